@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the suite needs on Debian 12. Safe to run again:
+# apt-get only fetches what is missing.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake ninja-build pkg-config git
+  # engine
+  libblkid-dev
+  # GUI
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqscintilla2-qt6-dev libpoppler-qt6-dev
+  qt6-image-formats-plugins qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools libqt6svg6
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # tests: unit framework, peer tools used as oracles, tools that make fixture images, 32-bit layout check
+  libgtest-dev sleuthkit ntfs-3g dosfstools mtools g++-multilib xxd
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

@@ -1,0 +1,36 @@
+// The programs' binding of libfsengine.so: loaded by name at start (the program's own folder first),
+// every function bound by name. A program that cannot load it says which file or function is missing
+// and ends instead of crashing later.
+#pragma once
+
+#include <string>
+
+#include "exports/fsengine_api.h"
+
+namespace fse {
+
+struct FileSystemLibrary {
+  decltype(&::OpenVolume) OpenVolume = nullptr;
+  decltype(&::CloseVolume) CloseVolume = nullptr;
+  decltype(&::EnumSubItems) EnumSubItems = nullptr;
+  decltype(&::IsFolderEmpty) IsFolderEmpty = nullptr;
+  decltype(&::HasDeletedChilds) HasDeletedChilds = nullptr;
+  decltype(&::GetSubFolderCount) GetSubFolderCount = nullptr;
+  decltype(&::GetBaseEntries) GetBaseEntries = nullptr;
+  decltype(&::SaveEntry) SaveEntry = nullptr;
+  decltype(&::EntryIsIndirectChildOf) EntryIsIndirectChildOf = nullptr;
+  decltype(&::GetErrorText) GetErrorText = nullptr;
+  decltype(&::AddImageDrive) AddImageDrive = nullptr;
+  decltype(&::GetDriveLetters) GetDriveLetters = nullptr;
+  decltype(&::DescribeDrive) DescribeDrive = nullptr;
+  decltype(&::IsPathOnDrive) IsPathOnDrive = nullptr;
+
+  // Convenience over GetErrorText.
+  [[nodiscard]] std::u16string ErrorText(int code) const;
+};
+
+// Loads the library once per process. On failure returns nullptr and says what is missing in error.
+// libraryPath overrides the search (tests); otherwise the program's folder, then the loader's path.
+const FileSystemLibrary* LoadFileSystemLibrary(std::string& error, const std::string& libraryPath = {});
+
+}  // namespace fse

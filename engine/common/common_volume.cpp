@@ -1,0 +1,116 @@
+#include "common/common_volume.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/debug_log.h"
+#include "platform/wide_string.h"
+
+namespace fse {
+namespace {
+
+std::uint32_t TickCount() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+
+}  // namespace
+
+TCommonVolume::TCommonVolume() {
+  FUnknownFilesAndFolder = NewItemData();
+  FRootEntry = NewItemData();
+  FUnknownFilesAndFolder->strFileName = DuplicateWideString(kUnknownFilesAndFolders);
+  FUnknownFilesAndFolder->strFullPath = DuplicateWideString(kUnknownFilesAndFolders);
+  FUnknownFilesAndFolder->lEntryID = -1;
+  FUnknownFilesAndFolder->lEntryIDEx = 0;
+}
+
+TCommonVolume::~TCommonVolume() {
+  FreeWideString(FUnknownFilesAndFolder->strFileName);
+  FreeWideString(FUnknownFilesAndFolder->strFullPath);
+  FreeItemData(FUnknownFilesAndFolder);
+  FreeItemData(FRootEntry);
+  CloseVolume();
+}
+
+int TCommonVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupport) {
+  FExtendedScan = extendedscan;
+  FUndeleteSupport = undeletesupport;
+  CloseVolume();
+  OpenVolumeHandle(FVolume, drive);
+  return FVolume == kInvalidVolumeHandle ? kErrorOpenVolume : kErrorNone;
+}
+
+int TCommonVolume::CloseVolume() {
+  const int result = CloseVolumeHandle(FVolume);
+  FDrive = u'\\';
+  return result;
+}
+
+std::u16string TCommonVolume::ErrorToString(int id) {
+  switch (id) {
+    case kErrorNone: return u"No Error";
+    case kErrorOpenVolume: return u"Error opening volume.";
+    case kErrorOpenMft: return u"Error opening MFT";
+    case kErrorInvalidHandle: return u"Invalid Handle";
+    case kErrorMftCorrupt: return u"MFT corrupt (sector fixup error)";
+    case kErrorSectorCorrupt: return u"Sector corrupt";
+    case kErrorInvalidMask: return u"Invalid file name mask.";
+    case kErrorCreateFile: return u"Error creating file.";
+    case kErrorReadData: return u"Error reading data from the volume.";
+    case kErrorWriteFile: return u"Error writing file.";
+    case kErrorUnsupportedFileSystem: return u"The volume has no NTFS or FAT file system.";
+    case kErrorEntryNotFound: return u"Entry not found.";
+    default: return u"";
+  }
+}
+
+void TCommonVolume::DoSlowDown() {
+  if (!FDoSlowDown) return;
+  if (TickCount() % 10 == 0 && FProcessMessages) FProcessMessages();
+  const std::uint32_t now = TickCount();
+  const auto elapsed = static_cast<std::int32_t>(now - FSlowDownTick);
+  if (elapsed > 200 || elapsed < -200) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    FSlowDownTick = TickCount();
+  }
+}
+
+bool TCommonVolume::DoProgress(int status, std::int64_t current, std::int64_t total) {
+  if (FIsRecycling) {
+    FCurrentRecylingRead += current;
+    current = FCurrentRecylingRead;
+    total = FTotalRecylingSize;
+  }
+  if (FOnProgressCallBack == nullptr) return false;
+  return FOnProgressCallBack(status, FCurrentData.c_str(), current, total, FCallBackUserData) != 0;
+}
+
+bool TCommonVolume::DoEnumerate(PItemData item, std::int64_t current, std::int64_t total) {
+  if (FOnEnumerateCallback == nullptr) return false;
+  return FOnEnumerateCallback(item, current, total, FCallBackUserData) != 0;
+}
+
+void TCommonVolume::BeginRecycling(std::int64_t totalBytes) {
+  FIsRecycling = true;
+  FCurrentRecylingRead = 0;
+  FTotalRecylingSize = totalBytes;
+  FSaveErrorCode = kErrorNone;
+}
+
+bool TCommonVolume::ReportSaveFailure(std::u16string_view volumePath, int code, std::string_view reason) {
+  if (FSaveErrorCode == kErrorNone) FSaveErrorCode = code;
+  DebugLog("save failed: " + ToUtf8(volumePath) + ": " + std::string(reason));
+  if (FOnProgressCallBack == nullptr) return false;
+  const std::u16string text = std::u16string(volumePath) + u"\t" + ToUtf16(reason);
+  return FOnProgressCallBack(kProgressSaveFailed, text.c_str(), 0, 0, FCallBackUserData) != 0;
+}
+
+bool TCommonVolume::ReportFileSaved(std::string_view writtenPath, std::int64_t bytes) {
+  if (FOnProgressCallBack == nullptr) return false;
+  const std::u16string text = ToUtf16(writtenPath);
+  return FOnProgressCallBack(kProgressFileSaved, text.c_str(), bytes, bytes, FCallBackUserData) != 0;
+}
+
+}  // namespace fse

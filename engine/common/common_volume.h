@@ -1,0 +1,133 @@
+// The abstract scanned volume: the handle, the two base entries every scan shows (the root and
+// "Unknown Files and Folders"), the statistics of the last open, progress and enumeration callbacks,
+// throttling, the shared filter tests and the error texts. The NTFS and FAT readers derive from it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/name_mask.h"
+#include "common/read_stream.h"
+#include "platform/commonfs_funcs.h"
+#include "records/fileSystemDLLHeader.h"
+
+namespace fse {
+
+// Engine error codes beyond those of the raw access layer.
+inline constexpr int kErrorOpenMft = 2;
+inline constexpr int kErrorMftCorrupt = 8;
+inline constexpr int kErrorSectorCorrupt = 9;
+inline constexpr int kErrorCancelled = 10;
+inline constexpr int kErrorInvalidMask = 11;
+inline constexpr int kErrorCreateFile = 12;
+inline constexpr int kErrorReadData = 13;
+inline constexpr int kErrorWriteFile = 14;
+inline constexpr int kErrorUnsupportedFileSystem = 15;
+inline constexpr int kErrorEntryNotFound = 16;
+inline constexpr int kErrorParentNotFound = 20;
+
+// Progress statuses of a save beyond the byte count (status 0).
+inline constexpr int kProgressSaveFailed = 2;
+inline constexpr int kProgressFileSaved = 3;
+
+// The text of the unknown-files base entry.
+inline constexpr char16_t kUnknownFilesAndFolders[] = u"Unknown Files and Folders";
+
+class TCommonVolume {
+ public:
+  TCommonVolume();
+  TCommonVolume(const TCommonVolume&) = delete;
+  TCommonVolume& operator=(const TCommonVolume&) = delete;
+  virtual ~TCommonVolume();
+
+  // Stores the flags, closes what was open and opens the drive: 1 when it cannot be opened, else 0.
+  // Every reader calls this first from its own open.
+  virtual int OpenVolume(char16_t drive, bool extendedscan, bool undeletesupport);
+  virtual bool isFolderEmpty(PItemData entry) = 0;
+  virtual bool HasDeletedChilds(PItemData entry) = 0;
+  virtual int SubFolderCount(PItemData entry) = 0;
+  virtual bool EntryIsIndirectChildOf(PItemData entry, std::int64_t parentId, std::int64_t parentIdEx) = 0;
+  virtual _EnumResult StartEnumeration(PEnumOptions options) = 0;
+  // Saves the entry (a file, or a folder with its contents) below the folder; returns bytes written.
+  virtual std::int64_t RecycleEntry(PItemData entry, const std::u16string& DestinationFolder,
+                                    bool RestoreExistingFiles) = 0;
+  virtual bool PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) = 0;
+
+  // 0 when an open handle was closed, 3 when none was open. Parsed records stay until the next open.
+  int CloseVolume();
+
+  [[nodiscard]] static std::u16string ErrorToString(int id);
+
+  // Pauses about 200 ms after every 200 ms of work while throttling is on, letting the program's
+  // pending window messages run (through the hook) on the way.
+  void DoSlowDown();
+
+  // Filters shared by the readers and the programs.
+  // Throws EInvalidMask for a malformed mask; readers compile a TNameMask once per enumeration instead.
+  [[nodiscard]] static bool MatchesMaskMulti(std::u16string_view AFileName, std::u16string_view AWildMask);
+  [[nodiscard]] static bool MatchesDate(std::int64_t createTime, std::int64_t alteredTime, std::int64_t readTime,
+                                        const _EnumOptions* options);
+  [[nodiscard]] static bool MatchesFlags(bool isdir, std::uint32_t fileflags, const _EnumOptions* options);
+
+  [[nodiscard]] TVolumeHandle VolumeHandle() const { return FVolume; }
+  [[nodiscard]] char16_t Drive() const { return FDrive; }
+  [[nodiscard]] bool SlowDown() const { return FDoSlowDown; }
+  void SetSlowDown(bool on) { FDoSlowDown = on; }
+  [[nodiscard]] const _EnumResult& Stats() const { return FStats; }
+  [[nodiscard]] void* CallBackUserData() const { return FCallBackUserData; }
+  void SetCallBackUserData(void* data) { FCallBackUserData = data; }
+  [[nodiscard]] TOnProgressCallback OnProgressCallBack() const { return FOnProgressCallBack; }
+  void SetOnProgressCallBack(TOnProgressCallback callback) { FOnProgressCallBack = callback; }
+  [[nodiscard]] TEnumSubItems_Callback OnEnumerateCallBack() const { return FOnEnumerateCallback; }
+  void SetOnEnumerateCallBack(TEnumSubItems_Callback callback) { FOnEnumerateCallback = callback; }
+  [[nodiscard]] PItemData RootEntry() const { return FRootEntry; }
+  [[nodiscard]] PItemData UnknownFilesAndFolders() const { return FUnknownFilesAndFolder; }
+  // What "let pending window messages run" means for the program that drives the engine; none by default.
+  void SetProcessMessagesHook(std::function<void()> hook) { FProcessMessages = std::move(hook); }
+  [[nodiscard]] const std::u16string& CurrentData() const { return FCurrentData; }
+
+ protected:
+  // Reports progress; during a save the numbers become bytes of the whole save. True asks to stop.
+  bool DoProgress(int status, std::int64_t current, std::int64_t total);
+  // Reports one entry; false when no enumeration callback is set. True asks to stop.
+  bool DoEnumerate(PItemData item, std::int64_t current, std::int64_t total);
+
+  // Save bookkeeping for the readers' RecycleEntry.
+  void BeginRecycling(std::int64_t totalBytes);
+  void EndRecycling() { FIsRecycling = false; }
+  // Tells the caller that an entry could not be saved, or only in part (progress status 2), and keeps
+  // the first failure's code for SaveErrorCode. True when the callback asks to stop.
+  bool ReportSaveFailure(std::u16string_view volumePath, int code, std::string_view reason);
+  // Tells the caller that a file was written (progress status 3). True when the callback asks to stop.
+  bool ReportFileSaved(std::string_view writtenPath, std::int64_t bytes);
+
+ public:
+  // The first failure of the last save, 0 when everything was written.
+  [[nodiscard]] int SaveErrorCode() const { return FSaveErrorCode; }
+
+ protected:
+  int FSaveErrorCode = 0;
+
+  _EnumResult FStats{};
+  PItemData FUnknownFilesAndFolder = nullptr;
+  PItemData FRootEntry = nullptr;
+  TVolumeHandle FVolume = 0;
+  char16_t FDrive = u'\\';
+  bool FExtendedScan = false;
+  TOnProgressCallback FOnProgressCallBack = nullptr;
+  void* FCallBackUserData = nullptr;
+  std::u16string FCurrentData;
+  bool FIsRecycling = false;
+  std::int64_t FCurrentRecylingRead = 0;
+  std::int64_t FTotalRecylingSize = 0;
+  bool FDoSlowDown = false;
+  std::uint32_t FSlowDownTick = 0;
+  bool FUndeleteSupport = false;
+  std::u16string FRootString;
+  TEnumSubItems_Callback FOnEnumerateCallback = nullptr;
+  std::function<void()> FProcessMessages;
+};
+
+}  // namespace fse

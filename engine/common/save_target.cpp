@@ -1,0 +1,159 @@
+#include "common/save_target.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "common/common_volume.h"
+#include "platform/wide_string.h"
+
+namespace fse {
+namespace {
+
+constexpr std::size_t kMaxNameBytes = 255;
+
+// Cuts UTF-8 text to at most bytes without splitting a character.
+std::string CutUtf8(const std::string& text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  std::size_t end = bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+// Stem and extension as the "(n)" rule splits them: the extension starts at the last dot.
+std::pair<std::string, std::string> SplitExtension(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return {name, ""};
+  return {name.substr(0, dot), name.substr(dot)};
+}
+
+bool Exists(int folderFd, const std::string& name) {
+  struct stat info {};
+  return fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+}  // namespace
+
+std::string SafeFileName(std::u16string_view volumeName) {
+  std::string name = ToUtf8(volumeName);
+  for (char& c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '/' || u < 0x20 || u == 0x7F) c = '_';
+  }
+  if (name.empty()) return "_";
+  if (name == "." || name == "..") return "_" + name;
+  if (name.size() > kMaxNameBytes) {
+    auto [stem, extension] = SplitExtension(name);
+    if (extension.size() > 32) {
+      name = CutUtf8(name, kMaxNameBytes);
+    } else {
+      name = CutUtf8(stem, kMaxNameBytes - extension.size()) + extension;
+    }
+  }
+  return name;
+}
+
+std::string UniqueFileName(int folderFd, const std::string& name) {
+  if (!Exists(folderFd, name)) return name;
+  const auto [stem, extension] = SplitExtension(name);
+  for (unsigned n = 1;; ++n) {
+    const std::string counter = "(" + std::to_string(n) + ")";
+    const std::string candidate =
+        CutUtf8(stem, kMaxNameBytes - std::min(kMaxNameBytes, counter.size() + extension.size())) + counter + extension;
+    if (!Exists(folderFd, candidate)) return candidate;
+  }
+}
+
+TSaveFile::~TSaveFile() {
+  if (FFd >= 0) close(FFd);
+}
+
+bool TSaveFile::Write(std::span<const std::uint8_t> data) {
+  while (!data.empty()) {
+    const ssize_t written = write(FFd, data.data(), data.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      FErrorCode = kErrorWriteFile;
+      FErrorText = std::strerror(written < 0 ? errno : ENOSPC);
+      return false;
+    }
+    data = data.subspan(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+bool TSaveFile::Close() {
+  if (FFd < 0) return FErrorCode == 0;
+  const int fd = FFd;
+  FFd = -1;
+  if (close(fd) != 0 && FErrorCode == 0) {
+    FErrorCode = kErrorWriteFile;
+    FErrorText = std::strerror(errno);
+  }
+  return FErrorCode == 0;
+}
+
+std::unique_ptr<TSaveFolder> TSaveFolder::Open(const std::string& path, int& errorCode, std::string& errorText) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    errorCode = kErrorCreateFile;
+    errorText = "cannot open the destination folder " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  return std::unique_ptr<TSaveFolder>(new TSaveFolder(fd, path));
+}
+
+TSaveFolder::~TSaveFolder() { close(FFd); }
+
+std::unique_ptr<TSaveFolder> TSaveFolder::Subfolder(std::u16string_view volumeName, int& errorCode,
+                                                    std::string& errorText) {
+  const std::string name = SafeFileName(volumeName);
+  if (mkdirat(FFd, name.c_str(), 0777) != 0 && errno != EEXIST) {
+    errorCode = kErrorCreateFile;
+    errorText = "cannot create folder " + JoinPath(FPath, name) + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  // O_NOFOLLOW: a link planted under that name does not lead out of the destination.
+  const int fd = openat(FFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    errorCode = kErrorCreateFile;
+    errorText = "cannot open folder " + JoinPath(FPath, name) + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  return std::unique_ptr<TSaveFolder>(new TSaveFolder(fd, JoinPath(FPath, name)));
+}
+
+std::unique_ptr<TSaveFile> TSaveFolder::CreateFile(std::u16string_view volumeName, int& errorCode,
+                                                   std::string& errorText) {
+  return CreateFileNamed(SafeFileName(volumeName), errorCode, errorText);
+}
+
+std::unique_ptr<TSaveFile> TSaveFolder::CreateFileNamed(const std::string& safeName, int& errorCode,
+                                                        std::string& errorText) {
+  // O_EXCL after the unique-name search: should the name appear in between, try the next one.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = UniqueFileName(FFd, safeName);
+    const int fd = openat(FFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return std::make_unique<TSaveFile>(fd, JoinPath(FPath, name));
+    if (errno != EEXIST) {
+      errorCode = kErrorCreateFile;
+      errorText = "cannot create " + JoinPath(FPath, name) + ": " + std::strerror(errno);
+      return nullptr;
+    }
+  }
+  errorCode = kErrorCreateFile;
+  errorText = "cannot find a free name for " + JoinPath(FPath, safeName);
+  return nullptr;
+}
+
+}  // namespace fse

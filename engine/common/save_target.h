@@ -1,0 +1,71 @@
+// Where saved entries go: a destination folder on another file system. Files and folders are created
+// relative to the folder's descriptor and never through a link, and every name read from a volume is
+// made safe first, so that nothing a volume contains can lead a save outside the destination.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace fse {
+
+// A name from a volume as a name of this system: '/', control characters and NUL become '_', "." and
+// ".." become "_." and "_..", an empty name becomes "_", and names longer than 255 bytes are shortened
+// in front of their extension. Other names pass unchanged.
+[[nodiscard]] std::string SafeFileName(std::u16string_view volumeName);
+
+// name, or name with "(n)" put between stem and extension (n = 1, 2, ...) for the
+// first name that does not exist in the folder. An existing "(n)" in the name is not continued.
+[[nodiscard]] std::string UniqueFileName(int folderFd, const std::string& name);
+
+class TSaveFile {
+ public:
+  TSaveFile(int fd, std::string path) : FFd(fd), FPath(std::move(path)) {}
+  TSaveFile(const TSaveFile&) = delete;
+  TSaveFile& operator=(const TSaveFile&) = delete;
+  ~TSaveFile();
+
+  // False on a write error (a full disk, say); ErrorCode() then tells the engine code.
+  bool Write(std::span<const std::uint8_t> data);
+  // Flushes and closes; false when the data could not be kept.
+  bool Close();
+  [[nodiscard]] const std::string& Path() const { return FPath; }
+  [[nodiscard]] int ErrorCode() const { return FErrorCode; }
+  [[nodiscard]] const std::string& ErrorText() const { return FErrorText; }
+
+ private:
+  int FFd;
+  std::string FPath;
+  int FErrorCode = 0;
+  std::string FErrorText;
+};
+
+class TSaveFolder {
+ public:
+  // Opens the destination, creating it (and its parents) when missing. nullptr with code and text on
+  // failure.
+  static std::unique_ptr<TSaveFolder> Open(const std::string& path, int& errorCode, std::string& errorText);
+  TSaveFolder(const TSaveFolder&) = delete;
+  TSaveFolder& operator=(const TSaveFolder&) = delete;
+  ~TSaveFolder();
+
+  // The folder of that (volume) name inside this one, created when missing; an existing folder of that
+  // name is used as it is.
+  std::unique_ptr<TSaveFolder> Subfolder(std::u16string_view volumeName, int& errorCode, std::string& errorText);
+  // A new file for that (volume) name, made unique in this folder.
+  std::unique_ptr<TSaveFile> CreateFile(std::u16string_view volumeName, int& errorCode, std::string& errorText);
+  // A file whose name is given as it should be on disk already (stream siblings "name:stream").
+  std::unique_ptr<TSaveFile> CreateFileNamed(const std::string& safeName, int& errorCode, std::string& errorText);
+
+  [[nodiscard]] const std::string& Path() const { return FPath; }
+  [[nodiscard]] int Fd() const { return FFd; }
+
+ private:
+  TSaveFolder(int fd, std::string path) : FFd(fd), FPath(std::move(path)) {}
+  int FFd;
+  std::string FPath;
+};
+
+}  // namespace fse

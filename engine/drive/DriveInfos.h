@@ -1,0 +1,149 @@
+// What the drive lists, the scan wizards and the FAT reader know about one drive letter: kind of drive,
+// display name, disk and partition, file system with its geometry, size and free space. Everything is
+// found when the object is built; it is read-only afterwards.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "drive/fat_boot_sector.h"
+#include "drive/ntfs_boot_sector.h"
+#include "platform/drive_table.h"
+
+namespace fse {
+
+enum TDriveType : std::uint8_t {
+  DRIVE_UNKNOWN = 0,
+  DRIVE_NO_ROOT_DIR = 1,
+  DRIVE_REMOVABLE = 2,
+  DRIVE_FIXED = 3,
+  DRIVE_REMOTE = 4,
+  DRIVE_CDROM = 5,
+  DRIVE_RAMDISK = 6
+};
+
+class TFATInfos {
+ public:
+  [[nodiscard]] char16_t Drive() const { return FDrive; }
+  // Assigning another letter reads that drive's boot sector; the same letter does nothing.
+  void SetDrive(char16_t drive);
+  // Takes the geometry of a boot sector already read.
+  void AssignBootSector(ByteSpan bootSector);
+
+  [[nodiscard]] std::uint16_t BytesPerSector() const { return FBytesPerSec; }
+  [[nodiscard]] std::uint32_t BytesPerCluster() const { return FBytesPerCluster; }
+  [[nodiscard]] std::uint8_t SectorsPerCluster() const { return FSectorsPerCluster; }
+  [[nodiscard]] std::uint16_t ReservedSectors() const { return FReservedSectors; }
+  [[nodiscard]] std::uint8_t NumberofFats() const { return FNumberofFats; }
+  [[nodiscard]] std::uint16_t RootDirEntryCount() const { return FRootDirEntryCount; }
+  [[nodiscard]] std::uint32_t SectorCount() const { return FSectorCount; }
+  [[nodiscard]] std::uint32_t SectorsofFAT() const { return FSectorsOfFAT; }
+  [[nodiscard]] std::uint32_t RootDirStartSector() const { return FRootDirStartSector; }
+  [[nodiscard]] std::uint32_t RootDirStartCluster() const { return FRootDirStartCluster; }
+  [[nodiscard]] std::uint32_t RootDirSectorCount() const { return FRootDirSectorCount; }
+  [[nodiscard]] std::uint32_t FirstdataSector() const { return FFirstDataSector; }
+  [[nodiscard]] std::uint32_t ClusterCount() const { return FClusterCount; }
+  [[nodiscard]] TDriveFSType FATType() const { return FFatType; }
+  [[nodiscard]] bool Fat32Layout() const { return FFat32Layout; }
+
+ private:
+  std::uint8_t FSectorsPerCluster = 0;
+  std::uint8_t FNumberofFats = 0;
+  char16_t FDrive = 0;
+  std::uint32_t FSectorCount = 0;
+  std::uint32_t FSectorsOfFAT = 0;
+  std::uint32_t FRootDirStartSector = 0;
+  std::uint16_t FReservedSectors = 0;
+  std::uint16_t FBytesPerSec = 0;
+  std::uint16_t FRootDirEntryCount = 0;
+  std::uint32_t FRootDirSectorCount = 0;
+  std::uint32_t FFirstDataSector = 0;
+  std::uint32_t FBytesPerCluster = 0;
+  std::uint32_t FRootDirStartCluster = 0;
+  std::uint32_t FClusterCount = 0;
+  TDriveFSType FFatType = dfst_UNKNOWN;
+  bool FFat32Layout = false;
+};
+
+class TNTFSInfos {
+ public:
+  [[nodiscard]] char16_t Drive() const { return FDrive; }
+  // Assigning another letter queries that drive's volume data; the same letter does nothing.
+  void SetDrive(char16_t drive);
+
+  [[nodiscard]] const NTFS_VOLUME_DATA_BUFFER& VolumeData() const { return FData; }
+  [[nodiscard]] std::int64_t VolumeSerialNumber() const { return FData.VolumeSerialNumber; }
+  [[nodiscard]] std::int64_t NumberSectors() const { return FData.NumberSectors; }
+  [[nodiscard]] std::int64_t TotalClusters() const { return FData.TotalClusters; }
+  [[nodiscard]] std::int64_t FreeClusters() const { return FData.FreeClusters; }
+  [[nodiscard]] std::int64_t TotalReserved() const { return FData.TotalReserved; }
+  [[nodiscard]] std::uint32_t BytesPerSector() const { return FData.BytesPerSector; }
+  [[nodiscard]] std::uint32_t BytesPerCluster() const { return FData.BytesPerCluster; }
+  [[nodiscard]] std::uint32_t BytesPerFileRecordSegment() const { return FData.BytesPerFileRecordSegment; }
+  [[nodiscard]] std::uint32_t ClustersPerFileRecordSegment() const { return FData.ClustersPerFileRecordSegment; }
+  [[nodiscard]] std::int64_t MftValidDataLength() const { return FData.MftValidDataLength; }
+  [[nodiscard]] std::int64_t MftStartLcn() const { return FData.MftStartLcn; }
+  [[nodiscard]] std::int64_t Mft2StartLcn() const { return FData.Mft2StartLcn; }
+  [[nodiscard]] std::int64_t MftZoneStart() const { return FData.MftZoneStart; }
+  [[nodiscard]] std::int64_t MftZoneEnd() const { return FData.MftZoneEnd; }
+  [[nodiscard]] bool Valid() const { return FValid; }
+
+ private:
+  char16_t FDrive = 0;
+  NTFS_VOLUME_DATA_BUFFER FData;
+  bool FValid = false;
+};
+
+// The icon a program shows for a drive.
+enum class DriveIconKind : std::uint8_t { Fixed, Removable, Optical, Image };
+
+class TDriveInfo {
+ public:
+  explicit TDriveInfo(char16_t drive);
+
+  [[nodiscard]] char16_t Drive() const { return FDrive; }
+  [[nodiscard]] const std::string& MountPointGUID() const { return FMountPointGUID; }
+  [[nodiscard]] const std::string& MountPoint() const { return FMountPoint; }
+  [[nodiscard]] TDriveType DriveType() const { return FDriveType; }
+  [[nodiscard]] const TFATInfos* FATInfos() const { return FFATInfos.get(); }
+  [[nodiscard]] const TNTFSInfos* NTFSInfos() const { return FNTFSInfos.get(); }
+  [[nodiscard]] std::int64_t TotalSizeBytes() const { return FTotalSizeBytes; }
+  [[nodiscard]] std::int64_t TotalFreeBytes() const { return FTotalFreeBytes; }
+  [[nodiscard]] int DeviceNumber() const { return FDeviceNumber; }
+  [[nodiscard]] int PartitionNumber() const { return FPartitionNumber; }
+  [[nodiscard]] std::uint32_t BytesPerCluster() const { return FBytesPerCluster; }
+  [[nodiscard]] int DeviceType() const { return FDeviceType; }
+  [[nodiscard]] const std::string& DriveLabel() const { return FDriveLabel; }
+  [[nodiscard]] DriveIconKind DriveIcon() const { return FDriveIcon; }
+  [[nodiscard]] TDriveFSType DriveFileSystem() const { return FDriveFSType; }
+  [[nodiscard]] std::string DriveFileSystemString() const;
+  [[nodiscard]] std::string DriveFileSystemStringShort() const;
+  [[nodiscard]] int SectorsPerCluster() const { return FSectorsPercluster; }
+
+ private:
+  void FillNtfs();
+  void FillFat();
+
+  char16_t FDrive;
+  std::string FMountPointGUID;  // the volume's source path (device or image)
+  std::string FMountPoint;      // where it is mounted, empty when it is not
+  TDriveType FDriveType = DRIVE_NO_ROOT_DIR;
+  std::unique_ptr<TFATInfos> FFATInfos;
+  std::unique_ptr<TNTFSInfos> FNTFSInfos;
+  std::int64_t FTotalSizeBytes = 0;
+  std::int64_t FTotalFreeBytes = 0;
+  int FDeviceNumber = -1;
+  int FPartitionNumber = -1;
+  std::uint32_t FBytesPerCluster = 0;
+  int FDeviceType = -1;
+  std::string FDriveLabel;
+  DriveIconKind FDriveIcon = DriveIconKind::Fixed;
+  TDriveFSType FDriveFSType = dfst_UNKNOWN;
+  int FSectorsPercluster = 0;
+};
+
+// Free clusters of a FAT volume, counted in its first FAT; -1 when the FAT cannot be read.
+[[nodiscard]] std::int64_t CountFatFreeClusters(TVolumeHandle handle, const TFATInfos& fat);
+
+}  // namespace fse

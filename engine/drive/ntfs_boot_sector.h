@@ -1,0 +1,39 @@
+// NTFS volume figures: what the boot sector gives, completed from the MFT by the NTFS reader.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/commonfs_funcs.h"
+#include "platform/le_reader.h"
+
+namespace fse {
+
+// The volume data the NTFS reader works with, in the order of the system's volume-data record.
+struct NTFS_VOLUME_DATA_BUFFER {
+  std::int64_t VolumeSerialNumber = 0;
+  std::int64_t NumberSectors = 0;
+  std::int64_t TotalClusters = 0;
+  std::int64_t FreeClusters = 0;
+  std::int64_t TotalReserved = 0;
+  std::uint32_t BytesPerSector = 0;
+  std::uint32_t BytesPerCluster = 0;
+  std::uint32_t BytesPerFileRecordSegment = 0;
+  std::uint32_t ClustersPerFileRecordSegment = 0;
+  std::int64_t MftValidDataLength = 0;
+  std::int64_t MftStartLcn = 0;
+  std::int64_t Mft2StartLcn = 0;
+  std::int64_t MftZoneStart = 0;
+  std::int64_t MftZoneEnd = 0;
+};
+
+// Fills the boot-sector figures; false when the sector is no plausible NTFS boot sector.
+[[nodiscard]] bool ParseNtfsBootSector(ByteSpan bootSector, NTFS_VOLUME_DATA_BUFFER& data);
+
+// The stand-in for the system's volume-data query: the boot sector, then the MFT's valid data length
+// and the free clusters from the volume itself. 0 on success, else an engine error code.
+int QueryNtfsVolumeData(TVolumeHandle handle, NTFS_VOLUME_DATA_BUFFER& data);
+
+// Reads the first sector of a volume with its real sector size (up to 4096 bytes).
+[[nodiscard]] bool ReadBootSector(TVolumeHandle handle, std::vector<std::uint8_t>& sector);
+
+}  // namespace fse

@@ -1,0 +1,72 @@
+// The functions libfsengine.so exports: the nine volume functions, and what the programs need of the
+// process's drive table. Plain C linkage; a volume is a 32-bit handle naming an open volume object.
+#ifndef RETRIEVO_FSENGINE_API_H
+#define RETRIEVO_FSENGINE_API_H
+
+#include "records/fileSystemDLLHeader.h"
+
+typedef int32_t TVolumeID;
+
+// Progress statuses beyond the scan phases 0 and 1, reported while SaveEntry runs.
+// status 2: one item could not be saved (or only in part); data = "<path on the volume>\t<reason>".
+// status 3: one file was written; data = the path written, currentRead = its size in bytes.
+#define FSE_PROGRESS_SAVE_FAILED 2
+#define FSE_PROGRESS_FILE_SAVED 3
+
+FSE_EXPORT void FSE_CALL OpenVolume(_EnumResult* result, uint32_t drive, TVolumeID* volume, FseBool extendedscan,
+                                    FseBool undeletesupport, int32_t reserved, TOnProgressCallback callback,
+                                    void* userData);
+// 0 when the volume was open, 3 otherwise. Entries handed out for it are released.
+FSE_EXPORT int32_t FSE_CALL CloseVolume(TVolumeID volume);
+FSE_EXPORT void FSE_CALL EnumSubItems(_EnumResult* result, TVolumeID volume, PEnumOptions options,
+                                      TEnumSubItems_Callback callback, void* userData);
+FSE_EXPORT FseBool FSE_CALL IsFolderEmpty(TVolumeID volume, PItemData entry);
+FSE_EXPORT FseBool FSE_CALL HasDeletedChilds(TVolumeID volume, PItemData entry);
+FSE_EXPORT int32_t FSE_CALL GetSubFolderCount(TVolumeID volume, PItemData entry);
+FSE_EXPORT void FSE_CALL GetBaseEntries(TVolumeID volume, PItemData* root, PItemData* unknownFilesAndFolders);
+// Returns 0 when everything was written, else the engine error code of the first failure (10 when the
+// callback asked to stop); every failure is also reported through the callback with status 2.
+FSE_EXPORT int32_t FSE_CALL SaveEntry(TVolumeID volume, PItemData entry, const char16* destinationFolder,
+                                      FseBool deletedOnly, TOnProgressCallback callback, void* userData);
+FSE_EXPORT FseBool FSE_CALL EntryIsIndirectChildOf(TVolumeID volume, PItemData entry, int64_t parentId,
+                                                   int64_t parentIdEx);
+
+// The text of an engine error code, into a buffer of capacity characters (always terminated).
+FSE_EXPORT void FSE_CALL GetErrorText(int32_t code, char16* text, uint32_t capacity);
+
+// One drive of the drive table, as the drive lists show it. Strings are zero-terminated UTF-16 in
+// fixed arrays (cut when longer).
+#pragma pack(push, 1)
+typedef struct _DriveDescription {
+  char16 letter;
+  uint8_t driveType;       // TDriveType: 2 removable, 3 fixed, 5 optical ...
+  uint8_t iconKind;        // 0 fixed, 1 removable, 2 optical, 3 image
+  uint8_t fileSystem;      // TDriveFSType
+  char16 fileSystemName[16];   // "NTFS", "FAT32", "FAT16", "FAT12", "?"
+  char16 displayName[256];     // "LABEL (E:)"
+  char16 sourcePath[1024];     // device node or image file (UTF-16 of the UTF-8 path)
+  char16 mountPoint[1024];     // empty when not mounted
+  int64_t totalBytes;
+  int64_t freeBytes;
+  uint32_t bytesPerCluster;
+  int32_t sectorsPerCluster;
+  int32_t deviceType;
+  int32_t deviceNumber;
+  int32_t partitionNumber;
+  FseBool isImage;
+} _DriveDescription;
+#pragma pack(pop)
+
+// Adds a disk image (UTF-8 path) as a drive; letter 0 takes the next free one. Returns 0 and the letter
+// in *assigned, or 1 with a reason in errorText (capacity characters, always terminated).
+FSE_EXPORT int32_t FSE_CALL AddImageDrive(const char* path, char16 letter, char16* assigned, char16* errorText,
+                                          uint32_t capacity);
+// The letters of the drive table in order; returns how many there are (only capacity are written).
+FSE_EXPORT uint32_t FSE_CALL GetDriveLetters(char16* letters, uint32_t capacity);
+// Fills the description of a drive (reads its boot sector); false for an unknown letter.
+FSE_EXPORT FseBool FSE_CALL DescribeDrive(char16 letter, _DriveDescription* description);
+// True when a folder (UTF-8 path) lies on the volume of the drive: its file system is mounted from
+// the drive's device, or it is the file system that holds the drive's image.
+FSE_EXPORT FseBool FSE_CALL IsPathOnDrive(const char* path, char16 letter);
+
+#endif

@@ -1,0 +1,292 @@
+#include "platform/drive_table.h"
+
+#include <blkid/blkid.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/le_reader.h"
+
+namespace fse {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadSysfsLine(const fs::path& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// major:minor -> mount point, from the mount table of this process.
+std::map<std::string, std::string> MountPointsByDevice() {
+  std::map<std::string, std::string> result;
+  std::ifstream in("/proc/self/mountinfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string id, parent, devno, root, mountPoint;
+    fields >> id >> parent >> devno >> root >> mountPoint;
+    // Mount points escape blanks and backslashes as octal.
+    std::string decoded;
+    for (std::size_t i = 0; i < mountPoint.size(); ++i) {
+      if (mountPoint[i] == '\\' && i + 3 < mountPoint.size()) {
+        decoded += static_cast<char>(std::stoi(mountPoint.substr(i + 1, 3), nullptr, 8));
+        i += 3;
+      } else {
+        decoded += mountPoint[i];
+      }
+    }
+    if (!result.contains(devno)) result[devno] = decoded;
+  }
+  return result;
+}
+
+// Our own boot-sector test, for volumes blkid does not name (or names ambiguously).
+void ProbeBootSector(DriveSource& source) {
+  const int fd = open(source.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  std::array<std::uint8_t, 512> sector{};
+  const ssize_t got = pread(fd, sector.data(), sector.size(), 0);
+  close(fd);
+  if (got != static_cast<ssize_t>(sector.size())) return;
+  const ByteSpan boot(sector);
+  if (std::equal(sector.begin() + 3, sector.begin() + 11, "NTFS    ")) {
+    source.fsType = "ntfs";
+    return;
+  }
+  const auto bytesPerSector = ReadLEOr<std::uint16_t>(boot, 0x0B);
+  const auto sectorsPerCluster = ReadLEOr<std::uint8_t>(boot, 0x0D);
+  const auto reserved = ReadLEOr<std::uint16_t>(boot, 0x0E);
+  const auto fats = ReadLEOr<std::uint8_t>(boot, 0x10);
+  const bool jump = sector[0] == 0xEB || sector[0] == 0xE9;
+  const bool powerOfTwo = bytesPerSector >= 512 && bytesPerSector <= 4096 && (bytesPerSector & (bytesPerSector - 1)) == 0 &&
+                          sectorsPerCluster != 0 && (sectorsPerCluster & (sectorsPerCluster - 1)) == 0;
+  if (jump && powerOfTwo && reserved != 0 && fats != 0 && fats <= 4) {
+    source.fsType = "vfat";
+    source.fsVersion = ReadLEOr<std::uint16_t>(boot, 0x16) == 0 ? "FAT32" : "FAT16";
+  }
+}
+
+int DeviceIndex(const std::string& diskName) {
+  std::vector<std::string> disks;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/sys/block", ec)) disks.push_back(entry.path().filename());
+  std::sort(disks.begin(), disks.end());
+  const auto it = std::find(disks.begin(), disks.end(), diskName);
+  return it == disks.end() ? -1 : static_cast<int>(it - disks.begin());
+}
+
+// Sort key that puts sda2 before sda10.
+std::pair<std::string, long> NaturalKey(const std::string& name) {
+  std::size_t digits = name.size();
+  while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1])) != 0) --digits;
+  const long number = digits < name.size() ? std::stol(name.substr(digits)) : -1;
+  return {name.substr(0, digits), number};
+}
+
+std::vector<DriveSource> DiscoverBlockDevices() {
+  std::vector<std::pair<std::string, fs::path>> devices;  // name, sysfs folder
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/sys/class/block", ec)) {
+    devices.emplace_back(entry.path().filename(), fs::canonical(entry.path(), ec));
+  }
+  std::sort(devices.begin(), devices.end(),
+            [](const auto& a, const auto& b) { return NaturalKey(a.first) < NaturalKey(b.first); });
+  const auto mounts = MountPointsByDevice();
+
+  std::vector<DriveSource> found;
+  for (const auto& [name, sysfsPath] : devices) {
+    const std::string sizeText = ReadSysfsLine(sysfsPath / "size");
+    if (sizeText.empty() || sizeText == "0" || name.starts_with("ram") || name.starts_with("zram")) continue;
+    DriveSource source;
+    source.path = "/dev/" + name;
+    ProbeFileSystem(source);
+    if (source.fsType.empty()) continue;
+
+    const bool isPartition = fs::exists(sysfsPath / "partition");
+    const fs::path diskPath = isPartition ? sysfsPath.parent_path() : sysfsPath;
+    const std::string diskName = diskPath.filename();
+    source.sizeBytes = std::stoll(sizeText) * 512;
+    source.partitionNumber = isPartition ? std::stoi(ReadSysfsLine(sysfsPath / "partition")) : 0;
+    source.deviceNumber = DeviceIndex(diskName);
+    const std::string blockSize = ReadSysfsLine(diskPath / "queue" / "logical_block_size");
+    source.logicalSectorSize = blockSize.empty() ? 512 : static_cast<std::uint32_t>(std::stoul(blockSize));
+    const std::string devno = ReadSysfsLine(sysfsPath / "dev");
+    if (const auto mount = mounts.find(devno); mount != mounts.end()) source.mountPoint = mount->second;
+    const bool optical = diskName.starts_with("sr");
+    const bool removable = ReadSysfsLine(diskPath / "removable") == "1" ||
+                           sysfsPath.string().find("/usb") != std::string::npos;
+    source.kind = optical ? DriveKind::Optical : removable ? DriveKind::Removable : DriveKind::Fixed;
+    source.deviceType = optical ? 2 : 7;
+    std::string model = ReadSysfsLine(diskPath / "device" / "model");
+    while (!model.empty() && model.back() == ' ') model.pop_back();
+    source.description = model.empty() ? source.path : model;
+    found.push_back(std::move(source));
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string FileSystemName(const DriveSource& source) {
+  if (source.fsType == "ntfs") return "NTFS";
+  if (source.fsType == "vfat") return source.fsVersion == "FAT32" ? "FAT32" : "FAT";
+  return source.fsType;
+}
+
+void ProbeFileSystem(DriveSource& source) {
+  source.fsType.clear();
+  source.fsVersion.clear();
+  source.label.clear();
+  if (blkid_probe probe = blkid_new_probe_from_filename(source.path.c_str()); probe != nullptr) {
+    blkid_probe_enable_superblocks(probe, 1);
+    blkid_probe_set_superblocks_flags(probe, BLKID_SUBLKS_TYPE | BLKID_SUBLKS_LABEL | BLKID_SUBLKS_VERSION);
+    if (blkid_do_safeprobe(probe) == 0) {
+      const char* value = nullptr;
+      if (blkid_probe_lookup_value(probe, "TYPE", &value, nullptr) == 0) source.fsType = value;
+      if (blkid_probe_lookup_value(probe, "VERSION", &value, nullptr) == 0) source.fsVersion = value;
+      if (blkid_probe_lookup_value(probe, "LABEL", &value, nullptr) == 0) source.label = value;
+    }
+    blkid_free_probe(probe);
+  }
+  if (source.fsType != "ntfs" && source.fsType != "vfat") {
+    DriveSource ours = source;
+    ProbeBootSector(ours);
+    if (!ours.fsType.empty() && (source.fsType.empty() || source.path.find("/dev/") != 0)) {
+      source.fsType = ours.fsType;
+      source.fsVersion = ours.fsVersion;
+    }
+  }
+  if (source.fsType == "vfat" && source.fsVersion.empty()) source.fsVersion = "FAT16";
+}
+
+char16_t NormalizeDriveLetter(char16_t letter) {
+  if (letter >= u'a' && letter <= u'z') letter = static_cast<char16_t>(letter - u'a' + u'A');
+  return (letter >= u'A' && letter <= u'Z') ? letter : 0;
+}
+
+DriveTable& DriveTable::Instance() {
+  static DriveTable table;
+  return table;
+}
+
+void DriveTable::EnsureScanned() {
+  if (scanned_) return;
+  scanned_ = true;
+  char16_t next = u'C';
+  for (auto& source : DiscoverBlockDevices()) {
+    while (next <= u'Z' && !LetterFree(next)) ++next;
+    if (next > u'Z') break;
+    source.letter = next;
+    drives_.push_back(std::move(source));
+  }
+}
+
+bool DriveTable::LetterFree(char16_t letter) const {
+  return std::none_of(drives_.begin(), drives_.end(), [letter](const DriveSource& d) { return d.letter == letter; });
+}
+
+std::optional<char16_t> DriveTable::AddImage(const std::string& path, char16_t wanted, std::string& error) {
+  std::lock_guard lock(mutex_);
+  EnsureScanned();
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    error = "cannot find '" + path + "'";
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) {
+    error = "'" + path + "' is neither a disk image nor a block device";
+    return std::nullopt;
+  }
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot read '" + path + "': " + std::strerror(errno);
+    return std::nullopt;
+  }
+  DriveSource source;
+  source.path = fs::absolute(path).lexically_normal();
+  source.isImage = S_ISREG(info.st_mode);
+  source.kind = DriveKind::Image;
+  source.description = fs::path(path).filename();
+  source.sizeBytes = info.st_size;
+  if (S_ISBLK(info.st_mode)) {
+    std::uint64_t bytes = 0;
+    if (ioctl(fd, BLKGETSIZE64, &bytes) == 0) source.sizeBytes = static_cast<std::int64_t>(bytes);
+    int sectorSize = 0;
+    if (ioctl(fd, BLKSSZGET, &sectorSize) == 0 && sectorSize > 0) source.logicalSectorSize = static_cast<std::uint32_t>(sectorSize);
+    source.kind = DriveKind::Fixed;
+    source.deviceType = 7;
+  }
+  close(fd);
+  ProbeFileSystem(source);
+
+  char16_t letter = NormalizeDriveLetter(wanted);
+  if (wanted != 0 && letter == 0) {
+    error = "a drive letter is one of A to Z";
+    return std::nullopt;
+  }
+  if (letter != 0 && !LetterFree(letter)) {
+    error = std::string("drive letter ") + static_cast<char>(letter) + ": is already in use";
+    return std::nullopt;
+  }
+  if (letter == 0) {
+    letter = u'C';
+    while (letter <= u'Z' && !LetterFree(letter)) ++letter;
+    if (letter > u'Z') {
+      error = "no drive letter is free";
+      return std::nullopt;
+    }
+  }
+  source.letter = letter;
+  drives_.push_back(std::move(source));
+  return letter;
+}
+
+bool DriveTable::Remove(char16_t letter) {
+  std::lock_guard lock(mutex_);
+  letter = NormalizeDriveLetter(letter);
+  const auto before = drives_.size();
+  std::erase_if(drives_, [letter](const DriveSource& d) { return d.letter == letter; });
+  return drives_.size() != before;
+}
+
+std::optional<DriveSource> DriveTable::Find(char16_t letter) {
+  std::lock_guard lock(mutex_);
+  EnsureScanned();
+  letter = NormalizeDriveLetter(letter);
+  for (const auto& d : drives_) {
+    if (d.letter == letter) return d;
+  }
+  return std::nullopt;
+}
+
+std::vector<DriveSource> DriveTable::List() {
+  std::lock_guard lock(mutex_);
+  EnsureScanned();
+  std::vector<DriveSource> result = drives_;
+  std::sort(result.begin(), result.end(), [](const auto& a, const auto& b) { return a.letter < b.letter; });
+  return result;
+}
+
+void DriveTable::RescanDevices() {
+  std::lock_guard lock(mutex_);
+  std::erase_if(drives_, [](const DriveSource& d) { return d.kind != DriveKind::Image; });
+  scanned_ = false;
+  EnsureScanned();
+}
+
+}  // namespace fse

@@ -1,0 +1,66 @@
+// The process-wide drive table: drive letter -> volume source. Block devices that carry a file system
+// get letters from C upward in a stable order; disk images named by the user get the next free letter
+// or the one asked for. The library and the programs that load it share this one table.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fse {
+
+enum class DriveKind : std::uint8_t { Fixed, Removable, Optical, Image };
+
+struct DriveSource {
+  char16_t letter = 0;
+  std::string path;           // device node or image file
+  bool isImage = false;
+  std::string mountPoint;     // where the volume is mounted; empty when it is not
+  std::string fsType;         // "ntfs", "vfat", "exfat", ... as probed; empty when unknown
+  std::string fsVersion;      // "FAT12", "FAT16", "FAT32" for vfat
+  std::string label;          // volume label, may be empty
+  std::string description;    // disk model or the image's file name
+  DriveKind kind = DriveKind::Fixed;
+  int deviceType = -1;        // 7 = disk, 2 = optical, -1 unknown (images)
+  int deviceNumber = -1;
+  int partitionNumber = -1;
+  std::int64_t sizeBytes = 0;
+  std::uint32_t logicalSectorSize = 512;
+};
+
+// The name the operating system would report for the file system: "NTFS", "FAT" (FAT12 and FAT16),
+// "FAT32", another probed type, or empty.
+[[nodiscard]] std::string FileSystemName(const DriveSource& source);
+
+// Reads the file-system identity of a device or image: blkid first, then our own boot-sector test for
+// what blkid leaves open (overlaid or unusual FAT/NTFS volumes). Fills fsType, fsVersion, label.
+void ProbeFileSystem(DriveSource& source);
+
+class DriveTable {
+ public:
+  static DriveTable& Instance();
+
+  // Adds a disk image. wanted = 0 takes the next free letter. On failure returns nothing and says why.
+  std::optional<char16_t> AddImage(const std::string& path, char16_t wanted, std::string& error);
+  bool Remove(char16_t letter);
+  [[nodiscard]] std::optional<DriveSource> Find(char16_t letter);
+  [[nodiscard]] std::vector<DriveSource> List();  // by letter
+  // Finds block devices anew (images stay where they are).
+  void RescanDevices();
+
+ private:
+  DriveTable() = default;
+  void EnsureScanned();
+  [[nodiscard]] bool LetterFree(char16_t letter) const;
+
+  std::mutex mutex_;
+  bool scanned_ = false;
+  std::vector<DriveSource> drives_;
+};
+
+// Normalises a drive letter to upper case; 0 for anything that is not A-Z.
+[[nodiscard]] char16_t NormalizeDriveLetter(char16_t letter);
+
+}  // namespace fse

@@ -1,0 +1,28 @@
+// FILETIME values: 64-bit counts of 100-nanosecond intervals since 1601-01-01 00:00.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace fse {
+
+inline constexpr std::int64_t kFileTimeTicksPerSecond = 10'000'000;
+// Seconds between 1601-01-01 and 1970-01-01.
+inline constexpr std::int64_t kFileTimeUnixEpochSeconds = 11'644'473'600;
+
+// A UTC FILETIME in the system's local time, by the time-zone rules in force at that instant.
+// 0 (unknown) stays 0; a value outside what the C library can convert is returned unchanged.
+[[nodiscard]] std::int64_t FileTimeToLocal(std::int64_t utcFileTime);
+
+// Calendar fields as wall-clock time; nothing for a date before 1601 or past year 30827.
+struct CalendarTime {
+  int year, month, day, hour, minute, second, millisecond;
+};
+[[nodiscard]] std::optional<CalendarTime> FileTimeToCalendar(std::int64_t fileTime);
+[[nodiscard]] std::optional<std::int64_t> CalendarToFileTime(const CalendarTime& time);
+
+// "YYYY-MM-DD HH:MM:SS" of the value as it is stored (no zone shift); empty when it does not convert.
+[[nodiscard]] std::string FileTimeToIsoString(std::int64_t fileTime);
+
+}  // namespace fse

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the main job on the bundled sample image.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)"
+
+image=build/sample/ntfs-basic.img
+mkdir -p build/sample
+gzip -dc tests/fixtures/images/ntfs-basic.img.gz > "$image"
+cli=build/bin/retrievo-cli
+if [ -x "$cli" ]; then
+  "$cli" scan "$image"
+  "$cli" ls "$image" --deleted -r
+  rm -rf out/recovered
+  "$cli" recover "$image" --all-deleted --to out/recovered
+else
+  build/bin/fsinfo "$image"
+fi

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "common/common_volume.h"
+#include "support/test_images.h"
+
+namespace {
+
+using fse::TCommonVolume;
+
+// The smallest concrete volume: the shared behaviour of the base class, nothing parsed.
+class BareVolume : public TCommonVolume {
+ public:
+  bool isFolderEmpty(PItemData) override { return true; }
+  bool HasDeletedChilds(PItemData) override { return false; }
+  int SubFolderCount(PItemData) override { return 0; }
+  bool EntryIsIndirectChildOf(PItemData, std::int64_t, std::int64_t) override { return false; }
+  _EnumResult StartEnumeration(PEnumOptions) override { return {}; }
+  std::int64_t RecycleEntry(PItemData, const std::u16string&, bool) override { return 0; }
+  bool PathToID(const std::u16string&, std::int64_t&, std::int64_t&) override { return false; }
+
+  using TCommonVolume::BeginRecycling;
+  using TCommonVolume::DoEnumerate;
+  using TCommonVolume::DoProgress;
+};
+
+TEST(CommonVolume, ErrorTexts) {
+  EXPECT_EQ(TCommonVolume::ErrorToString(0), u"No Error");
+  EXPECT_EQ(TCommonVolume::ErrorToString(1), u"Error opening volume.");
+  EXPECT_EQ(TCommonVolume::ErrorToString(2), u"Error opening MFT");
+  EXPECT_EQ(TCommonVolume::ErrorToString(3), u"Invalid Handle");
+  EXPECT_EQ(TCommonVolume::ErrorToString(8), u"MFT corrupt (sector fixup error)");
+  EXPECT_EQ(TCommonVolume::ErrorToString(9), u"Sector corrupt");
+  for (const int silent : {4, 6, 7, 10, 20, -1, 999}) EXPECT_EQ(TCommonVolume::ErrorToString(silent), u"") << silent;
+}
+
+TEST(CommonVolume, BaseEntriesAfterConstruction) {
+  BareVolume volume;
+  const PItemData unknown = volume.UnknownFilesAndFolders();
+  ASSERT_NE(unknown, nullptr);
+  EXPECT_EQ(std::u16string(unknown->strFileName), u"Unknown Files and Folders");
+  EXPECT_EQ(std::u16string(unknown->strFullPath), u"Unknown Files and Folders");
+  EXPECT_NE(unknown->strFileName, unknown->strFullPath);  // separate copies
+  EXPECT_EQ(unknown->lEntryID, -1);
+  EXPECT_EQ(unknown->lEntryIDEx, 0);
+  EXPECT_FALSE(unknown->bisDirectory);
+  EXPECT_FALSE(unknown->bisDeleted);
+  ASSERT_NE(volume.RootEntry(), nullptr);
+  EXPECT_EQ(volume.RootEntry()->cbSize, 0u);
+  EXPECT_EQ(volume.VolumeHandle(), 0);
+}
+
+TEST(CommonVolume, OpenAndCloseTwice) {
+  REQUIRE_FIXTURE(image, "fat12-basic");
+  BareVolume volume;
+  EXPECT_EQ(volume.OpenVolume(testsupport::DriveLetterFor(image), false, true), 0);
+  EXPECT_GT(volume.VolumeHandle(), 2);
+  EXPECT_EQ(volume.CloseVolume(), 0);
+  EXPECT_EQ(volume.CloseVolume(), 3);
+  EXPECT_EQ(volume.VolumeHandle(), -1);
+  EXPECT_EQ(volume.Drive(), u'\\');
+}
+
+TEST(CommonVolume, OpenOfUnknownDriveFails) {
+  BareVolume volume;
+  EXPECT_EQ(volume.OpenVolume(u'B', false, false), 1);
+  EXPECT_EQ(volume.VolumeHandle(), -1);
+}
+
+struct ProgressLog {
+  int calls = 0;
+  std::int64_t current = 0;
+  std::int64_t total = 0;
+  bool stop = false;
+};
+
+FseBool FSE_CALL RecordProgress(int32_t, const char16*, int64_t current, int64_t total, void* user) {
+  auto* log = static_cast<ProgressLog*>(user);
+  ++log->calls;
+  log->current = current;
+  log->total = total;
+  return log->stop ? 1 : 0;
+}
+
+TEST(CommonVolume, ProgressWithoutCallbackStillCountsSavedBytes) {
+  BareVolume volume;
+  volume.BeginRecycling(1000);
+  EXPECT_FALSE(volume.DoProgress(0, 300, 0));
+  EXPECT_FALSE(volume.DoProgress(0, 200, 0));
+
+  ProgressLog log;
+  volume.SetCallBackUserData(&log);
+  volume.SetOnProgressCallBack(&RecordProgress);
+  EXPECT_FALSE(volume.DoProgress(0, 100, 0));
+  EXPECT_EQ(log.current, 600);  // 300 + 200 + 100 of the whole save
+  EXPECT_EQ(log.total, 1000);
+  log.stop = true;
+  EXPECT_TRUE(volume.DoProgress(0, 1, 0));
+}
+
+TEST(CommonVolume, EnumerateWithoutCallbackIsFalse) {
+  BareVolume volume;
+  EXPECT_FALSE(volume.DoEnumerate(volume.RootEntry(), 1, 1));
+}
+
+_EnumOptions DateOptions(TDateType type, std::int64_t from, std::int64_t to) {
+  _EnumOptions options{};
+  options.eDateType = type;
+  options.lDateFrom = from;
+  options.lDateTo = to;
+  return options;
+}
+
+TEST(CommonVolume, MatchesDatePicksTheTimeAndIsInclusive) {
+  const std::int64_t t = 133'000'000'000'000'000;
+  auto exact = DateOptions(dt_lastmodified, t, t);
+  EXPECT_TRUE(TCommonVolume::MatchesDate(0, t, 0, &exact));
+  EXPECT_FALSE(TCommonVolume::MatchesDate(0, t + 1, 0, &exact));
+  EXPECT_FALSE(TCommonVolume::MatchesDate(0, t - 1, 0, &exact));
+  auto created = DateOptions(dt_created, t, t + 10);
+  EXPECT_TRUE(TCommonVolume::MatchesDate(t + 10, 0, 0, &created));
+  EXPECT_FALSE(TCommonVolume::MatchesDate(0, t + 5, t + 5, &created));
+  auto read = DateOptions(dt_lastread, t, t);
+  EXPECT_TRUE(TCommonVolume::MatchesDate(0, 0, t, &read));
+  auto other = DateOptions(7, t, t);
+  EXPECT_TRUE(TCommonVolume::MatchesDate(0, 0, 0, &other));
+}
+
+struct FlagCase {
+  TfileFlags check;
+  TfileFlags required;
+  bool isdir;
+  std::uint32_t attributes;
+  bool passes;
+};
+
+class MatchesFlagsTest : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(MatchesFlagsTest, EveryCheckedFlagMustHaveItsState) {
+  const FlagCase& c = GetParam();
+  _EnumOptions options{};
+  options.eCheckFlags = c.check;
+  options.eFileFlags = c.required;
+  EXPECT_EQ(TCommonVolume::MatchesFlags(c.isdir, c.attributes, &options), c.passes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatchesFlagsTest,
+    ::testing::Values(FlagCase{0, 0, true, 0xFFFF, true},                                     // nothing checked
+                      FlagCase{FSE_SET_BIT(ff_readonly), 0, false, 0x20, true},               // read-only clear
+                      FlagCase{FSE_SET_BIT(ff_readonly), 0, false, 0x21, false},
+                      FlagCase{FSE_SET_BIT(ff_hidden), FSE_SET_BIT(ff_hidden), false, 0x2, true},
+                      FlagCase{FSE_SET_BIT(ff_hidden), FSE_SET_BIT(ff_hidden), false, 0x4, false},
+                      FlagCase{FSE_SET_BIT(ff_directory), FSE_SET_BIT(ff_directory), true, 0, true},
+                      FlagCase{FSE_SET_BIT(ff_directory), 0, true, 0, false},
+                      FlagCase{FSE_SET_BIT(ff_compressed) | FSE_SET_BIT(ff_sparse),
+                               FSE_SET_BIT(ff_compressed), false, 0x800, true},
+                      FlagCase{FSE_SET_BIT(ff_compressed) | FSE_SET_BIT(ff_sparse),
+                               FSE_SET_BIT(ff_compressed), false, 0xA00, false},
+                      FlagCase{FSE_SET_BIT(ff_encrypted) | FSE_SET_BIT(ff_system) | FSE_SET_BIT(ff_archiv),
+                               FSE_SET_BIT(ff_encrypted) | FSE_SET_BIT(ff_system) | FSE_SET_BIT(ff_archiv), false,
+                               0x4024, true}),
+    [](const auto& row) { return std::to_string(row.index); });
+
+TEST(BoundaryRecords, FreeItemDataReleasesTheTypeName) {
+  PItemData item = NewItemData();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->cbSize, 0u);
+  item->strTypeName = DuplicateWideString(u"Text Document");
+  EXPECT_EQ(std::u16string(item->strTypeName), u"Text Document");
+  FreeItemData(item);  // the sanitizer build reports a leak or double free here
+  char16* empty = DuplicateWideString(nullptr);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty[0], 0);
+  FreeWideString(empty);
+}
+
+}  // namespace

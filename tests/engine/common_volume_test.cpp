@@ -37,15 +37,19 @@ TEST(CommonVolume, BaseEntriesAfterConstruction) {
   BareVolume volume;
   const PItemData unknown = volume.UnknownFilesAndFolders();
   ASSERT_NE(unknown, nullptr);
-  EXPECT_EQ(std::u16string(unknown->strFileName), u"Unknown Files and Folders");
-  EXPECT_EQ(std::u16string(unknown->strFullPath), u"Unknown Files and Folders");
-  EXPECT_NE(unknown->strFileName, unknown->strFullPath);  // separate copies
-  EXPECT_EQ(unknown->lEntryID, -1);
-  EXPECT_EQ(unknown->lEntryIDEx, 0);
-  EXPECT_FALSE(unknown->bisDirectory);
-  EXPECT_FALSE(unknown->bisDeleted);
+  // Packed fields are copied out: gtest would bind references to misaligned members.
+  const char16* name = unknown->strFileName;
+  const char16* path = unknown->strFullPath;
+  const std::int64_t id = unknown->lEntryID;
+  const std::int64_t idEx = unknown->lEntryIDEx;
+  EXPECT_EQ(std::u16string(name), u"Unknown Files and Folders");
+  EXPECT_EQ(std::u16string(path), u"Unknown Files and Folders");
+  EXPECT_NE(name, path);  // separate copies
+  EXPECT_EQ(id, -1);
+  EXPECT_EQ(idEx, 0);
+  EXPECT_EQ(unknown->bisDirectory + unknown->bisDeleted, 0);
   ASSERT_NE(volume.RootEntry(), nullptr);
-  EXPECT_EQ(volume.RootEntry()->cbSize, 0u);
+  EXPECT_EQ(volume.RootEntry()->cbSize + 0u, 0u);
   EXPECT_EQ(volume.VolumeHandle(), 0);
 }
 

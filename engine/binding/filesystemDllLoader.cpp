@@ -49,8 +49,8 @@ const FileSystemLibrary* LoadFileSystemLibrary(std::string& error, const std::st
   }
   if (handle == nullptr) {
     const char* reason = dlerror();
-    error = std::string("cannot load the file-system library ") +
-            (libraryPath.empty() ? kLibraryName : libraryPath) + (reason != nullptr ? std::string(": ") + reason : "");
+    error = std::string("cannot load the file-system library ") + (libraryPath.empty() ? kLibraryName : libraryPath) +
+            (reason != nullptr ? std::string(": ") + reason : "");
     return nullptr;
   }
   FileSystemLibrary bound;

@@ -14,7 +14,6 @@ std::uint32_t TickCount() {
   return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-
 }  // namespace
 
 TCommonVolume::TCommonVolume() {

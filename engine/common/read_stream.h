@@ -34,8 +34,8 @@ class TReadStream {
   std::int64_t Read(void* buffer, std::int64_t count) {
     if (buffer == nullptr || count <= 0 || FPosition >= Size()) return 0;
     const std::int64_t wanted = std::min(count, Size() - FPosition);
-    const std::int64_t got =
-        ReadAt(FPosition, std::span<std::uint8_t>(static_cast<std::uint8_t*>(buffer), static_cast<std::size_t>(wanted)));
+    const std::int64_t got = ReadAt(
+        FPosition, std::span<std::uint8_t>(static_cast<std::uint8_t*>(buffer), static_cast<std::size_t>(wanted)));
     FPosition += std::max<std::int64_t>(got, 0);
     return std::max<std::int64_t>(got, 0);
   }

@@ -113,7 +113,9 @@ std::unique_ptr<TSaveFolder> TSaveFolder::Open(const std::string& path, int& err
   return std::unique_ptr<TSaveFolder>(new TSaveFolder(fd, path));
 }
 
-TSaveFolder::~TSaveFolder() { close(FFd); }
+TSaveFolder::~TSaveFolder() {
+  close(FFd);
+}
 
 std::unique_ptr<TSaveFolder> TSaveFolder::Subfolder(std::u16string_view volumeName, int& errorCode,
                                                     std::string& errorText) {

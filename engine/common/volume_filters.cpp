@@ -10,7 +10,7 @@ struct FlagTest {
   std::uint32_t attribute;
 };
 constexpr FlagTest kFlagTests[] = {
-    {ff_system, 0x4},       {ff_hidden, 0x2},    {ff_archiv, 0x20}, {ff_encrypted, 0x4000},
+    {ff_system, 0x4},       {ff_hidden, 0x2},    {ff_archiv, 0x20},  {ff_encrypted, 0x4000},
     {ff_compressed, 0x800}, {ff_directory, 0x0}, {ff_sparse, 0x200}, {ff_readonly, 0x1},
 };
 

@@ -64,7 +64,8 @@ std::int64_t CountFatFreeClusters(TVolumeHandle handle, const TFATInfos& fat) {
   const std::uint64_t fatBytes = static_cast<std::uint64_t>(fat.SectorsofFAT()) * fat.BytesPerSector();
   if (fatBytes == 0 || fatBytes > (1ULL << 30)) return -1;
   std::vector<std::uint8_t> table(fatBytes);
-  if (ReadVolumeBytes(handle, static_cast<std::int64_t>(fat.ReservedSectors()) * fat.BytesPerSector(), table) != fatBytes) {
+  if (ReadVolumeBytes(handle, static_cast<std::int64_t>(fat.ReservedSectors()) * fat.BytesPerSector(), table) !=
+      fatBytes) {
     return -1;
   }
   const ByteSpan bytes(table);
@@ -77,9 +78,7 @@ std::int64_t CountFatFreeClusters(TVolumeHandle handle, const TFATInfos& fat) {
         if (word) value = (cluster & 1) != 0 ? *word >> 4 : *word & 0xFFF;
         break;
       }
-      case dfst_FAT16:
-        value = ReadLE<std::uint16_t>(bytes, cluster * 2);
-        break;
+      case dfst_FAT16: value = ReadLE<std::uint16_t>(bytes, cluster * 2); break;
       default:
         if (const auto v = ReadLE<std::uint32_t>(bytes, cluster * 4)) value = *v & 0x0FFFFFFF;
         break;

@@ -20,7 +20,8 @@ FatGeometry ParseFatBootSector(ByteSpan boot) {
   // Without these the geometry below would divide by zero: it is no FAT volume.
   if (g.bytesPerSector == 0 || g.sectorsPerCluster == 0) return g;
 
-  g.rootDirSectorCount = (static_cast<std::uint32_t>(g.rootDirEntryCount) * 32 + g.bytesPerSector - 1) / g.bytesPerSector;
+  g.rootDirSectorCount =
+      (static_cast<std::uint32_t>(g.rootDirEntryCount) * 32 + g.bytesPerSector - 1) / g.bytesPerSector;
   const std::uint64_t fatArea = static_cast<std::uint64_t>(g.numberOfFats) * g.sectorsOfFat;
   const std::uint64_t firstData = g.reservedSectors + fatArea + g.rootDirSectorCount;
   if (firstData > 0xFFFFFFFFULL) return g;

@@ -39,13 +39,13 @@ FSE_EXPORT void FSE_CALL GetErrorText(int32_t code, char16* text, uint32_t capac
 #pragma pack(push, 1)
 typedef struct _DriveDescription {
   char16 letter;
-  uint8_t driveType;       // TDriveType: 2 removable, 3 fixed, 5 optical ...
-  uint8_t iconKind;        // 0 fixed, 1 removable, 2 optical, 3 image
-  uint8_t fileSystem;      // TDriveFSType
-  char16 fileSystemName[16];   // "NTFS", "FAT32", "FAT16", "FAT12", "?"
-  char16 displayName[256];     // "LABEL (E:)"
-  char16 sourcePath[1024];     // device node or image file (UTF-16 of the UTF-8 path)
-  char16 mountPoint[1024];     // empty when not mounted
+  uint8_t driveType;          // TDriveType: 2 removable, 3 fixed, 5 optical ...
+  uint8_t iconKind;           // 0 fixed, 1 removable, 2 optical, 3 image
+  uint8_t fileSystem;         // TDriveFSType
+  char16 fileSystemName[16];  // "NTFS", "FAT32", "FAT16", "FAT12", "?"
+  char16 displayName[256];    // "LABEL (E:)"
+  char16 sourcePath[1024];    // device node or image file (UTF-16 of the UTF-8 path)
+  char16 mountPoint[1024];    // empty when not mounted
   int64_t totalBytes;
   int64_t freeBytes;
   uint32_t bytesPerCluster;

@@ -42,10 +42,13 @@ bool IsDirect(TVolumeHandle handle) {
 std::size_t PreadFully(int fd, std::uint8_t* out, std::size_t bytes, std::int64_t offset) {
   std::size_t done = 0;
   while (done < bytes) {
-    const ssize_t got = pread(fd, out + done, bytes - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    const ssize_t got =
+        pread(fd, out + done, bytes - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
-      if (got < 0) DebugLog(std::string("read failed at byte ") + std::to_string(offset + static_cast<std::int64_t>(done)) + ": " + std::strerror(errno));
+      if (got < 0)
+        DebugLog(std::string("read failed at byte ") + std::to_string(offset + static_cast<std::int64_t>(done)) + ": " +
+                 std::strerror(errno));
       break;
     }
     done += static_cast<std::size_t>(got);

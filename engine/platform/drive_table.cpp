@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -73,8 +73,9 @@ void ProbeBootSector(DriveSource& source) {
   const auto reserved = ReadLEOr<std::uint16_t>(boot, 0x0E);
   const auto fats = ReadLEOr<std::uint8_t>(boot, 0x10);
   const bool jump = sector[0] == 0xEB || sector[0] == 0xE9;
-  const bool powerOfTwo = bytesPerSector >= 512 && bytesPerSector <= 4096 && (bytesPerSector & (bytesPerSector - 1)) == 0 &&
-                          sectorsPerCluster != 0 && (sectorsPerCluster & (sectorsPerCluster - 1)) == 0;
+  const bool powerOfTwo = bytesPerSector >= 512 && bytesPerSector <= 4096 &&
+                          (bytesPerSector & (bytesPerSector - 1)) == 0 && sectorsPerCluster != 0 &&
+                          (sectorsPerCluster & (sectorsPerCluster - 1)) == 0;
   if (jump && powerOfTwo && reserved != 0 && fats != 0 && fats <= 4) {
     source.fsType = "vfat";
     source.fsVersion = ReadLEOr<std::uint16_t>(boot, 0x16) == 0 ? "FAT32" : "FAT16";
@@ -128,8 +129,8 @@ std::vector<DriveSource> DiscoverBlockDevices() {
     const std::string devno = ReadSysfsLine(sysfsPath / "dev");
     if (const auto mount = mounts.find(devno); mount != mounts.end()) source.mountPoint = mount->second;
     const bool optical = diskName.starts_with("sr");
-    const bool removable = ReadSysfsLine(diskPath / "removable") == "1" ||
-                           sysfsPath.string().find("/usb") != std::string::npos;
+    const bool removable =
+        ReadSysfsLine(diskPath / "removable") == "1" || sysfsPath.string().find("/usb") != std::string::npos;
     source.kind = optical ? DriveKind::Optical : removable ? DriveKind::Removable : DriveKind::Fixed;
     source.deviceType = optical ? 2 : 7;
     std::string model = ReadSysfsLine(diskPath / "device" / "model");
@@ -227,7 +228,8 @@ std::optional<char16_t> DriveTable::AddImage(const std::string& path, char16_t w
     std::uint64_t bytes = 0;
     if (ioctl(fd, BLKGETSIZE64, &bytes) == 0) source.sizeBytes = static_cast<std::int64_t>(bytes);
     int sectorSize = 0;
-    if (ioctl(fd, BLKSSZGET, &sectorSize) == 0 && sectorSize > 0) source.logicalSectorSize = static_cast<std::uint32_t>(sectorSize);
+    if (ioctl(fd, BLKSSZGET, &sectorSize) == 0 && sectorSize > 0)
+      source.logicalSectorSize = static_cast<std::uint32_t>(sectorSize);
     source.kind = DriveKind::Fixed;
     source.deviceType = 7;
   }

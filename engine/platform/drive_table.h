@@ -15,15 +15,15 @@ enum class DriveKind : std::uint8_t { Fixed, Removable, Optical, Image };
 
 struct DriveSource {
   char16_t letter = 0;
-  std::string path;           // device node or image file
+  std::string path;  // device node or image file
   bool isImage = false;
-  std::string mountPoint;     // where the volume is mounted; empty when it is not
-  std::string fsType;         // "ntfs", "vfat", "exfat", ... as probed; empty when unknown
-  std::string fsVersion;      // "FAT12", "FAT16", "FAT32" for vfat
-  std::string label;          // volume label, may be empty
-  std::string description;    // disk model or the image's file name
+  std::string mountPoint;   // where the volume is mounted; empty when it is not
+  std::string fsType;       // "ntfs", "vfat", "exfat", ... as probed; empty when unknown
+  std::string fsVersion;    // "FAT12", "FAT16", "FAT32" for vfat
+  std::string label;        // volume label, may be empty
+  std::string description;  // disk model or the image's file name
   DriveKind kind = DriveKind::Fixed;
-  int deviceType = -1;        // 7 = disk, 2 = optical, -1 unknown (images)
+  int deviceType = -1;  // 7 = disk, 2 = optical, -1 unknown (images)
   int deviceNumber = -1;
   int partitionNumber = -1;
   std::int64_t sizeBytes = 0;

@@ -127,9 +127,8 @@ typedef struct _EnumResult {
 #define FSE_PARENT_UNKNOWN_FILES (-1)
 
 typedef FseBool(FSE_CALL* TOnProgressCallback)(int32_t status, const char16* data, int64_t currentRead,
-                                                int64_t totalsize, void* puserData);
-typedef FseBool(FSE_CALL* TEnumSubItems_Callback)(PItemData Item, int64_t current, int64_t totalcount,
-                                                   void* pUserData);
+                                               int64_t totalsize, void* puserData);
+typedef FseBool(FSE_CALL* TEnumSubItems_Callback)(PItemData Item, int64_t current, int64_t totalcount, void* pUserData);
 
 // The one string-duplication routine for strTypeName and every other string a record owns. It lives in
 // this header so that the library and the programs share it; both use the process's C heap.
@@ -145,10 +144,14 @@ static inline char16* DuplicateWideString(const char16* text) {
   return copy;
 }
 
-static inline void FreeWideString(char16* text) { free(text); }  // NOLINT: pairs with DuplicateWideString
+static inline void FreeWideString(char16* text) {
+  free(text);
+}  // NOLINT: pairs with DuplicateWideString
 
 // A zero-filled record, as the engine hands them out.
-static inline PItemData NewItemData(void) { return (PItemData)calloc(1, sizeof(_ItemData)); }  // NOLINT
+static inline PItemData NewItemData(void) {
+  return (PItemData)calloc(1, sizeof(_ItemData));
+}  // NOLINT
 
 static inline void FreeItemData(PItemData item) {
   if (item == NULL) return;
@@ -160,7 +163,9 @@ static inline void FreeItemData(PItemData item) {
 }
 
 // The strings an _EnumOptions points to are not owned by it.
-static inline void FreeEnumOptions(PEnumOptions options) { free(options); }  // NOLINT
+static inline void FreeEnumOptions(PEnumOptions options) {
+  free(options);
+}  // NOLINT
 
 #ifdef __cplusplus
 #if defined(__i386__)

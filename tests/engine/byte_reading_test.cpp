@@ -29,7 +29,9 @@ TEST(WideString, ConvertsBothWays) {
   EXPECT_EQ(ToUtf8(u"Grüße 😀"), "Grüße 😀");
   EXPECT_EQ(ToUtf16("Grüße 😀"), u"Grüße 😀");
   EXPECT_EQ(ToUtf8(std::u16string(1, char16_t{0xD800})), "\xEF\xBF\xBD");  // lone surrogate
-  EXPECT_EQ(ToUtf16("a\xFF" "b"), u"a\uFFFDb");
+  EXPECT_EQ(ToUtf16("a\xFF"
+                    "b"),
+            u"a\uFFFDb");
   EXPECT_EQ(ToUtf16("\xE2\x82"), u"\uFFFD\uFFFD");  // cut off
   constexpr std::array<std::uint8_t, 6> raw{'a', 0, 0x1F, 0x04, 'z', 0};
   EXPECT_EQ(ReadUtf16LE(raw, 0, 3), std::u16string(u"aПz"));

@@ -149,20 +149,18 @@ TEST_P(MatchesFlagsTest, EveryCheckedFlagMustHaveItsState) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MatchesFlagsTest,
-    ::testing::Values(FlagCase{0, 0, true, 0xFFFF, true},                                     // nothing checked
-                      FlagCase{FSE_SET_BIT(ff_readonly), 0, false, 0x20, true},               // read-only clear
-                      FlagCase{FSE_SET_BIT(ff_readonly), 0, false, 0x21, false},
-                      FlagCase{FSE_SET_BIT(ff_hidden), FSE_SET_BIT(ff_hidden), false, 0x2, true},
-                      FlagCase{FSE_SET_BIT(ff_hidden), FSE_SET_BIT(ff_hidden), false, 0x4, false},
-                      FlagCase{FSE_SET_BIT(ff_directory), FSE_SET_BIT(ff_directory), true, 0, true},
-                      FlagCase{FSE_SET_BIT(ff_directory), 0, true, 0, false},
-                      FlagCase{FSE_SET_BIT(ff_compressed) | FSE_SET_BIT(ff_sparse),
-                               FSE_SET_BIT(ff_compressed), false, 0x800, true},
-                      FlagCase{FSE_SET_BIT(ff_compressed) | FSE_SET_BIT(ff_sparse),
-                               FSE_SET_BIT(ff_compressed), false, 0xA00, false},
-                      FlagCase{FSE_SET_BIT(ff_encrypted) | FSE_SET_BIT(ff_system) | FSE_SET_BIT(ff_archiv),
-                               FSE_SET_BIT(ff_encrypted) | FSE_SET_BIT(ff_system) | FSE_SET_BIT(ff_archiv), false,
-                               0x4024, true}),
+    ::testing::Values(
+        FlagCase{0, 0, true, 0xFFFF, true},                        // nothing checked
+        FlagCase{FSE_SET_BIT(ff_readonly), 0, false, 0x20, true},  // read-only clear
+        FlagCase{FSE_SET_BIT(ff_readonly), 0, false, 0x21, false},
+        FlagCase{FSE_SET_BIT(ff_hidden), FSE_SET_BIT(ff_hidden), false, 0x2, true},
+        FlagCase{FSE_SET_BIT(ff_hidden), FSE_SET_BIT(ff_hidden), false, 0x4, false},
+        FlagCase{FSE_SET_BIT(ff_directory), FSE_SET_BIT(ff_directory), true, 0, true},
+        FlagCase{FSE_SET_BIT(ff_directory), 0, true, 0, false},
+        FlagCase{FSE_SET_BIT(ff_compressed) | FSE_SET_BIT(ff_sparse), FSE_SET_BIT(ff_compressed), false, 0x800, true},
+        FlagCase{FSE_SET_BIT(ff_compressed) | FSE_SET_BIT(ff_sparse), FSE_SET_BIT(ff_compressed), false, 0xA00, false},
+        FlagCase{FSE_SET_BIT(ff_encrypted) | FSE_SET_BIT(ff_system) | FSE_SET_BIT(ff_archiv),
+                 FSE_SET_BIT(ff_encrypted) | FSE_SET_BIT(ff_system) | FSE_SET_BIT(ff_archiv), false, 0x4024, true}),
     [](const auto& row) { return std::to_string(row.index); });
 
 TEST(BoundaryRecords, FreeItemDataReleasesTheTypeName) {

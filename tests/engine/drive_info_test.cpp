@@ -29,8 +29,9 @@ fs::path MakeFatImage(const std::string& name, std::int64_t bytes, const std::ve
 
 TEST(DriveInfo, Fat16GeometryOfARealVolume) {
   // 32768 sectors of 512 bytes, 4 per cluster, 1 reserved, 2 FATs of 32 sectors, 512 root entries.
-  const fs::path image = MakeFatImage("fat16geo", 32768LL * 512,
-                                      {"-a", "-F", "16", "-S", "512", "-s", "4", "-R", "1", "-f", "2", "-r", "512", "-n", "GEOMETRY"});
+  const fs::path image =
+      MakeFatImage("fat16geo", 32768LL * 512,
+                   {"-a", "-F", "16", "-S", "512", "-s", "4", "-R", "1", "-f", "2", "-r", "512", "-n", "GEOMETRY"});
   REQUIRE_IMAGE(image);
   const TDriveInfo info(testsupport::DriveLetterFor(image));
   ASSERT_NE(info.FATInfos(), nullptr);
@@ -113,9 +114,10 @@ TEST(NtfsBootSector, FiguresOfARealVolume) {
   const fs::path path = testsupport::ScratchDir("ntfsboot") / "ntfs.img";
   { std::ofstream(path, std::ios::binary).flush(); }
   fs::resize_file(path, 16 << 20);
-  ASSERT_EQ(testsupport::RunCommand({"mkntfs", "-F", "-f", "-q", "-s", "512", "-c", "2048", "-L", "NTFSVOL", path.string()})
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      testsupport::RunCommand({"mkntfs", "-F", "-f", "-q", "-s", "512", "-c", "2048", "-L", "NTFSVOL", path.string()})
+          .exitCode,
+      0);
   const TDriveInfo info(testsupport::DriveLetterFor(path));
   ASSERT_EQ(info.DriveFileSystem(), dfst_NTFS);
   ASSERT_NE(info.NTFSInfos(), nullptr);

@@ -21,27 +21,19 @@ TEST_P(NameMaskTest, MatchesWholeNameIgnoringCase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NameMaskTest,
-    ::testing::Values(
-        MaskCase{u"Report.DOC", u"*.txt; *.doc", true},    // second part trimmed, case ignored
-        MaskCase{u"a.txt", u";", false},                    // only separators: nothing to match
-        MaskCase{u"a.txt", u" ; ", false},
-        MaskCase{u"a.txt", u"*", true},
-        MaskCase{u"", u"*", true},
-        MaskCase{u"noext", u"*.*", false},                  // whole-name: needs a dot
-        MaskCase{u"a.b.c", u"*.c", true},
-        MaskCase{u"abc", u"a?c", true},
-        MaskCase{u"ac", u"a?c", false},
-        MaskCase{u"abc", u"ab", false},                     // no prefix matches
-        MaskCase{u"xabc", u"abc", false},
-        MaskCase{u"b.txt", u"[a-c].txt", true},
-        MaskCase{u"d.txt", u"[a-c].txt", false},
-        MaskCase{u"d.txt", u"[!a-c].txt", true},
-        MaskCase{u"B.TXT", u"[a-c].txt", true},
-        MaskCase{u"ÄRGER.txt", u"ärger.*", true},           // beyond ASCII
-        MaskCase{u"ПРИВЕТ.txt", u"привет.txt", true},
-        MaskCase{u"😀.png", u"?.png", true},                // one character, two UTF-16 units
-        MaskCase{u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", u"*a*a*a*a*a*a*c", false},
-        MaskCase{u"photo 2024.jpeg", u"*.jpg;*.jpeg;*.png", true}),
+    ::testing::Values(MaskCase{u"Report.DOC", u"*.txt; *.doc", true},  // second part trimmed, case ignored
+                      MaskCase{u"a.txt", u";", false},                 // only separators: nothing to match
+                      MaskCase{u"a.txt", u" ; ", false}, MaskCase{u"a.txt", u"*", true}, MaskCase{u"", u"*", true},
+                      MaskCase{u"noext", u"*.*", false},  // whole-name: needs a dot
+                      MaskCase{u"a.b.c", u"*.c", true}, MaskCase{u"abc", u"a?c", true}, MaskCase{u"ac", u"a?c", false},
+                      MaskCase{u"abc", u"ab", false},  // no prefix matches
+                      MaskCase{u"xabc", u"abc", false}, MaskCase{u"b.txt", u"[a-c].txt", true},
+                      MaskCase{u"d.txt", u"[a-c].txt", false}, MaskCase{u"d.txt", u"[!a-c].txt", true},
+                      MaskCase{u"B.TXT", u"[a-c].txt", true}, MaskCase{u"ÄRGER.txt", u"ärger.*", true},  // beyond ASCII
+                      MaskCase{u"ПРИВЕТ.txt", u"привет.txt", true},
+                      MaskCase{u"😀.png", u"?.png", true},  // one character, two UTF-16 units
+                      MaskCase{u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", u"*a*a*a*a*a*a*c", false},
+                      MaskCase{u"photo 2024.jpeg", u"*.jpg;*.jpeg;*.png", true}),
     [](const auto& row) { return std::to_string(row.index); });
 
 TEST(NameMask, UnclosedSetIsAnInvalidMask) {

@@ -22,7 +22,8 @@ std::optional<fs::path> Unpacked(const fs::path& source, const std::string& cach
   if (fs::exists(target)) return target;
   fs::create_directories(CacheDir());
   const fs::path temporary = target.string() + ".tmp" + std::to_string(getpid());
-  const CommandResult result = RunCommand({"sh", "-c", "gzip -dc \"$0\" > \"$1\"", source.string(), temporary.string()});
+  const CommandResult result =
+      RunCommand({"sh", "-c", "gzip -dc \"$0\" > \"$1\"", source.string(), temporary.string()});
   if (result.exitCode != 0) {
     fs::remove(temporary);
     return std::nullopt;
@@ -33,14 +34,18 @@ std::optional<fs::path> Unpacked(const fs::path& source, const std::string& cach
 
 }  // namespace
 
-fs::path SourceDir() { return RETRIEVO_SOURCE_DIR; }
+fs::path SourceDir() {
+  return RETRIEVO_SOURCE_DIR;
+}
 
 fs::path CorpusDir() {
   if (const char* dir = std::getenv("RETRIEVO_CORPUS_DIR")) return dir;
   return SourceDir().parent_path() / "shared" / "corpus";
 }
 
-fs::path CacheDir() { return RETRIEVO_TEST_CACHE_DIR; }
+fs::path CacheDir() {
+  return RETRIEVO_TEST_CACHE_DIR;
+}
 
 fs::path ScratchDir(const std::string& name) {
   const fs::path dir = CacheDir() / "scratch" / (name + "-" + std::to_string(getpid()));
@@ -88,7 +93,8 @@ std::vector<ManifestRow> LoadManifest(const std::string& fixtureName) {
     std::string cell;
     while (std::getline(cells, cell, '\t')) fields.push_back(cell);
     fields.resize(6);
-    ManifestRow row{fields[0], fields[1], fields[2], fields[3].empty() ? 0 : std::stoll(fields[3]), fields[4], fields[5]};
+    ManifestRow row{fields[0], fields[1], fields[2], fields[3].empty() ? 0 : std::stoll(fields[3]),
+                    fields[4], fields[5]};
     rows.push_back(std::move(row));
   }
   return rows;

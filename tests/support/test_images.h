@@ -42,13 +42,13 @@ char16_t DriveLetterFor(const std::filesystem::path& image);
 }  // namespace testsupport
 
 // Binds var to the unpacked image or fails the test (fixtures belong to the tree).
-#define REQUIRE_FIXTURE(var, name)                                                   \
-  const auto var##_opt = ::testsupport::FixtureImage(name);                          \
-  ASSERT_TRUE(var##_opt.has_value()) << "fixture image missing: " << (name);         \
+#define REQUIRE_FIXTURE(var, name)                                           \
+  const auto var##_opt = ::testsupport::FixtureImage(name);                  \
+  ASSERT_TRUE(var##_opt.has_value()) << "fixture image missing: " << (name); \
   const std::filesystem::path var = *var##_opt
 
 // Binds var to the unpacked corpus image or skips the test, saying which image is absent.
-#define REQUIRE_CORPUS(var, relative)                                                               \
-  const auto var##_opt = ::testsupport::CorpusImage(relative);                                      \
+#define REQUIRE_CORPUS(var, relative)                                                                        \
+  const auto var##_opt = ::testsupport::CorpusImage(relative);                                               \
   if (!var##_opt) GTEST_SKIP() << "corpus image not available: " << ::testsupport::CorpusDir() / (relative); \
   const std::filesystem::path var = *var##_opt

@@ -66,8 +66,9 @@ std::string UniqueFileName(int folderFd, const std::string& name) {
   const auto [stem, extension] = SplitExtension(name);
   for (unsigned n = 1;; ++n) {
     const std::string counter = "(" + std::to_string(n) + ")";
-    const std::string candidate =
-        CutUtf8(stem, kMaxNameBytes - std::min(kMaxNameBytes, counter.size() + extension.size())) + counter + extension;
+    std::string candidate = CutUtf8(stem, kMaxNameBytes - std::min(kMaxNameBytes, counter.size() + extension.size()));
+    candidate += counter;
+    candidate += extension;
     if (!Exists(folderFd, candidate)) return candidate;
   }
 }

@@ -76,7 +76,7 @@ std::optional<std::int64_t> CalendarToFileTime(const CalendarTime& t) {
   if (t.day > monthDays) return std::nullopt;
   const std::int64_t days = DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) +
                             kFileTimeUnixEpochSeconds / 86400;
-  const std::int64_t seconds = days * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+  const std::int64_t seconds = days * 86400 + std::int64_t{t.hour} * 3600 + std::int64_t{t.minute} * 60 + t.second;
   return seconds * kFileTimeTicksPerSecond + static_cast<std::int64_t>(t.millisecond) * 10'000;
 }
 

@@ -130,6 +130,7 @@ typedef FseBool(FSE_CALL* TOnProgressCallback)(int32_t status, const char16* dat
                                                int64_t totalsize, void* puserData);
 typedef FseBool(FSE_CALL* TEnumSubItems_Callback)(PItemData Item, int64_t current, int64_t totalcount, void* pUserData);
 
+// NOLINTBEGIN(modernize-use-nullptr): this part is C as well.
 // The one string-duplication routine for strTypeName and every other string a record owns. It lives in
 // this header so that the library and the programs share it; both use the process's C heap.
 static inline char16* DuplicateWideString(const char16* text) {

@@ -165,8 +165,9 @@ static inline void FreeItemData(PItemData item) {
 
 // The strings an _EnumOptions points to are not owned by it.
 static inline void FreeEnumOptions(PEnumOptions options) {
-  free(options);
-}  // NOLINT
+  free(options);  // NOLINT
+}
+// NOLINTEND(modernize-use-nullptr)
 
 #ifdef __cplusplus
 #if defined(__i386__)

@@ -90,7 +90,9 @@ TNTFS_ATTRIBUTE::TNTFS_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeade
 
 TNTFS_ATTRIBUTE::~TNTFS_ATTRIBUTE() = default;
 
-std::int64_t TNTFS_ATTRIBUTE::ReadData(std::int64_t /*offset*/, std::span<std::uint8_t> /*out*/) { return 0; }
+std::int64_t TNTFS_ATTRIBUTE::ReadData(std::int64_t /*offset*/, std::span<std::uint8_t> /*out*/) {
+  return 0;
+}
 
 void TNTFS_ATTRIBUTE::Append(TNTFS_ATTRIBUTE* /*att*/) {
   DebugLog("an extent was joined to an attribute that cannot take one; ignored");

@@ -32,8 +32,8 @@ struct TAttributeHeader {
   bool nonResident = false;
   std::uint16_t flags = 0;
   std::uint16_t id = 0;
-  ByteSpan nameBytes;        // UTF-16LE stream name
-  ByteSpan whole;            // the whole attribute
+  ByteSpan nameBytes;  // UTF-16LE stream name
+  ByteSpan whole;      // the whole attribute
   // Resident
   ByteSpan value;
   std::uint16_t valueOffset = 0;
@@ -120,9 +120,9 @@ class TNTFS_RESIDENT_ATTRIBUTE : public TNTFS_ATTRIBUTE {
   std::int64_t ReadData(std::int64_t offset, std::span<std::uint8_t> out) override;
 
  private:
-  std::uint32_t FSourceRecord;   // the MFT record that holds the value (a base or extension record)
-  std::uint16_t FSourceSeq;      // its sequence number as stored
-  std::uint16_t FHeaderOffset;   // where the attribute starts in that record
+  std::uint32_t FSourceRecord;  // the MFT record that holds the value (a base or extension record)
+  std::uint16_t FSourceSeq;     // its sequence number as stored
+  std::uint16_t FHeaderOffset;  // where the attribute starts in that record
 };
 
 }  // namespace fse

@@ -33,7 +33,9 @@ TNTFS_ATTRIBUTE* MakeAttribute(TParseContext& context, TNTFS_MFT_Record* record,
 
 }  // namespace
 
-bool HasFileSignature(ByteSpan record) { return record.size() >= 4 && std::memcmp(record.data(), "FILE", 4) == 0; }
+bool HasFileSignature(ByteSpan record) {
+  return record.size() >= 4 && std::memcmp(record.data(), "FILE", 4) == 0;
+}
 
 TFixUpResult FixUpRecord(std::span<std::uint8_t> record, std::uint32_t bytesPerSector) {
   const ByteSpan view(record);

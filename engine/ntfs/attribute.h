@@ -77,7 +77,8 @@ class TNTFS_ATTRIBUTE : public TStreamProvider {
   // Joins a further extent of the same stream (from an extension record).
   virtual void Append(TNTFS_ATTRIBUTE* att);
 
-  // The stream over the data; nullptr for attributes that hold no stream or without undelete support.
+  // The stream over the data (kept by the volume, made on first request); nullptr for attributes that
+  // hold no stream or are not part of a scanned volume.
   TReadStream* GetReadStream() override;
   TCommonStream* CommonStream();
 
@@ -104,10 +105,6 @@ class TNTFS_ATTRIBUTE : public TStreamProvider {
   std::uint32_t FAttType;
   std::uint16_t FAttributeID;
   bool FNonResident;
-
- private:
-  struct TStreams;
-  std::unique_ptr<TStreams> FStreams;  // made on first request
 };
 
 // Resident data: the value lies inside the MFT record. Its bytes are not kept: a read fetches the

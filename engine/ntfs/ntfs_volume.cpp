@@ -14,7 +14,7 @@ namespace {
 constexpr std::uint32_t kRootRecord = 5;
 constexpr std::uint32_t kFirstUserRecord = 23;
 // The MFT is read and parsed in pieces of about this size, so that memory stays bounded.
-constexpr std::int64_t kMftPieceBytes = 16 << 20;
+constexpr std::int64_t kMftPieceBytes = 2 << 20;
 constexpr int kLinkSteps = 5;
 
 std::u16string Decimal(std::int64_t value) {
@@ -39,7 +39,14 @@ TNTFSVolume::~TNTFSVolume() {
   ClearRecords();
 }
 
+TNTFSVolume::TStreams& TNTFSVolume::StreamsOf(TNTFS_ATTRIBUTE* attribute) {
+  std::unique_ptr<TStreams>& streams = FStreams[attribute];
+  if (!streams) streams = std::make_unique<TStreams>(attribute);
+  return *streams;
+}
+
 void TNTFSVolume::ClearRecords() {
+  FStreams.clear();
   for (TNTFS_MFT_Record* r : FFileRecords) {
     if (r != nullptr) TNTFS_MFT_Record::Destroy(r);
   }

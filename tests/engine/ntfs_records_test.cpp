@@ -69,11 +69,16 @@ TEST(NtfsFixUp, DamageIsReportedNotRepaired) {
 }
 
 TEST(NtfsRunList, DecodesRunsAsStored) {
+  struct Run {
+    std::int64_t lcn, length, unused;
+    unsigned sparse;
+    bool outsideVolume;
+  };
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
     std::int64_t endVcn;
-    std::vector<TDataRun> runs;  // lcn, length, -, sparse, outside
+    std::vector<Run> runs;
   };
   const std::vector<Case> cases = {
       {"one run", {0x21, 0x18, 0x34, 0x56, 0x00}, 0x17, {{0x5634, 0x18, 0, 0, false}}},
@@ -99,8 +104,8 @@ TEST(NtfsRunList, DecodesRunsAsStored) {
     for (std::size_t i = 0; i < c.runs.size(); ++i) {
       EXPECT_EQ(pool[i].lcn, c.runs[i].lcn) << c.what << " run " << i;
       EXPECT_EQ(pool[i].length, c.runs[i].length) << c.what << " run " << i;
-      EXPECT_EQ(pool[i].sparse, c.runs[i].sparse) << c.what << " run " << i;
-      EXPECT_EQ(pool[i].outsideVolume, c.runs[i].outsideVolume) << c.what << " run " << i;
+      EXPECT_EQ(static_cast<unsigned>(pool[i].sparse), c.runs[i].sparse) << c.what << " run " << i;
+      EXPECT_EQ(pool[i].outsideVolume != 0, c.runs[i].outsideVolume) << c.what << " run " << i;
     }
   }
 }
@@ -216,7 +221,7 @@ TEST(NtfsRecord, KeepsNamesAndDataButNotDosNames) {
 }
 
 TEST(NtfsRecord, DeletedRecordsCarryTheSequenceOfTheirReferences) {
-  for (const auto [onDisk, expected] : {std::pair{1, 0xFFFF}, std::pair{0, 0xFFFF}, std::pair{5, 4}}) {
+  for (const auto& [onDisk, expected] : {std::pair{1, 0xFFFF}, std::pair{0, 0xFFFF}, std::pair{5, 4}}) {
     RecordBuilder b(0x0000, static_cast<std::uint16_t>(onDisk));
     Parsed p;
     Parse(p, b.Bytes());

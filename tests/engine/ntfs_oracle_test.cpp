@@ -98,7 +98,7 @@ TEST_P(NtfsOracle, DeletedNamesAndBytesAgreeWithTheSleuthKit) {
     bool complete = false;
     const auto bytes = ReadAll(*it->second, &complete);
     EXPECT_TRUE(complete) << c.name << ": " << path;
-    EXPECT_EQ(it->second->lStreamDataSize, std::ssize(expected)) << c.name << ": " << path;
+    EXPECT_EQ(+it->second->lStreamDataSize, std::ssize(expected)) << c.name << ": " << path;
     EXPECT_EQ(testsupport::Sha256Hex(bytes),
               testsupport::Sha256Hex({reinterpret_cast<const std::uint8_t*>(expected.data()), expected.size()}))
         << c.name << ": " << path;

@@ -36,12 +36,12 @@ TEST(NtfsVolume, TreeFiguresAndQueriesOnTheBasicFixture) {
   ASSERT_EQ(v.code, 0);
   fse::TNTFSVolume& volume = *v.volume;
   PItemData root = volume.RootEntry();
-  EXPECT_EQ(root->lEntryID, 5);
-  EXPECT_EQ(root->lEntryIDEx, -1);
+  EXPECT_EQ(+root->lEntryID, 5);
+  EXPECT_EQ(+root->lEntryIDEx, -1);
   EXPECT_EQ(Utf8(root->strFullPath).substr(1), ":\\");
-  EXPECT_GT(root->lFolderTotalSize, root->lFolderBaseSize);
-  EXPECT_GT(volume.Stats().ideletedfiles, 15);
-  EXPECT_GT(volume.Stats().ideletedfolders, 1);
+  EXPECT_GT(+root->lFolderTotalSize, +root->lFolderBaseSize);
+  EXPECT_GT(+volume.Stats().ideletedfiles, 15);
+  EXPECT_GT(+volume.Stats().ideletedfolders, 1);
 
   std::int64_t id = 0, seq = 0;
   const std::u16string drive(1, volume.Drive());
@@ -52,7 +52,7 @@ TEST(NtfsVolume, TreeFiguresAndQueriesOnTheBasicFixture) {
   ASSERT_EQ(letter.size(), 1u);
   EXPECT_TRUE(letter[0]->bisDeleted);
   EXPECT_EQ(Utf8(letter[0]->strFolder), Utf8(drive.c_str()) + ":\\docs\\");
-  EXPECT_EQ(letter[0]->lParentFolderID, id);
+  EXPECT_EQ(+letter[0]->lParentFolderID, id);
 
   _ItemData folder{};
   folder.lEntryID = id;
@@ -74,7 +74,7 @@ TEST(NtfsVolume, TreeFiguresAndQueriesOnTheBasicFixture) {
   ASSERT_EQ(draftItem.size(), 1u);
   EXPECT_EQ(Utf8(draftItem[0]->strFullPath), Utf8(drive.c_str()) + ":\\docs\\2023\\q2\\draft.txt");
   ASSERT_TRUE(volume.PathToID(drive + u":\\docs\\2023\\q2\\draft.txt", id, seq));
-  EXPECT_EQ(id, draftItem[0]->lEntryID);
+  EXPECT_EQ(id, +draftItem[0]->lEntryID);
   EXPECT_TRUE(volume.EntryIsIndirectChildOf(draftItem[0], folder.lEntryID, -1));
   EXPECT_TRUE(volume.EntryIsIndirectChildOf(draftItem[0], 5, -1));
   EXPECT_FALSE(volume.EntryIsIndirectChildOf(draftItem[0], 4711, -1));
@@ -101,10 +101,10 @@ TEST(NtfsVolume, LostParentsBecomePlaceholdersUnderUnknownFiles) {
   const std::string folder = Utf8(sing2[0]->strFolder);
   EXPECT_TRUE(names.contains(folder)) << folder;
   for (PItemData i : unknown) {
-    EXPECT_GE(i->lEntryID, 23);
-    EXPECT_EQ(i->lParentFolderID, -1);
-    EXPECT_EQ(i->strFullPath, nullptr);
-    EXPECT_EQ(i->lCreateTime, 0);
+    EXPECT_GE(+i->lEntryID, 23);
+    EXPECT_EQ(+i->lParentFolderID, -1);
+    EXPECT_EQ(static_cast<char16_t*>(i->strFullPath), nullptr);
+    EXPECT_EQ(+i->lCreateTime, 0);
   }
   const auto inside = Enumerate(*v.volume, Options(sing2[0]->lParentFolderID, sing2[0]->lParentFolderIDEx));
   EXPECT_EQ(Named(inside, "sing2.dat").size(), 1u);
@@ -131,7 +131,7 @@ TEST(NtfsVolume, EnumerationFilters) {
   bad.strWildMask = const_cast<char16_t*>(u"[abc");
   _EnumResult result{};
   EXPECT_EQ(count(bad, &result), 0u);
-  EXPECT_EQ(result.errorcode, fse::kErrorInvalidMask);
+  EXPECT_EQ(+result.errorcode, fse::kErrorInvalidMask);
 
   _EnumOptions streams = all;
   streams.enumalternatedatastreams = 1;
@@ -162,10 +162,10 @@ TEST(NtfsVolume, EnumerationFilters) {
   Enumerate(volume, whole);
   _EnumOptions changed = Options(FSE_PARENT_WHOLE_VOLUME, -1, FSE_SET_BIT(et_nondeleted));
   volume.StartEnumeration(&changed);
-  EXPECT_EQ(changed.eEnumType, FSE_SET_BIT(et_deleted));
+  EXPECT_EQ(+changed.eEnumType, FSE_SET_BIT(et_deleted));
   _EnumOptions missing = Options(987654, -1);
   EXPECT_EQ(count(missing, &result), 0u);
-  EXPECT_EQ(result.errorcode, fse::kErrorParentNotFound);
+  EXPECT_EQ(+result.errorcode, fse::kErrorParentNotFound);
 
   // The same entries come back at the same addresses.
   EXPECT_EQ(Enumerate(volume, all), Enumerate(volume, all));
@@ -183,8 +183,8 @@ TEST(NtfsVolume, CancelledEnumerationKeepsItsCounts) {
   v.volume->SetCallBackUserData(&seen);
   _EnumOptions o = Options(FSE_PARENT_WHOLE_VOLUME);
   const _EnumResult r = v.volume->StartEnumeration(&o);
-  EXPECT_EQ(r.errorcode, fse::kErrorCancelled);
-  EXPECT_EQ(r.ideletedfiles + r.ideletedfolders, 2);
+  EXPECT_EQ(+r.errorcode, fse::kErrorCancelled);
+  EXPECT_EQ(+r.ideletedfiles + +r.ideletedfolders, 2);
 }
 
 TEST(NtfsVolume, OverwrittenStreamsRateLowIntactOnesMatchTheirBytes) {
@@ -204,16 +204,16 @@ TEST(NtfsVolume, OverwrittenStreamsRateLowIntactOnesMatchTheirBytes) {
       const auto it = byPath.find(path);
       ASSERT_NE(it, byPath.end()) << fixture << ": " << path;
       const PItemData item = it->second;
-      EXPECT_EQ(item->lStreamDataSize, row.size) << fixture << ": " << path;
+      EXPECT_EQ(+item->lStreamDataSize, row.size) << fixture << ": " << path;
       if (item->wQuality >= 99) {
         EXPECT_EQ(testsupport::Sha256Hex(ReadAll(*item)), row.sha256) << fixture << ": " << path;
       }
       if (row.path == "\\overwritten\\victim-full.txt") {
-        EXPECT_LT(item->wQuality, 50) << fixture;
+        EXPECT_LT(+item->wQuality, 50) << fixture;
         ++overwritten;
       }
       if (row.path == "\\overwritten\\victim-part.txt") {
-        EXPECT_LT(item->wQuality, 99) << fixture;
+        EXPECT_LT(+item->wQuality, 99) << fixture;
         ++overwritten;
       }
     }
@@ -262,7 +262,7 @@ TEST(NtfsVolume, AttributeListsJoinNamesAndCompressedExtents) {
   ASSERT_EQ(ones.code, 0);
   const auto item = Named(Enumerate(*ones.volume, Options(5, -1)), "ones.bin");
   ASSERT_EQ(item.size(), 1u);
-  EXPECT_EQ(item[0]->lStreamDataSize, 2949120);
+  EXPECT_EQ(+item[0]->lStreamDataSize, 2949120);
   EXPECT_EQ(testsupport::Sha256Hex(ReadAll(*item[0])),
             "396d2ca10e09a4a70bed0dcf580c13d5608e59c433b8592fd3d1f0ccd87244ce");
 }
@@ -305,8 +305,8 @@ TEST(NtfsVolume, WithoutUndeleteSupportNoStreamsAreHandedOut) {
   const auto items = Enumerate(*v.volume, Options(FSE_PARENT_WHOLE_VOLUME));
   ASSERT_FALSE(items.empty());
   for (PItemData i : items) {
-    EXPECT_EQ(i->Reserved3, nullptr);
-    EXPECT_EQ(i->wQuality, 0);
+    EXPECT_EQ(static_cast<void*>(i->Reserved3), nullptr);
+    EXPECT_EQ(+i->wQuality, 0);
   }
 }
 

@@ -86,21 +86,31 @@ std::vector<PItemData> EntriesOfPaths(const Volume& volume, const std::vector<st
   return chosen;
 }
 
-// Every deleted entry of the volume: the root's tree in one pass, then the deleted entries whose
-// folder is lost, below a folder named like the tree's entry for them.
+// The deleted entries of a folder and its subfolders that lead to deleted entries.
+std::vector<PItemData> DeletedBranches(const Volume& volume, const FolderRef& folder) {
+  _EnumOptions options = PlainOptions(folder);
+  const Listing listing = Enumerate(volume, options);
+  std::vector<PItemData> branches;
+  for (const PItemData entry : listing.entries) {
+    if (entry->bisDeleted != 0 || Library().HasDeletedChilds(volume.Handle(), entry) != 0) branches.push_back(entry);
+  }
+  return branches;
+}
+
+// Every deleted entry of the volume in one pass over its tree: each branch of the root that holds
+// deleted entries is saved whole into the destination (the root has no name to make a folder of),
+// then the entries whose folder is lost below a folder named like the tree's entry for them.
 bool SaveAllDeleted(const Volume& volume, const std::string& destination, SaveProgress& progress) {
-  if (!Save(volume, volume.Root(), destination, true, progress)) return false;
-  FolderRef unknown{FSE_PARENT_UNKNOWN_FILES, -1, "unknown"};
-  _EnumOptions options = PlainOptions(unknown);
-  options.eEnumType = FSE_SET_BIT(et_deleted);
-  const Listing lost = Enumerate(volume, options);
-  if (lost.result.errorcode == 10) return false;
+  const FolderRef root{volume.Root()->lEntryID, volume.Root()->lEntryIDEx, "\\"};
+  for (const PItemData entry : DeletedBranches(volume, root)) {
+    if (!Save(volume, entry, destination, true, progress)) return false;
+  }
   const std::string lostFolder =
       (std::filesystem::path(destination) / Utf8(volume.UnknownFiles()->strFileName)).string();
-  for (const PItemData entry : lost.entries) {
+  for (const PItemData entry : DeletedBranches(volume, {FSE_PARENT_UNKNOWN_FILES, -1, "unknown"})) {
     if (!Save(volume, entry, lostFolder, true, progress)) return false;
   }
-  return true;
+  return !Interrupted();
 }
 
 void CheckDestination(const Arguments& args, const std::string& destination, char16 letter) {

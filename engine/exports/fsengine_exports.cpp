@@ -28,8 +28,10 @@ int OpenInto(_EnumResult& result, char16_t letter, TVolumeID& id, bool extendeds
   auto opened = std::make_unique<OpenedVolume>();
   opened->reader = fse::CreateVolumeReader(letter, code);
   if (opened->reader == nullptr) return code;
-  opened->bridge.Attach(*opened->reader, callback, nullptr, userData);
-  code = opened->reader->OpenVolume(letter, extendedscan, undeletesupport);
+  {
+    const fse::AttachedCallbacks attached(opened->bridge, *opened->reader, callback, nullptr, userData);
+    code = opened->reader->OpenVolume(letter, extendedscan, undeletesupport);
+  }
   result = opened->reader->Stats();
   if (OpenLeftRecords(code)) id = VolumeTable::Instance().Add(std::move(opened));
   return code;
@@ -50,7 +52,7 @@ void ReportSaveFailure(const fse::CallbackBridge& bridge, PItemData entry, const
 
 int SaveWith(OpenedVolume& opened, PItemData entry, const char16* destinationFolder, bool deletedOnly,
              TOnProgressCallback callback, void* userData) {
-  opened.bridge.Attach(*opened.reader, callback, nullptr, userData);
+  const fse::AttachedCallbacks attached(opened.bridge, *opened.reader, callback, nullptr, userData);
   if (entry == nullptr) {
     ReportSaveFailure(opened.bridge, entry, "no entry was given");
     return fse::kErrorEntryNotFound;
@@ -69,8 +71,14 @@ int SaveWith(OpenedVolume& opened, PItemData entry, const char16* destinationFol
     return fse::kErrorInternal;
   }
   const int code = opened.reader->SaveErrorCode();
-  if (code == fse::kErrorNone && opened.bridge.stopRequested) return fse::kErrorCancelled;
-  return code;
+  if (code != fse::kErrorNone) return code;
+  if (opened.bridge.stopRequested) return fse::kErrorCancelled;
+  // A file that was neither written nor reported as failed was not found: the readers save nothing then.
+  if (entry->bisDirectory == 0 && opened.bridge.filesSaved == 0 && opened.bridge.failuresReported == 0) {
+    ReportSaveFailure(opened.bridge, entry, "the entry is not on this volume");
+    return fse::kErrorEntryNotFound;
+  }
+  return fse::kErrorNone;
 }
 
 }  // namespace
@@ -120,7 +128,7 @@ FSE_EXPORT void FSE_CALL EnumSubItems(_EnumResult* result, TVolumeID volume, PEn
     } else if (!ValidMask(options->strWildMask)) {
       result->errorcode = fse::kErrorInvalidMask;
     } else {
-      opened->bridge.Attach(*opened->reader, nullptr, callback, userData);
+      const fse::AttachedCallbacks attached(opened->bridge, *opened->reader, nullptr, callback, userData);
       *result = opened->reader->StartEnumeration(options);
     }
   } catch (const fse::EInvalidMask&) {

@@ -5,6 +5,8 @@ namespace {
 
 FseBool FSE_CALL ForwardProgress(int32_t status, const char16* data, int64_t current, int64_t total, void* user) {
   auto* bridge = static_cast<CallbackBridge*>(user);
+  if (status == FSE_PROGRESS_FILE_SAVED) ++bridge->filesSaved;
+  if (status == FSE_PROGRESS_SAVE_FAILED) ++bridge->failuresReported;
   if (bridge->progress == nullptr) return 0;
   const FseBool stop = bridge->progress(status, data, current, total, bridge->userData);
   if (stop != 0) bridge->stopRequested = true;
@@ -27,9 +29,18 @@ void CallbackBridge::Attach(TCommonVolume& volume, TOnProgressCallback onProgres
   enumerate = onEnumerate;
   userData = user;
   stopRequested = false;
+  filesSaved = 0;
+  failuresReported = 0;
   volume.SetCallBackUserData(this);
-  volume.SetOnProgressCallBack(onProgress != nullptr ? &ForwardProgress : nullptr);
+  // Always installed: saves are watched for what they report even when the caller does not listen.
+  volume.SetOnProgressCallBack(&ForwardProgress);
   volume.SetOnEnumerateCallBack(onEnumerate != nullptr ? &ForwardEnumerate : nullptr);
+}
+
+void CallbackBridge::Detach() {
+  progress = nullptr;
+  enumerate = nullptr;
+  userData = nullptr;
 }
 
 VolumeTable& VolumeTable::Instance() {

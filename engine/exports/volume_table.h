@@ -19,9 +19,30 @@ struct CallbackBridge {
   TEnumSubItems_Callback enumerate = nullptr;
   void* userData = nullptr;
   bool stopRequested = false;
+  int filesSaved = 0;        // progress status 3 seen since Attach
+  int failuresReported = 0;  // progress status 2 seen since Attach
 
-  // Installs the bridge on the volume with these callbacks and clears the stop request.
+  // Installs the bridge on the volume with these callbacks and clears the stop request and counts.
   void Attach(TCommonVolume& volume, TOnProgressCallback onProgress, TEnumSubItems_Callback onEnumerate, void* user);
+  // Forgets the caller's callbacks: they are valid only during the call that gave them, and a stream
+  // read later (a preview) must not reach them.
+  void Detach();
+};
+
+// The caller's callbacks for the length of one exported call.
+class AttachedCallbacks {
+ public:
+  AttachedCallbacks(CallbackBridge& bridge, TCommonVolume& volume, TOnProgressCallback onProgress,
+                    TEnumSubItems_Callback onEnumerate, void* user)
+      : FBridge(bridge) {
+    FBridge.Attach(volume, onProgress, onEnumerate, user);
+  }
+  AttachedCallbacks(const AttachedCallbacks&) = delete;
+  AttachedCallbacks& operator=(const AttachedCallbacks&) = delete;
+  ~AttachedCallbacks() { FBridge.Detach(); }
+
+ private:
+  CallbackBridge& FBridge;
 };
 
 struct OpenedVolume {

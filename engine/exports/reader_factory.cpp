@@ -1,0 +1,23 @@
+#include "exports/reader_factory.h"
+
+#include "fat/fat_volume.h"
+#include "ntfs/ntfs_volume.h"
+#include "platform/drive_table.h"
+
+namespace fse {
+
+std::unique_ptr<TCommonVolume> CreateVolumeReader(char16_t drive, int& code) {
+  code = kErrorNone;
+  if (!DriveTable::Instance().Find(drive)) {
+    code = kErrorOpenVolume;
+    return nullptr;
+  }
+  if (IsNTFSVolume(drive)) return std::make_unique<TNTFSVolume>();
+  if (IsFATVolume(drive)) return std::make_unique<TFATVolume>();
+  TVolumeHandle probe = kInvalidVolumeHandle;
+  code = OpenVolumeHandle(probe, drive) == kErrorNone ? kErrorUnsupportedFileSystem : kErrorOpenVolume;
+  CloseVolumeHandle(probe);
+  return nullptr;
+}
+
+}  // namespace fse

@@ -24,6 +24,9 @@
 namespace fse {
 struct FileSystemLibrary;
 }
+namespace recycle {
+struct TInfo2Record;
+}
 
 // Read-only access to the files of one drive by Windows-style path ("E:\dir\name"); names compare
 // case-insensitively, as on Windows. Nothing is ever written.
@@ -55,8 +58,8 @@ class TRecycleSource {
 [[nodiscard]] std::unique_ptr<TRecycleSource> MakeVolumeRecycleSource(const fse::FileSystemLibrary& library,
                                                                       TVolumeID volume, QChar drive);
 // The mount point when the library's drive table has one for the drive, else the volume.
-[[nodiscard]] std::unique_ptr<TRecycleSource> MakeRecycleSource(const fse::FileSystemLibrary& library,
-                                                                TVolumeID volume, QChar drive);
+[[nodiscard]] std::unique_ptr<TRecycleSource> MakeRecycleSource(const fse::FileSystemLibrary& library, TVolumeID volume,
+                                                                QChar drive);
 
 // One item that was moved to the recycle bin, or one file or folder inside a recycled folder.
 class TRecylceEntry {
@@ -98,7 +101,7 @@ class TRecylceEntry {
  private:
   friend class TZRRecycler;
 
-  void ReadFolderContents(const std::function<void()>& processMessages);
+  void ReadFolderContents(const std::function<void()>& processMessages, int depth);
   void FillItemData();
 
   QString FDeletedFilename;
@@ -139,7 +142,8 @@ class TZRRecycler {
  private:
   void ReadIndexFiles(const QString& folder);
   void ReadInfo2File(const QString& folder);
-  void ReadLayout(const QString& folder, void (TZRRecycler::*reader)(const QString&));
+  void ReadInfo2Record(const QString& folder, const recycle::TInfo2Record& record);
+  void ReadLayout(const QString& root, const QString& name, void (TZRRecycler::*reader)(const QString&));
 
   std::vector<std::unique_ptr<TRecylceEntry>> Ffiles;
   std::unique_ptr<TRecycleSource> FSource;

@@ -146,6 +146,10 @@ TEST_P(RecyclerLayouts, NtfsDriveGivesEveryReadableItemOfBothLayouts) {
 TEST_P(RecyclerLayouts, FatDriveReadsShortInfo2Records) {
   READ_OR_STOP("fat-recycle");
   ExpectEntries(FatExpected());
+  const TRecylceEntry* brief = FindByBin(FRecycler.Files(), OnDrive(R"(RECYCLED\Dc12.DOC)"));
+  ASSERT_NE(brief, nullptr);
+  const auto tree = UnpackTree("fat-recycle", "fat-recycle-truth");
+  EXPECT_EQ(ReadAll(*brief), FileBytes(tree / "RECYCLED/Dc12.doc"));
 }
 
 TEST_P(RecyclerLayouts, RecycledFoldersListTheirContents) {

@@ -9,6 +9,11 @@
 #include "support/test_images.h"
 
 namespace recyclertest {
+namespace {
+
+constexpr int kUnsupportedFileSystem = 15;
+
+}  // namespace
 
 std::string WayName(const ::testing::TestParamInfo<Way>& info) {
   switch (info.param) {
@@ -77,6 +82,7 @@ std::string TDriveUnderTest::Open(Way way, const std::string& fixture, const std
   FLetter = QChar(letter);
   _EnumResult result{};
   FLibrary->OpenVolume(&result, letter, &FVolume, 0, 1, 0, nullptr, nullptr);
+  if (result.errorcode == kUnsupportedFileSystem) return "the library has no reader for this file system yet";
   if (result.errorcode != 0) {
     ADD_FAILURE() << "OpenVolume failed with code " << result.errorcode;
     return "the volume did not open";

@@ -1,0 +1,43 @@
+#include "recycle_sources.h"
+
+#include "common/name_mask.h"
+
+namespace recycle {
+
+std::optional<QStringList> SplitDrivePath(const QString& path, QChar drive) {
+  if (path.size() < 2 || path[0].toUpper() != drive.toUpper() || path[1] != u':') return std::nullopt;
+  QStringList parts = path.mid(2).split(u'\\', Qt::SkipEmptyParts);
+  // Names come from index files: one that could step out of its folder on Linux names nothing.
+  for (const QString& part : parts) {
+    if (part == u"." || part == u".." || part.contains(u'/') || part.contains(QChar(0))) return std::nullopt;
+  }
+  return parts;
+}
+
+QStringList FilterByMask(const QStringList& names, const QString& mask) {
+  const auto compiled = fse::TNameMask::Compile(mask.toStdU16String());
+  if (!compiled) return {};
+  QStringList matching;
+  for (const QString& name : names) {
+    if (name != u"." && name != u".." && compiled->Matches(name.toStdU16String())) matching.append(name);
+  }
+  return matching;
+}
+
+TReadStreamDevice::TReadStreamDevice(fse::TReadStream* stream) : FStream(stream) {
+  open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+qint64 TReadStreamDevice::readData(char* data, qint64 maxSize) {
+  const qint64 position = pos();
+  if (position >= FStream->Size()) return 0;
+  FStream->Seek(position, fse::SeekOrigin::Begin);
+  const std::int64_t got = FStream->Read(data, maxSize);
+  return got > 0 ? got : -1;  // before the end, nothing read is a read error
+}
+
+qint64 TReadStreamDevice::writeData(const char*, qint64) {
+  return -1;
+}
+
+}  // namespace recycle

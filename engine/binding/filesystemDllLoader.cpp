@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
 
 namespace fse {
 namespace {
@@ -21,8 +22,33 @@ std::string ProgramFolder() {
 template <typename F>
 bool Bind(void* handle, const char* name, F& target, std::string& error) {
   target = reinterpret_cast<F>(dlsym(handle, name));
-  if (target == nullptr && error.empty()) error = std::string("the file-system library has no function ") + name;
+  if (target == nullptr && error.empty()) error = std::string("it has no function ") + name;
   return target != nullptr;
+}
+
+void* OpenLibrary(const std::string& libraryPath) {
+  if (!libraryPath.empty()) return dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const std::filesystem::path beside = std::filesystem::path(ProgramFolder()) / kLibraryName;
+  if (std::filesystem::exists(beside)) {
+    if (void* handle = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+  }
+  return dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+}
+
+bool BindAll(void* handle, FileSystemLibrary& bound, std::string& error) {
+  return Bind(handle, "OpenVolume", bound.OpenVolume, error) && Bind(handle, "CloseVolume", bound.CloseVolume, error) &&
+         Bind(handle, "EnumSubItems", bound.EnumSubItems, error) &&
+         Bind(handle, "IsFolderEmpty", bound.IsFolderEmpty, error) &&
+         Bind(handle, "HasDeletedChilds", bound.HasDeletedChilds, error) &&
+         Bind(handle, "GetSubFolderCount", bound.GetSubFolderCount, error) &&
+         Bind(handle, "GetBaseEntries", bound.GetBaseEntries, error) &&
+         Bind(handle, "SaveEntry", bound.SaveEntry, error) &&
+         Bind(handle, "EntryIsIndirectChildOf", bound.EntryIsIndirectChildOf, error) &&
+         Bind(handle, "GetErrorText", bound.GetErrorText, error) &&
+         Bind(handle, "AddImageDrive", bound.AddImageDrive, error) &&
+         Bind(handle, "GetDriveLetters", bound.GetDriveLetters, error) &&
+         Bind(handle, "DescribeDrive", bound.DescribeDrive, error) &&
+         Bind(handle, "IsPathOnDrive", bound.IsPathOnDrive, error);
 }
 
 }  // namespace
@@ -34,47 +60,26 @@ std::u16string FileSystemLibrary::ErrorText(int code) const {
 }
 
 const FileSystemLibrary* LoadFileSystemLibrary(std::string& error, const std::string& libraryPath) {
-  static FileSystemLibrary library;
-  static bool loaded = false;
-  if (loaded) return &library;
+  // One binding per path asked for (the default search is the empty path); a failed load is tried again.
+  static std::map<std::string, FileSystemLibrary> loaded;
   error.clear();
+  if (const auto it = loaded.find(libraryPath); it != loaded.end()) return &it->second;
 
-  void* handle = nullptr;
-  if (!libraryPath.empty()) {
-    handle = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  } else {
-    const std::filesystem::path beside = std::filesystem::path(ProgramFolder()) / kLibraryName;
-    if (std::filesystem::exists(beside)) handle = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-  }
+  const std::string name = libraryPath.empty() ? kLibraryName : libraryPath;
+  void* handle = OpenLibrary(libraryPath);
   if (handle == nullptr) {
     const char* reason = dlerror();
-    error = std::string("cannot load the file-system library ") +
-            (libraryPath.empty() ? kLibraryName : libraryPath) + (reason != nullptr ? std::string(": ") + reason : "");
+    error = "cannot load the file-system library " + name + (reason != nullptr ? std::string(": ") + reason : "") +
+            " (it belongs in the program's folder or on the library path)";
     return nullptr;
   }
   FileSystemLibrary bound;
-  const bool ok = Bind(handle, "OpenVolume", bound.OpenVolume, error) &&
-                  Bind(handle, "CloseVolume", bound.CloseVolume, error) &&
-                  Bind(handle, "EnumSubItems", bound.EnumSubItems, error) &&
-                  Bind(handle, "IsFolderEmpty", bound.IsFolderEmpty, error) &&
-                  Bind(handle, "HasDeletedChilds", bound.HasDeletedChilds, error) &&
-                  Bind(handle, "GetSubFolderCount", bound.GetSubFolderCount, error) &&
-                  Bind(handle, "GetBaseEntries", bound.GetBaseEntries, error) &&
-                  Bind(handle, "SaveEntry", bound.SaveEntry, error) &&
-                  Bind(handle, "EntryIsIndirectChildOf", bound.EntryIsIndirectChildOf, error) &&
-                  Bind(handle, "GetErrorText", bound.GetErrorText, error) &&
-                  Bind(handle, "AddImageDrive", bound.AddImageDrive, error) &&
-                  Bind(handle, "GetDriveLetters", bound.GetDriveLetters, error) &&
-                  Bind(handle, "DescribeDrive", bound.DescribeDrive, error) &&
-                  Bind(handle, "IsPathOnDrive", bound.IsPathOnDrive, error);
-  if (!ok) {
+  if (!BindAll(handle, bound, error)) {
+    error = "cannot use the file-system library " + name + ": " + error + " (it does not belong to this program)";
     dlclose(handle);
     return nullptr;
   }
-  library = bound;
-  loaded = true;
-  return &library;
+  return &loaded.emplace(libraryPath, bound).first->second;
 }
 
 }  // namespace fse

@@ -29,7 +29,8 @@ struct FileSystemLibrary {
   [[nodiscard]] std::u16string ErrorText(int code) const;
 };
 
-// Loads the library once per process. On failure returns nullptr and says what is missing in error.
+// Loads the library once per process (once per path asked for). On failure returns nullptr and says
+// which file or function is missing in error; a later call tries again.
 // libraryPath overrides the search (tests); otherwise the program's folder, then the loader's path.
 const FileSystemLibrary* LoadFileSystemLibrary(std::string& error, const std::string& libraryPath = {});
 

@@ -62,6 +62,7 @@ std::u16string TCommonVolume::ErrorToString(int id) {
     case kErrorWriteFile: return u"Error writing file.";
     case kErrorUnsupportedFileSystem: return u"The volume has no NTFS or FAT file system.";
     case kErrorEntryNotFound: return u"Entry not found.";
+    case kErrorInternal: return u"Internal error of the file-system library.";
     default: return u"";
   }
 }

@@ -26,6 +26,8 @@ inline constexpr int kErrorReadData = 13;
 inline constexpr int kErrorWriteFile = 14;
 inline constexpr int kErrorUnsupportedFileSystem = 15;
 inline constexpr int kErrorEntryNotFound = 16;
+// Something the library did not foresee went wrong (out of memory, say); the operation was abandoned.
+inline constexpr int kErrorInternal = 17;
 inline constexpr int kErrorParentNotFound = 20;
 
 // Progress statuses of a save beyond the byte count (status 0).

@@ -13,6 +13,9 @@ typedef int32_t TVolumeID;
 #define FSE_PROGRESS_SAVE_FAILED 2
 #define FSE_PROGRESS_FILE_SAVED 3
 
+// On success errorcode 0 (9: some records damaged, 10: stopped by the callback; the parsed part is
+// usable) and a handle != 0. Any other code leaves *volume 0, which every other function rejects.
+// The reserved value is ignored; pass 0.
 FSE_EXPORT void FSE_CALL OpenVolume(_EnumResult* result, uint32_t drive, TVolumeID* volume, FseBool extendedscan,
                                     FseBool undeletesupport, int32_t reserved, TOnProgressCallback callback,
                                     void* userData);
@@ -65,8 +68,9 @@ FSE_EXPORT int32_t FSE_CALL AddImageDrive(const char* path, char16 letter, char1
 FSE_EXPORT uint32_t FSE_CALL GetDriveLetters(char16* letters, uint32_t capacity);
 // Fills the description of a drive (reads its boot sector); false for an unknown letter.
 FSE_EXPORT FseBool FSE_CALL DescribeDrive(char16 letter, _DriveDescription* description);
-// True when a folder (UTF-8 path) lies on the volume of the drive: its file system is mounted from
-// the drive's device, or it is the file system that holds the drive's image.
+// True when a folder (UTF-8 path, need not exist yet) lies on the volume of the drive: its file system
+// is mounted from the drive's device, or, for an image, from a loop device that reads that image. A
+// folder merely beside an image file is not on the drive: writing there cannot change the image.
 FSE_EXPORT FseBool FSE_CALL IsPathOnDrive(const char* path, char16 letter);
 
 #endif

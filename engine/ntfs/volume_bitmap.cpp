@@ -1,12 +1,17 @@
+#include "ntfs/mft_reader.h"
 #include "platform/commonfs_funcs.h"
 
 namespace fse {
 
-// Interim until the NTFS reader reads $Bitmap through its data runs.
 int GetVolumeBitmap(TVolumeHandle handle, std::vector<std::uint8_t>& bitmap) {
   bitmap.clear();
-  if (handle == kInvalidVolumeHandle) return kErrorBitmapNoHandle;
-  return kErrorBitmapFailed;
+  if (handle == kInvalidVolumeHandle || handle == 0) return kErrorBitmapNoHandle;
+  NTFS_VOLUME_DATA_BUFFER data;
+  std::vector<std::uint8_t> sector;
+  if (!ReadBootSector(handle, sector) || !ParseNtfsBootSector(sector, data)) return kErrorBitmapFailed;
+  TMftLayout layout;
+  if (layout.Load(handle, data) != kErrorNone) return kErrorBitmapFailed;
+  return ReadVolumeBitmap(handle, data, layout, bitmap);
 }
 
 }  // namespace fse

@@ -1,0 +1,46 @@
+#include "arguments.h"
+
+namespace cli {
+
+Arguments::Arguments(const std::vector<std::string>& words, const OptionSpec& spec) {
+  bool onlyPositionals = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (onlyPositionals || word.size() < 2 || word[0] != '-') {
+      FPositionals.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      onlyPositionals = true;
+      continue;
+    }
+    const std::size_t equals = word.find('=');
+    const std::string name = word.substr(0, equals);
+    if (spec.flags.contains(name) && equals == std::string::npos) {
+      FFlags.insert(name);
+    } else if (spec.withValue.contains(name)) {
+      if (equals != std::string::npos) {
+        FValues[name].push_back(word.substr(equals + 1));
+      } else if (i + 1 < words.size()) {
+        FValues[name].push_back(words[++i]);
+      } else {
+        throw UsageError(name + " needs a value");
+      }
+    } else {
+      throw UsageError("unknown option " + name + " (see --help)");
+    }
+  }
+}
+
+std::optional<std::string> Arguments::Value(const std::string& option) const {
+  const auto it = FValues.find(option);
+  if (it == FValues.end() || it->second.empty()) return std::nullopt;
+  return it->second.back();
+}
+
+std::vector<std::string> Arguments::Values(const std::string& option) const {
+  const auto it = FValues.find(option);
+  return it == FValues.end() ? std::vector<std::string>{} : it->second;
+}
+
+}  // namespace cli

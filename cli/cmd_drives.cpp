@@ -1,0 +1,54 @@
+#include "commands.h"
+#include "exit_codes.h"
+#include "library.h"
+#include "output.h"
+#include "text.h"
+#include "volume.h"
+
+namespace cli {
+namespace {
+
+std::string DriveTypeText(const _DriveDescription& drive) {
+  if (drive.isImage != 0) return "image";
+  switch (drive.driveType) {
+    case 2: return "removable";
+    case 3: return "fixed";
+    case 5: return "optical";
+    default: return "unknown";
+  }
+}
+
+Row DriveRow(const _DriveDescription& drive) {
+  return {{"letter", DriveName(drive.letter)},      {"source", Utf8(drive.sourcePath)},
+          {"type", DriveTypeText(drive)},           {"filesystem", Utf8(drive.fileSystemName)},
+          NumberField("size", drive.totalBytes),    NumberField("free", drive.freeBytes),
+          {"sizeText", SizeText(drive.totalBytes)}, {"freeText", SizeText(drive.freeBytes)},
+          {"name", Utf8(drive.displayName)},        {"mountpoint", Utf8(drive.mountPoint)}};
+}
+
+int RunDrives(const Arguments& args) {
+  if (!args.Positionals().empty()) throw UsageError("drives takes no SOURCE (see retrievo-cli drives --help)");
+  AddImages(args);
+  auto writer = MakeRowWriter(args.Value("--format").value_or("table"),
+                              {"letter", "source", "type", "filesystem", "sizeText", "freeText", "name"},
+                              {"DRIVE", "SOURCE", "TYPE", "FILE SYSTEM", "SIZE", "FREE", "NAME"});
+  for (const auto& drive : Drives()) writer->Write(DriveRow(drive));
+  writer->Finish();
+  return kExitOk;
+}
+
+}  // namespace
+
+Command DrivesCommand() {
+  return {"drives",
+          "list the drive table: block devices with a file system and the images given",
+          "usage: retrievo-cli drives [--image [X=]PATH]... [--format table|json|csv]\n"
+          "\n"
+          "Lists every drive the library knows: block devices that carry a file system get letters from C\n"
+          "upward; disk images given with --image get the next free letter or the one asked for (X=PATH).\n"
+          "Columns: letter, source (device or image), type, file system, size and free space.\n",
+          {{"--image", "--format"}, {}},
+          &RunDrives};
+}
+
+}  // namespace cli

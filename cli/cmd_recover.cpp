@@ -1,0 +1,186 @@
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "entries.h"
+#include "exit_codes.h"
+#include "library.h"
+#include "progress.h"
+#include "text.h"
+#include "volume.h"
+
+namespace cli {
+namespace {
+
+struct Failure {
+  std::string path;
+  std::string reason;
+};
+
+// What the saves report through the progress callback: bytes for the bar, files written, failures.
+struct SaveProgress {
+  ProgressBar bar;
+  RateMeter rate;
+  std::int64_t files = 0;
+  std::int64_t bytes = 0;
+  std::vector<Failure> failures;
+};
+
+void OnFileWritten(SaveProgress& progress, const std::string& path, std::int64_t bytes) {
+  ++progress.files;
+  progress.bytes += bytes;
+  progress.bar.Clear();
+  std::printf("wrote %s (%lld bytes)\n", path.c_str(), static_cast<long long>(bytes));
+}
+
+void OnSaveFailed(SaveProgress& progress, const std::string& data) {
+  const std::size_t tab = data.find('\t');
+  Failure failure{data.substr(0, tab), tab == std::string::npos ? "" : data.substr(tab + 1)};
+  progress.bar.Clear();
+  std::fprintf(stderr, "retrievo-cli: could not recover %s: %s\n", failure.path.c_str(), failure.reason.c_str());
+  progress.failures.push_back(std::move(failure));
+}
+
+FseBool FSE_CALL OnSaveProgress(int32_t status, const char16* data, int64_t current, int64_t total, void* user) {
+  auto& progress = *static_cast<SaveProgress*>(user);
+  switch (status) {
+    case FSE_PROGRESS_FILE_SAVED: OnFileWritten(progress, Utf8(data), current); break;
+    case FSE_PROGRESS_SAVE_FAILED: OnSaveFailed(progress, Utf8(data)); break;
+    default: {
+      const int percent = total > 0 ? static_cast<int>(current * 100 / total) : 0;
+      progress.bar.Show(Utf8(data), percent, progress.rate.Rate(current) / 1048576.0, "MB/s");
+    }
+  }
+  return Interrupted() ? 1 : 0;
+}
+
+// Saves one entry; false when the save was stopped.
+bool Save(const Volume& volume, PItemData entry, const std::string& destination, bool deletedOnly,
+          SaveProgress& progress) {
+  progress.rate.Restart();
+  const std::size_t failuresBefore = progress.failures.size();
+  const int code = Library().SaveEntry(volume.Handle(), entry, Utf16(destination).c_str(), deletedOnly ? 1 : 0,
+                                       &OnSaveProgress, &progress);
+  progress.bar.Clear();
+  if (code == 10 || Interrupted()) return false;
+  if (code != 0 && progress.failures.size() == failuresBefore)
+    progress.failures.push_back({Utf8(entry->strFullPath), ErrorText(code)});
+  return true;
+}
+
+// The entries the PATH arguments name: every deleted entry at a path, or the existing one when none is
+// deleted (all of them with --all).
+std::vector<PItemData> EntriesOfPaths(const Volume& volume, const std::vector<std::string>& paths, bool all) {
+  std::vector<PItemData> chosen;
+  for (const auto& path : paths) {
+    const auto found = FindEntries(volume, path);
+    std::vector<PItemData> deleted;
+    for (const PItemData entry : found) {
+      if (all || entry->bisDeleted != 0) deleted.push_back(entry);
+    }
+    const auto& take = deleted.empty() ? found : deleted;
+    chosen.insert(chosen.end(), take.begin(), take.end());
+  }
+  return chosen;
+}
+
+// The deleted entries of a folder and its subfolders that lead to deleted entries.
+std::vector<PItemData> DeletedBranches(const Volume& volume, const FolderRef& folder) {
+  _EnumOptions options = PlainOptions(folder);
+  const Listing listing = Enumerate(volume, options);
+  std::vector<PItemData> branches;
+  for (const PItemData entry : listing.entries) {
+    if (entry->bisDeleted != 0 || Library().HasDeletedChilds(volume.Handle(), entry) != 0) branches.push_back(entry);
+  }
+  return branches;
+}
+
+// Every deleted entry of the volume in one pass over its tree: each branch of the root that holds
+// deleted entries is saved whole into the destination (the root has no name to make a folder of),
+// then the entries whose folder is lost below a folder named like the tree's entry for them.
+bool SaveAllDeleted(const Volume& volume, const std::string& destination, SaveProgress& progress) {
+  const FolderRef root{volume.Root()->lEntryID, volume.Root()->lEntryIDEx, "\\"};
+  for (const PItemData entry : DeletedBranches(volume, root)) {
+    if (!Save(volume, entry, destination, true, progress)) return false;
+  }
+  const std::string lostFolder =
+      (std::filesystem::path(destination) / Utf8(volume.UnknownFiles()->strFileName)).string();
+  for (const PItemData entry : DeletedBranches(volume, {FSE_PARENT_UNKNOWN_FILES, -1, "unknown"})) {
+    if (!Save(volume, entry, lostFolder, true, progress)) return false;
+  }
+  return !Interrupted();
+}
+
+void CheckDestination(const Arguments& args, const std::string& destination, char16 letter) {
+  if (args.Has("--force") || Library().IsPathOnDrive(destination.c_str(), letter) == 0) return;
+  throw UsageError("refusing to write into " + destination + ": it is on the scanned volume " + DriveName(letter) +
+                   ", where new files can overwrite the deleted ones; choose a folder on another disk (or add "
+                   "--force if you accept that risk)");
+}
+
+void PrintSummary(const SaveProgress& progress, const std::string& destination, bool stopped) {
+  std::printf("%s: %lld files written (%lld bytes) into %s, %zu failed\n", stopped ? "stopped" : "done",
+              static_cast<long long>(progress.files), static_cast<long long>(progress.bytes), destination.c_str(),
+              progress.failures.size());
+  for (const auto& failure : progress.failures) {
+    std::printf("failed: %s: %s\n", failure.path.c_str(), failure.reason.c_str());
+  }
+}
+
+int RunRecover(const Arguments& args) {
+  const auto& words = args.Positionals();
+  const auto destination = args.Value("--to");
+  const bool allDeleted = args.Has("--all-deleted");
+  if (words.empty()) throw UsageError("recover needs a SOURCE (see retrievo-cli recover --help)");
+  if (!destination) throw UsageError("recover needs --to DIR, the folder to write into");
+  if (allDeleted == (words.size() > 1)) throw UsageError("recover takes either PATH... or --all-deleted");
+  const char16 letter = ResolveSource(args, &words[0]);
+  CheckDestination(args, *destination, letter);
+  const Volume volume(letter, args.Has("--deep"));
+  if (volume.Cancelled()) return kExitCancelled;
+
+  SaveProgress progress;
+  bool completed = true;
+  if (allDeleted) {
+    completed = SaveAllDeleted(volume, *destination, progress);
+  } else {
+    const std::vector<std::string> paths(words.begin() + 1, words.end());
+    for (const PItemData entry : EntriesOfPaths(volume, paths, args.Has("--all"))) {
+      completed = completed && Save(volume, entry, *destination, !args.Has("--all"), progress);
+    }
+  }
+  PrintSummary(progress, *destination, !completed);
+  if (!completed) return kExitCancelled;
+  return progress.failures.empty() ? kExitOk : kExitPartial;
+}
+
+}  // namespace
+
+Command RecoverCommand() {
+  return {"recover",
+          "copy deleted (or chosen) files and folders into a folder on another disk",
+          "usage: retrievo-cli recover SOURCE PATH... --to DIR [--all] [--force] [--deep] [--image [X=]PATH]...\n"
+          "       retrievo-cli recover SOURCE --all-deleted --to DIR [--force] [--deep]\n"
+          "\n"
+          "Writes the entries at the PATHs on the volume (\\docs\\a.txt, docs/2023) into DIR: a file is\n"
+          "written as DIR/name (name(1).ext when that name exists); a folder as DIR/folder with its deleted\n"
+          "files and the folders leading to them. When deleted and existing entries share a PATH, the\n"
+          "deleted ones are written. Every file written is printed; a summary of files, bytes and\n"
+          "failures ends the output.\n"
+          "\n"
+          "  --to DIR        the folder to write into (created when missing)\n"
+          "  --all           write everything below the folders and at the PATHs, not only what was deleted\n"
+          "  --all-deleted   every deleted file of the volume, in its folder tree below DIR; files whose\n"
+          "                  folder is lost go below DIR/Unknown Files and Folders\n"
+          "  --force         write even when DIR is on the scanned volume (refused otherwise: new files\n"
+          "                  there can overwrite the deleted ones)\n"
+          "\n"
+          "Exit code 3 when some files could not be written or read, 4 when stopped with Ctrl-C (the files\n"
+          "listed as written are complete).\n",
+          {{"--image", "--to"}, {"--deep", "--all", "--all-deleted", "--force"}},
+          &RunRecover};
+}
+
+}  // namespace cli

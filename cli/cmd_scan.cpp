@@ -1,0 +1,62 @@
+#include <cstdio>
+
+#include "commands.h"
+#include "exit_codes.h"
+#include "library.h"
+#include "text.h"
+#include "volume.h"
+
+namespace cli {
+namespace {
+
+constexpr int kErrorSectorCorrupt = 9;
+
+std::string FileSystemOf(char16 letter) {
+  _DriveDescription description{};
+  if (Library().DescribeDrive(letter, &description) == 0) return "?";
+  return Utf8(description.fileSystemName) + "  " + Utf8(description.sourcePath);
+}
+
+int RunScan(const Arguments& args) {
+  const auto& words = args.Positionals();
+  if (words.size() > 1) throw UsageError("scan takes one SOURCE (see retrievo-cli scan --help)");
+  const char16 letter = ResolveSource(args, words.empty() ? nullptr : &words.front());
+  const Volume volume(letter, args.Has("--deep"));
+  const _EnumResult& result = volume.ScanResult();
+  std::printf("volume:          %s  %s\n", DriveName(letter).c_str(), FileSystemOf(letter).c_str());
+  std::printf("files:           %lld\n", static_cast<long long>(result.itotalfiles));
+  std::printf("folders:         %lld\n", static_cast<long long>(result.itotalfolders));
+  std::printf("deleted files:   %lld\n", static_cast<long long>(result.ideletedfiles));
+  std::printf("deleted folders: %lld\n", static_cast<long long>(result.ideletedfolders));
+  std::printf("result:          %s\n", ErrorText(result.errorcode).c_str());
+  if (volume.Cancelled()) {
+    std::fprintf(stderr, "retrievo-cli: scan stopped; the counts cover what was read until then\n");
+    return kExitCancelled;
+  }
+  if (result.errorcode == kErrorSectorCorrupt) {
+    std::fprintf(stderr, "retrievo-cli: some records of the volume are damaged and were left out\n");
+    return kExitPartial;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+Command ScanCommand() {
+  return {"scan",
+          "scan a volume and count its existing and deleted files and folders",
+          "usage: retrievo-cli scan SOURCE [--deep] [--image [X=]PATH]...\n"
+          "\n"
+          "Opens the volume read-only, scans it and prints its file system, the counts of existing and\n"
+          "deleted files and folders, and the scan's result text. SOURCE is a disk image or block device\n"
+          "path, or a drive letter (E: or E) of `retrievo-cli drives`.\n"
+          "\n"
+          "  --deep   also search a FAT volume's data area for directories that no folder reaches any more\n"
+          "           (found entries are listed under \"Unknown Files and Folders\")\n"
+          "\n"
+          "Exit code 3 when the volume has damaged records (the scan still completed).\n",
+          {{"--image"}, {"--deep"}},
+          &RunScan};
+}
+
+}  // namespace cli

@@ -1,0 +1,177 @@
+#include "filters.h"
+
+#include <cctype>
+#include <cmath>
+#include <ctime>
+#include <map>
+
+#include "text.h"
+
+namespace cli {
+namespace {
+
+constexpr std::int64_t kTicksPerSecond = 10'000'000;
+constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
+
+// FROM..TO: either side may be empty.
+std::pair<std::string, std::string> SplitRange(const std::string& text, const std::string& option) {
+  const std::size_t dots = text.find("..");
+  if (dots == std::string::npos) throw UsageError(option + " takes a range FROM..TO, e.g. " + option + " 1K..10M");
+  return {text.substr(0, dots), text.substr(dots + 2)};
+}
+
+std::uint8_t EnumTypes(const Arguments& args) {
+  const bool deleted = args.Has("--deleted");
+  const bool existing = args.Has("--existing");
+  if (deleted && !existing && !args.Has("--all")) return FSE_SET_BIT(et_deleted);
+  if (existing && !deleted && !args.Has("--all")) return FSE_SET_BIT(et_nondeleted);
+  return FSE_SET_BIT(et_deleted) | FSE_SET_BIT(et_nondeleted);
+}
+
+void ApplySize(const std::string& text, _EnumOptions& options) {
+  const auto [from, to] = SplitRange(text, "--size");
+  options.lSizeFrom = from.empty() ? 0 : ParseSize(from);
+  options.lSizeTo = to.empty() ? -1 : ParseSize(to);
+  if (options.lSizeTo >= 0 && options.lSizeTo < options.lSizeFrom) throw UsageError("--size: FROM is above TO");
+}
+
+void ApplyDate(const std::string& text, _EnumOptions& options) {
+  static const std::map<std::string, std::uint8_t> kKinds = {
+      {"created", dt_created}, {"modified", dt_lastmodified}, {"accessed", dt_lastread}};
+  const std::size_t colon = text.find(':');
+  const auto kind = kKinds.find(text.substr(0, colon));
+  if (colon == std::string::npos || kind == kKinds.end()) {
+    throw UsageError("--date takes created|modified|accessed:FROM..TO, e.g. --date modified:2024-01-01..2024-02-01");
+  }
+  const auto [from, to] = SplitRange(text.substr(colon + 1), "--date");
+  options.eDateType = kind->second;
+  options.lDateFrom = from.empty() ? 0 : ParseLocalTime(from, false);
+  options.lDateTo = to.empty() ? INT64_MAX : ParseLocalTime(to, true);
+}
+
+std::uint8_t FlagBit(char letter) {
+  switch (letter) {
+    case 'h': return FSE_SET_BIT(ff_hidden);
+    case 's': return FSE_SET_BIT(ff_system);
+    case 'a': return FSE_SET_BIT(ff_archiv);
+    case 'c': return FSE_SET_BIT(ff_compressed);
+    case 'd': return FSE_SET_BIT(ff_directory);
+    case 'e': return FSE_SET_BIT(ff_encrypted);
+    case 'p': return FSE_SET_BIT(ff_sparse);
+    case 'r': return FSE_SET_BIT(ff_readonly);
+    default: throw UsageError(std::string("--attr: unknown attribute '") + letter + "' (h s a c d e p r)");
+  }
+}
+
+// "+h-s": hidden must be set, system must be clear.
+void ApplyAttributes(const std::string& text, _EnumOptions& options) {
+  char sign = 0;
+  for (const char c : text) {
+    if (c == '+' || c == '-') {
+      sign = c;
+      continue;
+    }
+    if (sign == 0) throw UsageError("--attr takes +X or -X for each attribute, e.g. --attr +h-s");
+    const std::uint8_t bit = FlagBit(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    options.eCheckFlags |= bit;
+    if (sign == '+') {
+      options.eFileFlags |= bit;
+    } else {
+      options.eFileFlags &= static_cast<std::uint8_t>(~bit);
+    }
+  }
+}
+
+int ParseQuality(const std::string& text) {
+  std::size_t used = 0;
+  int quality = -1;
+  try {
+    quality = std::stoi(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != text.size() || quality < 0 || quality > 100) throw UsageError("--min-quality takes 0 to 100");
+  return quality;
+}
+
+}  // namespace
+
+void AddFilterOptions(OptionSpec& spec) {
+  spec.flags.insert({"--deleted", "--existing", "--all", "--streams", "-r", "--recursive"});
+  spec.withValue.insert({"--mask", "--min-quality", "--size", "--date", "--attr"});
+}
+
+void BuildFilter(const Arguments& args, const FolderRef& folder, EnumFilter& filter) {
+  filter.options = PlainOptions(folder);
+  _EnumOptions& options = filter.options;
+  options.eEnumType = EnumTypes(args);
+  options.bRecurseFolders = args.Has("-r") || args.Has("--recursive") ? 1 : 0;
+  options.enumalternatedatastreams = args.Has("--streams") ? 1 : 0;
+  if (const auto mask = args.Value("--mask")) {
+    filter.mask = Utf16(*mask);
+    options.strWildMask = filter.mask.data();
+  }
+  if (const auto quality = args.Value("--min-quality")) options.wMinQuality = ParseQuality(*quality);
+  if (const auto size = args.Value("--size")) ApplySize(*size, options);
+  if (const auto date = args.Value("--date")) ApplyDate(*date, options);
+  if (const auto attributes = args.Value("--attr")) ApplyAttributes(*attributes, options);
+}
+
+std::int64_t ParseSize(const std::string& text) {
+  static const std::map<std::string, double> kUnits = {{"", 1},
+                                                       {"b", 1},
+                                                       {"k", 1024.0},
+                                                       {"kb", 1024.0},
+                                                       {"m", 1048576.0},
+                                                       {"mb", 1048576.0},
+                                                       {"g", 1073741824.0},
+                                                       {"gb", 1073741824.0},
+                                                       {"t", 1099511627776.0},
+                                                       {"tb", 1099511627776.0}};
+  std::size_t used = 0;
+  double number = -1;
+  try {
+    number = std::stod(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  std::string unit = text.substr(used);
+  for (char& c : unit) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto factor = kUnits.find(unit);
+  if (used == 0 || factor == kUnits.end() || number < 0 || !std::isfinite(number)) {
+    throw UsageError("'" + text + "' is not a size (write 512, 10K, 2.5M, 1G)");
+  }
+  return static_cast<std::int64_t>(std::llround(number * factor->second));
+}
+
+std::int64_t ParseLocalTime(const std::string& text, bool endOfDay) {
+  std::tm parts{};
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  char separator = 0;
+  char tail = 0;
+  const int fields = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%c", &year, &month, &day, &separator, &hour,
+                                 &minute, &second, &tail);
+  const bool dateOnly = fields == 3;
+  const bool withTime = (fields == 6 || fields == 7) && (separator == 'T' || separator == ' ');
+  if ((!dateOnly && !withTime) || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
+      second > 59) {
+    throw UsageError("'" + text + "' is not a date (write 2024-03-01 or 2024-03-01T13:45:00)");
+  }
+  parts.tm_year = year - 1900;
+  parts.tm_mon = month - 1;
+  parts.tm_mday = day;
+  parts.tm_hour = hour;
+  parts.tm_min = minute;
+  parts.tm_sec = second;
+  // The volumes' times are local wall-clock values: compute without any zone shift.
+  const std::int64_t seconds = timegm(&parts);
+  const std::int64_t ticks = (seconds + kSecondsFrom1601To1970) * kTicksPerSecond;
+  return dateOnly && endOfDay ? ticks + 86400 * kTicksPerSecond - 1 : ticks;
+}
+
+}  // namespace cli

@@ -1,0 +1,86 @@
+// retrievo-cli: scan, list, recover and show files of NTFS and FAT volumes from the command line,
+// through the file-system library as the desktop programs use it.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "commands.h"
+#include "exit_codes.h"
+#include "progress.h"
+
+namespace cli {
+
+const char* const kExitCodeHelp =
+    "\n"
+    "Exit codes: 0 done; 1 wrong usage or destination refused; 2 the source, volume, library or an\n"
+    "entry cannot be used; 3 done, but some files failed or the volume is damaged; 4 stopped with Ctrl-C.\n";
+
+namespace {
+
+std::vector<Command> AllCommands() {
+  return {DrivesCommand(), ScanCommand(), ListCommand(), RecoverCommand(), CatCommand()};
+}
+
+void PrintOverview(std::FILE* out) {
+  std::fprintf(out,
+               "usage: retrievo-cli COMMAND [ARGUMENTS]   (retrievo-cli COMMAND --help for each command)\n"
+               "\n"
+               "Finds existing and deleted files on NTFS and FAT12/16/32 volumes (disk images or block\n"
+               "devices) and recovers them into a folder on another disk. The scanned volume is only read.\n"
+               "\n");
+  for (const auto& command : AllCommands())
+    std::fprintf(out, "  %-8s %s\n", command.name.c_str(), command.summary.c_str());
+  std::fprintf(out,
+               "\n"
+               "SOURCE is a disk image or block device path, or a drive letter (E: or E) of `drives`.\n"
+               "--image [X=]PATH adds a disk image as drive X (or the next free letter) for any command.\n"
+               "Progress shows on standard error when it is a terminal; Ctrl-C stops cleanly.\n%s",
+               kExitCodeHelp);
+}
+
+bool WantsHelp(const std::vector<std::string>& words) {
+  for (const auto& word : words) {
+    if (word == "--help" || word == "-h") return true;
+    if (word == "--") return false;
+  }
+  return false;
+}
+
+int RunCommand(const Command& command, const std::vector<std::string>& words) {
+  if (WantsHelp(words)) {
+    std::printf("%s%s", command.help.c_str(), kExitCodeHelp);
+    return kExitOk;
+  }
+  try {
+    return command.run(Arguments(words, command.options));
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "retrievo-cli %s: %s\n", command.name.c_str(), e.what());
+    return kExitUsage;
+  } catch (const SourceError& e) {
+    std::fprintf(stderr, "retrievo-cli %s: %s\n", command.name.c_str(), e.what());
+    return kExitSource;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "retrievo-cli %s: unexpected failure: %s\n", command.name.c_str(), e.what());
+    return kExitSource;
+  }
+}
+
+}  // namespace
+}  // namespace cli
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> words(argv + 1, argv + argc);
+  if (words.empty() || words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
+    cli::PrintOverview(words.empty() ? stderr : stdout);
+    return words.empty() ? cli::kExitUsage : cli::kExitOk;
+  }
+  cli::InstallInterruptHandler();
+  for (const auto& command : cli::AllCommands()) {
+    if (command.name == words[0]) return cli::RunCommand(command, {words.begin() + 1, words.end()});
+  }
+  std::fprintf(stderr, "retrievo-cli: unknown command '%s' (retrievo-cli --help lists the commands)\n",
+               words[0].c_str());
+  return cli::kExitUsage;
+}

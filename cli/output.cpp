@@ -1,0 +1,164 @@
+#include "output.h"
+
+#include <algorithm>
+
+#include "arguments.h"
+
+namespace cli {
+namespace {
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string CsvCell(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// Control characters in names would move the cursor of a terminal: shown as '?'.
+std::string Printable(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return out;
+}
+
+std::string JsonValue(const Field& field) {
+  switch (field.kind) {
+    case FieldKind::Number: return field.text.empty() ? "null" : field.text;
+    case FieldKind::Boolean: return field.text == "yes" ? "true" : "false";
+    case FieldKind::Text: break;
+  }
+  return JsonString(field.text);
+}
+
+class JsonWriter : public RowWriter {
+ public:
+  explicit JsonWriter(std::FILE* out) : FOut(out) {}
+  void Write(const Row& row) override {
+    std::fputs(FFirst ? "[\n  {" : ",\n  {", FOut);
+    FFirst = false;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const Field& field = row[i];
+      const std::string value = JsonValue(field);
+      std::fprintf(FOut, "%s%s: %s", i == 0 ? "" : ", ", JsonString(field.key).c_str(), value.c_str());
+    }
+    std::fputs("}", FOut);
+  }
+  void Finish() override { std::fputs(FFirst ? "[]\n" : "\n]\n", FOut); }
+
+ private:
+  std::FILE* FOut;
+  bool FFirst = true;
+};
+
+class CsvWriter : public RowWriter {
+ public:
+  explicit CsvWriter(std::FILE* out) : FOut(out) {}
+  void Write(const Row& row) override {
+    if (!FHeaderDone) {
+      WriteLine(row, true);
+      FHeaderDone = true;
+    }
+    WriteLine(row, false);
+  }
+  void Finish() override {}
+
+ private:
+  void WriteLine(const Row& row, bool header) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      std::fprintf(FOut, "%s%s", i == 0 ? "" : ",", CsvCell(header ? row[i].key : row[i].text).c_str());
+    }
+    std::fputs("\r\n", FOut);
+  }
+  std::FILE* FOut;
+  bool FHeaderDone = false;
+};
+
+class TableWriter : public RowWriter {
+ public:
+  TableWriter(std::vector<std::string> keys, std::vector<std::string> headers, std::FILE* out)
+      : FKeys(std::move(keys)), FHeaders(std::move(headers)), FOut(out) {}
+  void Write(const Row& row) override {
+    std::vector<Field> cells;
+    for (const auto& key : FKeys) {
+      const auto it = std::find_if(row.begin(), row.end(), [&key](const Field& f) { return f.key == key; });
+      cells.push_back(it == row.end() ? Field{key, ""} : Field{key, Printable(it->text), it->kind});
+    }
+    FRows.push_back(std::move(cells));
+  }
+  void Finish() override {
+    std::vector<std::size_t> widths;
+    for (const auto& header : FHeaders) widths.push_back(header.size());
+    for (const auto& row : FRows) {
+      for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Width(row[i].text));
+    }
+    std::vector<Field> header;
+    for (const auto& text : FHeaders) header.push_back({"", text});
+    PrintLine(header, widths);
+    for (const auto& row : FRows) PrintLine(row, widths);
+  }
+
+ private:
+  // Characters, not bytes, so that UTF-8 names keep the columns aligned.
+  static std::size_t Width(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  }
+  void PrintLine(const std::vector<Field>& cells, const std::vector<std::size_t>& widths) {
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const std::string pad(widths[i] - Width(cells[i].text), ' ');
+      if (i != 0) line += "  ";
+      line += cells[i].kind == FieldKind::Number ? pad + cells[i].text
+                                                 : (i + 1 == cells.size() ? cells[i].text : cells[i].text + pad);
+    }
+    std::fprintf(FOut, "%s\n", line.c_str());
+  }
+
+  std::vector<std::string> FKeys;
+  std::vector<std::string> FHeaders;
+  std::FILE* FOut;
+  std::vector<std::vector<Field>> FRows;
+};
+
+}  // namespace
+
+Field NumberField(std::string key, long long value) {
+  return {std::move(key), std::to_string(value), FieldKind::Number};
+}
+
+Field BooleanField(std::string key, bool value) {
+  return {std::move(key), value ? "yes" : "no", FieldKind::Boolean};
+}
+
+std::unique_ptr<RowWriter> MakeRowWriter(const std::string& format, std::vector<std::string> tableKeys,
+                                         std::vector<std::string> tableHeaders, std::FILE* out) {
+  if (format == "json") return std::make_unique<JsonWriter>(out);
+  if (format == "csv") return std::make_unique<CsvWriter>(out);
+  if (format == "table") return std::make_unique<TableWriter>(std::move(tableKeys), std::move(tableHeaders), out);
+  throw UsageError("--format takes table, csv or json");
+}
+
+}  // namespace cli

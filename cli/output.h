@@ -1,0 +1,39 @@
+// Rows of named fields written as an aligned table, CSV or JSON on standard output. CSV and JSON are
+// written as the rows come; the table waits for all rows to align its columns.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+enum class FieldKind { Text, Number, Boolean };
+
+// Numbers are written without quotes in JSON and right-aligned in the table; Booleans are "yes"/"no"
+// in text and true/false in JSON.
+struct Field {
+  std::string key;
+  std::string text;
+  FieldKind kind = FieldKind::Text;
+};
+
+[[nodiscard]] Field NumberField(std::string key, long long value);
+[[nodiscard]] Field BooleanField(std::string key, bool value);
+using Row = std::vector<Field>;
+
+class RowWriter {
+ public:
+  virtual ~RowWriter() = default;
+  virtual void Write(const Row& row) = 0;
+  // Ends the output (the table prints here).
+  virtual void Finish() = 0;
+};
+
+// format: "table", "csv" or "json" (UsageError otherwise). The table shows only tableKeys, under
+// tableHeaders.
+std::unique_ptr<RowWriter> MakeRowWriter(const std::string& format, std::vector<std::string> tableKeys,
+                                         std::vector<std::string> tableHeaders, std::FILE* out = stdout);
+
+}  // namespace cli

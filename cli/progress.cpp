@@ -1,0 +1,100 @@
+#include "progress.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+
+namespace cli {
+namespace {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+
+void OnInterrupt(int /*signal*/) {
+  gInterrupted = 1;
+}
+
+int TerminalWidth() {
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 20) return size.ws_col;
+  return 80;
+}
+
+int Percent(std::int64_t current, std::int64_t total) {
+  if (total <= 0) return 0;
+  return static_cast<int>(
+      std::lround(std::clamp(static_cast<double>(current) / static_cast<double>(total), 0.0, 1.0) * 100.0));
+}
+
+}  // namespace
+
+void InstallInterruptHandler() {
+  struct sigaction action {};
+  action.sa_handler = &OnInterrupt;
+  // A second Ctrl-C falls back to the default and ends the program.
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool Interrupted() {
+  return gInterrupted != 0;
+}
+
+ProgressBar::ProgressBar() : FEnabled(isatty(STDERR_FILENO) == 1) {}
+
+void ProgressBar::Show(const std::string& label, int percent, double rate, const std::string& unit) {
+  if (!FEnabled) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (FShown && percent == FLastPercent && now - FLastDraw < std::chrono::milliseconds(200)) return;
+  FLastDraw = now;
+  FLastPercent = percent;
+  constexpr int kBarWidth = 30;
+  const int filled = kBarWidth * std::clamp(percent, 0, 100) / 100;
+  char head[128];
+  std::snprintf(head, sizeof head, "[%-*s] %3d%%  %8.1f %s  ", kBarWidth, std::string(filled, '#').c_str(), percent,
+                rate, unit.c_str());
+  std::string line = std::string(head) + label;
+  line.resize(std::min<std::size_t>(line.size(), static_cast<std::size_t>(TerminalWidth() - 1)));
+  std::fprintf(stderr, "\r\033[K%s", line.c_str());
+  std::fflush(stderr);
+  FShown = true;
+}
+
+void ProgressBar::Clear() {
+  if (!FShown) return;
+  std::fprintf(stderr, "\r\033[K");
+  std::fflush(stderr);
+  FShown = false;
+}
+
+double RateMeter::Rate(std::int64_t done) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!FStarted) {
+    FStarted = true;
+    FStart = now;
+  }
+  const double seconds = std::chrono::duration<double>(now - FStart).count();
+  return seconds > 0.05 ? static_cast<double>(done) / seconds : 0.0;
+}
+
+FseBool FSE_CALL OnScanProgress(int32_t status, const char16* /*data*/, int64_t current, int64_t total, void* user) {
+  auto* progress = static_cast<ScanProgress*>(user);
+  if (status != progress->phase) {
+    progress->phase = status;
+    progress->rate.Restart();
+  }
+  const int percent = Percent(current, total) / 2 + (status == 1 ? 50 : 0);
+  if (status == 0) {
+    progress->bar.Show("reading the volume's tables", percent, progress->rate.Rate(current) / 1048576.0, "MB/s");
+  } else {
+    progress->bar.Show("building the tree", percent, progress->rate.Rate(current), "records/s");
+  }
+  return Interrupted() ? 1 : 0;
+}
+
+}  // namespace cli

@@ -1,0 +1,55 @@
+// Progress on standard error while the library works, and Ctrl-C: the first interrupt asks the running
+// operation to stop through its callback, a second one ends the program at once.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "records/fileSystemDLLHeader.h"
+
+namespace cli {
+
+void InstallInterruptHandler();
+[[nodiscard]] bool Interrupted();
+
+// One line on standard error, redrawn in place; silent when standard error is not a terminal.
+class ProgressBar {
+ public:
+  ProgressBar();
+  ProgressBar(const ProgressBar&) = delete;
+  ProgressBar& operator=(const ProgressBar&) = delete;
+  ~ProgressBar() { Clear(); }
+
+  // percent 0..100; rate in units per second ("MB/s", "records/s").
+  void Show(const std::string& label, int percent, double rate, const std::string& unit);
+  // Takes the line away so that other output starts on a clean line.
+  void Clear();
+
+ private:
+  bool FEnabled;
+  bool FShown = false;
+  std::chrono::steady_clock::time_point FLastDraw;
+  int FLastPercent = -1;
+};
+
+// Units per second since the first call of Rate.
+class RateMeter {
+ public:
+  double Rate(std::int64_t done);
+  void Restart() { FStarted = false; }
+
+ private:
+  bool FStarted = false;
+  std::chrono::steady_clock::time_point FStart;
+};
+
+// The progress callback of a scan: phase 0 as 0-50 %, phase 1 as 50-100 %. user = ScanProgress*.
+struct ScanProgress {
+  ProgressBar bar;
+  RateMeter rate;
+  int phase = -1;
+};
+FseBool FSE_CALL OnScanProgress(int32_t status, const char16* data, int64_t current, int64_t total, void* user);
+
+}  // namespace cli

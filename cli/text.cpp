@@ -1,0 +1,51 @@
+#include "text.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "platform/wide_string.h"
+
+namespace cli {
+namespace {
+
+constexpr std::int64_t kTicksPerSecond = 10'000'000;
+constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
+
+}  // namespace
+
+std::string Utf8(const char16* text) {
+  return text == nullptr ? std::string() : fse::ToUtf8(text);
+}
+
+std::u16string Utf16(const std::string& text) {
+  return fse::ToUtf16(text);
+}
+
+std::string SizeText(std::int64_t bytes) {
+  constexpr double kKilo = 1024.0;
+  char text[64];
+  const auto value = static_cast<double>(bytes);
+  if (value > kKilo * kKilo * kKilo) {
+    std::snprintf(text, sizeof text, "%.2f GB", value / (kKilo * kKilo * kKilo));
+  } else if (value > kKilo * kKilo) {
+    std::snprintf(text, sizeof text, "%.2f MB", value / (kKilo * kKilo));
+  } else if (value > kKilo) {
+    std::snprintf(text, sizeof text, "%.2f KB", value / kKilo);
+  } else {
+    std::snprintf(text, sizeof text, "%lld Byte", static_cast<long long>(bytes));
+  }
+  return text;
+}
+
+std::string TimeText(std::int64_t localFileTime) {
+  if (localFileTime <= 0) return {};
+  // The value is local wall-clock time already: format it without any zone shift.
+  const std::time_t seconds = static_cast<std::time_t>(localFileTime / kTicksPerSecond - kSecondsFrom1601To1970);
+  std::tm parts{};
+  if (gmtime_r(&seconds, &parts) == nullptr) return {};
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+  return text;
+}
+
+}  // namespace cli

@@ -1,0 +1,19 @@
+// Text conversions and display forms the commands share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "records/fileSystemDLLHeader.h"
+
+namespace cli {
+
+[[nodiscard]] std::string Utf8(const char16* text);
+[[nodiscard]] std::u16string Utf16(const std::string& text);
+
+// "12.34 MB" above a megabyte, "2.00 KB", "17 Byte": the size text the programs show.
+[[nodiscard]] std::string SizeText(std::int64_t bytes);
+// "YYYY-MM-DD HH:MM:SS" of a local FILETIME; empty for 0.
+[[nodiscard]] std::string TimeText(std::int64_t localFileTime);
+
+}  // namespace cli

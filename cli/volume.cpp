@@ -1,0 +1,115 @@
+#include "volume.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <filesystem>
+
+#include "library.h"
+#include "progress.h"
+#include "text.h"
+
+namespace cli {
+namespace {
+
+constexpr int kErrorSectorCorrupt = 9;
+constexpr int kErrorCancelled = 10;
+
+bool IsDriveLetter(const std::string& text) {
+  return (text.size() == 1 || (text.size() == 2 && text[1] == ':')) &&
+         std::isalpha(static_cast<unsigned char>(text[0]));
+}
+
+char16 Upper(char letter) {
+  return static_cast<char16>(std::toupper(static_cast<unsigned char>(letter)));
+}
+
+bool KnownLetter(char16 letter) {
+  _DriveDescription description{};
+  return Library().DescribeDrive(letter, &description) != 0;
+}
+
+char16 AddImage(const std::string& path, char16 wanted) {
+  char16 assigned = 0;
+  char16 error[512] = {};
+  if (Library().AddImageDrive(path.c_str(), wanted, &assigned, error, 512) != 0) {
+    throw SourceError(Utf8(error) + " (give an image file or a block device that you can read)");
+  }
+  return assigned;
+}
+
+// "X=PATH" or "PATH".
+char16 AddImageOption(const std::string& value) {
+  if (value.size() > 2 && value[1] == '=' && std::isalpha(static_cast<unsigned char>(value[0]))) {
+    return AddImage(value.substr(2), Upper(value[0]));
+  }
+  return AddImage(value, 0);
+}
+
+// The letter of a drive whose source is that file or device, 0 when none is.
+char16 DriveOfPath(const std::string& path) {
+  std::error_code ec;
+  const auto wanted = std::filesystem::canonical(path, ec);
+  if (ec) return 0;
+  for (const auto& drive : Drives()) {
+    const auto source = std::filesystem::canonical(Utf8(drive.sourcePath), ec);
+    if (!ec && source == wanted) return drive.letter;
+  }
+  return 0;
+}
+
+char16 LetterOfSource(const std::string& source) {
+  if (IsDriveLetter(source)) {
+    const char16 letter = Upper(source[0]);
+    if (!KnownLetter(letter)) {
+      throw SourceError("there is no drive " + source.substr(0, 1) + ": (`retrievo-cli drives` lists them; " +
+                        "give an image with --image PATH)");
+    }
+    return letter;
+  }
+  struct stat info {};
+  if (stat(source.c_str(), &info) != 0) {
+    throw SourceError("cannot find '" + source + "' (give a disk image, a block device or a drive letter)");
+  }
+  const char16 known = DriveOfPath(source);
+  return known != 0 ? known : AddImage(source, 0);
+}
+
+}  // namespace
+
+std::string DriveName(char16 letter) {
+  return std::string(1, static_cast<char>(letter)) + ":";
+}
+
+char16 AddImages(const Arguments& args) {
+  char16 last = 0;
+  for (const auto& image : args.Values(kImageOption)) last = AddImageOption(image);
+  return last;
+}
+
+char16 ResolveSource(const Arguments& args, const std::string* source) {
+  const char16 lastImage = AddImages(args);
+  if (source != nullptr) return LetterOfSource(*source);
+  if (args.Values(kImageOption).size() == 1) return lastImage;
+  throw UsageError("name the volume to read: an image or device path, a drive letter, or --image PATH");
+}
+
+Volume::Volume(char16 letter, bool deepScan) : FLetter(letter) {
+  const auto& library = Library();
+  ScanProgress progress;
+  library.OpenVolume(&FResult, letter, &FHandle, deepScan ? 1 : 0, 1, 0, &OnScanProgress, &progress);
+  progress.bar.Clear();
+  const int code = FResult.errorcode;
+  if (code != 0 && code != kErrorSectorCorrupt && code != kErrorCancelled) {
+    throw SourceError("cannot read " + DriveName(letter) + ": " + ErrorText(code) +
+                      (code == 15 ? "; only NTFS and FAT12/16/32 volumes can be read"
+                                  : "; check that the source holds a volume and that you may read it"));
+  }
+  library.GetBaseEntries(FHandle, &FRoot, &FUnknown);
+}
+
+Volume::~Volume() {
+  if (FHandle != 0) Library().CloseVolume(FHandle);
+}
+
+}  // namespace cli

@@ -1,0 +1,51 @@
+// One scanned volume for the length of a command: the source resolved to a drive letter, opened and
+// scanned through the library, closed again at the end.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "exports/fsengine_api.h"
+
+namespace cli {
+
+// Options every command that reads a volume accepts.
+inline const char* const kImageOption = "--image";
+
+// Adds every --image of the command line to the drive table; the letter of the last one, 0 for none.
+char16 AddImages(const Arguments& args);
+
+// Adds every --image of the command line to the drive table and resolves SOURCE (an image or device
+// path, or a drive letter "E:" / "E") to a letter. SOURCE may be left out when exactly one --image
+// was given. Throws UsageError or SourceError.
+char16 ResolveSource(const Arguments& args, const std::string* source);
+
+class Volume {
+ public:
+  // Opens and scans the drive, with a progress bar. Throws SourceError when the volume cannot be
+  // used; a scan stopped by Ctrl-C leaves Cancelled() set.
+  Volume(char16 letter, bool deepScan);
+  Volume(const Volume&) = delete;
+  Volume& operator=(const Volume&) = delete;
+  ~Volume();
+
+  [[nodiscard]] TVolumeID Handle() const { return FHandle; }
+  [[nodiscard]] char16 Letter() const { return FLetter; }
+  [[nodiscard]] const _EnumResult& ScanResult() const { return FResult; }
+  [[nodiscard]] bool Cancelled() const { return FResult.errorcode == 10; }
+  [[nodiscard]] PItemData Root() const { return FRoot; }
+  [[nodiscard]] PItemData UnknownFiles() const { return FUnknown; }
+
+ private:
+  char16 FLetter;
+  TVolumeID FHandle = 0;
+  _EnumResult FResult{};
+  PItemData FRoot = nullptr;
+  PItemData FUnknown = nullptr;
+};
+
+// The drive letter as text: "E:".
+[[nodiscard]] std::string DriveName(char16 letter);
+
+}  // namespace cli

@@ -1,0 +1,202 @@
+// The nine volume functions of the library. Each looks its volume up by handle, runs the reader's
+// operation and turns every failure into an error code: no C++ exception leaves the library.
+#include <exception>
+#include <new>
+#include <string>
+
+#include "common/name_mask.h"
+#include "exports/fsengine_api.h"
+#include "exports/reader_factory.h"
+#include "exports/volume_table.h"
+#include "platform/debug_log.h"
+#include "platform/drive_table.h"
+#include "platform/wide_string.h"
+
+namespace {
+
+using fse::OpenedVolume;
+using fse::VolumeTable;
+
+// Opens that leave a usable tree behind: complete, complete with damaged records, or stopped part way.
+bool OpenLeftRecords(int code) {
+  return code == fse::kErrorNone || code == fse::kErrorSectorCorrupt || code == fse::kErrorCancelled;
+}
+
+int OpenInto(_EnumResult& result, char16_t letter, TVolumeID& id, bool extendedscan, bool undeletesupport,
+             TOnProgressCallback callback, void* userData) {
+  int code = fse::kErrorNone;
+  auto opened = std::make_unique<OpenedVolume>();
+  opened->reader = fse::CreateVolumeReader(letter, code);
+  if (opened->reader == nullptr) return code;
+  {
+    const fse::AttachedCallbacks attached(opened->bridge, *opened->reader, callback, nullptr, userData);
+    code = opened->reader->OpenVolume(letter, extendedscan, undeletesupport);
+  }
+  result = opened->reader->Stats();
+  if (OpenLeftRecords(code)) id = VolumeTable::Instance().Add(std::move(opened));
+  return code;
+}
+
+bool ValidMask(const char16* mask) {
+  return mask == nullptr || mask[0] == 0 || fse::TNameMask::Compile(mask).has_value();
+}
+
+// Tells the caller about a save that went wrong outside the reader's own reporting.
+void ReportSaveFailure(const fse::CallbackBridge& bridge, PItemData entry, const std::string& reason) {
+  fse::DebugLog("SaveEntry: " + reason);
+  if (bridge.progress == nullptr) return;
+  const char16* path = entry != nullptr && entry->strFullPath != nullptr ? entry->strFullPath : u"";
+  const std::u16string text = std::u16string(path) + u"\t" + fse::ToUtf16(reason);
+  bridge.progress(FSE_PROGRESS_SAVE_FAILED, text.c_str(), 0, 0, bridge.userData);
+}
+
+int SaveWith(OpenedVolume& opened, PItemData entry, const char16* destinationFolder, bool deletedOnly,
+             TOnProgressCallback callback, void* userData) {
+  const fse::AttachedCallbacks attached(opened.bridge, *opened.reader, callback, nullptr, userData);
+  if (entry == nullptr) {
+    ReportSaveFailure(opened.bridge, entry, "no entry was given");
+    return fse::kErrorEntryNotFound;
+  }
+  if (destinationFolder == nullptr || destinationFolder[0] == 0) {
+    ReportSaveFailure(opened.bridge, entry, "no destination folder was given");
+    return fse::kErrorCreateFile;
+  }
+  try {
+    opened.reader->RecycleEntry(entry, destinationFolder, !deletedOnly);
+  } catch (const std::bad_alloc&) {
+    ReportSaveFailure(opened.bridge, entry, "out of memory");
+    return fse::kErrorInternal;
+  } catch (const std::exception& e) {
+    ReportSaveFailure(opened.bridge, entry, e.what());
+    return fse::kErrorInternal;
+  }
+  const int code = opened.reader->SaveErrorCode();
+  if (code != fse::kErrorNone) return code;
+  if (opened.bridge.stopRequested) return fse::kErrorCancelled;
+  // A file that was neither written nor reported as failed was not found: the readers save nothing then.
+  if (entry->bisDirectory == 0 && opened.bridge.filesSaved == 0 && opened.bridge.failuresReported == 0) {
+    ReportSaveFailure(opened.bridge, entry, "the entry is not on this volume");
+    return fse::kErrorEntryNotFound;
+  }
+  return fse::kErrorNone;
+}
+
+}  // namespace
+
+FSE_EXPORT void FSE_CALL OpenVolume(_EnumResult* result, uint32_t drive, TVolumeID* volume, FseBool extendedscan,
+                                    FseBool undeletesupport, int32_t /*reserved*/, TOnProgressCallback callback,
+                                    void* userData) {
+  if (result == nullptr) return;
+  *result = {};
+  if (volume == nullptr) {
+    result->errorcode = fse::kErrorInvalidHandle;
+    return;
+  }
+  *volume = 0;
+  try {
+    const char16_t letter = fse::NormalizeDriveLetter(static_cast<char16_t>(drive & 0xFFFF));
+    const int code =
+        letter == 0 ? fse::kErrorOpenVolume
+                    : OpenInto(*result, letter, *volume, extendedscan != 0, undeletesupport != 0, callback, userData);
+    result->errorcode = code;
+  } catch (...) {
+    *result = {};
+    result->errorcode = fse::kErrorInternal;
+    VolumeTable::Instance().Remove(*volume);
+    *volume = 0;
+  }
+}
+
+FSE_EXPORT int32_t FSE_CALL CloseVolume(TVolumeID volume) {
+  try {
+    return VolumeTable::Instance().Remove(volume) ? fse::kErrorNone : fse::kErrorInvalidHandle;
+  } catch (...) {
+    return fse::kErrorInternal;
+  }
+}
+
+FSE_EXPORT void FSE_CALL EnumSubItems(_EnumResult* result, TVolumeID volume, PEnumOptions options,
+                                      TEnumSubItems_Callback callback, void* userData) {
+  if (result == nullptr) return;
+  *result = {};
+  try {
+    const auto opened = VolumeTable::Instance().Find(volume);
+    if (opened == nullptr) {
+      result->errorcode = fse::kErrorInvalidHandle;
+    } else if (options == nullptr) {
+      result->errorcode = fse::kErrorEntryNotFound;
+    } else if (!ValidMask(options->strWildMask)) {
+      result->errorcode = fse::kErrorInvalidMask;
+    } else {
+      const fse::AttachedCallbacks attached(opened->bridge, *opened->reader, nullptr, callback, userData);
+      *result = opened->reader->StartEnumeration(options);
+    }
+  } catch (const fse::EInvalidMask&) {
+    *result = {};
+    result->errorcode = fse::kErrorInvalidMask;
+  } catch (...) {
+    *result = {};
+    result->errorcode = fse::kErrorInternal;
+  }
+}
+
+FSE_EXPORT FseBool FSE_CALL IsFolderEmpty(TVolumeID volume, PItemData entry) {
+  try {
+    const auto opened = VolumeTable::Instance().Find(volume);
+    return opened == nullptr || entry == nullptr || opened->reader->isFolderEmpty(entry);
+  } catch (...) {
+    return 1;
+  }
+}
+
+FSE_EXPORT FseBool FSE_CALL HasDeletedChilds(TVolumeID volume, PItemData entry) {
+  try {
+    const auto opened = VolumeTable::Instance().Find(volume);
+    return opened != nullptr && entry != nullptr && opened->reader->HasDeletedChilds(entry);
+  } catch (...) {
+    return 0;
+  }
+}
+
+FSE_EXPORT int32_t FSE_CALL GetSubFolderCount(TVolumeID volume, PItemData entry) {
+  try {
+    const auto opened = VolumeTable::Instance().Find(volume);
+    return opened == nullptr || entry == nullptr ? 0 : opened->reader->SubFolderCount(entry);
+  } catch (...) {
+    return 0;
+  }
+}
+
+FSE_EXPORT void FSE_CALL GetBaseEntries(TVolumeID volume, PItemData* root, PItemData* unknownFilesAndFolders) {
+  if (root != nullptr) *root = nullptr;
+  if (unknownFilesAndFolders != nullptr) *unknownFilesAndFolders = nullptr;
+  try {
+    const auto opened = VolumeTable::Instance().Find(volume);
+    if (opened == nullptr) return;
+    if (root != nullptr) *root = opened->reader->RootEntry();
+    if (unknownFilesAndFolders != nullptr) *unknownFilesAndFolders = opened->reader->UnknownFilesAndFolders();
+  } catch (...) {
+    fse::DebugLog("GetBaseEntries failed");
+  }
+}
+
+FSE_EXPORT int32_t FSE_CALL SaveEntry(TVolumeID volume, PItemData entry, const char16* destinationFolder,
+                                      FseBool deletedOnly, TOnProgressCallback callback, void* userData) {
+  try {
+    const auto opened = VolumeTable::Instance().Find(volume);
+    if (opened == nullptr) return fse::kErrorInvalidHandle;
+    return SaveWith(*opened, entry, destinationFolder, deletedOnly != 0, callback, userData);
+  } catch (...) {
+    return fse::kErrorInternal;
+  }
+}
+
+FSE_EXPORT FseBool FSE_CALL EntryIsIndirectChildOf(TVolumeID volume, PItemData entry, int64_t parentId,
+                                                   int64_t parentIdEx) {
+  try {
+    const auto opened = VolumeTable::Instance().Find(volume);
+    return opened != nullptr && entry != nullptr && opened->reader->EntryIsIndirectChildOf(entry, parentId, parentIdEx);
+  } catch (...) {
+    return 0;
+  }
+}

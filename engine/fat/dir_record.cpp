@@ -1,0 +1,143 @@
+#include "fat/dir_record.h"
+
+#include <algorithm>
+
+#include "platform/filetime.h"
+
+namespace fse {
+namespace {
+
+// A long name holds at most 255 characters, so at most 20 parts can belong to one record.
+constexpr std::size_t kMaxLongNameParts = 20;
+
+// Characters of the strict test: ! $ - . _ digits, letters, @ and six accented letters of Windows-1252.
+bool IsStrictNameByte(std::uint8_t b) {
+  if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) return true;
+  switch (b) {
+    case 0x21:
+    case 0x24:
+    case 0x2D:
+    case 0x2E:
+    case 0x40:
+    case 0x5F:
+    case 0xC4:
+    case 0xD6:
+    case 0xDC:
+    case 0xE4:
+    case 0xF6:
+    case 0xFC: return true;
+    default: return false;
+  }
+}
+
+bool IsNormalNameByte(std::uint8_t b) {
+  if (b < 0x20) return false;
+  switch (b) {
+    case '*':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '\\':
+    case '|': return false;
+    default: return true;
+  }
+}
+
+bool NamePasses(const std::array<std::uint8_t, 8>& name, bool strict) {
+  const auto test = strict ? IsStrictNameByte : IsNormalNameByte;
+  return std::all_of(name.begin(), name.end(), test);
+}
+
+// Windows-1252 differs from Latin-1 only in 0x80-0x9F.
+char16_t Windows1252(std::uint8_t b) {
+  static constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  return b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : static_cast<char16_t>(b);
+}
+
+template <std::size_t N>
+std::u16string TrimmedText(const std::array<std::uint8_t, N>& bytes) {
+  std::u16string text;
+  for (const std::uint8_t b : bytes) {
+    if (b == 0) break;
+    text.push_back(Windows1252(b));
+  }
+  const auto blank = [](char16_t c) { return c <= 0x20; };
+  const auto first = std::find_if_not(text.begin(), text.end(), blank);
+  const auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
+  return first < last ? std::u16string(first, last) : std::u16string();
+}
+
+}  // namespace
+
+bool TShortDirRecord::IsDotRecord() const {
+  const std::u16string text = TrimmedText(name);
+  return text == u"." || text == u"..";
+}
+
+std::optional<TShortDirRecord> DecodeShortRecord(ByteSpan record) {
+  if (record.size() < kDirRecordSize) return std::nullopt;
+  TShortDirRecord r;
+  std::copy_n(record.begin(), 8, r.name.begin());
+  std::copy_n(record.begin() + 8, 3, r.extension.begin());
+  r.attributes = record[11];
+  r.createTime = ReadLEOr<std::uint16_t>(record, 14);
+  r.createDate = ReadLEOr<std::uint16_t>(record, 16);
+  r.accessDate = ReadLEOr<std::uint16_t>(record, 18);
+  r.writeTime = ReadLEOr<std::uint16_t>(record, 22);
+  r.writeDate = ReadLEOr<std::uint16_t>(record, 24);
+  r.firstCluster =
+      static_cast<std::uint32_t>(ReadLEOr<std::uint16_t>(record, 20)) << 16 | ReadLEOr<std::uint16_t>(record, 26);
+  r.fileSize = ReadLEOr<std::uint32_t>(record, 28);
+  return r;
+}
+
+bool IsLongNameEntry(ByteSpan record) {
+  return record.size() > 11 && record[11] == kAttrLongName;
+}
+
+bool IsValidDirEntry(const TShortDirRecord& record, bool strict, const TFatGeometry& geometry) {
+  return NamePasses(record.name, strict) && geometry.IsValidCluster(record.firstCluster) && record.attributes <= 0x3F &&
+         record.fileSize <= geometry.DataAreaBytes();
+}
+
+std::u16string ShortFileNameText(const TShortDirRecord& record) {
+  std::u16string text = TrimmedText(record.name);
+  const std::u16string extension = TrimmedText(record.extension);
+  if (!extension.empty()) text += u"." + extension;
+  return text;
+}
+
+std::int64_t DosDateTimeToFileTime(std::uint16_t date, std::uint16_t time) {
+  const CalendarTime calendar{
+      1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F, time >> 11, (time >> 5) & 0x3F, (time & 0x1F) * 2, 0};
+  return CalendarToFileTime(calendar).value_or(0);
+}
+
+void TLongNameCollector::Add(ByteSpan record) {
+  if (record.size() < kDirRecordSize) return;
+  if (FParts.size() == kMaxLongNameParts) FParts.erase(FParts.begin());
+  Part part;
+  part.sequence = record[0];
+  static constexpr std::size_t kUnitOffsets[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
+  for (std::size_t i = 0; i < 13; ++i)
+    part.units[i] = static_cast<char16_t>(ReadLEOr<std::uint16_t>(record, kUnitOffsets[i]));
+  FParts.push_back(part);
+}
+
+std::u16string TLongNameCollector::NameFor(bool deleted) const {
+  std::u16string name;
+  for (auto part = FParts.rbegin(); part != FParts.rend(); ++part) {
+    name.append(part->units.begin(), part->units.end());
+    if (!deleted && (part->sequence & 0x40) != 0) break;
+  }
+  const std::size_t nul = name.find(u'\0');
+  if (nul != std::u16string::npos) name.resize(nul);
+  return name;
+}
+
+}  // namespace fse

@@ -1,0 +1,72 @@
+// The 32-byte records of a FAT directory: the short-name record that describes a file or folder, and
+// the long-name parts that stand in front of it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fat/fat_geometry.h"
+#include "platform/le_reader.h"
+
+namespace fse {
+
+inline constexpr std::size_t kDirRecordSize = 32;
+inline constexpr std::uint8_t kDeletedMark = 0xE5;
+inline constexpr std::uint8_t kAttrDirectory = 0x10;
+inline constexpr std::uint8_t kAttrLongName = 0x0F;
+
+struct TShortDirRecord {
+  std::array<std::uint8_t, 8> name{};
+  std::array<std::uint8_t, 3> extension{};
+  std::uint8_t attributes = 0;
+  std::uint16_t createTime = 0;
+  std::uint16_t createDate = 0;
+  std::uint16_t accessDate = 0;
+  std::uint16_t writeTime = 0;
+  std::uint16_t writeDate = 0;
+  std::uint32_t firstCluster = 0;
+  std::uint32_t fileSize = 0;
+
+  [[nodiscard]] bool IsDeleted() const { return name[0] == kDeletedMark; }
+  [[nodiscard]] bool IsDirectory() const { return (attributes & kAttrDirectory) != 0; }
+  // "." or "..": they count for the walk but are never entries of their own.
+  [[nodiscard]] bool IsDotRecord() const;
+};
+
+// The fields of a record; nothing when fewer than 32 bytes are there.
+[[nodiscard]] std::optional<TShortDirRecord> DecodeShortRecord(ByteSpan record);
+
+[[nodiscard]] bool IsLongNameEntry(ByteSpan record);
+
+// Whether a record can be a short-name record of this volume. The strict test of the deep scan takes only
+// full names of letters, digits and a few symbols, so that it finds lost records and not random bytes.
+[[nodiscard]] bool IsValidDirEntry(const TShortDirRecord& record, bool strict, const TFatGeometry& geometry);
+
+// The 8.3 name as text (Windows-1252), each part cut at a NUL byte and trimmed.
+[[nodiscard]] std::u16string ShortFileNameText(const TShortDirRecord& record);
+
+// A DOS date and time as local wall-clock FILETIME; 0 when they name no real instant.
+[[nodiscard]] std::int64_t DosDateTimeToFileTime(std::uint16_t date, std::uint16_t time);
+
+// The long-name parts met since the last other record, in the order of the directory. A short record
+// takes its long name from the parts right in front of it, across sector and cluster boundaries.
+class TLongNameCollector {
+ public:
+  void Add(ByteSpan record);
+  void Clear() { FParts.clear(); }
+  // The name for the short record that follows: parts from the nearest one back, a live entry stopping at
+  // the part marked last; cut before the first NUL. Empty when there are no parts.
+  [[nodiscard]] std::u16string NameFor(bool deleted) const;
+
+ private:
+  struct Part {
+    std::uint8_t sequence = 0;
+    std::array<char16_t, 13> units{};
+  };
+  std::vector<Part> FParts;
+};
+
+}  // namespace fse

@@ -1,0 +1,181 @@
+// The directory walk: reads a directory chunk by chunk (a cluster at a time; the fixed root region of
+// FAT12/16 likewise), makes entries of its plausible records and walks each folder it meets at once.
+// Live directories follow their FAT chain; deleted ones are taken to be contiguous and end at the first
+// cluster in use again. Nested walks are kept on an explicit stack, so deep trees cannot exhaust the
+// program's stack.
+#include <algorithm>
+#include <string>
+
+#include "fat/fat_volume.h"
+#include "platform/debug_log.h"
+
+namespace fse {
+namespace {
+
+// No real path is this deep (Windows paths end at 32767 characters); deeper folders on a damaged volume
+// are listed but not walked.
+constexpr std::size_t kMaxWalkDepth = 4096;
+
+}  // namespace
+
+void TFATVolume::ParseDirectory(TFatDirEntry* dir, bool FixedRoot, bool deep) {
+  std::vector<std::unique_ptr<TDirectoryWalk>> walks;
+  auto begin = [&walks, this](TFatDirEntry* folder, bool fixedRoot, bool deepMode) {
+    auto walk = std::make_unique<TDirectoryWalk>();
+    walk->dir = folder;
+    walk->fixedRoot = fixedRoot;
+    walk->deep = deepMode;
+    walk->cur = deepMode ? FGeometry.RootDirStartSector : folder->StartSector();
+    walks.push_back(std::move(walk));
+  };
+  begin(dir, FixedRoot, deep);
+  while (!walks.empty()) {
+    TDirectoryWalk& walk = *walks.back();
+    if (walk.next * kDirRecordSize < walk.chunk.size()) {
+      TFatDirEntry* folder = TakeRecord(walk);
+      if (folder != nullptr && walks.size() < kMaxWalkDepth) begin(folder, false, false);
+      if (folder != nullptr && walks.size() >= kMaxWalkDepth) DebugLog("FAT walk: folders nested too deep, not walked");
+      continue;
+    }
+    const bool goOn = walk.started ? ContinueWalk(walk) && BeginIteration(walk) : BeginIteration(walk);
+    walk.started = true;
+    if (!goOn) walks.pop_back();
+  }
+}
+
+bool TFATVolume::BeginIteration(TDirectoryWalk& walk) {
+  for (;;) {
+    if (walk.cur >= FScanEnd) return false;
+    if (walk.deep && ReportDeepProgress(walk)) return false;
+    if (!walk.fixedRoot && walk.dir->isDeleted() && FMainFat.GetFatEntry(FGeometry.SectorToCluster(walk.cur)) != 0) {
+      return false;
+    }
+    // A directory's own first cluster is read even when another walk took it up before: the records of
+    // its first sector belong to it for sure and move to it.
+    const bool scanned = IsSectorScanned(walk.cur) && (walk.deep || walk.cur != walk.dir->StartSector());
+    MarkSectorScanned(walk.cur);
+    walk.iterationCluster = FGeometry.SectorToCluster(walk.cur);
+    if (!SkipChunk(walk, scanned)) {
+      ReadChunk(walk);
+      return true;
+    }
+    walk.cur += FGeometry.SectorsPerCluster;
+    walk.names.Clear();
+    if (!ContinueWalk(walk)) return false;
+  }
+}
+
+bool TFATVolume::ContinueWalk(TDirectoryWalk& walk) {
+  if (walk.deep) return true;
+  if (!walk.dir->isDeleted()) {
+    if (walk.fixedRoot) {
+      if (walk.cur >= FGeometry.RootDirStartSector + FGeometry.RootDirSectorCount) return false;
+    } else {
+      const std::uint32_t next = FMainFat.GetFatEntry(walk.iterationCluster);
+      if (!FGeometry.IsValidCluster(next)) return false;
+      if (!walk.visitedClusters.insert(next).second) {
+        DebugLog("FAT walk: cluster chain of " + std::to_string(walk.dir->StartSector()) + " runs in a cycle");
+        return false;
+      }
+      walk.cur = FGeometry.ClusterToSector(next);
+    }
+  }
+  return !walk.emptyChunk;
+}
+
+void TFATVolume::ReadChunk(TDirectoryWalk& walk) {
+  const std::int64_t clusters = walk.deep ? 2000 : 1;
+  const std::int64_t sectors = std::min(clusters * FGeometry.SectorsPerCluster, FScanEnd - walk.cur);
+  if (!ReadClusters(walk.chunk, sectors, walk.cur)) {
+    DebugLog("FAT walk: sectors from " + std::to_string(walk.cur) + " could not be read");
+  }
+  walk.chunkSector = walk.cur;
+  walk.cur += sectors;
+  walk.next = 0;
+  walk.emptyChunk = true;
+}
+
+bool TFATVolume::ReadClusters(std::vector<std::uint8_t>& buffer, std::int64_t sectorCount, std::int64_t startSector) {
+  const std::int64_t sectors = std::clamp<std::int64_t>(sectorCount, 0, FGeometry.SectorCount - startSector);
+  buffer.resize(static_cast<std::size_t>(sectors) * FGeometry.BytesPerSector);
+  return ReadBytes(startSector * FGeometry.BytesPerSector, buffer) == buffer.size();
+}
+
+TFatDirEntry* TFATVolume::TakeRecord(TDirectoryWalk& walk) {
+  const std::size_t position = walk.next++ * kDirRecordSize;
+  const ByteSpan record = ByteSpan(walk.chunk).subspan(position, kDirRecordSize);
+  if (IsLongNameEntry(record)) {
+    walk.names.Add(record);
+    return nullptr;
+  }
+  TFatDirEntry* made = nullptr;
+  const auto decoded = DecodeShortRecord(record);
+  if (decoded && IsValidDirEntry(*decoded, walk.deep, FGeometry)) {
+    walk.emptyChunk = false;
+    if (!decoded->IsDotRecord()) {
+      const std::int64_t sector = walk.chunkSector + static_cast<std::int64_t>(position / FGeometry.BytesPerSector);
+      const auto offset = static_cast<std::int32_t>(position % FGeometry.BytesPerSector);
+      made = MakeEntry(walk, *decoded, sector, offset);
+    }
+  }
+  walk.names.Clear();
+  return made != nullptr && made->isDirectory() ? made : nullptr;
+}
+
+TFatDirEntry* TFATVolume::MakeEntry(TDirectoryWalk& walk, const TShortDirRecord& record, std::int64_t sector,
+                                    std::int32_t offset) {
+  TFatDirEntry* dir = walk.dir;
+  const bool direct = sector == dir->StartSector() || !dir->isDeleted();
+  if (TFatDirEntry* existing = FindEntry(sector, offset)) {
+    if (!existing->FDirect && direct) MoveEntry(existing, dir);
+    return nullptr;
+  }
+  auto entry = std::make_unique<TFatDirEntry>(this);
+  TFatDirEntry& e = *entry;
+  e.FShortFilename = ShortFileNameText(record);
+  e.FisDirectory = record.IsDirectory();
+  e.FFileFlags = record.attributes;
+  // What a deleted folder holds is deleted with it, whatever its own record says.
+  e.FisDeleted = FisDeepScanning || record.IsDeleted() || dir->isDeleted();
+  e.FEntrySector = sector;
+  e.FEntryOffset = offset;
+  e.FStartSector = FGeometry.ClusterToSector(record.firstCluster);
+  e.FDeepScanFound = walk.deep;
+  e.FDirect = direct;
+  e.FCreateTime = DosDateTimeToFileTime(record.createDate, record.createTime);
+  e.FAlteredTime = DosDateTimeToFileTime(record.writeDate, record.writeTime);
+  e.FReadTime = DosDateTimeToFileTime(record.accessDate, 0);
+  // Only the 0xE5 mark costs a name its first character; records that are deleted with their folder or
+  // found by the deep scan keep their names whole.
+  e.FLongFilename = walk.names.NameFor(record.IsDeleted());
+  if (e.FLongFilename.empty()) {
+    if (record.IsDeleted()) e.FShortFilename = e.FShortFilename.empty() ? u"_" : u"_" + e.FShortFilename.substr(1);
+    e.FLongFilename = e.FShortFilename;
+  }
+  e.TakePathFrom(*dir);
+  if (e.FisDirectory) {
+    ++(e.FisDeleted ? FStats.ideletedfolders : FStats.itotalfolders);
+  } else {
+    ++(e.FisDeleted ? FStats.ideletedfiles : FStats.itotalfiles);
+    e.FFilesize = record.fileSize;
+    CalculateQuality(e);
+  }
+  FEntryIndex.emplace(IdentityKey(sector, offset), &e);
+  return dir->Append(std::move(entry));
+}
+
+void TFATVolume::MoveEntry(TFatDirEntry* entry, TFatDirEntry* dir) {
+  // An entry never moves below itself: that would cut its subtree off the tree.
+  for (const TFatDirEntry* up = dir; up != nullptr; up = up->ParentDirEntry()) {
+    if (up == entry) return;
+  }
+  TFatDirEntry* parent = entry->ParentDirEntry();
+  if (parent == nullptr) return;
+  std::unique_ptr<TFatDirEntry> moved = parent->Detach(entry);
+  if (!moved) return;
+  moved->FDirect = true;
+  moved->TakePathFrom(*dir);
+  dir->Append(std::move(moved));
+}
+
+}  // namespace fse

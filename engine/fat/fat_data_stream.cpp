@@ -1,0 +1,79 @@
+#include "fat/fat_data_stream.h"
+
+#include <algorithm>
+
+#include "fat/fat_dir_entry.h"
+#include "fat/fat_volume.h"
+
+namespace fse {
+
+std::int64_t TFATDataStream::Size() const {
+  return FEntry->FileSize();
+}
+
+std::int64_t TFATDataStream::ReadAt(std::int64_t position, std::span<std::uint8_t> out) {
+  const std::int64_t got = FEntry->isDeleted() ? ReadContiguous(position, out) : ReadChain(position, out);
+  if (got < static_cast<std::int64_t>(out.size())) NoteReadError();
+  FEntry->Volume()->NoteDataRead(got);
+  return got;
+}
+
+std::int64_t TFATDataStream::ReadContiguous(std::int64_t position, std::span<std::uint8_t> out) {
+  const TFATVolume& volume = *FEntry->Volume();
+  const TFatGeometry& g = volume.Geometry();
+  const std::int64_t start = FEntry->StartSector() * g.BytesPerSector + position;
+  const std::int64_t end = g.SectorCount * g.BytesPerSector;
+  const std::int64_t wanted = std::clamp<std::int64_t>(end - start, 0, static_cast<std::int64_t>(out.size()));
+  return static_cast<std::int64_t>(volume.ReadBytes(start, out.first(static_cast<std::size_t>(wanted))));
+}
+
+std::int64_t TFATDataStream::ClusterAt(std::int64_t index) {
+  const TFatGeometry& g = FEntry->Volume()->Geometry();
+  std::int64_t at = 0;
+  std::int64_t cluster = g.SectorToCluster(FEntry->StartSector());
+  if (FCursorIndex >= 0 && FCursorIndex <= index) {
+    at = FCursorIndex;
+    cluster = FCursorCluster;
+  }
+  for (; at < index && g.IsValidCluster(cluster); ++at) cluster = FEntry->Volume()->Fat().GetFatEntry(cluster);
+  return g.IsValidCluster(cluster) ? cluster : 0;
+}
+
+std::int64_t TFATDataStream::ReadChain(std::int64_t position, std::span<std::uint8_t> out) {
+  const TFATVolume& volume = *FEntry->Volume();
+  const TFatGeometry& g = volume.Geometry();
+  const std::int64_t clusterBytes = g.BytesPerCluster;
+  std::int64_t index = position / clusterBytes;
+  std::int64_t inCluster = position % clusterBytes;
+  std::int64_t cluster = ClusterAt(index);
+  std::int64_t delivered = 0;
+  const auto total = static_cast<std::int64_t>(out.size());
+  while (delivered < total && cluster != 0) {
+    // Clusters that follow each other on the volume are read in one go.
+    std::int64_t run = 1;
+    while (run * clusterBytes - inCluster < total - delivered &&
+           static_cast<std::int64_t>(volume.Fat().GetFatEntry(cluster + run - 1)) == cluster + run &&
+           g.IsValidCluster(cluster + run)) {
+      ++run;
+    }
+    const std::int64_t bytes = std::min(total - delivered, run * clusterBytes - inCluster);
+    const std::int64_t offset = g.ClusterToSector(cluster) * g.BytesPerSector + inCluster;
+    const auto got = static_cast<std::int64_t>(
+        volume.ReadBytes(offset, out.subspan(static_cast<std::size_t>(delivered), static_cast<std::size_t>(bytes))));
+    delivered += got;
+    if (got < bytes) break;
+    index += run - 1;
+    cluster += run - 1;
+    FCursorIndex = index;
+    FCursorCluster = cluster;
+    if (delivered < total) {
+      const std::uint32_t next = volume.Fat().GetFatEntry(cluster);
+      cluster = g.IsValidCluster(next) ? next : 0;
+      ++index;
+      inCluster = 0;
+    }
+  }
+  return delivered;
+}
+
+}  // namespace fse

@@ -1,0 +1,36 @@
+// The read-only data stream of a FAT entry. A live entry's data follows its cluster chain; a deleted
+// entry's chain is gone, so its data is taken from the clusters that follow its first one.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "common/read_stream.h"
+
+namespace fse {
+
+class TFatDirEntry;
+
+class TFATDataStream : public TReadStream {
+ public:
+  explicit TFATDataStream(TFatDirEntry* entry) : FEntry(entry) {}
+
+  [[nodiscard]] TFatDirEntry* Entry() const { return FEntry; }
+  [[nodiscard]] std::int64_t Size() const override;
+
+ protected:
+  std::int64_t ReadAt(std::int64_t position, std::span<std::uint8_t> out) override;
+
+ private:
+  std::int64_t ReadContiguous(std::int64_t position, std::span<std::uint8_t> out);
+  std::int64_t ReadChain(std::int64_t position, std::span<std::uint8_t> out);
+  // The cluster at that index of the chain (0 = the first), or 0 when the chain breaks before it.
+  std::int64_t ClusterAt(std::int64_t index);
+
+  TFatDirEntry* FEntry;
+  // Where the last read ended in the chain, so that reading on does not walk it from the start again.
+  std::int64_t FCursorIndex = -1;
+  std::int64_t FCursorCluster = 0;
+};
+
+}  // namespace fse

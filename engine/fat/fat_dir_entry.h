@@ -1,0 +1,98 @@
+// One file or folder found on a FAT volume, live or deleted, as a node of the volume's entry tree. An
+// entry owns its children, its boundary record, its read stream and the TCommonStream that leads to it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/read_stream.h"
+#include "records/fileSystemDLLHeader.h"
+
+namespace fse {
+
+class TFATVolume;
+class TFATDataStream;
+
+class TFatDirEntry : public TStreamProvider {
+ public:
+  explicit TFatDirEntry(TFATVolume* volume);
+  TFatDirEntry(const TFatDirEntry&) = delete;
+  TFatDirEntry& operator=(const TFatDirEntry&) = delete;
+  ~TFatDirEntry() override;
+
+  [[nodiscard]] bool isDirectory() const { return FisDirectory; }
+  [[nodiscard]] const std::u16string& ShortFileName() const { return FShortFilename; }
+  [[nodiscard]] const std::u16string& LongFileName() const { return FLongFilename; }
+  [[nodiscard]] std::int64_t ReadTime() const { return FReadTime; }
+  [[nodiscard]] std::int64_t CreateTime() const { return FCreateTime; }
+  [[nodiscard]] std::int64_t AlteredTime() const { return FAlteredTime; }
+  [[nodiscard]] std::uint32_t FileFlags() const { return FFileFlags; }
+  [[nodiscard]] bool isDeleted() const { return FisDeleted; }
+  [[nodiscard]] TFatDirEntry* ParentDirEntry() const { return FParentDirEntry; }
+  [[nodiscard]] std::int64_t FileSize() const { return FFilesize; }
+  [[nodiscard]] std::int32_t EntryOffset() const { return FEntryOffset; }
+  [[nodiscard]] const std::u16string& Folder() const { return FFolder; }
+  [[nodiscard]] const std::u16string& Fullpath() const { return FFullPath; }
+  [[nodiscard]] TFATVolume* Volume() const { return FVolume; }
+  [[nodiscard]] std::int32_t Quality() const { return FQuality; }
+  [[nodiscard]] bool DeepScanFound() const { return FDeepScanFound; }
+  [[nodiscard]] PItemData Data() const { return FData; }
+  [[nodiscard]] std::int64_t StartSector() const { return FStartSector; }
+  [[nodiscard]] std::int64_t EntrySector() const { return FEntrySector; }
+  [[nodiscard]] TCommonStream* CommonStream() { return &FCommonStream; }
+  [[nodiscard]] const std::vector<std::unique_ptr<TFatDirEntry>>& Children() const { return FChildren; }
+
+  // Folder figures, fixed once the scan has finished.
+  [[nodiscard]] bool HasFiles() const { return FHasFiles; }
+  [[nodiscard]] bool GetHasDeletedChilds() const { return FHasDeletedChilds; }
+  [[nodiscard]] std::int64_t FolderBaseSize() const { return FFolderBaseSize; }
+  [[nodiscard]] std::int64_t FoldertotalSize() const { return FFolderTotalSize; }
+
+  // The entry's data stream, made on first use.
+  TFATDataStream* Stream();
+  TReadStream* GetReadStream() override;
+
+  // The entry's boundary record, made on first use and kept until the entry dies.
+  PItemData EnsureData();
+
+ private:
+  friend class TFATVolume;
+
+  TFatDirEntry* Append(std::unique_ptr<TFatDirEntry> child);
+  std::unique_ptr<TFatDirEntry> Detach(const TFatDirEntry* child);
+  // Takes the parent's path as its own folder, and passes that on to its descendants.
+  void TakePathFrom(const TFatDirEntry& parent);
+  void ComputeFolderFigures();
+
+  std::vector<std::unique_ptr<TFatDirEntry>> FChildren;
+  bool FisDirectory = false;
+  std::u16string FShortFilename;
+  std::u16string FLongFilename;
+  std::int64_t FReadTime = 0;
+  std::int64_t FCreateTime = 0;
+  std::uint32_t FFileFlags = 0;
+  std::int64_t FAlteredTime = 0;
+  bool FisDeleted = false;
+  TFatDirEntry* FParentDirEntry = nullptr;
+  std::int64_t FFilesize = 0;
+  std::int32_t FEntryOffset = -1;
+  std::u16string FFolder;
+  std::u16string FFullPath;
+  std::unique_ptr<TFATDataStream> FStream;
+  TFATVolume* FVolume;
+  std::int32_t FQuality = 0;
+  bool FDeepScanFound = false;
+  PItemData FData = nullptr;
+  std::int64_t FStartSector = 0;
+  std::int64_t FEntrySector = 0;
+  TCommonStream FCommonStream;
+  bool FDirect = false;
+  bool FHasFiles = false;
+  bool FHasDeletedChilds = false;
+  std::int64_t FFolderBaseSize = 0;
+  std::int64_t FFolderTotalSize = 0;
+};
+
+}  // namespace fse

@@ -1,0 +1,120 @@
+// Filtered listing of the entry tree as boundary records. Parent -1 lists the deep scan's finds, -2 every
+// deleted entry of the volume; any other parent is a folder identity.
+#include <optional>
+
+#include "fat/fat_volume.h"
+
+namespace fse {
+namespace {
+
+void AddCounts(_EnumResult& into, const _EnumResult& from) {
+  into.itotalfiles += from.itotalfiles;
+  into.itotalfolders += from.itotalfolders;
+  into.ideletedfiles += from.ideletedfiles;
+  into.ideletedfolders += from.ideletedfolders;
+}
+
+void Count(_EnumResult& result, const TFatDirEntry& entry) {
+  if (entry.isDirectory()) {
+    ++(entry.isDeleted() ? result.ideletedfolders : result.itotalfolders);
+  } else {
+    ++(entry.isDeleted() ? result.ideletedfiles : result.itotalfiles);
+  }
+}
+
+}  // namespace
+
+_EnumResult TFATVolume::StartEnumeration(PEnumOptions options) {
+  _EnumResult result{};
+  if (options == nullptr) {
+    result.errorcode = kErrorParentNotFound;
+    return result;
+  }
+  if (options->lParentFolderID == FSE_PARENT_WHOLE_VOLUME) {
+    options->eEnumType = FSE_SET_BIT(et_deleted);
+    options->bRecurseFolders = 1;
+  }
+  const bool special =
+      options->lParentFolderID == FSE_PARENT_WHOLE_VOLUME || options->lParentFolderID == FSE_PARENT_UNKNOWN_FILES;
+  const TFatDirEntry* start =
+      special ? FRootDir.get()
+              : FindEntry(options->lParentFolderID, static_cast<std::int32_t>(options->lParentFolderIDEx));
+  if (start == nullptr) {
+    result.errorcode = kErrorParentNotFound;
+    return result;
+  }
+  const std::u16string maskText = options->strWildMask != nullptr ? options->strWildMask : u"";
+  const std::optional<TNameMask> mask = TNameMask::Compile(maskText.empty() ? u"*" : maskText);
+  if (!mask) {
+    result.errorcode = kErrorInvalidMask;
+    return result;
+  }
+  TEnumContext context{options, maskText.empty() || maskText == u"*" ? nullptr : &*mask};
+  EnumerateChildren(*start, context, result);
+  result.errorcode = context.cancelled ? kErrorCancelled : kErrorNone;
+  return result;
+}
+
+void TFATVolume::EnumerateChildren(const TFatDirEntry& dir, TEnumContext& context, _EnumResult& result) {
+  const PEnumOptions options = context.options;
+  const auto& children = dir.Children();
+  const auto count = static_cast<std::int64_t>(children.size());
+  for (std::int64_t i = 0; i < count && !context.cancelled; ++i) {
+    TFatDirEntry& child = *children[static_cast<std::size_t>(i)];
+    if (options->lParentFolderID != FSE_PARENT_WHOLE_VOLUME &&
+        child.DeepScanFound() != (options->lParentFolderID == FSE_PARENT_UNKNOWN_FILES)) {
+      continue;
+    }
+    if (options->bRecurseFolders != 0) {
+      _EnumResult sub{};
+      EnumerateChildren(child, context, sub);
+      AddCounts(result, sub);
+      if (context.cancelled) return;
+    }
+    if (!Matches(child, context)) continue;
+    Count(result, child);
+    FillRecord(child);
+    if (DoEnumerate(child.Data(), i, count)) context.cancelled = true;
+  }
+}
+
+bool TFATVolume::Matches(const TFatDirEntry& entry, const TEnumContext& context) const {
+  const PEnumOptions o = context.options;
+  const bool wanted = entry.isDeleted() ? (o->eEnumType & FSE_SET_BIT(et_deleted)) != 0
+                                        : (o->eEnumType & FSE_SET_BIT(et_nondeleted)) != 0;
+  if (!wanted) return false;
+  if (context.mask != nullptr && !context.mask->Matches(entry.LongFileName())) return false;
+  if (o->lDateFrom >= 0 && !MatchesDate(entry.CreateTime(), entry.AlteredTime(), entry.ReadTime(), o)) return false;
+  if (o->eCheckFlags != 0 && !MatchesFlags(entry.isDirectory(), entry.FileFlags(), o)) return false;
+  if (o->lSizeFrom >= 0 && (entry.FileSize() < o->lSizeFrom || (o->lSizeTo != -1 && entry.FileSize() > o->lSizeTo))) {
+    return false;
+  }
+  // The minimum quality applies to what has data: files, as in the NTFS listing.
+  return o->wMinQuality <= 0 || entry.isDirectory() || entry.Quality() >= o->wMinQuality;
+}
+
+void TFATVolume::FillRecord(TFatDirEntry& entry) {
+  const PItemData d = entry.EnsureData();
+  if (FUndeleteSupport) d->Reserved3 = entry.CommonStream();
+  d->strFileName = const_cast<char16*>(entry.LongFileName().c_str());
+  d->strFolder = const_cast<char16*>(entry.Folder().c_str());
+  d->strFullPath = const_cast<char16*>(entry.Fullpath().c_str());
+  d->bisDeleted = entry.isDeleted() ? 1 : 0;
+  d->bisDirectory = entry.isDirectory() ? 1 : 0;
+  d->lEntryID = entry.EntrySector();
+  d->lEntryIDEx = entry.EntryOffset();
+  const TFatDirEntry* parent = entry.ParentDirEntry();
+  d->lParentFolderID = parent != nullptr ? parent->EntrySector() : -1;
+  d->lParentFolderIDEx = parent != nullptr ? parent->EntryOffset() : -1;
+  d->lCreateTime = entry.CreateTime();
+  d->lModifiedTime = entry.AlteredTime();
+  d->lLastReadTime = entry.ReadTime();
+  d->dwFileFlags = entry.FileFlags();
+  d->strDataStreamName = nullptr;
+  d->wQuality = entry.Quality();
+  d->lStreamDataSize = entry.FileSize();
+  d->lFolderBaseSize = entry.FolderBaseSize();
+  d->lFolderTotalSize = entry.FoldertotalSize();
+}
+
+}  // namespace fse

@@ -1,0 +1,38 @@
+#include "fat/fat_table.h"
+
+#include "platform/le_reader.h"
+
+namespace fse {
+namespace {
+
+std::uint32_t NormaliseFat12(std::uint32_t value) {
+  if (value >= 0xFF8) return kFatEndOfChain;
+  if (value == 0xFF7) return kFatBadCluster;
+  if (value >= 0xFF0) return kFatReservedValue;
+  return value;
+}
+
+std::uint32_t NormaliseFat16(std::uint32_t value) {
+  if (value >= 0xFFF8) return kFatEndOfChain;
+  if (value >= 0xFFF0) return kFatReservedValue;
+  return value;
+}
+
+}  // namespace
+
+std::uint32_t TFatTable::GetFatEntry(std::int64_t cluster) const {
+  if (cluster < 0) return 0;
+  const ByteSpan bytes(FBytes);
+  const auto n = static_cast<std::uint64_t>(cluster);
+  switch (FType) {
+    case dfst_FAT12: {
+      const std::uint32_t word = ReadLEOr<std::uint16_t>(bytes, n + n / 2);
+      return NormaliseFat12((n & 1) != 0 ? word >> 4 : word & 0xFFF);
+    }
+    case dfst_FAT16: return NormaliseFat16(ReadLEOr<std::uint16_t>(bytes, n * 2));
+    case dfst_FAT32: return ReadLEOr<std::uint32_t>(bytes, n * 4) & 0x0FFFFFFF;
+    default: return 0;
+  }
+}
+
+}  // namespace fse

@@ -1,0 +1,196 @@
+#include "fat/fat_volume.h"
+
+#include <algorithm>
+
+#include "platform/debug_log.h"
+#include "platform/drive_table.h"
+#include "platform/wide_string.h"
+
+namespace fse {
+namespace {
+
+// Bytes of the first FAT that hold values of clusters 0 .. ClusterCount + 1.
+std::uint64_t FatBytesNeeded(const TFatGeometry& g) {
+  const auto entries = static_cast<std::uint64_t>(g.ClusterEnd());
+  switch (g.FatType) {
+    case dfst_FAT12: return entries + entries / 2 + 1;
+    case dfst_FAT16: return entries * 2;
+    default: return entries * 4;
+  }
+}
+
+// Round half to even of 100 * part / whole.
+std::int32_t PercentHalfEven(std::int64_t part, std::int64_t whole) {
+  const std::int64_t quotient = 100 * part / whole;
+  const std::int64_t twiceRemainder = 2 * (100 * part % whole);
+  if (twiceRemainder > whole || (twiceRemainder == whole && quotient % 2 != 0))
+    return static_cast<std::int32_t>(quotient + 1);
+  return static_cast<std::int32_t>(quotient);
+}
+
+}  // namespace
+
+TFATVolume::TFATVolume() : FRootDir(std::make_unique<TFatDirEntry>(this)) {}
+
+TFATVolume::~TFATVolume() = default;
+
+int TFATVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupport) {
+  FStats = {};
+  const int opened = TCommonVolume::OpenVolume(drive, extendedscan, undeletesupport);
+  if (opened != kErrorNone) return opened;
+  FDrive = NormalizeDriveLetter(drive);
+  ResetTree();
+  FDriveInfo = std::make_unique<TDriveInfo>(FDrive);
+  const TFATInfos* infos = FDriveInfo->FATInfos();
+  FGeometry = infos != nullptr ? GeometryOf(*infos, FDriveInfo->DriveFileSystem()) : TFatGeometry{};
+  if (FGeometry.FatType == dfst_UNKNOWN) {
+    DebugLog("FAT open: drive has no usable FAT geometry");
+    return kErrorUnsupportedFileSystem;
+  }
+  FSectorsperCluster = static_cast<std::int32_t>(FGeometry.SectorsPerCluster);
+  ReadMainFat();
+  const std::int64_t deviceSectors =
+      (VolumeSizeBytes(FVolume) + FGeometry.BytesPerSector - 1) / FGeometry.BytesPerSector;
+  FScanEnd = deviceSectors > 0 ? std::min(FGeometry.SectorCount, deviceSectors) : FGeometry.SectorCount;
+  FBitmap.assign(static_cast<std::size_t>((FScanEnd + 7) / 8), 0);
+  FillRoot();
+  FisDeepScanning = false;
+  ParseDirectory(FRootDir.get(), FGeometry.FixedRoot(), false);
+  if (extendedscan) {
+    FisDeepScanning = true;
+    ParseDirectory(FRootDir.get(), FGeometry.FixedRoot(), true);
+  }
+  FRootDir->ComputeFolderFigures();
+  FRootEntry->lFolderBaseSize = FRootDir->FolderBaseSize();
+  FRootEntry->lFolderTotalSize = FRootDir->FoldertotalSize();
+  std::vector<std::uint8_t>().swap(FBitmap);
+  return kErrorNone;
+}
+
+void TFATVolume::ResetTree() {
+  FEntryIndex.clear();
+  FRootDir = std::make_unique<TFatDirEntry>(this);
+  FMainFat = TFatTable();
+}
+
+void TFATVolume::ReadMainFat() {
+  const std::int64_t offset = static_cast<std::int64_t>(FGeometry.ReservedSectors) * FGeometry.BytesPerSector;
+  const std::uint64_t fatBytes = static_cast<std::uint64_t>(FGeometry.SectorsofFAT) * FGeometry.BytesPerSector;
+  const std::int64_t device = VolumeSizeBytes(FVolume);
+  std::uint64_t bytes = std::min(fatBytes, FatBytesNeeded(FGeometry));
+  if (device > offset) bytes = std::min<std::uint64_t>(bytes, static_cast<std::uint64_t>(device - offset));
+  std::vector<std::uint8_t> table(bytes);
+  if (ReadBytes(offset, table) != table.size()) DebugLog("FAT open: the first FAT could not be read whole");
+  FMainFat = TFatTable(FGeometry.FatType, std::move(table));
+}
+
+void TFATVolume::FillRoot() {
+  FRootString = std::u16string(1, FDrive) + u":\\";
+  FRootEntry->bisDeleted = 0;
+  FRootEntry->bisDirectory = 1;
+  FRootEntry->lEntryID = FGeometry.RootDirStartSector;
+  FRootEntry->lEntryIDEx = -1;
+  FRootEntry->strFullPath = FRootString.data();
+  TFatDirEntry& root = *FRootDir;
+  root.FisDirectory = true;
+  root.FEntrySector = FGeometry.RootDirStartSector;
+  root.FEntryOffset = -1;
+  root.FStartSector = FGeometry.RootDirStartSector;
+  root.FFullPath = FRootString;
+  root.FDirect = true;
+}
+
+TFatDirEntry* TFATVolume::FindEntry(std::int64_t sector, std::int32_t offset) const {
+  if (offset == -1) return sector == FRootDir->EntrySector() ? FRootDir.get() : nullptr;
+  if (offset < 0 || sector < 0) return nullptr;
+  const auto it = FEntryIndex.find(IdentityKey(sector, offset));
+  return it == FEntryIndex.end() ? nullptr : it->second;
+}
+
+TFatDirEntry* TFATVolume::ResolveRecord(PItemData entry) const {
+  if (entry == nullptr) return nullptr;
+  return FindEntry(entry->lEntryID, static_cast<std::int32_t>(entry->lEntryIDEx));
+}
+
+std::size_t TFATVolume::ReadBytes(std::int64_t offset, std::span<std::uint8_t> out) const {
+  return ReadVolumeBytes(FVolume, offset, out);
+}
+
+void TFATVolume::NoteDataRead(std::int64_t bytes) {
+  const bool stop = DoProgress(0, bytes, bytes);
+  if (FIsRecycling) NoteSaveStop(stop);
+}
+
+bool TFATVolume::IsSectorScanned(std::int64_t sector) const {
+  const auto byte = static_cast<std::size_t>(sector / 8);
+  return byte < FBitmap.size() && (FBitmap[byte] & (1u << (sector % 8))) != 0;
+}
+
+void TFATVolume::MarkSectorScanned(std::int64_t sector) {
+  const auto byte = static_cast<std::size_t>(sector / 8);
+  if (byte < FBitmap.size()) FBitmap[byte] |= static_cast<std::uint8_t>(1u << (sector % 8));
+}
+
+void TFATVolume::CalculateQuality(TFatDirEntry& entry) const {
+  if (!entry.isDeleted()) {
+    entry.FQuality = 100;
+    return;
+  }
+  const std::int64_t first = FGeometry.SectorToCluster(entry.StartSector());
+  std::int64_t count = (entry.FileSize() + FGeometry.BytesPerCluster - 1) / FGeometry.BytesPerCluster;
+  if (first >= FGeometry.ClusterEnd()) count = 0;
+  count = std::min(count, FGeometry.ClusterEnd() - first);
+  std::int64_t used = 0;
+  for (std::int64_t c = first; c < first + count; ++c) {
+    const std::uint32_t value = FMainFat.GetFatEntry(c);
+    if (value != 0 && value != kFatEndOfChain) ++used;
+  }
+  entry.FQuality = count <= 0 ? 0 : PercentHalfEven(count - used, count);
+}
+
+bool TFATVolume::isFolderEmpty(PItemData entry) {
+  const TFatDirEntry* found = ResolveRecord(entry);
+  return found == nullptr || !found->HasFiles();
+}
+
+bool TFATVolume::HasDeletedChilds(PItemData entry) {
+  const TFatDirEntry* found = ResolveRecord(entry);
+  return found != nullptr && found->GetHasDeletedChilds();
+}
+
+int TFATVolume::SubFolderCount(PItemData entry) {
+  const TFatDirEntry* found = ResolveRecord(entry);
+  if (found == nullptr) return 0;
+  return static_cast<int>(std::count_if(found->Children().begin(), found->Children().end(),
+                                        [](const auto& child) { return child->isDirectory(); }));
+}
+
+bool TFATVolume::EntryIsIndirectChildOf(PItemData entry, std::int64_t parentId, std::int64_t parentIdEx) {
+  const TFatDirEntry* found = ResolveRecord(entry);
+  const TFatDirEntry* parent = FindEntry(parentId, static_cast<std::int32_t>(parentIdEx));
+  return found != nullptr && parent != nullptr && found->ParentDirEntry() == parent;
+}
+
+bool TFATVolume::PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) {
+  id = -1;
+  idx = -1;
+  if (path.empty()) return false;
+  const bool folderOnly = path.size() > 3 && path.back() == u'\\';
+  const std::u16string_view wanted = folderOnly ? std::u16string_view(path).substr(0, path.size() - 1) : path;
+  std::vector<const TFatDirEntry*> pending{FRootDir.get()};
+  while (!pending.empty()) {
+    const TFatDirEntry* entry = pending.back();
+    pending.pop_back();
+    if ((!folderOnly || entry->isDirectory()) && EqualsIgnoreCase(entry->Fullpath(), wanted)) {
+      id = entry->EntrySector();
+      idx = entry->EntryOffset();
+      return true;
+    }
+    for (auto child = entry->Children().rbegin(); child != entry->Children().rend(); ++child) {
+      pending.push_back(child->get());
+    }
+  }
+  return false;
+}
+
+}  // namespace fse

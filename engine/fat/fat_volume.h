@@ -1,0 +1,127 @@
+// The FAT12/16/32 reader: reads the geometry and the first FAT, walks every directory it can reach from
+// the root (deleted ones included) into a tree of live and deleted entries, optionally searches the whole
+// data area for lost directory records (the deep scan), and serves the tree through the operations of
+// TCommonVolume. Nothing is ever written to the volume.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "common/common_volume.h"
+#include "common/name_mask.h"
+#include "common/save_target.h"
+#include "drive/DriveInfos.h"
+#include "fat/dir_record.h"
+#include "fat/fat_dir_entry.h"
+#include "fat/fat_geometry.h"
+#include "fat/fat_table.h"
+
+namespace fse {
+
+class TFATVolume : public TCommonVolume {
+ public:
+  TFATVolume();
+  ~TFATVolume() override;
+
+  int OpenVolume(char16_t drive, bool extendedscan, bool undeletesupport) override;
+  bool isFolderEmpty(PItemData entry) override;
+  bool HasDeletedChilds(PItemData entry) override;
+  int SubFolderCount(PItemData entry) override;
+  bool EntryIsIndirectChildOf(PItemData entry, std::int64_t parentId, std::int64_t parentIdEx) override;
+  _EnumResult StartEnumeration(PEnumOptions options) override;
+  std::int64_t RecycleEntry(PItemData entry, const std::u16string& DestinationFolder,
+                            bool RestoreExistingFiles) override;
+  // Case-insensitive full path ("E:\docs\a.txt"); a folder may be named with or without a trailing "\".
+  bool PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) override;
+
+  [[nodiscard]] const TFatGeometry& Geometry() const { return FGeometry; }
+  [[nodiscard]] const TFatTable& Fat() const { return FMainFat; }
+  [[nodiscard]] TFatDirEntry* RootDir() const { return FRootDir.get(); }
+  // The entry of that identity (the sector and offset of its short record; the root is offset -1).
+  [[nodiscard]] TFatDirEntry* FindEntry(std::int64_t sector, std::int32_t offset) const;
+
+  // Bytes of the volume at a byte offset; returns how many really arrived (the rest reads as zeros).
+  std::size_t ReadBytes(std::int64_t offset, std::span<std::uint8_t> out) const;
+  // Progress of entry data reads; during a save a stop request from the caller ends the save.
+  void NoteDataRead(std::int64_t bytes);
+
+ private:
+  // One directory being walked: where it stands and the chunk of records in hand.
+  struct TDirectoryWalk {
+    TFatDirEntry* dir = nullptr;
+    bool fixedRoot = false;
+    bool deep = false;
+    bool started = false;
+    bool emptyChunk = false;
+    std::int64_t cur = 0;
+    std::int64_t iterationCluster = 0;
+    std::int64_t chunkSector = 0;
+    std::vector<std::uint8_t> chunk;
+    std::size_t next = 0;
+    std::int64_t lastReport = 0;
+    std::unordered_set<std::int64_t> visitedClusters;
+    TLongNameCollector names;
+  };
+  struct TEnumContext {
+    PEnumOptions options;
+    const TNameMask* mask;
+    bool cancelled = false;
+  };
+
+  // Offsets lie within a sector (below 65536), so sector and offset share one key.
+  static std::uint64_t IdentityKey(std::int64_t sector, std::int32_t offset) {
+    return static_cast<std::uint64_t>(sector) << 16 | static_cast<std::uint16_t>(offset);
+  }
+  void ResetTree();
+  void ReadMainFat();
+  void FillRoot();
+  [[nodiscard]] TFatDirEntry* ResolveRecord(PItemData entry) const;
+
+  // The directory walk (directory_walk.cpp) and its deep mode (deep_scan.cpp).
+  void ParseDirectory(TFatDirEntry* dir, bool FixedRoot, bool deep);
+  bool BeginIteration(TDirectoryWalk& walk);
+  bool ContinueWalk(TDirectoryWalk& walk);
+  bool SkipChunk(const TDirectoryWalk& walk, bool scanned) const;
+  bool ReportDeepProgress(TDirectoryWalk& walk);
+  void ReadChunk(TDirectoryWalk& walk);
+  TFatDirEntry* TakeRecord(TDirectoryWalk& walk);
+  TFatDirEntry* MakeEntry(TDirectoryWalk& walk, const TShortDirRecord& record, std::int64_t sector,
+                          std::int32_t offset);
+  void MoveEntry(TFatDirEntry* entry, TFatDirEntry* dir);
+  void CalculateQuality(TFatDirEntry& entry) const;
+  [[nodiscard]] bool IsSectorScanned(std::int64_t sector) const;
+  void MarkSectorScanned(std::int64_t sector);
+  // Reads sectorCount sectors from startSector into buffer (cut at the end of the volume); false when
+  // some could not be read (they read as zeros).
+  bool ReadClusters(std::vector<std::uint8_t>& buffer, std::int64_t sectorCount, std::int64_t startSector);
+
+  // Enumeration (fat_enumeration.cpp).
+  void EnumerateChildren(const TFatDirEntry& dir, TEnumContext& context, _EnumResult& result);
+  [[nodiscard]] bool Matches(const TFatDirEntry& entry, const TEnumContext& context) const;
+  void FillRecord(TFatDirEntry& entry);
+
+  // Saving (fat_save.cpp).
+  std::int64_t SaveEntryTree(TFatDirEntry& entry, TSaveFolder& folder, bool SizeOnly, bool RestoreExistingFiles);
+  std::int64_t SaveFile(TFatDirEntry& entry, TSaveFolder& folder);
+  bool CopyStream(TFatDirEntry& entry, TSaveFile& file, std::int64_t& copied);
+  void NoteSaveStop(bool stop);
+
+  std::unique_ptr<TDriveInfo> FDriveInfo;
+  TFatTable FMainFat;
+  std::vector<std::uint8_t> FBitmap;
+  bool FisDeepScanning = false;
+  std::unique_ptr<TFatDirEntry> FRootDir;
+  std::int32_t FSectorsperCluster = 0;
+  TFatGeometry FGeometry;
+  // Where walks end: the volume's last sector, or the end of what the device really holds.
+  std::int64_t FScanEnd = 0;
+  std::unordered_map<std::uint64_t, TFatDirEntry*> FEntryIndex;
+  bool FSaveStopped = false;
+};
+
+}  // namespace fse

@@ -1,0 +1,139 @@
+#include "ntfs/attribute.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ntfs/data_stream.h"
+#include "ntfs/mft_record.h"
+#include "ntfs/ntfs_volume.h"
+#include "platform/debug_log.h"
+
+namespace fse {
+namespace {
+
+constexpr std::size_t kMinHeader = 0x18;
+constexpr std::size_t kNonResidentHeader = 0x40;
+
+bool ParseResident(TAttributeHeader& h) {
+  const auto length = ReadLEOr<std::uint32_t>(h.whole, 0x10);
+  h.valueOffset = ReadLEOr<std::uint16_t>(h.whole, 0x14);
+  const auto value = SubSpan(h.whole, h.valueOffset, length);
+  if (!value) return false;
+  h.value = *value;
+  return true;
+}
+
+bool ParseNonResident(TAttributeHeader& h) {
+  if (h.whole.size() < kNonResidentHeader) return false;
+  h.firstVcn = ReadLEOr<std::int64_t>(h.whole, 0x10);
+  h.lastVcn = ReadLEOr<std::int64_t>(h.whole, 0x18);
+  const auto runOffset = ReadLEOr<std::uint16_t>(h.whole, 0x20);
+  h.compressionUnit = ReadLEOr<std::uint8_t>(h.whole, 0x22);
+  h.allocatedSize = ReadLEOr<std::int64_t>(h.whole, 0x28);
+  h.dataSize = ReadLEOr<std::int64_t>(h.whole, 0x30);
+  h.initializedSize = ReadLEOr<std::int64_t>(h.whole, 0x38);
+  if (runOffset > h.whole.size() || h.firstVcn < 0 || h.dataSize < 0 || h.initializedSize < 0) return false;
+  h.runList = h.whole.subspan(runOffset);
+  return true;
+}
+
+}  // namespace
+
+char16_t* CopyUtf16LE(TArena& arena, ByteSpan bytes, std::size_t count) {
+  auto* text = static_cast<char16_t*>(arena.Allocate((count + 1) * sizeof(char16_t), alignof(char16_t)));
+  for (std::size_t i = 0; i < count; ++i) text[i] = static_cast<char16_t>(ReadLEOr<std::uint16_t>(bytes, 2 * i));
+  text[count] = 0;
+  return text;
+}
+
+std::optional<TAttributeHeader> TAttributeHeader::Parse(ByteSpan record, std::size_t offset) {
+  TAttributeHeader h;
+  h.type = ReadLEOr<std::uint32_t>(record, offset);
+  h.length = ReadLEOr<std::uint32_t>(record, offset + 4);
+  const auto whole = SubSpan(record, offset, h.length);
+  if (!whole || h.length < kMinHeader) {
+    DebugLog("attribute at " + std::to_string(offset) + " runs past its record");
+    return std::nullopt;
+  }
+  h.whole = *whole;
+  h.nonResident = ReadLEOr<std::uint8_t>(h.whole, 0x08) != 0;
+  const std::size_t nameLength = ReadLEOr<std::uint8_t>(h.whole, 0x09);
+  const std::size_t nameOffset = ReadLEOr<std::uint16_t>(h.whole, 0x0A);
+  h.flags = ReadLEOr<std::uint16_t>(h.whole, 0x0C);
+  h.id = ReadLEOr<std::uint16_t>(h.whole, 0x0E);
+  const auto name = SubSpan(h.whole, nameOffset, nameLength * 2);
+  if (!name) {
+    DebugLog("attribute name at " + std::to_string(offset) + " lies outside its attribute");
+    return std::nullopt;
+  }
+  h.nameBytes = *name;
+  if (!(h.nonResident ? ParseNonResident(h) : ParseResident(h))) {
+    DebugLog("attribute value at " + std::to_string(offset) + " lies outside its attribute");
+    return std::nullopt;
+  }
+  return h;
+}
+
+struct TNTFS_ATTRIBUTE::TStreams {
+  std::unique_ptr<TDataStream> stream;
+  TCommonStream common;
+};
+
+TNTFS_ATTRIBUTE::TNTFS_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header, TParseContext& context)
+    : FRecord(record), FAttType(header.type), FAttributeID(header.id), FNonResident(header.nonResident) {
+  if (!header.nameBytes.empty()) {
+    FAttributeName = CopyUtf16LE(context.arena, header.nameBytes, header.nameBytes.size() / 2);
+  }
+}
+
+TNTFS_ATTRIBUTE::~TNTFS_ATTRIBUTE() = default;
+
+std::int64_t TNTFS_ATTRIBUTE::ReadData(std::int64_t /*offset*/, std::span<std::uint8_t> /*out*/) { return 0; }
+
+void TNTFS_ATTRIBUTE::Append(TNTFS_ATTRIBUTE* /*att*/) {
+  DebugLog("an extent was joined to an attribute that cannot take one; ignored");
+}
+
+TReadStream* TNTFS_ATTRIBUTE::GetReadStream() {
+  if (FAttType != kAttrData || FRecord == nullptr || FRecord->Volume() == nullptr) return nullptr;
+  if (!FStreams) FStreams = std::make_unique<TStreams>();
+  if (!FStreams->stream) FStreams->stream = std::make_unique<TDataStream>(this);
+  return FStreams->stream.get();
+}
+
+TCommonStream* TNTFS_ATTRIBUTE::CommonStream() {
+  if (!FStreams) FStreams = std::make_unique<TStreams>();
+  FStreams->common.SetNTFSAttribute(this);
+  return &FStreams->common;
+}
+
+TNTFS_RESIDENT_ATTRIBUTE::TNTFS_RESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header,
+                                                   TParseContext& context, ByteSpan recordBytes,
+                                                   std::uint32_t sourceRecord)
+    : TNTFS_ATTRIBUTE(record, header, context),
+      FSourceRecord(sourceRecord),
+      FSourceSeq(ReadLEOr<std::uint16_t>(recordBytes, 0x10)),
+      FHeaderOffset(static_cast<std::uint16_t>(header.whole.data() - recordBytes.data())) {
+  FDataLen = static_cast<std::int64_t>(header.value.size());
+}
+
+std::int64_t TNTFS_RESIDENT_ATTRIBUTE::ReadData(std::int64_t offset, std::span<std::uint8_t> out) {
+  if (offset < 0 || offset >= FDataLen || out.empty() || FRecord == nullptr || FRecord->Volume() == nullptr) return 0;
+  std::vector<std::uint8_t> record;
+  if (!FRecord->Volume()->ReadMftRecord(FSourceRecord, record)) return 0;
+  // The record must still be the one scanned: a mounted volume may have reused it since.
+  const auto header = TAttributeHeader::Parse(record, FHeaderOffset);
+  if (ReadLEOr<std::uint16_t>(record, 0x10) != FSourceSeq || !header || header->type != FAttType ||
+      header->id != FAttributeID || header->nonResident ||
+      static_cast<std::int64_t>(header->value.size()) != FDataLen) {
+    DebugLog("resident data of record " + std::to_string(FSourceRecord) + " changed since the scan");
+    return 0;
+  }
+  const auto count = static_cast<std::size_t>(std::min<std::int64_t>(FDataLen - offset, std::ssize(out)));
+  std::memcpy(out.data(), header->value.data() + offset, count);
+  return static_cast<std::int64_t>(count);
+}
+
+}  // namespace fse

@@ -1,0 +1,128 @@
+// Attributes of an MFT record: the common header, the base of the attribute family and resident data.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "common/read_stream.h"
+#include "ntfs/arena.h"
+#include "ntfs/data_runs.h"
+#include "platform/le_reader.h"
+
+namespace fse {
+
+class TNTFSVolume;
+class TNTFS_MFT_Record;
+class TDataStream;
+
+inline constexpr std::uint32_t kAttrStandardInformation = 0x10;
+inline constexpr std::uint32_t kAttrAttributeList = 0x20;
+inline constexpr std::uint32_t kAttrFileName = 0x30;
+inline constexpr std::uint32_t kAttrData = 0x80;
+inline constexpr std::uint32_t kAttrEnd = 0xFFFFFFFF;
+
+// The header of one attribute, checked against its record: every offset and length it gives lies inside
+// the attribute, and the attribute inside the record.
+struct TAttributeHeader {
+  std::uint32_t type = 0;
+  std::uint32_t length = 0;
+  bool nonResident = false;
+  std::uint16_t flags = 0;
+  std::uint16_t id = 0;
+  ByteSpan nameBytes;        // UTF-16LE stream name
+  ByteSpan whole;            // the whole attribute
+  // Resident
+  ByteSpan value;
+  std::uint16_t valueOffset = 0;
+  // Non-resident
+  std::int64_t firstVcn = 0;
+  std::int64_t lastVcn = -1;
+  std::uint8_t compressionUnit = 0;
+  std::int64_t allocatedSize = 0;
+  std::int64_t dataSize = 0;
+  std::int64_t initializedSize = 0;
+  ByteSpan runList;
+
+  // The attribute at offset of record, or nothing when it is damaged (logged).
+  [[nodiscard]] static std::optional<TAttributeHeader> Parse(ByteSpan record, std::size_t offset);
+};
+
+// count UTF-16LE characters from bytes as a zero-terminated string owned by the arena; characters that
+// lie outside bytes read as 0.
+char16_t* CopyUtf16LE(TArena& arena, ByteSpan bytes, std::size_t count);
+
+// What parsing a record needs besides its bytes.
+struct TParseContext {
+  TArena& arena;
+  TDataRunPool& runs;
+  std::int64_t totalClusters = 0;
+  bool undeleteSupport = false;
+  TNTFSVolume* volume = nullptr;  // nullptr when records are parsed alone (tests, fuzzing)
+};
+
+class TNTFS_ATTRIBUTE : public TStreamProvider {
+ public:
+  TNTFS_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header, TParseContext& context);
+  ~TNTFS_ATTRIBUTE() override;
+  TNTFS_ATTRIBUTE(const TNTFS_ATTRIBUTE&) = delete;
+  TNTFS_ATTRIBUTE& operator=(const TNTFS_ATTRIBUTE&) = delete;
+
+  // Recoverability of the stream in percent; 0 for attributes without data.
+  virtual int GetQuality() { return 0; }
+  // Reads from the stream at offset into out; returns the bytes valid from the start of out.
+  virtual std::int64_t ReadData(std::int64_t offset, std::span<std::uint8_t> out);
+  // Joins a further extent of the same stream (from an extension record).
+  virtual void Append(TNTFS_ATTRIBUTE* att);
+
+  // The stream over the data; nullptr for attributes that hold no stream or without undelete support.
+  TReadStream* GetReadStream() override;
+  TCommonStream* CommonStream();
+
+  [[nodiscard]] std::u16string_view AttributeName() const {
+    return FAttributeName == nullptr ? std::u16string_view() : std::u16string_view(FAttributeName);
+  }
+  // The stream name as a zero-terminated string owned by the scan ("" for the unnamed stream).
+  [[nodiscard]] const char16_t* AttributeNameZ() const { return FAttributeName == nullptr ? u"" : FAttributeName; }
+  [[nodiscard]] std::uint32_t AttributeType() const { return FAttType; }
+  [[nodiscard]] int AttributeID() const { return FAttributeID; }
+  [[nodiscard]] bool NonResident() const { return FNonResident; }
+  [[nodiscard]] std::int64_t DataLen() const { return FDataLen; }
+  [[nodiscard]] int Quality() { return GetQuality(); }
+  [[nodiscard]] TNTFS_MFT_Record* Record() const { return FRecord; }
+  void SetRecord(TNTFS_MFT_Record* record) { FRecord = record; }
+  [[nodiscard]] TNTFS_ATTRIBUTE* Next() const { return FNext; }
+  void SetNext(TNTFS_ATTRIBUTE* next) { FNext = next; }
+
+ protected:
+  TNTFS_MFT_Record* FRecord;
+  TNTFS_ATTRIBUTE* FNext = nullptr;
+  const char16_t* FAttributeName = nullptr;
+  std::int64_t FDataLen = 0;
+  std::uint32_t FAttType;
+  std::uint16_t FAttributeID;
+  bool FNonResident;
+
+ private:
+  struct TStreams;
+  std::unique_ptr<TStreams> FStreams;  // made on first request
+};
+
+// Resident data: the value lies inside the MFT record. Its bytes are not kept: a read fetches the
+// record again and checks that it is still the same record and attribute.
+class TNTFS_RESIDENT_ATTRIBUTE : public TNTFS_ATTRIBUTE {
+ public:
+  TNTFS_RESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header, TParseContext& context,
+                           ByteSpan recordBytes, std::uint32_t sourceRecord);
+  int GetQuality() override { return 100; }
+  std::int64_t ReadData(std::int64_t offset, std::span<std::uint8_t> out) override;
+
+ private:
+  std::uint32_t FSourceRecord;   // the MFT record that holds the value (a base or extension record)
+  std::uint16_t FSourceSeq;      // its sequence number as stored
+  std::uint16_t FHeaderOffset;   // where the attribute starts in that record
+};
+
+}  // namespace fse

@@ -1,0 +1,39 @@
+// Data runs: where the clusters of a non-resident stream lie on the volume.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "platform/le_reader.h"
+
+namespace fse {
+
+// One run as decoded. A run that would lie outside the volume keeps its place in the stream (so that
+// the runs after it keep their offsets) but is never read: its clusters read as zeros and count as lost.
+struct TDataRun {
+  std::int64_t lcn = 0;          // first cluster on the volume
+  std::int64_t length = 0;       // clusters
+  std::int64_t overwritten = 0;  // clusters of this run now in use by something else
+  std::uint8_t sparse = 0;       // 1: no clusters stored (reads as zeros)
+  bool outsideVolume = false;
+
+  [[nodiscard]] bool Stored() const { return sparse == 0 && !outsideVolume; }
+};
+
+// The runs of all streams of a scan, in one place: an extent refers to a range of it.
+using TDataRunPool = std::deque<TDataRun>;
+
+// One extent of a non-resident attribute: the runs that cover FStartVCN..FEndVCN.
+struct TDataRunPart {
+  std::int64_t FStartVCN = 0;
+  std::int64_t FEndVCN = -1;
+  std::uint32_t FFirstRun = 0;  // index into the pool
+  std::uint32_t FRunCount = 0;
+};
+
+// Decodes a run list into the pool and returns the extent. Decoding ends at the terminating zero byte,
+// at the end of the list's bytes (damage, logged) or once the runs cover the extent's VCN range.
+TDataRunPart DecodeRunList(ByteSpan runList, std::int64_t startVcn, std::int64_t endVcn, std::int64_t totalClusters,
+                           TDataRunPool& pool);
+
+}  // namespace fse

@@ -1,0 +1,52 @@
+// $FILE_NAME (type 0x30): a name of the record in one folder, with the folder's reference.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ntfs/attribute.h"
+#include "platform/filetime.h"
+
+namespace fse {
+
+inline constexpr std::uint8_t kNameSpacePosix = 0;
+inline constexpr std::uint8_t kNameSpaceWin32 = 1;
+inline constexpr std::uint8_t kNameSpaceDos = 2;
+inline constexpr std::uint32_t kFileNameFlagDirectory = 0x10000000;
+
+class TNTFS_FILENAME_ATTRIBUTE : public TNTFS_ATTRIBUTE {
+ public:
+  // The header must be resident with a value long enough for the name it announces (see Valid).
+  TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header, TParseContext& context);
+  [[nodiscard]] static bool Valid(const TAttributeHeader& header);
+  [[nodiscard]] static std::uint8_t NameSpaceOf(const TAttributeHeader& header);
+
+  [[nodiscard]] std::u16string_view Filename() const { return {FFilename, FNameLength}; }
+  [[nodiscard]] const char16_t* FilenameZ() const { return FFilename; }
+  [[nodiscard]] std::int64_t ParentRefNr() const { return static_cast<std::int64_t>(FParentRef & 0xFFFFFFFFFFFFULL); }
+  [[nodiscard]] std::int64_t ParentSeqNr() const { return static_cast<std::int64_t>(FParentRef >> 48); }
+  [[nodiscard]] int NameSpace() const { return FNameSpace; }
+  [[nodiscard]] std::int64_t CreateTime() const { return FileTimeToLocal(FCreateTime); }
+  [[nodiscard]] std::int64_t AlteredTime() const { return FileTimeToLocal(FAlteredTime); }
+  [[nodiscard]] std::int64_t ReadTime() const { return FileTimeToLocal(FReadTime); }
+  [[nodiscard]] std::uint32_t FileFlags() const { return FFileFlags; }
+  [[nodiscard]] bool IsDirectoryName() const { return (FFileFlags & kFileNameFlagDirectory) != 0; }
+
+  // The paths as the scan builds them (TNTFSVolume::FullPathOf); cached here once built.
+  [[nodiscard]] const char16_t* CachedFullPath() const { return FFullPath; }
+  void SetCachedFullPath(const char16_t* path) { FFullPath = path; }
+
+ private:
+  std::uint64_t FParentRef = 0;
+  std::int64_t FCreateTime = 0;
+  std::int64_t FAlteredTime = 0;
+  std::int64_t FReadTime = 0;
+  const char16_t* FFilename = u"";
+  const char16_t* FFullPath = nullptr;
+  std::uint32_t FFileFlags = 0;
+  std::uint8_t FNameLength = 0;
+  std::uint8_t FNameSpace = 0;
+};
+
+}  // namespace fse

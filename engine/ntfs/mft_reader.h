@@ -1,0 +1,63 @@
+// Where the MFT lies on the volume and how its bytes and single records are read: record 0 describes
+// the MFT's own data runs, in a fragmented MFT partly through extension records named by its
+// attribute list.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "drive/ntfs_boot_sector.h"
+#include "platform/commonfs_funcs.h"
+
+namespace fse {
+
+struct TMftRun {
+  std::int64_t vcn = 0;
+  std::int64_t lcn = 0;
+  std::int64_t length = 0;
+  bool stored = true;
+};
+
+class TMftLayout {
+ public:
+  // Reads and repairs record 0 and collects the MFT's runs. 0, kErrorOpenMft (unreadable) or
+  // kErrorMftCorrupt (record 0 fails its check or has no usable $DATA).
+  int Load(TVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data);
+
+  // Valid data length of $MFT's unnamed $DATA.
+  [[nodiscard]] std::int64_t ValidDataLength() const { return FValidDataLength; }
+  // Bytes of the MFT its runs describe (slots beyond read as zeros).
+  [[nodiscard]] std::int64_t MappedBytes() const;
+  [[nodiscard]] const std::vector<TMftRun>& Runs() const { return FRuns; }
+
+  // Bytes of the MFT at offset into out; false when a volume read failed (the rest is zero-filled).
+  bool Read(TVolumeHandle handle, std::int64_t offset, std::span<std::uint8_t> out) const;
+  // One repaired record; false when it cannot be read or fails its check.
+  bool ReadRecord(TVolumeHandle handle, std::uint32_t index, std::vector<std::uint8_t>& record) const;
+
+ private:
+  bool AddExtent(ByteSpan runList, std::int64_t firstVcn);
+  void FollowAttributeList(TVolumeHandle handle, ByteSpan record0);
+
+  std::vector<TMftRun> FRuns;
+  std::int64_t FValidDataLength = 0;
+  std::int64_t FAllocatedClusters = 0;
+  std::int64_t FBytesPerCluster = 0;
+  std::int64_t FTotalClusters = 0;
+  std::uint32_t FRecordSize = 0;
+  std::uint32_t FBytesPerSector = 0;
+};
+
+// Reads the unnamed $DATA of a system file (e.g. $Bitmap, record 6), at most limit bytes, handing it to
+// sink piece by piece. False when the record or its data cannot be read.
+bool ReadSystemFileData(TVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data, const TMftLayout& layout,
+                        std::uint32_t recordNumber, std::int64_t limit, const std::function<void(ByteSpan)>& sink);
+
+// The cluster bitmap of an NTFS volume whose geometry is known, appended in chunks of at most 4096
+// bytes as the system's bitmap request delivers it. 0, or 7 when it cannot be read.
+int ReadVolumeBitmap(TVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data, const TMftLayout& layout,
+                     std::vector<std::uint8_t>& bitmap);
+
+}  // namespace fse

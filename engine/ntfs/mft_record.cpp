@@ -1,0 +1,253 @@
+#include "ntfs/mft_record.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "ntfs/nonresident_attribute.h"
+#include "platform/debug_log.h"
+
+namespace fse {
+namespace {
+
+constexpr std::uint16_t kFlagInUse = 0x0001;
+constexpr std::uint16_t kFlagDirectory = 0x0002;
+
+// The attribute object for a header the record keeps, or nullptr for types it does not keep.
+TNTFS_ATTRIBUTE* MakeAttribute(TParseContext& context, TNTFS_MFT_Record* record, const TAttributeHeader& header,
+                               ByteSpan bytes, std::uint32_t refnr) {
+  switch (header.type) {
+    case kAttrFileName:
+      if (!TNTFS_FILENAME_ATTRIBUTE::Valid(header)) {
+        DebugLog("record " + std::to_string(refnr) + ": damaged file name skipped");
+        return nullptr;
+      }
+      if (TNTFS_FILENAME_ATTRIBUTE::NameSpaceOf(header) == kNameSpaceDos) return nullptr;
+      return context.arena.New<TNTFS_FILENAME_ATTRIBUTE>(record, header, context);
+    case kAttrData:
+      if (header.nonResident) return context.arena.New<TNTFS_NONRESIDENT_ATTRIBUTE>(record, header, context);
+      return context.arena.New<TNTFS_RESIDENT_ATTRIBUTE>(record, header, context, bytes, refnr);
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+bool HasFileSignature(ByteSpan record) { return record.size() >= 4 && std::memcmp(record.data(), "FILE", 4) == 0; }
+
+TFixUpResult FixUpRecord(std::span<std::uint8_t> record, std::uint32_t bytesPerSector) {
+  const ByteSpan view(record);
+  const auto offset = ReadLEOr<std::uint16_t>(view, 0x04);
+  const auto count = ReadLEOr<std::uint16_t>(view, 0x06);
+  if (offset != 0x2A && offset != 0x30) return TFixUpResult::BadOffset;
+  if (count < 2) return TFixUpResult::Ok;
+  const std::size_t sectors = count - 1u;
+  // The stride is the sector size; writers that protect every 512 bytes of a record on a volume with
+  // larger sectors say so through the count.
+  std::size_t stride = bytesPerSector;
+  if (stride == 0 || sectors * stride != record.size()) stride = 512;
+  if (sectors * stride > record.size() || !FitsIn(view, offset, count * 2u)) return TFixUpResult::BadSector;
+  const auto value = ReadLEOr<std::uint16_t>(view, offset);
+  for (std::size_t k = 1; k <= sectors; ++k) {
+    const std::size_t last = k * stride - 2;
+    if (ReadLEOr<std::uint16_t>(view, last) != value) {
+      DebugLog("Bad Sector @ MFT Record:");
+      return TFixUpResult::BadSector;
+    }
+    WriteLE<std::uint16_t>(record, last, ReadLEOr<std::uint16_t>(view, offset + 2 * k));
+  }
+  return TFixUpResult::Ok;
+}
+
+TRecordHeader TRecordHeader::Parse(ByteSpan record) {
+  TRecordHeader h;
+  h.sequence = ReadLEOr<std::uint16_t>(record, 0x10);
+  h.firstAttribute = ReadLEOr<std::uint16_t>(record, 0x14);
+  h.flags = ReadLEOr<std::uint16_t>(record, 0x16);
+  h.baseReference = ReadLEOr<std::uint64_t>(record, 0x20);
+  return h;
+}
+
+TNTFS_MFT_Record::TNTFS_MFT_Record(TNTFSVolume* volume, std::uint32_t refnr, std::uint16_t seqnr, bool isDir)
+    : FVolume(volume), FRefNr(refnr), FSeqNr(seqnr), FisDir(isDir) {}
+
+TNTFS_MFT_Record::~TNTFS_MFT_Record() {
+  for (TNTFS_ATTRIBUTE* a = FFirstAttribute; a != nullptr;) {
+    TNTFS_ATTRIBUTE* next = a->Next();
+    std::destroy_at(a);
+    a = next;
+  }
+  if (FItemDatas) {
+    for (PItemData item : *FItemDatas) FreeItemData(item);
+  }
+}
+
+TNTFS_MFT_Record* TNTFS_MFT_Record::Create(TParseContext& context, ByteSpan record, std::uint32_t refnr) {
+  const TRecordHeader header = TRecordHeader::Parse(record);
+  const bool deleted = (header.flags & kFlagInUse) == 0;
+  // A freed slot's sequence number was raised on deletion; references to the file carry the one before.
+  std::uint16_t seq = header.sequence;
+  if (deleted) {
+    seq = static_cast<std::uint16_t>(seq - 1);
+    if (seq == 0) seq = 0xFFFF;
+  }
+  auto* result = context.arena.New<TNTFS_MFT_Record>(context.volume, refnr, seq, (header.flags & kFlagDirectory) != 0);
+  result->FDeleted = deleted;
+  result->FisBaseRecord = header.baseReference == 0;
+  result->FRefToBase = static_cast<std::uint32_t>(header.baseReference & 0xFFFFFFFFFFFFULL);
+  result->FRefToBaseSeq = static_cast<std::uint16_t>(header.baseReference >> 48);
+  std::size_t p = header.firstAttribute;
+  while (p + 8 <= record.size()) {
+    const auto type = ReadLEOr<std::uint32_t>(record, p);
+    if (type == kAttrEnd || ReadLEOr<std::uint32_t>(record, p + 4) == 0) break;
+    const auto attribute = TAttributeHeader::Parse(record, p);
+    if (!attribute) {
+      DebugLog("record " + std::to_string(refnr) + ": attribute walk ends at damage");
+      break;
+    }
+    if (type == kAttrStandardInformation && !attribute->nonResident) {
+      if (const auto info = TNTFS_Information_Attribute::Parse(attribute->value)) {
+        result->FInformation = *info;
+        result->FHasInformation = true;
+      }
+    } else if (TNTFS_ATTRIBUTE* made = MakeAttribute(context, result, *attribute, record, refnr)) {
+      result->AppendAttribute(made);
+    }
+    p += attribute->length;
+  }
+  return result;
+}
+
+std::int64_t TNTFS_MFT_Record::TotalMainDataSize() const {
+  return FDefaultDataAttribute == nullptr ? 0 : FDefaultDataAttribute->DataLen();
+}
+
+int TNTFS_MFT_Record::AttributeCount() const {
+  int n = 0;
+  for (TNTFS_ATTRIBUTE* a = FFirstAttribute; a != nullptr; a = a->Next()) ++n;
+  return n;
+}
+
+TNTFS_ATTRIBUTE* TNTFS_MFT_Record::GetAttribute(int index) const {
+  TNTFS_ATTRIBUTE* a = FFirstAttribute;
+  for (; a != nullptr && index > 0; a = a->Next()) --index;
+  return index == 0 ? a : nullptr;
+}
+
+int TNTFS_MFT_Record::CountAttributes(std::int64_t type) const {
+  int n = 0;
+  for (TNTFS_ATTRIBUTE* a = FFirstAttribute; a != nullptr; a = a->Next()) n += a->AttributeType() == type ? 1 : 0;
+  return n;
+}
+
+TNTFS_ATTRIBUTE* TNTFS_MFT_Record::GetTypedAttribute(std::int64_t type, int n) const {
+  for (TNTFS_ATTRIBUTE* a = FFirstAttribute; a != nullptr; a = a->Next()) {
+    if (a->AttributeType() == type && n-- == 0) return a;
+  }
+  return nullptr;
+}
+
+TNTFS_ATTRIBUTE* TNTFS_MFT_Record::FindAttribute(std::uint32_t type, std::u16string_view name) const {
+  for (TNTFS_ATTRIBUTE* a = FFirstAttribute; a != nullptr; a = a->Next()) {
+    if (a->AttributeType() == type && a->AttributeName() == name) return a;
+  }
+  return nullptr;
+}
+
+TNTFS_FILENAME_ATTRIBUTE* TNTFS_MFT_Record::FirstFileName() const {
+  return static_cast<TNTFS_FILENAME_ATTRIBUTE*>(GetTypedAttribute(kAttrFileName, 0));
+}
+
+void TNTFS_MFT_Record::AppendAttribute(TNTFS_ATTRIBUTE* attribute) {
+  attribute->SetNext(nullptr);
+  if (FFirstAttribute == nullptr) {
+    FFirstAttribute = attribute;
+  } else {
+    TNTFS_ATTRIBUTE* last = FFirstAttribute;
+    while (last->Next() != nullptr) last = last->Next();
+    last->SetNext(attribute);
+  }
+  if (attribute->AttributeType() == kAttrData && attribute->AttributeName().empty() &&
+      FDefaultDataAttribute == nullptr) {
+    FDefaultDataAttribute = attribute;
+  }
+}
+
+TNTFS_ATTRIBUTE* TNTFS_MFT_Record::ReleaseAttributes() {
+  TNTFS_ATTRIBUTE* first = FFirstAttribute;
+  FFirstAttribute = nullptr;
+  FDefaultDataAttribute = nullptr;
+  return first;
+}
+
+void TNTFS_MFT_Record::AdoptAttribute(TNTFS_ATTRIBUTE* attribute) {
+  attribute->SetRecord(this);
+  if (attribute->AttributeType() == kAttrFileName) {
+    FisDir = static_cast<TNTFS_FILENAME_ATTRIBUTE*>(attribute)->IsDirectoryName();
+  }
+  AppendAttribute(attribute);
+}
+
+int TNTFS_MFT_Record::ParentRecordsCount() const {
+  if (FParent == nullptr) return 0;
+  return 1 + (FMoreParents ? static_cast<int>(FMoreParents->size()) : 0);
+}
+
+TNTFS_MFT_Record* TNTFS_MFT_Record::ParentRecord(int index) const {
+  if (index == 0) return FParent;
+  if (!FMoreParents || index < 0 || index > static_cast<int>(FMoreParents->size())) return nullptr;
+  return (*FMoreParents)[static_cast<std::size_t>(index - 1)];
+}
+
+TNTFS_MFT_Record* TNTFS_MFT_Record::FindParent(std::int64_t ref, std::int64_t seq) const {
+  const int count = ParentRecordsCount();
+  for (int i = 0; i < count; ++i) {
+    TNTFS_MFT_Record* parent = ParentRecord(i);
+    if (parent->refnr() == ref && parent->SeqNr() == seq) return parent;
+  }
+  return nullptr;
+}
+
+void TNTFS_MFT_Record::ClearParents() {
+  FParent = nullptr;
+  FMoreParents.reset();
+}
+
+void TNTFS_MFT_Record::AddParent(TNTFS_MFT_Record* parent) {
+  if (FParent == nullptr) {
+    FParent = parent;
+    return;
+  }
+  if (FParent == parent || (FMoreParents && std::ranges::find(*FMoreParents, parent) != FMoreParents->end())) return;
+  if (!FMoreParents) FMoreParents = std::make_unique<std::vector<TNTFS_MFT_Record*>>();
+  FMoreParents->push_back(parent);
+}
+
+TNTFS_MFT_Record* TNTFS_MFT_Record::GetChild(int index) const {
+  return index >= 0 && static_cast<std::uint32_t>(index) < FChildCount ? FChilds[index] : nullptr;
+}
+
+void TNTFS_MFT_Record::SetFolderFigures(bool hasFiles, bool hasDeletedChilds, std::int64_t baseSize,
+                                        std::int64_t totalSize, int subFolders) {
+  FHasFiles = hasFiles;
+  FHasDeletedChilds = hasDeletedChilds;
+  FFolderBaseSize = baseSize;
+  FTotalFolderSize = totalSize;
+  FSubFolderCount = subFolders;
+  FStatsUpdated = true;
+}
+
+PItemData TNTFS_MFT_Record::FindItemData(const void* name, const void* stream) const {
+  if (!FItemDatas) return nullptr;
+  for (PItemData item : *FItemDatas) {
+    if (item->Reserved1 == name && item->Reserverd2 == stream) return item;
+  }
+  return nullptr;
+}
+
+void TNTFS_MFT_Record::KeepItemData(PItemData item) {
+  if (!FItemDatas) FItemDatas = std::make_unique<std::vector<PItemData>>();
+  FItemDatas->push_back(item);
+}
+
+}  // namespace fse

@@ -1,0 +1,146 @@
+// FILE records of the master file table: the update-sequence repair and the record object with its kept
+// attributes, links to parent folders and children, and folder figures.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "ntfs/attribute.h"
+#include "ntfs/file_name.h"
+#include "ntfs/standard_information.h"
+#include "records/fileSystemDLLHeader.h"
+
+namespace fse {
+
+enum class TFixUpResult : std::uint8_t { Ok, BadOffset, BadSector };
+
+// Checks the update-sequence array of one record and puts the saved words back in place. The array
+// protects one word per stride (the volume's sector size, or 512 bytes when the array says so).
+TFixUpResult FixUpRecord(std::span<std::uint8_t> record, std::uint32_t bytesPerSector);
+
+// True when the buffer starts with the FILE signature.
+[[nodiscard]] bool HasFileSignature(ByteSpan record);
+
+// Header facts of a repaired record.
+struct TRecordHeader {
+  std::uint16_t sequence = 0;
+  std::uint16_t firstAttribute = 0;
+  std::uint16_t flags = 0;
+  std::uint64_t baseReference = 0;
+  [[nodiscard]] static TRecordHeader Parse(ByteSpan record);
+};
+
+class TNTFS_MFT_Record {
+ public:
+  // A placeholder (no buffer): deleted, no attributes.
+  TNTFS_MFT_Record(TNTFSVolume* volume, std::uint32_t refnr, std::uint16_t seqnr, bool isDir);
+  ~TNTFS_MFT_Record();
+  TNTFS_MFT_Record(const TNTFS_MFT_Record&) = delete;
+  TNTFS_MFT_Record& operator=(const TNTFS_MFT_Record&) = delete;
+
+  // Parses a repaired record into the context's arena. Damaged attributes are skipped (logged).
+  static TNTFS_MFT_Record* Create(TParseContext& context, ByteSpan record, std::uint32_t refnr);
+  // Destroys a record made by Create or placed in an arena.
+  static void Destroy(TNTFS_MFT_Record* record) { std::destroy_at(record); }
+
+  [[nodiscard]] TNTFSVolume* Volume() const { return FVolume; }
+  [[nodiscard]] std::int64_t refnr() const { return FRefNr; }
+  [[nodiscard]] std::int64_t SeqNr() const { return FSeqNr; }
+  [[nodiscard]] bool isDirectory() const { return FisDir; }
+  [[nodiscard]] bool Deleted() const { return FDeleted; }
+  [[nodiscard]] bool IsBaseRecord() const { return FisBaseRecord; }
+  [[nodiscard]] std::int64_t RefToBase() const { return FRefToBase; }
+  [[nodiscard]] std::int64_t RefToBaseSeq() const { return FRefToBaseSeq; }
+  [[nodiscard]] bool HasDeletedChilds() const { return FHasDeletedChilds; }
+  [[nodiscard]] bool HasFiles() const { return FHasFiles; }
+  [[nodiscard]] std::int64_t Totalfolderize() const { return FTotalFolderSize; }
+  [[nodiscard]] std::int64_t FolderBasesize() const { return FFolderBaseSize; }
+  [[nodiscard]] int SubFolderCount() const { return FSubFolderCount; }
+  [[nodiscard]] std::int64_t TotalMainDataSize() const;
+  [[nodiscard]] const TNTFS_Information_Attribute* InformationAttribute() const {
+    return FHasInformation ? &FInformation : nullptr;
+  }
+  [[nodiscard]] TNTFS_ATTRIBUTE* DefaultDataAttribute() const { return FDefaultDataAttribute; }
+
+  // Attributes in on-disk order (extension records' attributes appended).
+  [[nodiscard]] TNTFS_ATTRIBUTE* FirstAttribute() const { return FFirstAttribute; }
+  [[nodiscard]] int AttributeCount() const;
+  [[nodiscard]] TNTFS_ATTRIBUTE* GetAttribute(int index) const;
+  [[nodiscard]] int CountAttributes(std::int64_t type) const;
+  [[nodiscard]] TNTFS_ATTRIBUTE* GetTypedAttribute(std::int64_t type, int n) const;
+  [[nodiscard]] TNTFS_ATTRIBUTE* FindAttribute(std::uint32_t type, std::u16string_view name) const;
+  [[nodiscard]] TNTFS_FILENAME_ATTRIBUTE* FirstFileName() const;
+  [[nodiscard]] bool HasFileName() const { return FirstFileName() != nullptr; }
+  void AppendAttribute(TNTFS_ATTRIBUTE* attribute);
+  // Takes the attribute list away (for moving an extension record's attributes to its base).
+  TNTFS_ATTRIBUTE* ReleaseAttributes();
+  // An attribute that moved here from an extension record.
+  void AdoptAttribute(TNTFS_ATTRIBUTE* attribute);
+
+  // Links made by the scan.
+  [[nodiscard]] int ParentRecordsCount() const;
+  [[nodiscard]] TNTFS_MFT_Record* ParentRecord(int index) const;
+  [[nodiscard]] TNTFS_MFT_Record* FindParent(std::int64_t ref, std::int64_t seq) const;
+  void ClearParents();
+  void AddParent(TNTFS_MFT_Record* parent);
+  [[nodiscard]] int ChildCount() const { return static_cast<int>(FChildCount); }
+  [[nodiscard]] TNTFS_MFT_Record* GetChild(int index) const;
+  // Child lists are built in two passes over one shared array: count, then place and fill.
+  void CountChild() { ++FChildCount; }
+  void PlaceChildren(TNTFS_MFT_Record** first) {
+    FChilds = first;
+    FChildCount = 0;
+  }
+  void AppendChild(TNTFS_MFT_Record* child) { FChilds[FChildCount++] = child; }
+  [[nodiscard]] std::uint32_t ChildSlots() const { return FChildCount; }
+
+  // Folder figures, set by the scan's statistics pass.
+  void SetFolderFigures(bool hasFiles, bool hasDeletedChilds, std::int64_t baseSize, std::int64_t totalSize,
+                        int subFolders);
+  [[nodiscard]] bool StatsUpdated() const { return FStatsUpdated; }
+  // Marks a record while a walk passes through it, so that a cycle of parent links ends the walk.
+  [[nodiscard]] bool Visiting() const { return FVisiting; }
+  void SetVisiting(bool on) { FVisiting = on; }
+  void SetDirectory(bool on) { FisDir = on; }
+
+  // The _ItemData records handed out for this record, one per (name, stream) pair.
+  [[nodiscard]] PItemData FindItemData(const void* name, const void* stream) const;
+  void KeepItemData(PItemData item);
+
+  // The generated name of a record without file names ("Unknown File (n_s)"), owned by the scan.
+  [[nodiscard]] const char16_t* DummyFilename() const { return FDummyFilename; }
+  void SetDummyFilename(const char16_t* name) { FDummyFilename = name; }
+
+ private:
+  TNTFSVolume* FVolume;
+  TNTFS_ATTRIBUTE* FFirstAttribute = nullptr;
+  TNTFS_ATTRIBUTE* FDefaultDataAttribute = nullptr;
+  TNTFS_MFT_Record* FParent = nullptr;
+  std::unique_ptr<std::vector<TNTFS_MFT_Record*>> FMoreParents;
+  TNTFS_MFT_Record** FChilds = nullptr;
+  std::unique_ptr<std::vector<PItemData>> FItemDatas;
+  const char16_t* FDummyFilename = nullptr;
+  TNTFS_Information_Attribute FInformation;
+  std::int64_t FTotalFolderSize = 0;
+  std::int64_t FFolderBaseSize = 0;
+  std::uint32_t FRefNr;
+  std::uint32_t FChildCount = 0;
+  std::uint32_t FRefToBase = 0;
+  std::int32_t FSubFolderCount = 0;
+  std::uint16_t FSeqNr;
+  std::uint16_t FRefToBaseSeq = 0;
+  bool FDeleted = true;
+  bool FisDir = false;
+  bool FisBaseRecord = true;
+  bool FHasInformation = false;
+  bool FHasDeletedChilds = false;
+  bool FHasFiles = false;
+  bool FStatsUpdated = false;
+  bool FVisiting = false;
+};
+
+}  // namespace fse

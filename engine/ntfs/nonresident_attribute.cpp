@@ -1,0 +1,191 @@
+#include "ntfs/nonresident_attribute.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "ntfs/lznt1.h"
+#include "ntfs/mft_record.h"
+#include "ntfs/ntfs_volume.h"
+#include "platform/commonfs_funcs.h"
+#include "platform/debug_log.h"
+
+namespace fse {
+namespace {
+
+// Disk reads of one request go in pieces of this size, with progress after each.
+constexpr std::int64_t kReadPiece = 10 * 1024 * 1024;
+
+}  // namespace
+
+TNTFS_NONRESIDENT_ATTRIBUTE::TNTFS_NONRESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header,
+                                                         TParseContext& context)
+    : TNTFS_ATTRIBUTE(record, header, context),
+      FFlags(header.flags),
+      FCompressionUnit(header.compressionUnit) {
+  if (header.firstVcn == 0) {
+    FDataLen = header.dataSize;
+    FInitializedSize = std::min(header.initializedSize, header.dataSize);
+  }
+  if (context.undeleteSupport) {
+    FPart = DecodeRunList(header.runList, header.firstVcn, header.lastVcn, context.totalClusters, context.runs);
+    FHasParts = true;
+  }
+}
+
+std::span<const TDataRunPart> TNTFS_NONRESIDENT_ATTRIBUTE::DataRunParts() const {
+  if (!FHasParts) return {};
+  if (FAllParts) return *FAllParts;
+  return {&FPart, 1};
+}
+
+void TNTFS_NONRESIDENT_ATTRIBUTE::TakeStreamFacts(const TNTFS_NONRESIDENT_ATTRIBUTE& extent) {
+  FDataLen = extent.FDataLen;
+  FInitializedSize = extent.FInitializedSize;
+  FFlags = extent.FFlags;
+  FCompressionUnit = extent.FCompressionUnit;
+}
+
+void TNTFS_NONRESIDENT_ATTRIBUTE::Append(TNTFS_ATTRIBUTE* att) {
+  auto* other = dynamic_cast<TNTFS_NONRESIDENT_ATTRIBUTE*>(att);
+  if (other == nullptr) {
+    TNTFS_ATTRIBUTE::Append(att);
+    return;
+  }
+  const auto otherParts = other->DataRunParts();
+  const bool otherStartsStream = otherParts.empty() ? other->FDataLen != 0 : otherParts.front().FStartVCN == 0;
+  if (otherStartsStream) TakeStreamFacts(*other);
+  if (!FHasParts || otherParts.empty()) return;
+  if (!FAllParts) FAllParts = std::make_unique<std::vector<TDataRunPart>>(1, FPart);
+  FAllParts->insert(FAllParts->end(), otherParts.begin(), otherParts.end());
+  std::stable_sort(FAllParts->begin(), FAllParts->end(),
+                   [](const TDataRunPart& a, const TDataRunPart& b) { return a.FStartVCN < b.FStartVCN; });
+  FQuality = -1;
+}
+
+int TNTFS_NONRESIDENT_ATTRIBUTE::GetQuality() {
+  if (FQuality >= 0) return FQuality;
+  if (!FHasParts || FRecord == nullptr || FRecord->Volume() == nullptr) return 0;
+  const TDataRunPool& pool = FRecord->Volume()->RunPool();
+  std::int64_t total = 0;
+  std::int64_t used = 0;
+  for (const TDataRunPart& part : DataRunParts()) {
+    for (std::uint32_t i = 0; i < part.FRunCount; ++i) {
+      total += pool[part.FFirstRun + i].length;
+      used += pool[part.FFirstRun + i].overwritten;
+    }
+  }
+  if (total <= 0) return FQuality = 0;
+  const double share = static_cast<double>(total - used) / static_cast<double>(total) * 100.0;
+  return FQuality = static_cast<std::int8_t>(std::min(99.0, std::nearbyint(share)));
+}
+
+std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::StoredClusters(std::int64_t firstVcn, std::int64_t count) const {
+  const TDataRunPool& pool = FRecord->Volume()->RunPool();
+  std::int64_t stored = 0;
+  for (const TDataRunPart& part : DataRunParts()) {
+    std::int64_t vcn = part.FStartVCN;
+    for (std::uint32_t i = 0; i < part.FRunCount; ++i) {
+      const TDataRun& run = pool[part.FFirstRun + i];
+      const std::int64_t from = std::max(vcn, firstVcn);
+      const std::int64_t to = std::min(vcn + run.length, firstVcn + count);
+      if (run.sparse == 0 && to > from) stored += to - from;
+      vcn += run.length;
+    }
+  }
+  return stored;
+}
+
+std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadClusters(std::int64_t position, std::span<std::uint8_t> out) {
+  TNTFSVolume& volume = *FRecord->Volume();
+  const TDataRunPool& pool = volume.RunPool();
+  const std::int64_t bpc = volume.Volume_Data().BytesPerCluster;
+  const std::int64_t end = position + std::ssize(out);
+  std::int64_t pos = position;
+  auto zero = [&](std::int64_t upTo) {
+    if (upTo <= pos) return;
+    std::memset(out.data() + (pos - position), 0, static_cast<std::size_t>(upTo - pos));
+    pos = upTo;
+  };
+  for (const TDataRunPart& part : DataRunParts()) {
+    std::int64_t vcn = part.FStartVCN;
+    for (std::uint32_t i = 0; i < part.FRunCount && pos < end; ++i) {
+      const TDataRun& run = pool[part.FFirstRun + i];
+      const std::int64_t runStart = vcn * bpc;
+      const std::int64_t runEnd = (vcn + run.length) * bpc;
+      vcn += run.length;
+      if (runEnd <= pos) continue;
+      zero(std::min(runStart, end));
+      while (pos < std::min(runEnd, end)) {
+        const std::int64_t take = std::min({runEnd, end, pos + kReadPiece}) - pos;
+        const auto target = out.subspan(static_cast<std::size_t>(pos - position), static_cast<std::size_t>(take));
+        if (run.Stored()) {
+          const std::int64_t at = run.lcn * bpc + (pos - runStart);
+          const auto got = static_cast<std::int64_t>(ReadVolumeBytes(volume.VolumeHandle(), at, target));
+          if (got < take) {
+            DebugLog("reading record " + std::to_string(FRecord->refnr()) + ": volume read failed at byte " +
+                     std::to_string(at + got));
+            return pos - position + got;
+          }
+        } else {
+          std::memset(target.data(), 0, target.size());
+        }
+        pos += take;
+      }
+    }
+  }
+  zero(end);  // clusters no run covers read as zeros
+  return std::ssize(out);
+}
+
+bool TNTFS_NONRESIDENT_ATTRIBUTE::DecompressUnit(std::int64_t unit, std::span<std::uint8_t> out) {
+  const std::int64_t bpc = FRecord->Volume()->Volume_Data().BytesPerCluster;
+  const std::int64_t unitClusters = std::int64_t{1} << FCompressionUnit;
+  const std::int64_t firstVcn = unit * unitClusters;
+  const std::int64_t stored = StoredClusters(firstVcn, unitClusters);
+  if (stored == unitClusters) return ReadClusters(firstVcn * bpc, out) == std::ssize(out);
+  if (stored == 0) {
+    std::memset(out.data(), 0, out.size());
+    return true;
+  }
+  std::vector<std::uint8_t> packed(static_cast<std::size_t>(stored * bpc));
+  if (ReadClusters(firstVcn * bpc, packed) != std::ssize(packed)) return false;
+  bool damaged = false;
+  Lznt1Decompress(packed, out, damaged);
+  if (damaged) DebugLog("record " + std::to_string(FRecord->refnr()) + ": damaged compression unit " + std::to_string(unit));
+  return true;
+}
+
+std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadCompressed(std::int64_t position, std::span<std::uint8_t> out) {
+  const std::int64_t bpc = FRecord->Volume()->Volume_Data().BytesPerCluster;
+  const std::int64_t unitBytes = (std::int64_t{1} << FCompressionUnit) * bpc;
+  std::vector<std::uint8_t> unitData(static_cast<std::size_t>(unitBytes));
+  std::int64_t done = 0;
+  while (done < std::ssize(out)) {
+    const std::int64_t pos = position + done;
+    const std::int64_t unit = pos / unitBytes;
+    if (!DecompressUnit(unit, unitData)) return done;
+    const std::int64_t skip = pos - unit * unitBytes;
+    const std::int64_t take = std::min(unitBytes - skip, std::ssize(out) - done);
+    std::memcpy(out.data() + done, unitData.data() + skip, static_cast<std::size_t>(take));
+    done += take;
+  }
+  return done;
+}
+
+std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadData(std::int64_t offset, std::span<std::uint8_t> out) {
+  if (!FHasParts || FRecord == nullptr || FRecord->Volume() == nullptr || offset < 0 || offset >= FDataLen) return 0;
+  const std::int64_t count = std::min(std::ssize(out), FDataLen - offset);
+  // Bytes past the initialised size were never written: they read as zeros, not as what the clusters hold.
+  const std::int64_t stored = std::clamp<std::int64_t>(FInitializedSize - offset, 0, count);
+  const auto head = out.first(static_cast<std::size_t>(stored));
+  const std::int64_t got = Compressed() && FRecord->Volume()->Volume_Data().BytesPerCluster <= 4096
+                               ? ReadCompressed(offset, head)
+                               : ReadClusters(offset, head);
+  if (got < stored) return got;
+  std::memset(out.data() + stored, 0, static_cast<std::size_t>(count - stored));
+  return count;
+}
+
+}  // namespace fse

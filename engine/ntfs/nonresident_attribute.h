@@ -1,0 +1,45 @@
+// Non-resident data: the stream lies in clusters described by data runs, possibly in several extents
+// (from extension records), possibly LZNT1-compressed, sparse or only partly initialised.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "ntfs/attribute.h"
+
+namespace fse {
+
+class TNTFS_NONRESIDENT_ATTRIBUTE : public TNTFS_ATTRIBUTE {
+ public:
+  TNTFS_NONRESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header, TParseContext& context);
+
+  int GetQuality() override;
+  std::int64_t ReadData(std::int64_t offset, std::span<std::uint8_t> out) override;
+  void Append(TNTFS_ATTRIBUTE* att) override;
+
+  // The extents in VCN order; empty without undelete support.
+  [[nodiscard]] std::span<const TDataRunPart> DataRunParts() const;
+  [[nodiscard]] bool Compressed() const { return (FFlags & 0x00FF) != 0 && FCompressionUnit != 0; }
+  [[nodiscard]] bool Encrypted() const { return (FFlags & 0x4000) != 0; }
+  [[nodiscard]] std::int64_t InitializedSize() const { return FInitializedSize; }
+  void ForgetQuality() { FQuality = -1; }
+
+ private:
+  void TakeStreamFacts(const TNTFS_NONRESIDENT_ATTRIBUTE& extent);
+  // Reads bytes of the VCN space (no size limits) into out; returns the bytes valid from its start.
+  std::int64_t ReadClusters(std::int64_t position, std::span<std::uint8_t> out);
+  std::int64_t ReadCompressed(std::int64_t position, std::span<std::uint8_t> out);
+  bool DecompressUnit(std::int64_t unit, std::span<std::uint8_t> out);
+  [[nodiscard]] std::int64_t StoredClusters(std::int64_t firstVcn, std::int64_t count) const;
+
+  TDataRunPart FPart;
+  std::unique_ptr<std::vector<TDataRunPart>> FAllParts;  // only for streams of several extents
+  std::int64_t FInitializedSize = 0;
+  std::uint16_t FFlags = 0;
+  std::uint8_t FCompressionUnit = 0;
+  bool FHasParts = false;
+  std::int8_t FQuality = -1;
+};
+
+}  // namespace fse

@@ -1,0 +1,158 @@
+// Saving entries into a destination folder: a dry run sizes the save, then the real run writes it.
+#include <string>
+#include <vector>
+
+#include "ntfs/ntfs_volume.h"
+#include "platform/wide_string.h"
+
+namespace fse {
+namespace {
+
+constexpr std::int64_t kCopyPiece = 0xF000;
+
+std::u16string JoinVolumePath(const std::u16string& folder, std::u16string_view name) {
+  if (folder.empty()) return std::u16string(name);
+  return folder + (folder.back() == u'\\' ? u"" : u"\\") + std::u16string(name);
+}
+
+// The name a child is saved under: a folder's first name; for a file the name it has in this folder
+// (the last of its names when none is).
+TNTFS_FILENAME_ATTRIBUTE* NameInFolder(const TNTFS_MFT_Record* child, const TNTFS_MFT_Record* folder) {
+  TNTFS_FILENAME_ATTRIBUTE* last = nullptr;
+  for (TNTFS_ATTRIBUTE* a = child->FirstAttribute(); a != nullptr; a = a->Next()) {
+    if (a->AttributeType() != kAttrFileName) continue;
+    auto* name = static_cast<TNTFS_FILENAME_ATTRIBUTE*>(a);
+    if (child->isDirectory()) return name;
+    if (name->ParentRefNr() == folder->refnr() && name->ParentSeqNr() == folder->SeqNr()) return name;
+    last = name;
+  }
+  return last;
+}
+
+}  // namespace
+
+std::int64_t TNTFSVolume::RecycleEntry(PItemData entry, const std::u16string& DestinationFolder,
+                                       bool RestoreExistingFiles) {
+  TNTFS_MFT_Record* record = Resolve(entry);
+  if (record == nullptr) return 0;
+  FCurrentData = entry->strFullPath != nullptr ? std::u16string(entry->strFullPath) : std::u16string();
+  const std::u16string name = entry->strFileName != nullptr ? std::u16string(entry->strFileName) : std::u16string();
+  FSaveCancelled = false;
+  const std::int64_t total = SaveRecord(record, nullptr, name, RestoreExistingFiles, true, FCurrentData);
+  BeginRecycling(total);
+  std::u16string destination = DestinationFolder;
+  if (destination.size() > 1 && destination.back() == u'\\') destination.pop_back();
+  int code = kErrorNone;
+  std::string reason;
+  const auto folder = TSaveFolder::Open(ToUtf8(destination), code, reason);
+  std::int64_t written = 0;
+  if (folder) {
+    written = SaveRecord(record, folder.get(), name, RestoreExistingFiles, false, FCurrentData);
+  } else {
+    ReportSaveFailure(FCurrentData, code, reason);
+  }
+  EndRecycling();
+  return written;
+}
+
+std::int64_t TNTFSVolume::SaveRecord(TNTFS_MFT_Record* record, TSaveFolder* folder, std::u16string_view name,
+                                     bool all, bool dryRun, const std::u16string& volumePath) {
+  if (record->Visiting() || FSaveCancelled) return 0;
+  if (!record->isDirectory()) {
+    if (dryRun) {
+      std::int64_t bytes = 0;
+      for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr; a = a->Next()) {
+        if (a->AttributeType() == kAttrData) bytes += a->DataLen();
+      }
+      return bytes;
+    }
+    return SaveFile(record, *folder, name, volumePath);
+  }
+  std::unique_ptr<TSaveFolder> target;
+  if (!dryRun) {
+    int code = kErrorNone;
+    std::string reason;
+    target = folder->Subfolder(name, code, reason);
+    if (!target) {
+      FSaveCancelled = ReportSaveFailure(volumePath, code, reason);
+      return 0;
+    }
+  }
+  record->SetVisiting(true);
+  std::int64_t bytes = 0;
+  for (int i = 0; i < record->ChildCount() && !FSaveCancelled; ++i) {
+    TNTFS_MFT_Record* child = record->GetChild(i);
+    if (!(all || child->Deleted() || child->HasDeletedChilds())) continue;
+    TNTFS_FILENAME_ATTRIBUTE* childName = NameInFolder(child, record);
+    const std::u16string_view shown = childName != nullptr ? childName->Filename() : std::u16string_view();
+    bytes += SaveRecord(child, target.get(), shown, all, dryRun, JoinVolumePath(volumePath, shown));
+  }
+  record->SetVisiting(false);
+  return bytes;
+}
+
+// Writes the unnamed stream as the file and each named stream as a sibling "file:stream", named after
+// the file as it was really written (so that name(1).txt gets name(1).txt:stream).
+std::int64_t TNTFSVolume::SaveFile(TNTFS_MFT_Record* record, TSaveFolder& folder, std::u16string_view name,
+                                   const std::u16string& volumePath) {
+  int code = kErrorNone;
+  std::string reason;
+  std::string writtenName = SafeFileName(name);
+  std::int64_t bytes = 0;
+  auto save = [&](TNTFS_ATTRIBUTE* stream, std::unique_ptr<TSaveFile> file, const std::u16string& shownPath) {
+    if (!file) {
+      FSaveCancelled = ReportSaveFailure(shownPath, code, reason);
+      return;
+    }
+    if (stream != nullptr) bytes += WriteStream(stream, *file, shownPath);
+    if (!file->Close()) {
+      FSaveCancelled = ReportSaveFailure(shownPath, file->ErrorCode(), file->ErrorText()) || FSaveCancelled;
+    } else if (!FSaveCancelled) {
+      FSaveCancelled = ReportFileSaved(file->Path(), stream == nullptr ? 0 : stream->DataLen());
+    }
+  };
+  TNTFS_ATTRIBUTE* unnamed = record->FindAttribute(kAttrData, u"");
+  if (unnamed != nullptr || record->CountAttributes(kAttrData) == 0) {
+    auto file = folder.CreateFile(name, code, reason);
+    if (file) writtenName = file->Path().substr(file->Path().find_last_of('/') + 1);
+    save(unnamed, std::move(file), volumePath);
+  }
+  for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr && !FSaveCancelled; a = a->Next()) {
+    if (a->AttributeType() != kAttrData || a->AttributeName().empty()) continue;
+    const std::string streamName = writtenName + ":" + SafeFileName(a->AttributeName());
+    save(a, folder.CreateFileNamed(streamName, code, reason), volumePath + u":" + std::u16string(a->AttributeName()));
+  }
+  return bytes;
+}
+
+std::int64_t TNTFSVolume::WriteStream(TNTFS_ATTRIBUTE* stream, TSaveFile& file, const std::u16string& volumePath) {
+  TReadStream* reader = stream->GetReadStream();
+  if (reader == nullptr) {
+    FSaveCancelled = ReportSaveFailure(volumePath, kErrorReadData, "the stream cannot be read");
+    return 0;
+  }
+  reader->Seek(0, SeekOrigin::Begin);
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(kCopyPiece));
+  std::int64_t written = 0;
+  while (written < reader->Size()) {
+    const std::int64_t want = std::min(kCopyPiece, reader->Size() - written);
+    const std::int64_t got = reader->Read(buffer.data(), want);
+    if (got > 0 && !file.Write(std::span(buffer).first(static_cast<std::size_t>(got)))) {
+      FSaveCancelled = ReportSaveFailure(volumePath, file.ErrorCode(), file.ErrorText());
+      return written;
+    }
+    written += std::max<std::int64_t>(got, 0);
+    if (DoProgress(0, std::max<std::int64_t>(got, 0), 0)) {
+      FSaveCancelled = true;
+      return written;
+    }
+    if (got < want) {
+      FSaveCancelled = ReportSaveFailure(volumePath, kErrorReadData,
+                                         "read error at byte " + std::to_string(written) + " of the stream");
+      return written;
+    }
+  }
+  return written;
+}
+
+}  // namespace fse

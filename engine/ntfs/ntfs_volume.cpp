@@ -1,0 +1,474 @@
+#include "ntfs/ntfs_volume.h"
+
+#include <algorithm>
+#include <bit>
+#include <string>
+
+#include "ntfs/nonresident_attribute.h"
+#include "platform/debug_log.h"
+#include "platform/wide_string.h"
+
+namespace fse {
+namespace {
+
+constexpr std::uint32_t kRootRecord = 5;
+constexpr std::uint32_t kFirstUserRecord = 23;
+// The MFT is read and parsed in pieces of about this size, so that memory stays bounded.
+constexpr std::int64_t kMftPieceBytes = 16 << 20;
+constexpr int kLinkSteps = 5;
+
+std::u16string Decimal(std::int64_t value) { return ToUtf16(std::to_string(value)); }
+
+// Set bits of the bitmap from cluster first for count clusters; clusters past its end count as set.
+std::int64_t CountUsedClusters(const std::vector<std::uint8_t>& bitmap, std::int64_t first, std::int64_t count) {
+  const std::int64_t bits = static_cast<std::int64_t>(bitmap.size()) * 8;
+  std::int64_t used = std::max<std::int64_t>(0, first + count - std::max(first, bits));
+  std::int64_t c = first;
+  const std::int64_t end = std::min(first + count, bits);
+  for (; c < end && c % 8 != 0; ++c) used += (bitmap[static_cast<std::size_t>(c / 8)] >> (c % 8)) & 1;
+  for (; c + 8 <= end; c += 8) used += std::popcount(bitmap[static_cast<std::size_t>(c / 8)]);
+  for (; c < end; ++c) used += (bitmap[static_cast<std::size_t>(c / 8)] >> (c % 8)) & 1;
+  return used;
+}
+
+}  // namespace
+
+TNTFSVolume::~TNTFSVolume() { ClearRecords(); }
+
+void TNTFSVolume::ClearRecords() {
+  for (TNTFS_MFT_Record* r : FFileRecords) {
+    if (r != nullptr) TNTFS_MFT_Record::Destroy(r);
+  }
+  for (TNTFS_MFT_Record* r : FVirtualRecords) TNTFS_MFT_Record::Destroy(r);
+  for (TNTFS_MFT_Record* r : FExtensionRecords) TNTFS_MFT_Record::Destroy(r);
+  FFileRecords = {};
+  FVirtualRecords = {};
+  FVirtualIndex = {};
+  FExtensionRecords = {};
+  FOrphans = {};
+  FChildLinks = {};
+  FRunPool = {};
+  FArena.Clear();
+  FRootPath = nullptr;
+}
+
+TNTFS_MFT_Record* TNTFSVolume::GetRecord(std::int64_t index) const {
+  if (index < 0) return nullptr;
+  const auto i = static_cast<std::size_t>(index);
+  if (i < FFileRecords.size()) return FFileRecords[i];
+  return i - FFileRecords.size() < FVirtualRecords.size() ? FVirtualRecords[i - FFileRecords.size()] : nullptr;
+}
+
+TNTFS_MFT_Record* TNTFSVolume::FindRecord(std::int64_t ref, std::int64_t seq) const {
+  const auto ref32 = static_cast<std::int32_t>(ref);
+  const auto seq32 = static_cast<std::int32_t>(seq);
+  if (ref32 < 0) return nullptr;
+  if (static_cast<std::size_t>(ref32) < FFileRecords.size()) {
+    TNTFS_MFT_Record* slot = FFileRecords[static_cast<std::size_t>(ref32)];
+    if (slot != nullptr && (seq32 == -1 || seq32 == slot->SeqNr())) return slot;
+  }
+  const auto found = FVirtualIndex.find(static_cast<std::uint32_t>(ref32));
+  if (found == FVirtualIndex.end()) return nullptr;
+  for (TNTFS_MFT_Record* r : found->second) {
+    if (seq32 == -1 || seq32 == r->SeqNr()) return r;
+  }
+  return nullptr;
+}
+
+bool TNTFSVolume::DoFixUp(std::span<std::uint8_t> buffer) const {
+  return FixUpRecord(buffer, FVolumeData.BytesPerSector) == TFixUpResult::Ok;
+}
+
+bool TNTFSVolume::ReadMftRecord(std::uint32_t index, std::vector<std::uint8_t>& record) const {
+  return FVolume != kInvalidVolumeHandle && FMftLayout.ReadRecord(FVolume, index, record);
+}
+
+int TNTFSVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupport) {
+  FStats = {};
+  ClearRecords();
+  int code = TCommonVolume::OpenVolume(drive, extendedscan, undeletesupport);
+  FDrive = drive;
+  if (code == kErrorNone) code = ReadMft();
+  if (code == kErrorMftCorrupt) return code;
+  if (code == kErrorNone || code == kErrorSectorCorrupt || code == kErrorCancelled) {
+    JoinExtensionRecords();
+    AfterStep(1, kLinkSteps, code);
+    LinkParents();
+    AfterStep(2, kLinkSteps, code);
+    BuildChildLists();
+    AfterStep(3, kLinkSteps, code);
+    CountStatistics();
+    AfterStep(4, kLinkSteps, code);
+    if (FUndeleteSupport) ComputeOverwritten();
+    AfterStep(5, kLinkSteps, code);
+    FillRootEntry();
+  } else {
+    FVolumeData = {};
+  }
+  FRootString = std::u16string(1, FDrive) + u":\\";
+  FRootEntry->strFullPath = FRootString.data();
+  return code;
+}
+
+// Phase 1 progress after each linking step. A stop request is remembered; the steps still finish, since
+// the tree is only usable once they all ran.
+bool TNTFSVolume::AfterStep(int step, int steps, int& code) {
+  const bool stop = DoProgress(1, step, steps);
+  if (stop) code = kErrorCancelled;
+  return stop;
+}
+
+int TNTFSVolume::ReadMft() {
+  std::vector<std::uint8_t> boot;
+  if (!ReadBootSector(FVolume, boot) || !ParseNtfsBootSector(boot, FVolumeData)) return kErrorOpenMft;
+  if (const int code = FMftLayout.Load(FVolume, FVolumeData); code != kErrorNone) return code;
+  FVolumeData.MftValidDataLength = FMftLayout.ValidDataLength();
+  const std::int64_t recordSize = FVolumeData.BytesPerFileRecordSegment;
+  // Damaged volumes may claim more MFT than the runs describe or the volume holds.
+  const std::int64_t mftBytes = std::min({FMftLayout.ValidDataLength(), FMftLayout.MappedBytes(),
+                                          std::max<std::int64_t>(VolumeSizeBytes(FVolume), 0)});
+  const std::int64_t count = std::max<std::int64_t>(0, mftBytes / recordSize);
+  FFileRecords.assign(static_cast<std::size_t>(count), nullptr);
+  int code = kErrorNone;
+  const std::int64_t piece = std::max<std::int64_t>(1, kMftPieceBytes / recordSize) * recordSize;
+  std::vector<std::uint8_t> buffer;
+  for (std::int64_t first = 0; first < count * recordSize; first += piece) {
+    buffer.resize(static_cast<std::size_t>(std::min(piece, count * recordSize - first)));
+    if (!FMftLayout.Read(FVolume, first, buffer)) {
+      DebugLog("Reading MFT: part of the MFT at byte " + std::to_string(first) + " cannot be read");
+      code = kErrorSectorCorrupt;
+    }
+    for (std::int64_t at = 0; at < std::ssize(buffer); at += recordSize) {
+      DoSlowDown();
+      const auto slot = std::span(buffer).subspan(static_cast<std::size_t>(at), static_cast<std::size_t>(recordSize));
+      ParseSlot(slot, static_cast<std::uint32_t>((first + at) / recordSize), code);
+    }
+    if (DoProgress(0, first + std::ssize(buffer), count * recordSize)) return kErrorCancelled;
+  }
+  return code;
+}
+
+void TNTFSVolume::ParseSlot(std::span<std::uint8_t> slot, std::uint32_t index, int& code) {
+  if (!HasFileSignature(slot)) return;
+  if (!DoFixUp(slot)) {
+    DebugLog("Reading MFT-Record:DoFixUp Error@" + std::to_string(index));
+    if (code == kErrorNone) code = kErrorSectorCorrupt;
+    return;
+  }
+  TParseContext context{FArena, FRunPool, FVolumeData.TotalClusters, FUndeleteSupport, this};
+  TNTFS_MFT_Record* record = TNTFS_MFT_Record::Create(context, slot, index);
+  if (record->IsBaseRecord()) {
+    FFileRecords[index] = record;
+  } else {
+    FExtensionRecords.push_back(record);
+  }
+}
+
+TNTFS_MFT_Record* TNTFSVolume::NewPlaceholder(std::uint32_t ref, std::uint16_t seq, bool isDir) {
+  TNTFS_MFT_Record* placeholder = FArena.New<TNTFS_MFT_Record>(this, ref, seq, isDir);
+  FVirtualRecords.push_back(placeholder);
+  FVirtualIndex[ref].push_back(placeholder);
+  return placeholder;
+}
+
+void TNTFSVolume::JoinExtensionRecords() {
+  for (TNTFS_MFT_Record* extension : FExtensionRecords) {
+    TNTFS_MFT_Record* base = FindRecord(extension->RefToBase(), extension->RefToBaseSeq());
+    if (base == nullptr) {
+      DebugLog("BaseRecord not found:" + std::to_string(extension->RefToBase()));
+      base = NewPlaceholder(static_cast<std::uint32_t>(extension->RefToBase()),
+                            static_cast<std::uint16_t>(extension->RefToBaseSeq()), false);
+    } else if (extension->Deleted() && !base->Deleted()) {
+      // A freed extension of a file that lives on holds what the file no longer has: joining it would mix
+      // stale extents into live data.
+      DebugLog("freed extension record " + std::to_string(extension->refnr()) + " of live record " +
+               std::to_string(base->refnr()) + " left out");
+      continue;
+    }
+    for (TNTFS_ATTRIBUTE* a = extension->ReleaseAttributes(); a != nullptr;) {
+      TNTFS_ATTRIBUTE* next = a->Next();
+      TNTFS_ATTRIBUTE* existing = a->AttributeType() == kAttrData ? base->FindAttribute(kAttrData, a->AttributeName())
+                                                                  : nullptr;
+      if (existing != nullptr) {
+        existing->Append(a);
+        std::destroy_at(a);
+      } else {
+        base->AdoptAttribute(a);
+      }
+      a = next;
+    }
+  }
+  for (TNTFS_MFT_Record* extension : FExtensionRecords) TNTFS_MFT_Record::Destroy(extension);
+  FExtensionRecords = {};
+}
+
+void TNTFSVolume::FetchParents(TNTFS_MFT_Record* record) const {
+  record->ClearParents();
+  for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr; a = a->Next()) {
+    if (a->AttributeType() != kAttrFileName) continue;
+    const auto* name = static_cast<TNTFS_FILENAME_ATTRIBUTE*>(a);
+    if (name->ParentRefNr() == record->refnr()) continue;
+    if (TNTFS_MFT_Record* parent = FindRecord(name->ParentRefNr(), name->ParentSeqNr())) record->AddParent(parent);
+  }
+}
+
+void TNTFSVolume::LinkParents() {
+  FOrphans.clear();
+  const std::int64_t count = MFTRecordCount();
+  for (std::int64_t i = 0; i < count; ++i) {
+    TNTFS_MFT_Record* record = GetRecord(i);
+    if (record == nullptr || record->refnr() == kRootRecord || !record->HasFileName()) continue;
+    FetchParents(record);
+    if (record->ParentRecordsCount() == 0) FOrphans.push_back(record);
+  }
+  for (TNTFS_MFT_Record* orphan : FOrphans) {
+    FetchParents(orphan);
+    for (TNTFS_ATTRIBUTE* a = orphan->FirstAttribute(); a != nullptr; a = a->Next()) {
+      if (a->AttributeType() != kAttrFileName) continue;
+      const auto* name = static_cast<TNTFS_FILENAME_ATTRIBUTE*>(a);
+      if (name->ParentRefNr() == orphan->refnr() || orphan->FindParent(name->ParentRefNr(), name->ParentSeqNr())) {
+        continue;
+      }
+      orphan->AddParent(NewPlaceholder(static_cast<std::uint32_t>(name->ParentRefNr()),
+                                       static_cast<std::uint16_t>(name->ParentSeqNr()), true));
+    }
+  }
+  FOrphans = {};
+}
+
+void TNTFSVolume::BuildChildLists() {
+  const std::int64_t count = MFTRecordCount();
+  std::size_t links = 0;
+  for (std::int64_t i = 0; i < count; ++i) {
+    TNTFS_MFT_Record* record = GetRecord(i);
+    if (record == nullptr) continue;
+    for (int p = 0; p < record->ParentRecordsCount(); ++p) record->ParentRecord(p)->CountChild();
+    links += static_cast<std::size_t>(record->ParentRecordsCount());
+  }
+  FChildLinks.assign(links, nullptr);
+  std::size_t offset = 0;
+  for (std::int64_t i = 0; i < count; ++i) {
+    TNTFS_MFT_Record* record = GetRecord(i);
+    if (record == nullptr) continue;
+    const std::uint32_t slots = record->ChildSlots();
+    record->PlaceChildren(FChildLinks.data() + offset);
+    offset += slots;
+  }
+  for (std::int64_t i = 0; i < count; ++i) {
+    TNTFS_MFT_Record* record = GetRecord(i);
+    if (record == nullptr) continue;
+    for (int p = 0; p < record->ParentRecordsCount(); ++p) record->ParentRecord(p)->AppendChild(record);
+  }
+}
+
+// Folder figures bottom-up, without recursion (folder trees can be deep) and without following a cycle
+// of parent links round and round: a record met again while its own figures are being made counts as
+// an empty folder.
+void TNTFSVolume::UpdateStats(TNTFS_MFT_Record* record) {
+  if (record->StatsUpdated()) return;
+  struct Frame {
+    TNTFS_MFT_Record* record;
+    int next;
+  };
+  std::vector<Frame> stack{{record, 0}};
+  record->SetVisiting(true);
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next < top.record->ChildCount()) {
+      TNTFS_MFT_Record* child = top.record->GetChild(top.next++);
+      if (!child->StatsUpdated() && !child->Visiting()) {
+        child->SetVisiting(true);
+        stack.push_back({child, 0});
+      }
+      continue;
+    }
+    TNTFS_MFT_Record* r = top.record;
+    bool hasFiles = false;
+    bool hasDeleted = false;
+    std::int64_t base = 0;
+    std::int64_t folders = 0;
+    int subFolders = 0;
+    for (int c = 0; c < r->ChildCount(); ++c) {
+      const TNTFS_MFT_Record* child = r->GetChild(c);
+      hasFiles = hasFiles || !child->isDirectory() || child->HasFiles();
+      hasDeleted = hasDeleted || child->Deleted() || child->HasDeletedChilds();
+      subFolders += child->isDirectory() ? 1 : 0;
+      if (child->Deleted()) continue;
+      if (child->isDirectory()) {
+        folders += child->Totalfolderize();
+      } else {
+        base += child->TotalMainDataSize();
+      }
+    }
+    r->SetFolderFigures(hasFiles, hasDeleted, base, base + folders, subFolders);
+    r->SetVisiting(false);
+    stack.pop_back();
+  }
+}
+
+void TNTFSVolume::CountStatistics() {
+  const std::int64_t count = MFTRecordCount();
+  for (std::int64_t i = 0; i < count; ++i) {
+    TNTFS_MFT_Record* record = GetRecord(i);
+    if (record == nullptr || (record->refnr() < kFirstUserRecord && record->refnr() != kRootRecord)) continue;
+    UpdateStats(record);
+    if (record->refnr() == kRootRecord) {
+      FRootEntry->lFolderBaseSize = record->FolderBasesize();
+      FRootEntry->lFolderTotalSize = record->Totalfolderize();
+      continue;
+    }
+    if (record->Deleted()) {
+      ++(record->isDirectory() ? FStats.ideletedfolders : FStats.ideletedfiles);
+    } else {
+      ++(record->isDirectory() ? FStats.itotalfolders : FStats.itotalfiles);
+    }
+  }
+}
+
+// Clusters of deleted streams that something else owns now. Without a bitmap nothing can be vouched
+// for: every stored cluster of a deleted stream then counts as taken, and such streams rate 0.
+void TNTFSVolume::ComputeOverwritten() {
+  std::vector<std::uint8_t> bitmap;
+  const bool haveBitmap = ReadVolumeBitmap(FVolume, FVolumeData, FMftLayout, bitmap) == kErrorNone;
+  if (!haveBitmap) DebugLog("no volume bitmap: deleted streams are rated as overwritten");
+  const std::int64_t count = MFTRecordCount();
+  for (std::int64_t i = 0; i < count; ++i) {
+    TNTFS_MFT_Record* record = GetRecord(i);
+    if (record == nullptr || !record->Deleted()) continue;
+    for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr; a = a->Next()) {
+      auto* data = a->AttributeType() == kAttrData ? dynamic_cast<TNTFS_NONRESIDENT_ATTRIBUTE*>(a) : nullptr;
+      if (data == nullptr) continue;
+      for (const TDataRunPart& part : data->DataRunParts()) {
+        for (std::uint32_t r = 0; r < part.FRunCount; ++r) {
+          TDataRun& run = FRunPool[part.FFirstRun + r];
+          if (run.sparse != 0) continue;
+          run.overwritten = !haveBitmap || run.outsideVolume ? run.length
+                                                             : CountUsedClusters(bitmap, run.lcn, run.length);
+        }
+      }
+      data->ForgetQuality();
+    }
+  }
+}
+
+void TNTFSVolume::FillRootEntry() {
+  FRootEntry->lEntryID = kRootRecord;
+  FRootEntry->lEntryIDEx = -1;
+  FRootEntry->bisDeleted = 0;
+  FRootEntry->bisDirectory = 1;
+}
+
+TNTFS_MFT_Record* TNTFSVolume::Resolve(PItemData entry) const {
+  return entry == nullptr ? nullptr : FindRecord(entry->lEntryID, entry->lEntryIDEx);
+}
+
+bool TNTFSVolume::isFolderEmpty(PItemData entry) {
+  const TNTFS_MFT_Record* record = Resolve(entry);
+  return record == nullptr || !record->HasFiles();
+}
+
+bool TNTFSVolume::HasDeletedChilds(PItemData entry) {
+  const TNTFS_MFT_Record* record = Resolve(entry);
+  return record != nullptr && record->HasDeletedChilds();
+}
+
+int TNTFSVolume::SubFolderCount(PItemData entry) {
+  const TNTFS_MFT_Record* record = Resolve(entry);
+  return record == nullptr ? 0 : record->SubFolderCount();
+}
+
+bool TNTFSVolume::EntryIsIndirectChildOf(PItemData entry, std::int64_t parentId, std::int64_t parentIdEx) {
+  TNTFS_MFT_Record* record = Resolve(entry);
+  if (record == nullptr) return false;
+  const TNTFS_FILENAME_ATTRIBUTE* name = nullptr;
+  for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr && name == nullptr; a = a->Next()) {
+    const auto* n = a->AttributeType() == kAttrFileName ? static_cast<TNTFS_FILENAME_ATTRIBUTE*>(a) : nullptr;
+    if (n != nullptr && n->ParentRefNr() == entry->lParentFolderID && n->ParentSeqNr() == entry->lParentFolderIDEx) {
+      name = n;
+    }
+  }
+  // A walk longer than the record table went round a cycle of parent links.
+  for (std::int64_t steps = 0; name != nullptr && steps <= MFTRecordCount(); ++steps) {
+    if (name->ParentRefNr() == parentId && (name->ParentSeqNr() == parentIdEx || parentIdEx == -1)) return true;
+    const TNTFS_MFT_Record* parent = name->Record()->FindParent(name->ParentRefNr(), name->ParentSeqNr());
+    name = parent == nullptr ? nullptr : parent->FirstFileName();
+  }
+  return false;
+}
+
+const char16_t* TNTFSVolume::UnknownFolderText(std::int64_t ref, std::int64_t seq) {
+  return FArena.CopyString(u"Unknown Folder (" + Decimal(ref) + u"_" + Decimal(seq) + u") ");
+}
+
+const char16_t* TNTFSVolume::FullPathOf(TNTFS_FILENAME_ATTRIBUTE* name) {
+  if (name->CachedFullPath() != nullptr) return name->CachedFullPath();
+  if (FRootPath == nullptr) FRootPath = FArena.CopyString(std::u16string(1, FDrive) + u":\\");
+  // Walk up to a name whose path is known (or the root, or a lost folder), then build the paths down.
+  std::vector<TNTFS_FILENAME_ATTRIBUTE*> chain;
+  std::u16string path;
+  for (TNTFS_FILENAME_ATTRIBUTE* current = name;;) {
+    if (current->CachedFullPath() != nullptr) {
+      path = current->CachedFullPath();
+      break;
+    }
+    TNTFS_MFT_Record* record = current->Record();
+    if (record->refnr() == kRootRecord) {
+      current->SetCachedFullPath(FRootPath);
+      path = FRootPath;
+      break;
+    }
+    chain.push_back(current);
+    record->SetVisiting(true);
+    TNTFS_MFT_Record* parent = record->FindParent(current->ParentRefNr(), current->ParentSeqNr());
+    TNTFS_FILENAME_ATTRIBUTE* parentName = parent == nullptr ? nullptr : parent->FirstFileName();
+    if (parentName == nullptr || parent->Visiting()) {
+      path = u"Unknown Folder (" + Decimal(current->ParentRefNr()) + u"_" + Decimal(current->ParentSeqNr()) + u") ";
+      break;
+    }
+    current = parentName;
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    TNTFS_FILENAME_ATTRIBUTE* link = *it;
+    link->Record()->SetVisiting(false);
+    if (path.empty() || path.back() != u'\\') path += u'\\';
+    path += link->Filename();
+    if (link->Record()->isDirectory()) path += u'\\';
+    link->SetCachedFullPath(FArena.CopyString(path));
+  }
+  return name->CachedFullPath();
+}
+
+const char16_t* TNTFSVolume::ParentFolderPathOf(TNTFS_FILENAME_ATTRIBUTE* name) {
+  TNTFS_MFT_Record* parent = name->Record()->FindParent(name->ParentRefNr(), name->ParentSeqNr());
+  if (name->Record()->refnr() == kRootRecord) parent = name->Record();
+  TNTFS_FILENAME_ATTRIBUTE* parentName = parent == nullptr ? nullptr : parent->FirstFileName();
+  if (parentName == nullptr) return UnknownFolderText(name->ParentRefNr(), name->ParentSeqNr());
+  return FullPathOf(parentName);
+}
+
+bool TNTFSVolume::PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) {
+  id = -1;
+  idx = -1;
+  // Only names equal to the path's last part can match: build just their paths.
+  std::u16string_view last(path);
+  if (!last.empty() && last.back() == u'\\') last.remove_suffix(1);
+  last = last.substr(last.find_last_of(u'\\') == std::u16string_view::npos ? 0 : last.find_last_of(u'\\') + 1);
+  const std::int64_t count = MFTRecordCount();
+  for (std::int64_t i = 0; i < count; ++i) {
+    TNTFS_MFT_Record* record = GetRecord(i);
+    if (record == nullptr) continue;
+    for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr; a = a->Next()) {
+      if (a->AttributeType() != kAttrFileName) continue;
+      auto* name = static_cast<TNTFS_FILENAME_ATTRIBUTE*>(a);
+      if (record->refnr() != kRootRecord && !EqualsIgnoreCase(name->Filename(), last)) continue;
+      if (EqualsIgnoreCase(FullPathOf(name), path)) {
+        id = record->refnr();
+        idx = record->SeqNr();
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace fse

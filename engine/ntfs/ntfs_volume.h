@@ -1,0 +1,106 @@
+// The NTFS reader: reads the whole MFT, turns its records into a tree of existing and deleted files and
+// folders (with placeholders for lost folders and lost base records), rates deleted streams against the
+// volume bitmap, and serves folder queries, lookups, filtered enumeration and saving.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/common_volume.h"
+#include "common/save_target.h"
+#include "drive/ntfs_boot_sector.h"
+#include "ntfs/arena.h"
+#include "ntfs/data_runs.h"
+#include "ntfs/mft_reader.h"
+#include "ntfs/mft_record.h"
+
+namespace fse {
+
+class TNTFSVolume : public TCommonVolume {
+ public:
+  TNTFSVolume() = default;
+  ~TNTFSVolume() override;
+
+  int OpenVolume(char16_t drive, bool extendedscan, bool undeletesupport) override;
+  bool isFolderEmpty(PItemData entry) override;
+  bool HasDeletedChilds(PItemData entry) override;
+  int SubFolderCount(PItemData entry) override;
+  bool EntryIsIndirectChildOf(PItemData entry, std::int64_t parentId, std::int64_t parentIdEx) override;
+  _EnumResult StartEnumeration(PEnumOptions options) override;
+  std::int64_t RecycleEntry(PItemData entry, const std::u16string& DestinationFolder,
+                            bool RestoreExistingFiles) override;
+  bool PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) override;
+
+  // The record table: MFT slots first, then placeholders.
+  [[nodiscard]] std::int64_t MFTRecordCount() const {
+    return static_cast<std::int64_t>(FFileRecords.size() + FVirtualRecords.size());
+  }
+  [[nodiscard]] TNTFS_MFT_Record* GetRecord(std::int64_t index) const;
+  [[nodiscard]] TNTFS_MFT_Record* FindRecord(std::int64_t ref, std::int64_t seq) const;
+  [[nodiscard]] const NTFS_VOLUME_DATA_BUFFER& Volume_Data() const { return FVolumeData; }
+  [[nodiscard]] std::int64_t ClusterToOffset(std::int64_t lcn) const { return lcn * FVolumeData.BytesPerCluster; }
+  // Checks and repairs one record in place; false for a damaged record.
+  bool DoFixUp(std::span<std::uint8_t> buffer) const;
+
+  // What the attributes read through.
+  [[nodiscard]] const TDataRunPool& RunPool() const { return FRunPool; }
+  bool ReadMftRecord(std::uint32_t index, std::vector<std::uint8_t>& record) const;
+  [[nodiscard]] bool UndeleteSupport() const { return FUndeleteSupport; }
+
+  // Paths as the entries show them, built once and kept.
+  const char16_t* FullPathOf(TNTFS_FILENAME_ATTRIBUTE* name);
+  const char16_t* ParentFolderPathOf(TNTFS_FILENAME_ATTRIBUTE* name);
+
+  // Saves record (a folder with the wanted part of its subtree, or a file with all its streams) as name in
+  // folder; the dry run only adds up the bytes. Returns bytes written (or to write).
+  std::int64_t SaveRecord(TNTFS_MFT_Record* record, TSaveFolder* folder, std::u16string_view name, bool all,
+                          bool dryRun, const std::u16string& volumePath);
+
+ private:
+  struct TEnumContext;
+
+  void ClearRecords();
+  int ReadMft();
+  void ParseSlot(std::span<std::uint8_t> slot, std::uint32_t index, int& code);
+  TNTFS_MFT_Record* NewPlaceholder(std::uint32_t ref, std::uint16_t seq, bool isDir);
+  void JoinExtensionRecords();
+  void FetchParents(TNTFS_MFT_Record* record) const;
+  void LinkParents();
+  void BuildChildLists();
+  void UpdateStats(TNTFS_MFT_Record* record);
+  void CountStatistics();
+  void ComputeOverwritten();
+  void FillRootEntry();
+  bool AfterStep(int step, int steps, int& code);
+
+  TNTFS_MFT_Record* Resolve(PItemData entry) const;
+  void EnumerateLevel(TEnumContext& context, TNTFS_MFT_Record* parent, bool allRecords, _EnumResult& result);
+  bool EnumerateCandidate(TEnumContext& context, TNTFS_MFT_Record* parent, TNTFS_MFT_Record* record,
+                          std::int64_t current, std::int64_t total, _EnumResult& result);
+  PItemData ItemDataFor(TNTFS_MFT_Record* record, TNTFS_FILENAME_ATTRIBUTE* name, TNTFS_ATTRIBUTE* stream);
+  const char16_t* UnknownFolderText(std::int64_t ref, std::int64_t seq);
+
+  std::int64_t SaveFile(TNTFS_MFT_Record* record, TSaveFolder& folder, std::u16string_view name,
+                        const std::u16string& volumePath);
+  std::int64_t WriteStream(TNTFS_ATTRIBUTE* stream, TSaveFile& file, const std::u16string& volumePath);
+
+  NTFS_VOLUME_DATA_BUFFER FVolumeData;
+  TMftLayout FMftLayout;
+  TArena FArena;
+  TDataRunPool FRunPool;
+  std::vector<TNTFS_MFT_Record*> FFileRecords;
+  std::vector<TNTFS_MFT_Record*> FVirtualRecords;
+  std::unordered_map<std::uint32_t, std::vector<TNTFS_MFT_Record*>> FVirtualIndex;
+  std::vector<TNTFS_MFT_Record*> FExtensionRecords;  // only while opening
+  std::vector<TNTFS_MFT_Record*> FOrphans;           // only while opening
+  std::vector<TNTFS_MFT_Record*> FChildLinks;
+  const char16_t* FRootPath = nullptr;
+  bool FSaveCancelled = false;
+};
+
+}  // namespace fse

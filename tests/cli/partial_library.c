@@ -1,0 +1,2 @@
+/* Stands for a libfsengine.so of another version: it has OpenVolume and nothing else. */
+__attribute__((visibility("default"))) void OpenVolume(void) {}

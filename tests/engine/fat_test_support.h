@@ -1,0 +1,82 @@
+// Shared by the FAT tests: opening an image with the FAT reader and listing what it found.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fat/fat_volume.h"
+#include "platform/wide_string.h"
+#include "support/test_images.h"
+
+namespace fattest {
+
+inline std::unique_ptr<fse::TFATVolume> OpenImage(const std::filesystem::path& image, bool deep = false) {
+  auto volume = std::make_unique<fse::TFATVolume>();
+  EXPECT_EQ(volume->OpenVolume(testsupport::DriveLetterFor(image), deep, true), 0) << image;
+  return volume;
+}
+
+inline _EnumOptions Options(std::int64_t parentId, std::int64_t parentIdEx, bool recurse,
+                            std::uint8_t types = FSE_SET_BIT(et_deleted) | FSE_SET_BIT(et_nondeleted)) {
+  _EnumOptions o{};
+  o.cbSize = 71;
+  o.eEnumType = types;
+  o.lDateFrom = -1;
+  o.lDateTo = -1;
+  o.lSizeFrom = -1;
+  o.lSizeTo = -1;
+  o.lParentFolderID = parentId;
+  o.lParentFolderIDEx = parentIdEx;
+  o.bRecurseFolders = recurse ? 1 : 0;
+  return o;
+}
+
+inline FseBool FSE_CALL Collect(PItemData item, int64_t, int64_t, void* user) {
+  static_cast<std::vector<PItemData>*>(user)->push_back(item);
+  return 0;
+}
+
+// The records an enumeration reports, in order.
+inline std::vector<PItemData> Enumerate(fse::TFATVolume& volume, _EnumOptions options, _EnumResult* result = nullptr) {
+  std::vector<PItemData> items;
+  volume.SetOnEnumerateCallBack(Collect);
+  volume.SetCallBackUserData(&items);
+  const _EnumResult r = volume.StartEnumeration(&options);
+  if (result != nullptr) *result = r;
+  volume.SetCallBackUserData(nullptr);
+  return items;
+}
+
+// Everything below the root that the normal walk found, recursively.
+inline std::vector<PItemData> ListTree(fse::TFATVolume& volume) {
+  const PItemData root = volume.RootEntry();
+  return Enumerate(volume, Options(root->lEntryID, root->lEntryIDEx, true));
+}
+
+inline std::string Utf8(const char16* text) {
+  return text == nullptr ? std::string() : fse::ToUtf8(text);
+}
+
+// "E:\a\b.txt" -> "a/b.txt"
+inline std::string RelativePath(const PItemData item) {
+  std::string path = Utf8(item->strFullPath);
+  const std::size_t root = path.find(":\\");
+  if (root != std::string::npos) path = path.substr(root + 2);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+inline PItemData FindByPath(const std::vector<PItemData>& items, const std::string& relative) {
+  for (const PItemData item : items) {
+    if (RelativePath(item) == relative) return item;
+  }
+  return nullptr;
+}
+
+}  // namespace fattest

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "program_folders.h"
 #include "size_text.h"
@@ -14,7 +16,18 @@ namespace {
 constexpr int kRowRole = Qt::UserRole + 1;
 constexpr int kFileSystemColumnWidth = 100;
 
-QString FromUtf16(const char16* text) { return QString::fromUtf16(text); }
+// The description's text arrays sit at odd offsets of a packed record: copied out before they are read
+// as UTF-16, which wants aligned code units.
+template <std::size_t Offset, std::size_t Size>
+QString Text(const _DriveDescription& drive) {
+  std::array<char16, Size / sizeof(char16)> text{};
+  std::memcpy(text.data(), reinterpret_cast<const char*>(&drive) + Offset, Size);
+  const auto end = std::find(text.begin(), text.end(), u'\0');
+  return QString::fromUtf16(text.data(), end - text.begin());
+}
+
+#define DRIVE_TEXT(drive, field) \
+  Text<offsetof(_DriveDescription, field), sizeof(_DriveDescription::field)>(drive)
 
 QIcon DriveIcon(quint8 iconKind) {
   static const char* const kPictures[] = {"drive_fixed.png", "drive_removable.png", "drive_optical.png",
@@ -36,6 +49,8 @@ int Sign(T a, T b) {
 }
 
 }  // namespace
+
+QString DriveFileSystemName(const _DriveDescription& drive) { return DRIVE_TEXT(drive, fileSystemName); }
 
 TZRDriveListView::TZRDriveListView(const fse::FileSystemLibrary* library, QWidget* parent)
     : QTreeWidget(parent), FLibrary(library) {
@@ -104,15 +119,15 @@ void TZRDriveListView::Fill() {
 
 void TZRDriveListView::AddDrive(std::unique_ptr<_DriveDescription> drive) {
   auto* item = new QTreeWidgetItem;
-  item->setText(0, FromUtf16(drive->displayName).trimmed());
+  item->setText(0, DRIVE_TEXT(*drive, displayName).trimmed());
   item->setIcon(0, DriveIcon(drive->iconKind));
   item->setText(1, SizeText(drive->totalBytes));
   item->setText(2, SizeText(drive->freeBytes));
-  item->setText(3, FromUtf16(drive->fileSystemName));
+  item->setText(3, DRIVE_TEXT(*drive, fileSystemName));
   item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
   item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-  const QString source = FromUtf16(drive->sourcePath);
-  const QString mountPoint = FromUtf16(drive->mountPoint);
+  const QString source = DRIVE_TEXT(*drive, sourcePath);
+  const QString mountPoint = DRIVE_TEXT(*drive, mountPoint);
   item->setToolTip(0, mountPoint.isEmpty() ? source : tr("%1, mounted on %2").arg(source, mountPoint));
   item->setData(0, kRowRole, static_cast<int>(FRows.size()));
   FRows.push_back(std::move(drive));
@@ -136,7 +151,7 @@ int TZRDriveListView::Compare(const _DriveDescription& a, const _DriveDescriptio
     case 1: return LocaleCompare(QString(QChar(a.letter)), QString(QChar(b.letter)));
     case 2: return Sign(a.totalBytes, b.totalBytes);
     case 3: return Sign(a.freeBytes, b.freeBytes);
-    case 4: return LocaleCompare(FromUtf16(a.fileSystemName), FromUtf16(b.fileSystemName));
+    case 4: return LocaleCompare(DRIVE_TEXT(a, fileSystemName), DRIVE_TEXT(b, fileSystemName));
     default: return 0;
   }
 }

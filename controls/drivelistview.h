@@ -22,6 +22,9 @@ enum TDriveType : quint8 {
   DRIVE_RAMDISK = 6
 };
 
+// The file-system name of a description ("NTFS", "FAT32" ...).
+QString DriveFileSystemName(const _DriveDescription& drive);
+
 class TZRDriveListView : public QTreeWidget {
   Q_OBJECT
  public:

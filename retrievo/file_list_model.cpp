@@ -31,6 +31,7 @@ TFileListModel::TFileListModel(QObject* parent) : QAbstractItemModel(parent) {}
 
 void TFileListModel::BeginAdd() {
   beginResetModel();
+  FItems.clear();
   FAdding = true;
 }
 

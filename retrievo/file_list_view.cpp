@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kColumnWidths[TFileListModel::kColumns] = {230, 90, 150, 81, 81, 92, 170, 260};
+constexpr int kColumnWidths[TFileListModel::kColumns] = {210, 84, 150, 81, 81, 92, 150, 240};
 
 }  // namespace
 
@@ -25,6 +25,7 @@ TFileListView::TFileListView(const QString& objectName, QWidget* parent)
   FReport->setSelectionBehavior(QAbstractItemView::SelectRows);
   FReport->setExpandsOnDoubleClick(false);
   FReport->setIconSize(QSize(16, 16));
+  FReport->setIndentation(14);
   QHeaderView* header = FReport->header();
   header->setMinimumSectionSize(kMinimumColumnWidth);
   header->setStretchLastSection(false);

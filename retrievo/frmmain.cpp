@@ -88,7 +88,6 @@ TfmMain::TfmMain(const fse::FileSystemLibrary* library, TGlobalConfig* config, c
       FTreeModel(new TFolderTreeModel(library, this)) {
   setObjectName(QStringLiteral("fmMain"));
   setWindowTitle(tr("Velinto Retrievo"));
-  Header()->SetTitle(tr("Velinto Retrievo"));
   auto* flags = new TLanguageFlags(languageCode, this);
   Header()->AddTrailingWidget(flags);
   connect(flags, &TLanguageFlags::languageChosen, this, &TfmMain::LanguageChosen);
@@ -120,6 +119,7 @@ TfmMain::TfmMain(const fse::FileSystemLibrary* library, TGlobalConfig* config, c
   spl_main->addWidget(CreateCenter());
   spl_main->addWidget(CreatePreviewPane());
   spl_main->setStretchFactor(1, 1);
+  spl_main->setSizes({kNavigationWidth, 700, FPreviewWidth});
   layout->addWidget(spl_main, 1);
   CreateStatusBars(ClientArea());
   FCurrentListView = lv_File;
@@ -280,7 +280,7 @@ void TfmMain::CreateRibbon() {
 QWidget* TfmMain::CreateNavigation() {
   pn_nav = new QWidget(this);
   pn_nav->setObjectName(QStringLiteral("pn_nav"));
-  pn_nav->setMinimumWidth(180);
+  pn_nav->setMinimumWidth(200);
   auto* layout = new QVBoxLayout(pn_nav);
   layout->setContentsMargins(6, 6, 2, 0);
   layout->setSpacing(4);
@@ -495,7 +495,6 @@ void TfmMain::tv_foldersClick(const QModelIndex& index) {
 
 void TfmMain::ListFolder(const TNodeData& node) {
   lv_File->SetGroupsVisible(act_ViewGroup->isChecked());
-  lv_File->Model()->Clear();
   _EnumOptions options{};
   options.cbSize = 71;
   if (node.entry != nullptr) {

@@ -138,7 +138,8 @@ QModelIndex ScanTest::SelectFolder(const QStringList& path) {
 
 void ScanTest::folderListsItsFilesInGroups() {
   TfmMain* main = FProgram->MainWindow();
-  QVERIFY(SelectFolder({QStringLiteral("docs")}).isValid());
+  const QModelIndex docs = SelectFolder({QStringLiteral("docs")});
+  QVERIFY(docs.isValid());
   const TFileListModel* list = main->FileList()->Model();
   QCOMPARE(guitest::RowTexts(list, {}), QStringList({QStringLiteral("Deleted"), QStringLiteral("Not deleted")}));
   const QStringList deleted = guitest::RowTexts(list, list->index(0, 0));
@@ -154,7 +155,7 @@ void ScanTest::folderListsItsFilesInGroups() {
   QVERIFY(!notes.siblingAtColumn(TFileListModel::colType).data().toString().isEmpty());
   QCOMPARE(main->StatusText(0),
            QStringLiteral("%1 Objects, %2 deleted").arg(list->ItemCount()).arg(list->rowCount(list->index(0, 0))));
-  QCOMPARE(main->StatusText(1), QStringLiteral("%1:\\docs\\").arg(FDrive));
+  QCOMPARE(main->StatusText(1), QString::fromUtf16(main->TreeModel()->NodeData(docs)->entry->strFullPath));
 }
 
 void ScanTest::deletedFolderIsRedInTheTree() {

@@ -1,0 +1,103 @@
+#include "recycler_test_support.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "binding/filesystemDllLoader.h"
+#include "platform/filetime.h"
+#include "support/run_command.h"
+#include "support/test_images.h"
+
+namespace recyclertest {
+namespace {
+
+constexpr int kUnsupportedFileSystem = 15;
+
+}  // namespace
+
+std::string WayName(const ::testing::TestParamInfo<Way>& info) {
+  switch (info.param) {
+    case Way::Mounted: return "Mounted";
+    case Way::FakeVolume: return "FakeVolume";
+    case Way::Library: return "Library";
+  }
+  return "Unknown";
+}
+
+std::filesystem::path UnpackTree(const std::string& fixture, const std::string& scratchName) {
+  const auto archive = testsupport::SourceDir() / "tests/fixtures/recycle" / (fixture + ".tree.tar.gz");
+  const auto folder = testsupport::ScratchDir(scratchName);
+  const auto result = testsupport::RunCommand({"tar", "-xzf", archive.string(), "-C", folder.string()});
+  if (result.exitCode != 0) ADD_FAILURE() << "could not unpack " << archive;
+  return folder;
+}
+
+std::int64_t FileTime(int year, int month, int day, int hour, int minute) {
+  return fse::CalendarToFileTime({year, month, day, hour, minute, 0, 0}).value_or(-1);
+}
+
+TimeZoneScope::TimeZoneScope(const char* zone) {
+  if (const char* old = std::getenv("TZ")) {
+    FOld = old;
+    FHadOld = true;
+  }
+  setenv("TZ", zone, 1);
+  tzset();
+}
+
+TimeZoneScope::~TimeZoneScope() {
+  if (FHadOld) {
+    setenv("TZ", FOld.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
+TDriveUnderTest::~TDriveUnderTest() {
+  if (FRecycler != nullptr) FRecycler->Clear();
+  if (FVolumeOpen) FLibrary->CloseVolume(FVolume);
+}
+
+std::string TDriveUnderTest::Open(Way way, const std::string& fixture, const std::string& scratchName) {
+  FWay = way;
+  if (way != Way::Library) {
+    FTree = UnpackTree(fixture, scratchName);
+    if (way == Way::FakeVolume) FFake = std::make_unique<TFakeVolume>(FTree);
+    return {};
+  }
+  std::string error;
+  FLibrary = fse::LoadFileSystemLibrary(error, RECYCLER_TEST_LIBRARY);
+  if (FLibrary == nullptr) return "the file-system library is not built yet: " + error;
+  const auto folder = testsupport::ScratchDir(scratchName);
+  const auto packed = testsupport::SourceDir() / "tests/fixtures/recycle" / (fixture + ".img.gz");
+  const auto image = folder / (fixture + ".img");
+  if (testsupport::RunCommand({"sh", "-c", "gzip -dc \"$0\" > \"$1\"", packed.string(), image.string()}).exitCode !=
+      0) {
+    return "could not unpack " + packed.string();
+  }
+  char16 letter = 0;
+  char16 text[256] = {};
+  if (FLibrary->AddImageDrive(image.c_str(), 0, &letter, text, 256) != 0) return "the image was not taken as a drive";
+  FLetter = QChar(letter);
+  _EnumResult result{};
+  FLibrary->OpenVolume(&result, letter, &FVolume, 0, 1, 0, nullptr, nullptr);
+  if (result.errorcode == kUnsupportedFileSystem) return "the library has no reader for this file system yet";
+  if (result.errorcode != 0) {
+    ADD_FAILURE() << "OpenVolume failed with code " << result.errorcode;
+    return "the volume did not open";
+  }
+  FVolumeOpen = true;
+  return {};
+}
+
+std::unique_ptr<TRecycleSource> TDriveUnderTest::Source() {
+  switch (FWay) {
+    case Way::Mounted: return MakeMountedRecycleSource(FLetter, QString::fromStdString(FTree.string()));
+    case Way::FakeVolume: return MakeRecycleSource(FFake->Library(), 1, FLetter);
+    case Way::Library: return MakeVolumeRecycleSource(*FLibrary, FVolume, FLetter);
+  }
+  return nullptr;
+}
+
+}  // namespace recyclertest

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "program_folders.h"
+#include "retrievo_program.h"
 
 namespace guitest {
 
@@ -22,6 +23,12 @@ QString SaveScreenshot(QWidget* widget, const QString& name);
 // The child row of parent whose display text is caption (invalid when there is none).
 QModelIndex FindRow(const QAbstractItemModel* model, const QModelIndex& parent, const QString& caption);
 QStringList RowTexts(const QAbstractItemModel* model, const QModelIndex& parent, int column = 0);
+
+// tests/fixtures/recycle/NAME.img.gz unpacked into the build folder once; empty when it is absent.
+QString RecycleFixture(const QString& name);
+// Starts the program with one image, runs the wizard's scan on it and waits for the main window.
+// Empty on success, else what went wrong.
+QString StartAndScan(TRetrievoProgram& program, const QString& image);
 
 }  // namespace guitest
 

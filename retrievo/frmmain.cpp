@@ -284,7 +284,8 @@ QWidget* TfmMain::CreateNavigation() {
   auto* layout = new QVBoxLayout(pn_nav);
   layout->setContentsMargins(6, 6, 2, 0);
   layout->setSpacing(4);
-  auto* buttons = new QHBoxLayout;
+  auto* buttons = new QVBoxLayout;
+  buttons->setSpacing(2);
   for (QAction* action : {btn_scan, btn_search}) {
     auto* button = new QToolButton(pn_nav);
     button->setObjectName(QStringLiteral("nav_") + action->objectName());
@@ -542,6 +543,8 @@ void TfmMain::ListDustbin(const TNodeData& node) {
   lv_File->Model()->EndAdd();
   const int count = lv_File->Model()->ItemCount();
   SetPanel(stb_Browser, 0, (count == 1 ? tr("%1 item") : tr("%1 items")).arg(count));
+  // The path of the folder listed before would name the wrong place.
+  SetPanel(stb_Browser, 1, node.Caption);
   lv_File->ReportView()->header()->setSortIndicator(TFileListModel::colModified, Qt::AscendingOrder);
 }
 

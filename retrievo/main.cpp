@@ -14,9 +14,6 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(QIcon(frame::LoadGraphic(QStringLiteral("retrievo.png"))));
   // The main window ends the program; the wizard may close before the main window is shown.
   QApplication::setQuitOnLastWindowClosed(false);
-  if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
-    QIcon::setThemeName(QStringLiteral("Adwaita"));
-  }
   TRetrievoProgram program;
   const int status = program.Start(QApplication::arguments());
   if (status != TRetrievoProgram::kRunEventLoop) return status;

@@ -25,6 +25,10 @@ TRetrievoProgram::TRetrievoProgram(QString libraryPath) : FLibraryPath(std::move
 TRetrievoProgram::~TRetrievoProgram() = default;
 
 int TRetrievoProgram::Start(const QStringList& arguments) {
+  // File-type icons come from the icon theme; a session without one (root, a bare X server) gets Adwaita.
+  if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+  }
   if (!LoadLibrary()) return 1;
   FConfig.LoadFromRegistry();
   LoadLanguage();

@@ -26,8 +26,7 @@ QString Text(const _DriveDescription& drive) {
   return QString::fromUtf16(text.data(), end - text.begin());
 }
 
-#define DRIVE_TEXT(drive, field) \
-  Text<offsetof(_DriveDescription, field), sizeof(_DriveDescription::field)>(drive)
+#define DRIVE_TEXT(drive, field) Text<offsetof(_DriveDescription, field), sizeof(_DriveDescription::field)>(drive)
 
 QIcon DriveIcon(quint8 iconKind) {
   static const char* const kPictures[] = {"drive_fixed.png", "drive_removable.png", "drive_optical.png",
@@ -50,7 +49,9 @@ int Sign(T a, T b) {
 
 }  // namespace
 
-QString DriveFileSystemName(const _DriveDescription& drive) { return DRIVE_TEXT(drive, fileSystemName); }
+QString DriveFileSystemName(const _DriveDescription& drive) {
+  return DRIVE_TEXT(drive, fileSystemName);
+}
 
 TZRDriveListView::TZRDriveListView(const fse::FileSystemLibrary* library, QWidget* parent)
     : QTreeWidget(parent), FLibrary(library) {

@@ -9,7 +9,9 @@ constexpr qint64 kKilo = 1024;
 constexpr qint64 kMega = 1048576;
 constexpr qint64 kGiga = 1073741824;
 
-QString TwoDecimals(double value) { return QLocale().toString(value, 'f', 2); }
+QString TwoDecimals(double value) {
+  return QLocale().toString(value, 'f', 2);
+}
 
 }  // namespace
 

@@ -21,11 +21,19 @@ QString& HelpFile() {
 
 }  // namespace
 
-void SetCurrentLanguageCode(const QString& code) { LanguageCode() = code; }
-QString CurrentLanguageCode() { return LanguageCode(); }
+void SetCurrentLanguageCode(const QString& code) {
+  LanguageCode() = code;
+}
+QString CurrentLanguageCode() {
+  return LanguageCode();
+}
 
-void SetApplicationHelpFile(const QString& path) { HelpFile() = path; }
-QString ApplicationHelpFile() { return QFileInfo::exists(HelpFile()) ? HelpFile() : QString(); }
+void SetApplicationHelpFile(const QString& path) {
+  HelpFile() = path;
+}
+QString ApplicationHelpFile() {
+  return QFileInfo::exists(HelpFile()) ? HelpFile() : QString();
+}
 
 QString HelpFileFor(const QString& languageCode) {
   const QString file = ProgramFolder() + QStringLiteral("help_") + languageCode.toLower() + QStringLiteral(".html");
@@ -51,7 +59,7 @@ QUrl HelpUrlFor(const QString& form, const QString& languageCode, bool online) {
   const QString language = languageCode.isEmpty() ? CurrentLanguageCode() : languageCode;
   const TOnlineSettings settings = TOnlineSettings::Load();
   const bool webAddress = settings.helpAddress.isValid() && (settings.helpAddress.scheme() == QLatin1String("https") ||
-                                                            settings.helpAddress.scheme() == QLatin1String("http"));
+                                                             settings.helpAddress.scheme() == QLatin1String("http"));
   if (webAddress && (ApplicationHelpFile().isEmpty() || online)) {
     const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     return OnlineHelpUrl(settings.helpAddress, exe, form, language);

@@ -72,8 +72,8 @@ bool TOnlineCheck::Attempt() {
   // Connecting and reading each get one second; the cap keeps a trickling answer from holding the window.
   QTimer::singleShot(2 * kTimeoutMilliseconds, &loop, [reply] { reply->abort(); });
   if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  const bool answered =
-      reply->error() == QNetworkReply::NoError && QString::fromUtf8(reply->readAll()).trimmed() == FSettings.checkAnswer;
+  const bool answered = reply->error() == QNetworkReply::NoError &&
+                        QString::fromUtf8(reply->readAll()).trimmed() == FSettings.checkAnswer;
   reply->deleteLater();
   return answered;
 }

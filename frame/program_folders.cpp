@@ -11,7 +11,9 @@ QString& OverriddenFolder() {
   return folder;
 }
 
-QString WithSlash(const QString& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
+QString WithSlash(const QString& folder) {
+  return folder.endsWith('/') ? folder : folder + '/';
+}
 
 }  // namespace
 
@@ -20,12 +22,20 @@ QString ProgramFolder() {
   return WithSlash(QCoreApplication::applicationDirPath());
 }
 
-void SetProgramFolder(const QString& folder) { OverriddenFolder() = WithSlash(QDir(folder).absolutePath()); }
+void SetProgramFolder(const QString& folder) {
+  OverriddenFolder() = WithSlash(QDir(folder).absolutePath());
+}
 
-QString GraphicsFolder() { return ProgramFolder() + QStringLiteral("Graphics/"); }
+QString GraphicsFolder() {
+  return ProgramFolder() + QStringLiteral("Graphics/");
+}
 
-QString DataFolder() { return ProgramFolder() + QStringLiteral("Data/"); }
+QString DataFolder() {
+  return ProgramFolder() + QStringLiteral("Data/");
+}
 
-QPixmap LoadGraphic(const QString& name) { return QPixmap(GraphicsFolder() + name); }
+QPixmap LoadGraphic(const QString& name) {
+  return QPixmap(GraphicsFolder() + name);
+}
 
 }  // namespace frame

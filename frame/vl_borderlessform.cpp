@@ -40,8 +40,7 @@ class TCornerGrip : public QSizeGrip {
 }  // namespace
 
 TVelintoBorderlessForm::TVelintoBorderlessForm(TVelintoHeader::Buttons buttons, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinMaxButtonsHint),
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint),
       FoldWindowState(windowState()),
       FHeader(new TVelintoHeader(buttons, this)),
       FClient(new QWidget(this)) {
@@ -73,7 +72,9 @@ void TVelintoBorderlessForm::LockFormSizing() {
   ApplyWindowState();
 }
 
-void TVelintoBorderlessForm::SetMinSizeToCurrentSize() { setMinimumSize(size()); }
+void TVelintoBorderlessForm::SetMinSizeToCurrentSize() {
+  setMinimumSize(size());
+}
 
 void TVelintoBorderlessForm::LaunchHelp(const QString& languageCode) {
   const bool online = frame::IsOnline(true);

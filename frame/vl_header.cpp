@@ -88,8 +88,9 @@ TVelintoHeader::TVelintoHeader(Buttons buttons, QWidget* parent)
   }
   if (buttons & CloseButton) {
     auto* close = MakeButton(QStringLiteral("btn_close"), tr("Close"), GlyphIcon(Glyph::Close));
-    close->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 4px; }"
-                                        "QToolButton:hover { background: rgba(200, 40, 20, 200); }"));
+    close->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 4px; }"
+                       "QToolButton:hover { background: rgba(200, 40, 20, 200); }"));
     connect(close, &QToolButton::clicked, this, &TVelintoHeader::closeClicked);
     layout->addWidget(close);
   }
@@ -104,14 +105,19 @@ QToolButton* TVelintoHeader::MakeButton(const QString& objectName, const QString
   button->setFixedSize(30, 26);
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::NoFocus);
-  button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 4px; }"
-                                       "QToolButton:hover { background: rgba(255, 255, 255, 70); }"));
+  button->setStyleSheet(
+      QStringLiteral("QToolButton { border: none; border-radius: 4px; }"
+                     "QToolButton:hover { background: rgba(255, 255, 255, 70); }"));
   return button;
 }
 
-void TVelintoHeader::SetTitle(const QString& title) { FTitle->setText(title); }
+void TVelintoHeader::SetTitle(const QString& title) {
+  FTitle->setText(title);
+}
 
-void TVelintoHeader::AddTrailingWidget(QWidget* widget) { FTrailing->addWidget(widget); }
+void TVelintoHeader::AddTrailingWidget(QWidget* widget) {
+  FTrailing->addWidget(widget);
+}
 
 void TVelintoHeader::SetMaximized(bool maximized) {
   if (FMaximize == nullptr) return;

@@ -32,7 +32,9 @@ TLanguageFlags::TLanguageFlags(const QString& languageCode, QWidget* parent)
   SetLanguage(languageCode);
 }
 
-bool TLanguageFlags::GermanShown() const { return !FGerman->isHidden(); }
+bool TLanguageFlags::GermanShown() const {
+  return !FGerman->isHidden();
+}
 
 void TLanguageFlags::SetLanguage(const QString& languageCode) {
   const bool german = languageCode.toLower() == QLatin1String("de");
@@ -41,8 +43,7 @@ void TLanguageFlags::SetLanguage(const QString& languageCode) {
 }
 
 bool TLanguageFlags::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::MouseButtonRelease ||
-      static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+  if (event->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
     return QWidget::eventFilter(watched, event);
   }
   const QString code = watched == FGerman ? QStringLiteral("EN") : QStringLiteral("DE");

@@ -16,7 +16,9 @@ namespace {
 constexpr qint64 kTicksPerMillisecond = 10000;
 constexpr qint64 kUnixEpochMilliseconds = 11644473600000LL;  // 1601-01-01 to 1970-01-01
 
-QString Text(const char16* text) { return text != nullptr ? QString::fromUtf16(text) : QString(); }
+QString Text(const char16* text) {
+  return text != nullptr ? QString::fromUtf16(text) : QString();
+}
 
 template <typename T>
 int LargerFirst(T a, T b, int f) {
@@ -156,13 +158,15 @@ int TFileListModel::rowCount(const QModelIndex& parent) const {
   return static_cast<int>(RowsOf(parent).size());
 }
 
-int TFileListModel::columnCount(const QModelIndex& /*parent*/) const { return kColumns; }
+int TFileListModel::columnCount(const QModelIndex& /*parent*/) const {
+  return kColumns;
+}
 
 QString TFileListModel::ModifiedText(qint64 fileTime) {
   if (fileTime <= 0) return tr("Unknown");
   // The engine hands out local times: shown as stored, without another zone shift.
-  const QDateTime time = QDateTime::fromMSecsSinceEpoch(fileTime / kTicksPerMillisecond - kUnixEpochMilliseconds,
-                                                        QTimeZone::utc());
+  const QDateTime time =
+      QDateTime::fromMSecsSinceEpoch(fileTime / kTicksPerMillisecond - kUnixEpochMilliseconds, QTimeZone::utc());
   if (!time.isValid()) return tr("Unknown");
   // The long time format without its zone: the value carries none.
   const QLocale locale;
@@ -172,7 +176,8 @@ QString TFileListModel::ModifiedText(qint64 fileTime) {
 }
 
 QString TFileListModel::StatusText(PItemData item) {
-  if (!item->bisDeleted || item->wQuality == 100) return QStringLiteral("%1%").arg(item->bisDeleted ? item->wQuality : 100);
+  if (!item->bisDeleted || item->wQuality == 100)
+    return QStringLiteral("%1%").arg(item->bisDeleted ? item->wQuality : 100);
   return QStringLiteral("~%1%").arg(item->wQuality);
 }
 

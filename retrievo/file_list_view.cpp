@@ -12,7 +12,10 @@ constexpr int kColumnWidths[TFileListModel::kColumns] = {210, 84, 150, 81, 81, 9
 }  // namespace
 
 TFileListView::TFileListView(const QString& objectName, QWidget* parent)
-    : QStackedWidget(parent), FModel(new TFileListModel(this)), FReport(new QTreeView(this)), FIcons(new QListView(this)) {
+    : QStackedWidget(parent),
+      FModel(new TFileListModel(this)),
+      FReport(new QTreeView(this)),
+      FIcons(new QListView(this)) {
   setObjectName(objectName);
   FReport->setObjectName(objectName + QStringLiteral("_report"));
   FIcons->setObjectName(objectName + QStringLiteral("_icons"));
@@ -30,7 +33,8 @@ TFileListView::TFileListView(const QString& objectName, QWidget* parent)
   header->setMinimumSectionSize(kMinimumColumnWidth);
   header->setStretchLastSection(false);
   header->setSectionsMovable(true);
-  for (int column = 0; column < TFileListModel::kColumns; ++column) header->resizeSection(column, kColumnWidths[column]);
+  for (int column = 0; column < TFileListModel::kColumns; ++column)
+    header->resizeSection(column, kColumnWidths[column]);
   header->setSortIndicator(-1, Qt::AscendingOrder);
   FReport->setSortingEnabled(true);
 
@@ -85,9 +89,13 @@ void TFileListView::SetGroupsVisible(bool visible) {
   SetViewStyle(FStyle);
 }
 
-void TFileListView::SetColumnVisible(int column, bool visible) { FReport->setColumnHidden(column, !visible); }
+void TFileListView::SetColumnVisible(int column, bool visible) {
+  FReport->setColumnHidden(column, !visible);
+}
 
-bool TFileListView::IsColumnVisible(int column) const { return !FReport->isColumnHidden(column); }
+bool TFileListView::IsColumnVisible(int column) const {
+  return !FReport->isColumnHidden(column);
+}
 
 void TFileListView::SetContextMenu(QMenu* menu) {
   for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(FReport), static_cast<QAbstractItemView*>(FIcons)}) {

@@ -16,7 +16,9 @@ struct TFolderEnumeration {
   std::vector<TNodeData> children;
 };
 
-QIcon TreePicture(const char* name) { return QIcon(frame::LoadGraphic(QString::fromLatin1(name))); }
+QIcon TreePicture(const char* name) {
+  return QIcon(frame::LoadGraphic(QString::fromLatin1(name)));
+}
 
 }  // namespace
 
@@ -44,9 +46,12 @@ void TFolderTreeModel::AddTopLevelNodes(PItemData root, PItemData unknownFiles, 
                                         const void* recycler) {
   std::vector<TNodeData> nodes(4);
   nodes[0] = {nullptr, nullptr, nt_allfiles, tr("All deleted Files"), 0, false, true};
-  nodes[1] = {root, nullptr, nt_regular,
+  nodes[1] = {root,
+              nullptr,
+              nt_regular,
               root != nullptr ? QString::fromUtf16(root->strFullPath) : QString(),
-              root != nullptr ? FLibrary->GetSubFolderCount(FVolume, root) : 0, false,
+              root != nullptr ? FLibrary->GetSubFolderCount(FVolume, root) : 0,
+              false,
               root != nullptr && FLibrary->HasDeletedChilds(FVolume, root)};
   nodes[2] = {nullptr, recycler, nt_bitbucket, tr("Recycle Bin"), 0, false, false};
   nodes[3] = {unknownFiles, nullptr, nt_unknownfolders, unknownFilesCaption, 1, false, false};
@@ -97,7 +102,9 @@ int TFolderTreeModel::rowCount(const QModelIndex& parent) const {
   return static_cast<int>(NodeOf(parent)->children.size());
 }
 
-int TFolderTreeModel::columnCount(const QModelIndex& /*parent*/) const { return 1; }
+int TFolderTreeModel::columnCount(const QModelIndex& /*parent*/) const {
+  return 1;
+}
 
 QVariant TFolderTreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
@@ -188,7 +195,7 @@ std::vector<TNodeData> TFolderTreeModel::FetchChildren(const TNodeData& node) {
 }
 
 FseBool FSE_CALL TFolderTreeModel::FolderCallback(PItemData item, int64_t /*current*/, int64_t /*total*/,
-                                                   void* userData) {
+                                                  void* userData) {
   auto* enumeration = static_cast<TFolderEnumeration*>(userData);
   const bool hasDeleted = enumeration->library->HasDeletedChilds(enumeration->volume, item);
   const bool empty = enumeration->library->IsFolderEmpty(enumeration->volume, item);

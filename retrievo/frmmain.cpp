@@ -28,14 +28,11 @@ struct TColumnCommand {
   const char* caption;
   int column;
 };
-constexpr TColumnCommand kColumnCommands[] = {{QT_TRANSLATE_NOOP("TfmMain", "Filename"), 0},
-                                              {QT_TRANSLATE_NOOP("TfmMain", "Size"), 1},
-                                              {QT_TRANSLATE_NOOP("TfmMain", "Type"), 6},
-                                              {QT_TRANSLATE_NOOP("TfmMain", "Modified"), 2},
-                                              {QT_TRANSLATE_NOOP("TfmMain", "Folder"), 7},
-                                              {QT_TRANSLATE_NOOP("TfmMain", "Quality"), 5},
-                                              {QT_TRANSLATE_NOOP("TfmMain", "Deleted"), 3},
-                                              {QT_TRANSLATE_NOOP("TfmMain", "Health"), 4}};
+constexpr TColumnCommand kColumnCommands[] = {
+    {QT_TRANSLATE_NOOP("TfmMain", "Filename"), 0}, {QT_TRANSLATE_NOOP("TfmMain", "Size"), 1},
+    {QT_TRANSLATE_NOOP("TfmMain", "Type"), 6},     {QT_TRANSLATE_NOOP("TfmMain", "Modified"), 2},
+    {QT_TRANSLATE_NOOP("TfmMain", "Folder"), 7},   {QT_TRANSLATE_NOOP("TfmMain", "Quality"), 5},
+    {QT_TRANSLATE_NOOP("TfmMain", "Deleted"), 3},  {QT_TRANSLATE_NOOP("TfmMain", "Health"), 4}};
 
 // A navigation entry ("Files", "Search Results"): selected, highlighted under the mouse, or normal.
 class TNavEntry : public QLabel {
@@ -438,8 +435,8 @@ void TfmMain::ClearScanData() {
 // The controls a scan makes usable; the search and the recovery commands come with their windows.
 void TfmMain::SetBrowsingEnabled(bool enabled) {
   for (QAction* action : {tbbrowser_showdeletedonly, tb_hideemptyfolders}) action->setEnabled(enabled);
-  for (QWidget* widget : {static_cast<QWidget*>(tv_folders), static_cast<QWidget*>(lv_File),
-                          static_cast<QWidget*>(lv_search)}) {
+  for (QWidget* widget :
+       {static_cast<QWidget*>(tv_folders), static_cast<QWidget*>(lv_File), static_cast<QWidget*>(lv_search)}) {
     widget->setEnabled(enabled);
   }
 }
@@ -558,7 +555,9 @@ void TfmMain::SetTabIndex(int index) {
   stb_search->setVisible(index == kSearchTab);
 }
 
-void TfmMain::act_vorschauExecute(bool checked) { ShowPreviewPane(checked); }
+void TfmMain::act_vorschauExecute(bool checked) {
+  ShowPreviewPane(checked);
+}
 
 void TfmMain::ShowPreviewPane(bool visible) {
   pn_preview->setVisible(visible);

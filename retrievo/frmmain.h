@@ -14,9 +14,9 @@
 #include "folder_tree_model.h"
 #include "globalvars_retrievo.h"
 #include "new_scan.h"
-#include "zrrecycler.h"
 #include "ribbon.h"
 #include "vl_borderlessform.h"
+#include "zrrecycler.h"
 
 // The entries of a recycle-bin node: the recycler's top-level list or a recycled folder's contents.
 using TRecycleList = std::vector<std::unique_ptr<TRecylceEntry>>;

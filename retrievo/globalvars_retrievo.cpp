@@ -37,7 +37,8 @@ void TGlobalSettings::LoadFromRegistry() {
   for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
     const QMetaProperty property = meta->property(i);
     if (!settings->contains(QString::fromLatin1(property.name()))) continue;
-    const QVariant value = FromText(settings->value(QString::fromLatin1(property.name())).toString(), property.metaType());
+    const QVariant value =
+        FromText(settings->value(QString::fromLatin1(property.name())).toString(), property.metaType());
     if (value.isValid()) property.write(this, value);
   }
 }
@@ -59,7 +60,8 @@ void TGlobalSettings::SaveOnDestruction() {
 }
 
 QString TGlobalSettings::ToText(const QVariant& value) {
-  if (value.metaType().id() == QMetaType::Bool) return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+  if (value.metaType().id() == QMetaType::Bool)
+    return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
   return value.toString();
 }
 
@@ -74,9 +76,13 @@ QVariant TGlobalSettings::FromText(const QString& text, QMetaType type) {
   }
 }
 
-TGlobalConfig::TGlobalConfig() { SetRegPath(QString::fromLatin1(kRegPath)); }
+TGlobalConfig::TGlobalConfig() {
+  SetRegPath(QString::fromLatin1(kRegPath));
+}
 
-TGlobalConfig::~TGlobalConfig() { SaveOnDestruction(); }
+TGlobalConfig::~TGlobalConfig() {
+  SaveOnDestruction();
+}
 
 QString LanguageCode(const QString& executable) {
   const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velinto"),

@@ -20,7 +20,9 @@ QLabel* WrappedLabel(const QString& text, QWidget* parent) {
   return label;
 }
 
-bool IsFat(quint8 fileSystem) { return fileSystem >= 2 && fileSystem <= 4; }
+bool IsFat(quint8 fileSystem) {
+  return fileSystem >= 2 && fileSystem <= 4;
+}
 constexpr quint8 kNtfs = 5;
 
 }  // namespace
@@ -65,7 +67,8 @@ QWidget* Tfmnewscan::MakePage(const QString& objectName, const QString& title, c
   auto* band = new QWidget(page);
   band->setObjectName(objectName + QStringLiteral("_title"));
   band->setAttribute(Qt::WA_StyledBackground);
-  band->setStyleSheet(QStringLiteral("#%1 { background: white; border-bottom: 1px solid #e2d6bd; }").arg(band->objectName()));
+  band->setStyleSheet(
+      QStringLiteral("#%1 { background: white; border-bottom: 1px solid #e2d6bd; }").arg(band->objectName()));
   auto* bandLayout = new QVBoxLayout(band);
   bandLayout->setContentsMargins(22, 12, 22, 12);
   auto* titleLabel = new QLabel(title, band);
@@ -88,11 +91,11 @@ QWidget* Tfmnewscan::MakePage(const QString& objectName, const QString& title, c
 }
 
 QWidget* Tfmnewscan::MakeChoosePage() {
-  QWidget* page = MakePage(QStringLiteral("JvWizardInteriorPage1"), tr("Choose a drive"),
-                           tr("Choose the drive which should be scanned for deleted files"),
-                           tr("Which drive do you want to scan?"),
-                           tr("Choose the drive which should be scanned. The filesystem will be analyzed and "
-                              "searched for deleted files."));
+  QWidget* page =
+      MakePage(QStringLiteral("JvWizardInteriorPage1"), tr("Choose a drive"),
+               tr("Choose the drive which should be scanned for deleted files"), tr("Which drive do you want to scan?"),
+               tr("Choose the drive which should be scanned. The filesystem will be analyzed and "
+                  "searched for deleted files."));
   auto* body = page->findChild<QWidget*>(QStringLiteral("body"));
   auto* layout = static_cast<QVBoxLayout*>(body->layout());
   drivelist->setParent(body);
@@ -128,11 +131,11 @@ QWidget* Tfmnewscan::MakeChoosePage() {
 }
 
 QWidget* Tfmnewscan::MakeScanPage() {
-  QWidget* page = MakePage(QStringLiteral("JvWizardInteriorPage2"), tr("Scanning..."),
-                           tr("The drive is scanned for deleted files. This may take a while."),
-                           tr("Analyzing Drive..."),
-                           tr("Please wait until filesystem information are scanned. This process may take a while "
-                              "depending on the amount of files on your drive or size of the disk."));
+  QWidget* page =
+      MakePage(QStringLiteral("JvWizardInteriorPage2"), tr("Scanning..."),
+               tr("The drive is scanned for deleted files. This may take a while."), tr("Analyzing Drive..."),
+               tr("Please wait until filesystem information are scanned. This process may take a while "
+                  "depending on the amount of files on your drive or size of the disk."));
   auto* body = page->findChild<QWidget*>(QStringLiteral("body"));
   auto* layout = static_cast<QVBoxLayout*>(body->layout());
   layout->addSpacing(24);
@@ -171,7 +174,9 @@ void Tfmnewscan::FormShow() {
   UpdateDeepScanBox(false);
 }
 
-void Tfmnewscan::drivelistClick() { UpdateDeepScanBox(true); }
+void Tfmnewscan::drivelistClick() {
+  UpdateDeepScanBox(true);
+}
 
 // A click warns about an unsupported file system; moving through the list with the keys only updates
 // the deep-scan box.
@@ -247,7 +252,8 @@ bool Tfmnewscan::ScanVolume(QChar drive) {
   FCancel = false;
   FScanning = true;
   _EnumResult result{};
-  FLibrary->OpenVolume(&result, drive.unicode(), &FVolume, FDeepScan ? 1 : 0, 1, 0, &Tfmnewscan::ProgressCallback, this);
+  FLibrary->OpenVolume(&result, drive.unicode(), &FVolume, FDeepScan ? 1 : 0, 1, 0, &Tfmnewscan::ProgressCallback,
+                       this);
   FScanning = false;
   return result.errorcode == 0;
 }

@@ -63,7 +63,9 @@ void TRetrievoProgram::LoadLanguage() {
   if (FTranslator.load(QStringLiteral(":/i18n/retrievo_de.qm"))) QCoreApplication::installTranslator(&FTranslator);
 }
 
-bool TRetrievoProgram::IsAdministrator() { return geteuid() == 0; }
+bool TRetrievoProgram::IsAdministrator() {
+  return geteuid() == 0;
+}
 
 void TRetrievoProgram::ShowError(const QString& text) {
   // Also on the terminal: a start from a shell without root shows the reason where the user looks.
@@ -92,7 +94,8 @@ void TRetrievoProgram::AddImages(const QStringList& arguments) {
     const QString path = QFileInfo(match.hasMatch() ? match.captured(2) : image).absoluteFilePath();
     char16 assigned = 0;
     std::array<char16, kTextCapacity> error{};
-    if (FLibrary->AddImageDrive(path.toUtf8().constData(), letter.unicode(), &assigned, error.data(), error.size()) != 0) {
+    if (FLibrary->AddImageDrive(path.toUtf8().constData(), letter.unicode(), &assigned, error.data(), error.size()) !=
+        0) {
       QMessageBox::warning(nullptr, tr("Warning"),
                            tr("The disk image %1 cannot be scanned:\n%2").arg(path, QString::fromUtf16(error.data())));
       continue;

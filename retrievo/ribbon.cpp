@@ -12,7 +12,9 @@ namespace {
 constexpr int kLargeIcon = 32;
 constexpr int kSmallIcon = 16;
 
-QHBoxLayout* GroupButtons(QWidget* group) { return group->findChild<QHBoxLayout*>(QStringLiteral("buttons")); }
+QHBoxLayout* GroupButtons(QWidget* group) {
+  return group->findChild<QHBoxLayout*>(QStringLiteral("buttons"));
+}
 
 }  // namespace
 
@@ -91,6 +93,10 @@ QToolButton* TRibbon::AddButton(QWidget* group, QAction* action, bool large) {
   return button;
 }
 
-void TRibbon::SetCurrentPage(int page) { FTabs->setCurrentIndex(page); }
+void TRibbon::SetCurrentPage(int page) {
+  FTabs->setCurrentIndex(page);
+}
 
-int TRibbon::CurrentPage() const { return FTabs->currentIndex(); }
+int TRibbon::CurrentPage() const {
+  return FTabs->currentIndex();
+}

@@ -18,7 +18,9 @@ TShellInfo& TShellInfo::Instance() {
 }
 
 // Index 0 is the generic file icon: what a failed look-up shows.
-TShellInfo::TShellInfo() { FIcons.append(QFileIconProvider().icon(QAbstractFileIconProvider::File)); }
+TShellInfo::TShellInfo() {
+  FIcons.append(QFileIconProvider().icon(QAbstractFileIconProvider::File));
+}
 
 int TShellInfo::IconIndexFor(const QString& key, const QIcon& icon) {
   const auto found = FIndexByMime.constFind(key);

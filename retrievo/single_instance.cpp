@@ -16,7 +16,9 @@ TInstanceChannel::TInstanceChannel(QObject* parent) : QObject(parent) {
   connect(&FServer, &QLocalServer::newConnection, this, &TInstanceChannel::Receive);
 }
 
-QString TInstanceChannel::ServerName() { return QStringLiteral("Velinto.Retrievo.%1").arg(geteuid()); }
+QString TInstanceChannel::ServerName() {
+  return QStringLiteral("Velinto.Retrievo.%1").arg(geteuid());
+}
 
 bool TInstanceChannel::SendToRunningInstance(const QStringList& parameters) {
   QLocalSocket socket;

@@ -12,17 +12,21 @@ namespace guitest {
 void PrepareEnvironment(const QString& testName) {
   const QString root = QString::fromStdString(testsupport::ScratchDir("gui-" + testName.toStdString()).string());
   for (const char* folder : {"config", "runtime", "tmp"}) QDir(root).mkpath(QString::fromLatin1(folder));
-  QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                               QFileDevice::ExeOwner);
+  QFile::setPermissions(root + QStringLiteral("/runtime"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
   qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toUtf8());
   qputenv("TMPDIR", (root + QStringLiteral("/tmp")).toUtf8());
   qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-QString LibraryPath() { return QStringLiteral(RETRIEVO_OUTPUT_DIR "/libfsengine.so"); }
+QString LibraryPath() {
+  return QStringLiteral(RETRIEVO_OUTPUT_DIR "/libfsengine.so");
+}
 
-QString ProgramPath() { return QStringLiteral(RETRIEVO_OUTPUT_DIR "/retrievo"); }
+QString ProgramPath() {
+  return QStringLiteral(RETRIEVO_OUTPUT_DIR "/retrievo");
+}
 
 QString SaveScreenshot(QWidget* widget, const QString& name) {
   const QString folder = QStringLiteral(RETRIEVO_BUILD_DIR "/screenshots");
@@ -42,12 +46,14 @@ QModelIndex FindRow(const QAbstractItemModel* model, const QModelIndex& parent, 
 
 QStringList RowTexts(const QAbstractItemModel* model, const QModelIndex& parent, int column) {
   QStringList texts;
-  for (int row = 0; row < model->rowCount(parent); ++row) texts.append(model->index(row, column, parent).data().toString());
+  for (int row = 0; row < model->rowCount(parent); ++row)
+    texts.append(model->index(row, column, parent).data().toString());
   return texts;
 }
 
 QString RecycleFixture(const QString& name) {
-  const QString packed = QStringLiteral(RETRIEVO_SOURCE_DIR "/tests/fixtures/recycle/") + name + QStringLiteral(".img.gz");
+  const QString packed =
+      QStringLiteral(RETRIEVO_SOURCE_DIR "/tests/fixtures/recycle/") + name + QStringLiteral(".img.gz");
   const QString unpacked = QStringLiteral(RETRIEVO_BUILD_DIR "/test-images/gui-") + name + QStringLiteral(".img");
   if (QFileInfo::exists(unpacked)) return unpacked;
   if (!QFileInfo::exists(packed)) return {};
@@ -64,7 +70,8 @@ QString RecycleFixture(const QString& name) {
 }
 
 QString StartAndScan(TRetrievoProgram& program, const QString& image) {
-  if (program.Start({QStringLiteral("retrievo"), QStringLiteral("--image"), image}) != TRetrievoProgram::kRunEventLoop) {
+  if (program.Start({QStringLiteral("retrievo"), QStringLiteral("--image"), image}) !=
+      TRetrievoProgram::kRunEventLoop) {
     return QStringLiteral("the program did not start");
   }
   Tfmnewscan* wizard = program.Wizard();

@@ -33,14 +33,14 @@ QString StartAndScan(TRetrievoProgram& program, const QString& image);
 }  // namespace guitest
 
 // main() of a GUI test: the environment first, then the application and the test object.
-#define RETRIEVO_GUI_TEST_MAIN(TestObject, name)                      \
-  int main(int argc, char* argv[]) {                                  \
-    guitest::PrepareEnvironment(QStringLiteral(name));                \
-    QApplication application(argc, argv);                             \
-    QApplication::setOrganizationName(QStringLiteral("Velinto"));     \
-    QApplication::setApplicationName(QStringLiteral("Retrievo"));     \
-    QApplication::setQuitOnLastWindowClosed(false);                   \
-    frame::SetProgramFolder(QStringLiteral(RETRIEVO_OUTPUT_DIR));     \
-    TestObject test;                                                  \
-    return QTest::qExec(&test, argc, argv);                           \
+#define RETRIEVO_GUI_TEST_MAIN(TestObject, name)                  \
+  int main(int argc, char* argv[]) {                              \
+    guitest::PrepareEnvironment(QStringLiteral(name));            \
+    QApplication application(argc, argv);                         \
+    QApplication::setOrganizationName(QStringLiteral("Velinto")); \
+    QApplication::setApplicationName(QStringLiteral("Retrievo")); \
+    QApplication::setQuitOnLastWindowClosed(false);               \
+    frame::SetProgramFolder(QStringLiteral(RETRIEVO_OUTPUT_DIR)); \
+    TestObject test;                                              \
+    return QTest::qExec(&test, argc, argv);                       \
   }

@@ -18,8 +18,14 @@ void RecycleBinTest::binBranchListsRecycledFiles_data() {
   QTest::addColumn<QString>("recycledFolder");
   QTest::addColumn<QString>("fileInFolder");
   QTest::addColumn<QString>("screenshot");
-  QTest::newRow("NTFS, $Recycle.Bin and RECYCLER") << "ntfs-recycle" << "Projects" << "plan.txt" << "recycle-bin-ntfs";
-  QTest::newRow("FAT32, RECYCLED") << "fat-recycle" << "TEMP" << "OLD.TXT" << "";
+  QTest::newRow("NTFS, $Recycle.Bin and RECYCLER") << "ntfs-recycle"
+                                                   << "Projects"
+                                                   << "plan.txt"
+                                                   << "recycle-bin-ntfs";
+  QTest::newRow("FAT32, RECYCLED") << "fat-recycle"
+                                   << "TEMP"
+                                   << "OLD.TXT"
+                                   << "";
 }
 
 void RecycleBinTest::binBranchListsRecycledFiles() {
@@ -49,8 +55,8 @@ void RecycleBinTest::binBranchListsRecycledFiles() {
     QVERIFY(!item->bisDirectory);
     QCOMPARE(item->wQuality, 100);
   }
-  QCOMPARE(main->StatusText(0), (list->ItemCount() == 1 ? QStringLiteral("%1 item") : QStringLiteral("%1 items"))
-                                    .arg(list->ItemCount()));
+  QCOMPARE(main->StatusText(0),
+           (list->ItemCount() == 1 ? QStringLiteral("%1 item") : QStringLiteral("%1 items")).arg(list->ItemCount()));
   QCOMPARE(main->FileList()->Model()->SortColumn(), int(TFileListModel::colModified));
 
   main->FolderTree()->expand(bin);

@@ -58,7 +58,8 @@ void ScanTest::initTestCase() {
   QVERIFY2(image.has_value(), "fixture image ntfs-basic missing");
   FManifest = testsupport::LoadManifest("ntfs-basic");
   FProgram = std::make_unique<TRetrievoProgram>(guitest::LibraryPath());
-  const QStringList arguments{QStringLiteral("retrievo"), QStringLiteral("--image"), QString::fromStdString(image->string())};
+  const QStringList arguments{QStringLiteral("retrievo"), QStringLiteral("--image"),
+                              QString::fromStdString(image->string())};
   QCOMPARE(FProgram->Start(arguments), TRetrievoProgram::kRunEventLoop);
   FTreeTester = std::make_unique<QAbstractItemModelTester>(FProgram->MainWindow()->TreeModel());
   FListTester = std::make_unique<QAbstractItemModelTester>(FProgram->MainWindow()->FileList()->Model());
@@ -84,7 +85,8 @@ void ScanTest::scanShowsProgressAndOpensMainWindow() {
   QVERIFY(wizard->findChild<QWidget*>(QStringLiteral("JvWizardInteriorPage2"))->isVisible());
   QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 60000);
   QCOMPARE(finished.at(0).at(0).toInt(), static_cast<int>(Tfmnewscan::mrOk));
-  QCOMPARE(wizard->findChild<QLabel*>(QStringLiteral("lbl_scanprogress"))->text(), QStringLiteral("100 % completed..."));
+  QCOMPARE(wizard->findChild<QLabel*>(QStringLiteral("lbl_scanprogress"))->text(),
+           QStringLiteral("100 % completed..."));
   QTRY_VERIFY(FProgram->MainWindow()->isVisible());
   QVERIFY(!wizard->isVisible());
   QVERIFY(wizard->FVolume != 0);
@@ -122,7 +124,9 @@ void ScanTest::allDeletedFilesListsEveryDeletedFile() {
   QCOMPARE(main->StatusText(1), QStringLiteral("All deleted Files"));
 }
 
-QModelIndex ScanTest::RootIndex() const { return FProgram->MainWindow()->TreeModel()->TopLevelIndex(nt_regular); }
+QModelIndex ScanTest::RootIndex() const {
+  return FProgram->MainWindow()->TreeModel()->TopLevelIndex(nt_regular);
+}
 
 QModelIndex ScanTest::SelectFolder(const QStringList& path) {
   TfmMain* main = FProgram->MainWindow();
@@ -144,7 +148,8 @@ void ScanTest::folderListsItsFilesInGroups() {
   QCOMPARE(guitest::RowTexts(list, {}), QStringList({QStringLiteral("Deleted"), QStringLiteral("Not deleted")}));
   const QStringList deleted = guitest::RowTexts(list, list->index(0, 0));
   const QStringList live = guitest::RowTexts(list, list->index(1, 0));
-  for (const QString& name : {QStringLiteral("notes.txt"), QStringLiteral("letter.txt")}) QVERIFY(deleted.contains(name));
+  for (const QString& name : {QStringLiteral("notes.txt"), QStringLiteral("letter.txt")})
+    QVERIFY(deleted.contains(name));
   QVERIFY(live.contains(QStringLiteral("report.txt")));
   QVERIFY2(!live.contains(QStringLiteral("2023")), "folders are not listed");
   const QModelIndex notes = guitest::FindRow(list, list->index(0, 0), QStringLiteral("notes.txt"));
@@ -178,10 +183,10 @@ void ScanTest::unknownFilesNodeLists() {
   const QModelIndex unknown = main->TreeModel()->TopLevelIndex(nt_unknownfolders);
   main->FolderTree()->setCurrentIndex(unknown);
   const int count = main->FileList()->Model()->ItemCount();
-  QCOMPARE(main->StatusText(0), (count == 1 ? QStringLiteral("%1 Object, %2 deleted") : QStringLiteral("%1 Objects, %2 deleted"))
-                                    .arg(count)
-                                    .arg(main->FileList()->Model()->rowCount(main->FileList()->Model()->index(0, 0)) *
-                                         (count > 0 ? 1 : 0)));
+  QCOMPARE(main->StatusText(0),
+           (count == 1 ? QStringLiteral("%1 Object, %2 deleted") : QStringLiteral("%1 Objects, %2 deleted"))
+               .arg(count)
+               .arg(main->FileList()->Model()->rowCount(main->FileList()->Model()->index(0, 0)) * (count > 0 ? 1 : 0)));
   main->FolderTree()->expand(unknown);
   QVERIFY(!main->TreeModel()->canFetchMore(unknown));
 }
@@ -221,8 +226,9 @@ void ScanTest::sortingFollowsTheColumnRules() {
     for (int row = 1; row < list->rowCount(parent); ++row) {
       PItemData previous = list->Item(list->index(row - 1, 0, parent));
       PItemData current = list->Item(list->index(row, 0, parent));
-      QVERIFY2(TFileListModel::CompareItems(previous, current, column, f) <= 0,
-               qPrintable(QString::fromUtf16(previous->strFileName) + " / " + QString::fromUtf16(current->strFileName)));
+      QVERIFY2(
+          TFileListModel::CompareItems(previous, current, column, f) <= 0,
+          qPrintable(QString::fromUtf16(previous->strFileName) + " / " + QString::fromUtf16(current->strFileName)));
     }
   }
   if (column == TFileListModel::colSize && order == Qt::AscendingOrder) {

@@ -41,13 +41,20 @@ void StartupTest::settingsTextForms_data() {
   QTest::addColumn<QString>("property");
   QTest::addColumn<QString>("stored");
   QTest::addColumn<QVariant>("expected");
-  QTest::newRow("True") << "LastPreviewVisible" << "True" << QVariant(true);
-  QTest::newRow("false in lower case") << "LastPreviewVisible" << "false" << QVariant(false);
-  QTest::newRow("no keeps the default") << "LastPreviewVisible" << "no" << QVariant(true);
-  QTest::newRow("decimal") << "LastPreviewWidth" << "345" << QVariant(345);
-  QTest::newRow("not a number reads 0") << "LastPreviewWidth" << "abc" << QVariant(0);
-  QTest::newRow("string as it is") << "LastRecycleDir" << "/srv/rescue dir" << QVariant(QStringLiteral("/srv/rescue dir"));
-  QTest::newRow("recover all") << "LastRecycleOption_ALL" << "TRUE" << QVariant(true);
+  QTest::newRow("True") << "LastPreviewVisible"
+                        << "True" << QVariant(true);
+  QTest::newRow("false in lower case") << "LastPreviewVisible"
+                                       << "false" << QVariant(false);
+  QTest::newRow("no keeps the default") << "LastPreviewVisible"
+                                        << "no" << QVariant(true);
+  QTest::newRow("decimal") << "LastPreviewWidth"
+                           << "345" << QVariant(345);
+  QTest::newRow("not a number reads 0") << "LastPreviewWidth"
+                                        << "abc" << QVariant(0);
+  QTest::newRow("string as it is") << "LastRecycleDir"
+                                   << "/srv/rescue dir" << QVariant(QStringLiteral("/srv/rescue dir"));
+  QTest::newRow("recover all") << "LastRecycleOption_ALL"
+                               << "TRUE" << QVariant(true);
 }
 
 void StartupTest::settingsTextForms() {
@@ -175,9 +182,9 @@ void StartupTest::nonRootStartRefused() {
   QVERIFY(program.waitForStarted());
   const QString message = QStringLiteral("This application requires Administrator Privileges!");
   QByteArray errors;
-  QTRY_VERIFY_WITH_TIMEOUT((errors += program.readAllStandardError()).contains(message.toUtf8()) ||
-                               program.state() == QProcess::NotRunning,
-                           20000);
+  QTRY_VERIFY_WITH_TIMEOUT(
+      (errors += program.readAllStandardError()).contains(message.toUtf8()) || program.state() == QProcess::NotRunning,
+      20000);
   QVERIFY2(errors.contains(message.toUtf8()), errors.constData());
   QCOMPARE(program.state(), QProcess::Running);  // the message box waits for the user
   program.kill();

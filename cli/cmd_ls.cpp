@@ -68,15 +68,13 @@ int RunList(const Arguments& args) {
   BuildFilter(args, FindFolder(volume, folderGiven ? words[1] : ""), filter);
   if (WholeVolumeDeleted(filter.options, folderGiven)) filter.options.lParentFolderID = FSE_PARENT_WHOLE_VOLUME;
   const Listing listing = Enumerate(volume, filter.options);
+  const int code = listing.result.errorcode;
+  if (code == 11) throw UsageError("--mask: " + ErrorText(code) + " (close every [ with ])");
+  if (code != 0 && code != 10) throw SourceError("cannot list the folder: " + ErrorText(code));
   for (const PItemData entry : listing.entries) writer->Write(EntryRow(*entry));
   writer->Finish();
   if (format == "table") PrintSummary(listing.result);
-
-  const int code = listing.result.errorcode;
-  if (code == 10) return kExitCancelled;
-  if (code == 11) throw UsageError("--mask: " + ErrorText(code) + " (close every [ with ])");
-  if (code != 0) throw SourceError("cannot list the folder: " + ErrorText(code));
-  return kExitOk;
+  return code == 10 ? kExitCancelled : kExitOk;
 }
 
 }  // namespace

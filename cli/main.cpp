@@ -40,16 +40,18 @@ void PrintOverview(std::FILE* out) {
                kExitCodeHelp);
 }
 
-bool WantsHelp(const std::vector<std::string>& words) {
-  for (const auto& word : words) {
-    if (word == "--help" || word == "-h") return true;
-    if (word == "--") return false;
+// --help or -h anywhere, except as the value of an option (--attr -h).
+bool WantsHelp(const std::vector<std::string>& words, const OptionSpec& options) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "--help" || words[i] == "-h") return true;
+    if (words[i] == "--") return false;
+    if (options.withValue.contains(words[i])) ++i;
   }
   return false;
 }
 
 int RunCommand(const Command& command, const std::vector<std::string>& words) {
-  if (WantsHelp(words)) {
+  if (WantsHelp(words, command.options)) {
     std::printf("%s%s", command.help.c_str(), kExitCodeHelp);
     return kExitOk;
   }

@@ -34,8 +34,9 @@ int Percent(std::int64_t current, std::int64_t total) {
 void InstallInterruptHandler() {
   struct sigaction action {};
   action.sa_handler = &OnInterrupt;
-  // A second Ctrl-C falls back to the default and ends the program.
-  action.sa_flags = SA_RESETHAND;
+  // A second Ctrl-C falls back to the default and ends the program; output that was waiting to be
+  // written carries on instead of failing with EINTR.
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);

@@ -101,7 +101,7 @@ Volume::Volume(char16 letter, bool deepScan) : FLetter(letter) {
   progress.bar.Clear();
   const int code = FResult.errorcode;
   if (code != 0 && code != kErrorSectorCorrupt && code != kErrorCancelled) {
-    throw SourceError("cannot read " + DriveName(letter) + ": " + ErrorText(code) +
+    throw SourceError("drive " + DriveName(letter) + " cannot be scanned: " + ErrorText(code) +
                       (code == 15 ? "; only NTFS and FAT12/16/32 volumes can be read"
                                   : "; check that the source holds a volume and that you may read it"));
   }

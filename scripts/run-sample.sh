@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the main job on the bundled sample image.
+# Installs what is missing, builds, and runs the main job on the bundled sample image: lists its
+# deleted files with their recovery quality and recovers them into out/recovered.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,11 +12,7 @@ image=build/sample/ntfs-basic.img
 mkdir -p build/sample
 gzip -dc tests/fixtures/images/ntfs-basic.img.gz > "$image"
 cli=build/bin/retrievo-cli
-if [ -x "$cli" ]; then
-  "$cli" scan "$image"
-  "$cli" ls "$image" --deleted -r
-  rm -rf out/recovered
-  "$cli" recover "$image" --all-deleted --to out/recovered
-else
-  build/bin/fsinfo "$image"
-fi
+"$cli" scan "$image"
+"$cli" ls "$image" --deleted -r
+rm -rf out/recovered
+"$cli" recover "$image" --all-deleted --to out/recovered

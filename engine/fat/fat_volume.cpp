@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fat/fat_quality.h"
 #include "platform/debug_log.h"
 #include "platform/drive_table.h"
 #include "platform/wide_string.h"
@@ -17,15 +18,6 @@ std::uint64_t FatBytesNeeded(const TFatGeometry& g) {
     case dfst_FAT16: return entries * 2;
     default: return entries * 4;
   }
-}
-
-// Round half to even of 100 * part / whole.
-std::int32_t PercentHalfEven(std::int64_t part, std::int64_t whole) {
-  const std::int64_t quotient = 100 * part / whole;
-  const std::int64_t twiceRemainder = 2 * (100 * part % whole);
-  if (twiceRemainder > whole || (twiceRemainder == whole && quotient % 2 != 0))
-    return static_cast<std::int32_t>(quotient + 1);
-  return static_cast<std::int32_t>(quotient);
 }
 
 }  // namespace
@@ -132,20 +124,8 @@ void TFATVolume::MarkSectorScanned(std::int64_t sector) {
 }
 
 void TFATVolume::CalculateQuality(TFatDirEntry& entry) const {
-  if (!entry.isDeleted()) {
-    entry.FQuality = 100;
-    return;
-  }
-  const std::int64_t first = FGeometry.SectorToCluster(entry.StartSector());
-  std::int64_t count = (entry.FileSize() + FGeometry.BytesPerCluster - 1) / FGeometry.BytesPerCluster;
-  if (first >= FGeometry.ClusterEnd()) count = 0;
-  count = std::min(count, FGeometry.ClusterEnd() - first);
-  std::int64_t used = 0;
-  for (std::int64_t c = first; c < first + count; ++c) {
-    const std::uint32_t value = FMainFat.GetFatEntry(c);
-    if (value != 0 && value != kFatEndOfChain) ++used;
-  }
-  entry.FQuality = count <= 0 ? 0 : PercentHalfEven(count - used, count);
+  entry.FQuality =
+      entry.isDeleted() ? DeletedFileQuality(FMainFat, FGeometry, entry.StartSector(), entry.FileSize()) : 100;
 }
 
 bool TFATVolume::isFolderEmpty(PItemData entry) {

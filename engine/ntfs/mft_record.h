@@ -105,6 +105,9 @@ class TNTFS_MFT_Record {
   // Marks a record while a walk passes through it, so that a cycle of parent links ends the walk.
   [[nodiscard]] bool Visiting() const { return FVisiting; }
   void SetVisiting(bool on) { FVisiting = on; }
+  // The same for the walk that builds paths, which may run inside any of the other walks.
+  [[nodiscard]] bool OnPathWalk() const { return FOnPathWalk; }
+  void SetOnPathWalk(bool on) { FOnPathWalk = on; }
   void SetDirectory(bool on) { FisDir = on; }
 
   // The _ItemData records handed out for this record, one per (name, stream) pair.
@@ -141,6 +144,7 @@ class TNTFS_MFT_Record {
   bool FHasFiles = false;
   bool FStatsUpdated = false;
   bool FVisiting = false;
+  bool FOnPathWalk = false;
 };
 
 }  // namespace fse

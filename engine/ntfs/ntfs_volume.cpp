@@ -325,16 +325,50 @@ void TNTFSVolume::CountStatistics() {
   }
 }
 
-// Clusters of deleted streams that something else owns now. Without a bitmap nothing can be vouched
-// for: every stored cluster of a deleted stream then counts as taken, and such streams rate 0.
+namespace {
+
+// One stored run of a deleted stream, with the time its record was last written.
+struct TDeletedClaim {
+  std::int64_t lcn;
+  std::int64_t end;
+  std::int64_t written;
+  TDataRun* run;
+};
+
+// Clusters that a deleted stream shares with a deleted stream written later hold the later one's data,
+// although the bitmap shows them free: the older stream loses them.
+std::vector<std::pair<TDataRun*, std::pair<std::int64_t, std::int64_t>>> LostToLaterDeletedStreams(
+    std::vector<TDeletedClaim>& claims) {
+  std::ranges::sort(claims, {}, &TDeletedClaim::lcn);
+  std::vector<std::pair<TDataRun*, std::pair<std::int64_t, std::int64_t>>> lost;
+  for (std::size_t i = 0; i < claims.size(); ++i) {
+    for (std::size_t j = i + 1; j < claims.size() && claims[j].lcn < claims[i].end; ++j) {
+      const TDeletedClaim& a = claims[i];
+      const TDeletedClaim& b = claims[j];
+      if (a.written == b.written) continue;
+      const TDeletedClaim& older = a.written < b.written ? a : b;
+      lost.push_back({older.run, {std::max(a.lcn, b.lcn), std::min(a.end, b.end)}});
+    }
+  }
+  std::ranges::sort(lost);
+  return lost;
+}
+
+}  // namespace
+
+// Clusters of deleted streams that something else holds now: what the bitmap shows in use, and what a
+// deleted stream written later took. Without a bitmap nothing can be vouched for: every stored cluster
+// of a deleted stream then counts as taken, and such streams rate 0.
 void TNTFSVolume::ComputeOverwritten() {
   std::vector<std::uint8_t> bitmap;
   const bool haveBitmap = ReadVolumeBitmap(FVolume, FVolumeData, FMftLayout, bitmap) == kErrorNone;
   if (!haveBitmap) DebugLog("no volume bitmap: deleted streams are rated as overwritten");
+  std::vector<TDeletedClaim> claims;
   const std::int64_t count = MFTRecordCount();
   for (std::int64_t i = 0; i < count; ++i) {
     TNTFS_MFT_Record* record = GetRecord(i);
     if (record == nullptr || !record->Deleted()) continue;
+    const TNTFS_Information_Attribute* info = record->InformationAttribute();
     for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr; a = a->Next()) {
       auto* data = a->AttributeType() == kAttrData ? dynamic_cast<TNTFS_NONRESIDENT_ATTRIBUTE*>(a) : nullptr;
       if (data == nullptr) continue;
@@ -344,9 +378,29 @@ void TNTFSVolume::ComputeOverwritten() {
           if (run.sparse != 0) continue;
           run.overwritten = !haveBitmap || run.outsideVolume ? run.length
                                                              : CountUsedClusters(bitmap, run.lcn, run.length);
+          if (haveBitmap && !run.outsideVolume) {
+            claims.push_back({run.lcn, run.lcn + run.length, info == nullptr ? 0 : info->AlteredTimeUtc(), &run});
+          }
         }
       }
       data->ForgetQuality();
+    }
+  }
+  const auto lost = LostToLaterDeletedStreams(claims);
+  for (std::size_t i = 0; i < lost.size();) {
+    TDataRun* run = lost[i].first;
+    // Merge this run's lost ranges so that no cluster counts twice; count only the free ones.
+    std::int64_t from = lost[i].second.first;
+    std::int64_t to = lost[i].second.second;
+    for (++i; i <= lost.size(); ++i) {
+      if (i < lost.size() && lost[i].first == run && lost[i].second.first <= to) {
+        to = std::max(to, lost[i].second.second);
+        continue;
+      }
+      run->overwritten += (to - from) - CountUsedClusters(bitmap, from, to - from);
+      if (i == lost.size() || lost[i].first != run) break;
+      from = lost[i].second.first;
+      to = lost[i].second.second;
     }
   }
 }
@@ -418,10 +472,10 @@ const char16_t* TNTFSVolume::FullPathOf(TNTFS_FILENAME_ATTRIBUTE* name) {
       break;
     }
     chain.push_back(current);
-    record->SetVisiting(true);
+    record->SetOnPathWalk(true);
     TNTFS_MFT_Record* parent = record->FindParent(current->ParentRefNr(), current->ParentSeqNr());
     TNTFS_FILENAME_ATTRIBUTE* parentName = parent == nullptr ? nullptr : parent->FirstFileName();
-    if (parentName == nullptr || parent->Visiting()) {
+    if (parentName == nullptr || parent->OnPathWalk()) {
       path = u"Unknown Folder (" + Decimal(current->ParentRefNr()) + u"_" + Decimal(current->ParentSeqNr()) + u") ";
       break;
     }
@@ -429,7 +483,7 @@ const char16_t* TNTFSVolume::FullPathOf(TNTFS_FILENAME_ATTRIBUTE* name) {
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     TNTFS_FILENAME_ATTRIBUTE* link = *it;
-    link->Record()->SetVisiting(false);
+    link->Record()->SetOnPathWalk(false);
     if (path.empty() || path.back() != u'\\') path += u'\\';
     path += link->Filename();
     if (link->Record()->isDirectory()) path += u'\\';

@@ -20,6 +20,8 @@ class TNTFS_Information_Attribute {
   [[nodiscard]] std::int64_t AlteredTime() const { return FileTimeToLocal(FAlteredTime); }
   [[nodiscard]] std::int64_t ReadTime() const { return FileTimeToLocal(FReadTime); }
   [[nodiscard]] std::uint32_t FileFlags() const { return FFileFlags; }
+  // As stored, for ordering records in time.
+  [[nodiscard]] std::int64_t AlteredTimeUtc() const { return FAlteredTime; }
 
  private:
   std::int64_t FCreateTime = 0;

@@ -6,8 +6,10 @@
 #include <set>
 #include <sstream>
 
+#include <map>
 #include "cli_runner.h"
 #include "library_fixture.h"
+#include "platform/wide_string.h"
 #include "support/run_command.h"
 #include "support/sha256.h"
 #include "support/test_images.h"
@@ -131,6 +133,150 @@ TEST(CliLibraryVolume, ErrorTextsOfTheLibrarysOwnCodes) {
   char16 small[6] = {1, 1, 1, 1, 1, 1};
   Lib().GetErrorText(1, small, 6);
   EXPECT_EQ(std::u16string(small), u"Error");
+}
+
+}  // namespace
+
+namespace {
+
+struct SaveLog {
+  std::vector<std::string> written;  // status 3
+  std::vector<std::string> failed;   // status 2
+  int progressCalls = 0;             // status 0
+  bool stopAtFirstProgress = false;
+};
+
+FseBool FSE_CALL RecordSave(int32_t status, const char16* data, int64_t, int64_t, void* user) {
+  auto* log = static_cast<SaveLog*>(user);
+  if (status == FSE_PROGRESS_FILE_SAVED) log->written.push_back(clitest::Utf8(data));
+  if (status == FSE_PROGRESS_SAVE_FAILED) log->failed.push_back(clitest::Utf8(data));
+  if (status == 0) ++log->progressCalls;
+  return status == 0 && log->stopAtFirstProgress ? 1 : 0;
+}
+
+struct ScanLog {
+  std::set<int> phases;
+};
+
+FseBool FSE_CALL RecordScan(int32_t status, const char16*, int64_t, int64_t, void* user) {
+  static_cast<ScanLog*>(user)->phases.insert(status);
+  return 0;
+}
+
+// The deleted files of the whole volume, by path on the volume ("\docs\a.txt").
+std::map<std::string, PItemData> DeletedFiles(const OpenedVolume& volume) {
+  _EnumOptions options = clitest::AllEntriesOf(FSE_PARENT_WHOLE_VOLUME, -1);
+  std::map<std::string, PItemData> files;
+  for (const PItemData entry : volume.Enumerate(options)) {
+    if (entry->bisDirectory == 0 && entry->strFullPath != nullptr)
+      files[clitest::Utf8(entry->strFullPath).substr(2)] = entry;
+  }
+  return files;
+}
+
+TEST(CliLibraryVolume, OpenEnumerateAndSaveAsTheProgramsDo) {
+  for (const std::string fixture : {"ntfs-basic", "fat16-basic"}) {
+    REQUIRE_FIXTURE(image, fixture);
+    const char16 letter = clitest::LibraryDriveOf(image);
+    ScanLog scan;
+    _EnumResult result{};
+    TVolumeID handle = 0;
+    Lib().OpenVolume(&result, letter, &handle, 0, 1, 0, &RecordScan, &scan);
+    ASSERT_EQ(result.errorcode, 0) << fixture;
+    ASSERT_NE(handle, 0);
+    EXPECT_GT(result.ideletedfiles, 0);
+    if (fixture.starts_with("ntfs")) EXPECT_EQ(scan.phases, (std::set<int>{0, 1}));
+    PItemData root = nullptr;
+    PItemData unknown = nullptr;
+    Lib().GetBaseEntries(handle, &root, &unknown);
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_TRUE(Lib().HasDeletedChilds(handle, root));
+
+    _EnumOptions options = clitest::AllEntriesOf(FSE_PARENT_WHOLE_VOLUME, -1);
+    std::vector<PItemData> deleted;
+    Lib().EnumSubItems(
+        &result, handle, &options,
+        [](PItemData item, int64_t, int64_t, void* user) -> FseBool {
+          static_cast<std::vector<PItemData>*>(user)->push_back(item);
+          return 0;
+        },
+        &deleted);
+    EXPECT_EQ(options.eEnumType, FSE_SET_BIT(et_deleted)) << "the whole-volume listing asks for deleted entries";
+    std::map<std::string, PItemData> byPath;
+    for (const PItemData entry : deleted) {
+      if (entry->bisDirectory == 0 && entry->strFullPath != nullptr)
+        byPath[clitest::Utf8(entry->strFullPath).substr(2)] = entry;
+    }
+    const auto out = testsupport::ScratchDir("binding-save-" + fixture);
+    int saved = 0;
+    for (const auto& row : testsupport::LoadManifest(fixture)) {
+      if (row.kind != "file" || row.state != "deleted" || row.HasNote("fragmented") || !byPath.contains(row.path))
+        continue;
+      SaveLog log;
+      const auto folder = out / std::to_string(saved++);
+      EXPECT_EQ(Lib().SaveEntry(handle, byPath[row.path], fse::ToUtf16(folder.string()).c_str(), 1, &RecordSave, &log),
+                0)
+          << row.path;
+      ASSERT_FALSE(log.written.empty()) << row.path;  // then its alternate streams, if any
+      EXPECT_TRUE(log.failed.empty()) << row.path;
+      EXPECT_EQ(testsupport::Sha256OfFile(log.written.front()), row.sha256) << row.path;
+    }
+    EXPECT_GE(saved, 5) << fixture;
+    EXPECT_EQ(Lib().CloseVolume(handle), 0);
+    EXPECT_EQ(Lib().CloseVolume(handle), kInvalidHandle);
+  }
+}
+
+TEST(CliLibraryVolume, SaveFailuresAndStopsReachTheCaller) {
+  REQUIRE_FIXTURE(image, "ntfs-basic");
+  const OpenedVolume volume(clitest::LibraryDriveOf(image));
+  ASSERT_EQ(volume.Result().errorcode, 0);
+  const auto files = DeletedFiles(volume);
+  ASSERT_TRUE(files.contains("\\docs\\letter.txt"));
+  const PItemData letter = files.at("\\docs\\letter.txt");
+  const auto folder = testsupport::ScratchDir("binding-save-failures");
+  std::ofstream(folder / "a-file") << "x";
+
+  SaveLog blocked;
+  EXPECT_EQ(Lib().SaveEntry(volume.Handle(), letter, fse::ToUtf16((folder / "a-file").string()).c_str(), 1, &RecordSave,
+                            &blocked),
+            12);
+  ASSERT_EQ(blocked.failed.size(), 1u);
+  EXPECT_EQ(blocked.failed.front().substr(0, blocked.failed.front().find('\t')), clitest::Utf8(letter->strFullPath));
+  EXPECT_TRUE(blocked.written.empty());
+
+  SaveLog stopped;
+  stopped.stopAtFirstProgress = true;
+  EXPECT_EQ(Lib().SaveEntry(volume.Handle(), letter, fse::ToUtf16((folder / "out").string()).c_str(), 1, &RecordSave,
+                            &stopped),
+            10);
+  EXPECT_TRUE(stopped.written.empty()) << "a file stopped half way is not reported as written";
+
+  SaveLog quiet;
+  EXPECT_EQ(Lib().SaveEntry(volume.Handle(), letter, u"", 1, &RecordSave, &quiet), 12);
+  EXPECT_EQ(quiet.failed.size(), 1u);
+  EXPECT_EQ(Lib().SaveEntry(volume.Handle(), nullptr, u"/tmp", 1, nullptr, nullptr), 16);
+}
+
+TEST(CliLibraryVolume, InvalidMaskIsCode11WithoutEntries) {
+  REQUIRE_FIXTURE(image, "fat12-basic");
+  const OpenedVolume volume(clitest::LibraryDriveOf(image));
+  ASSERT_EQ(volume.Result().errorcode, 0);
+  _EnumOptions options = clitest::AllEntriesOf(FSE_PARENT_WHOLE_VOLUME, -1);
+  std::u16string mask = u"*.txt;[ab";
+  options.strWildMask = mask.data();
+  _EnumResult result{};
+  EXPECT_TRUE(volume.Enumerate(options, &result).empty());
+  EXPECT_EQ(result.errorcode, 11);
+}
+
+TEST(CliLibraryVolume, FolderBesideAnImageIsNotOnItsDrive) {
+  REQUIRE_FIXTURE(image, "fat12-basic");
+  const char16 letter = clitest::LibraryDriveOf(image);
+  EXPECT_FALSE(Lib().IsPathOnDrive(image.parent_path().c_str(), letter));
+  EXPECT_FALSE(Lib().IsPathOnDrive((image.parent_path() / "not" / "yet").c_str(), letter));
+  EXPECT_FALSE(Lib().IsPathOnDrive("/", u'B'));
 }
 
 }  // namespace

@@ -77,18 +77,23 @@ CliResult RunCli(const std::vector<std::string>& args, const std::filesystem::pa
   return result;
 }
 
-RunningCli::RunningCli(const std::vector<std::string>& args, const std::filesystem::path& outputFile) {
+RunningCli::RunningCli(const std::vector<std::string>& args) {
   const std::string path = CliPath().string();
+  int outPipe[2];
+  if (pipe(outPipe) != 0) return;
   FPid = fork();
   if (FPid == 0) {
-    const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int devNull = open("/dev/null", O_WRONLY);
-    dup2(out, STDOUT_FILENO);
+    dup2(outPipe[1], STDOUT_FILENO);
     dup2(devNull, STDERR_FILENO);
+    close(outPipe[0]);
+    close(outPipe[1]);
     auto argv = ArgumentVector(path, args);
     execv(path.c_str(), argv.data());
     _exit(127);
   }
+  close(outPipe[1]);
+  FOut = outPipe[0];
 }
 
 RunningCli::~RunningCli() {
@@ -96,17 +101,25 @@ RunningCli::~RunningCli() {
     kill(FPid, SIGKILL);
     waitpid(FPid, nullptr, 0);
   }
+  if (FOut >= 0) close(FOut);
 }
 
 void RunningCli::Signal(int signal) const {
   if (FPid > 0) kill(FPid, signal);
 }
 
-int RunningCli::Wait() {
+CliResult RunningCli::Finish() {
+  CliResult result;
+  std::array<char, 65536> chunk{};
+  ssize_t got = 0;
+  while (FOut >= 0 && (got = read(FOut, chunk.data(), chunk.size())) > 0) {
+    result.out.append(chunk.data(), static_cast<std::size_t>(got));
+  }
   int status = 0;
   const pid_t pid = FPid;
   FPid = -1;
-  return pid > 0 && waitpid(pid, &status, 0) == pid ? ExitCodeOf(status) : -1;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid) result.exitCode = ExitCodeOf(status);
+  return result;
 }
 
 }  // namespace clitest

@@ -21,20 +21,22 @@ struct CliResult {
 // Runs the program (CliPath() unless program is given) with the arguments, no shell.
 CliResult RunCli(const std::vector<std::string>& args, const std::filesystem::path& program = {});
 
-// A running retrievo-cli whose standard output goes to a file.
+// A running retrievo-cli. Its standard output is a pipe that nobody reads until Finish, so that the
+// program cannot get far ahead of the test once the pipe is full.
 class RunningCli {
  public:
-  RunningCli(const std::vector<std::string>& args, const std::filesystem::path& outputFile);
+  explicit RunningCli(const std::vector<std::string>& args);
   RunningCli(const RunningCli&) = delete;
   RunningCli& operator=(const RunningCli&) = delete;
   ~RunningCli();
 
   void Signal(int signal) const;
-  // Waits for the end; the exit code as in CliResult.
-  int Wait();
+  // Reads standard output to its end and waits for the program; exitCode as in RunCli, err empty.
+  CliResult Finish();
 
  private:
   pid_t FPid = -1;
+  int FOut = -1;
 };
 
 }  // namespace clitest

@@ -10,6 +10,7 @@
 
 #include "fat_test_support.h"
 #include "support/run_command.h"
+#include "support/sha256.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct Row {
   bool directory = false;
   bool deleted = false;
   std::int64_t size = 0;
+  std::string inode;
 };
 
 std::string Lower(std::string text) {
@@ -51,13 +53,14 @@ std::multimap<std::string, Row> FlsRows(const std::filesystem::path& image, cons
   std::multimap<std::string, Row> rows;
   std::stringstream lines(result.output);
   std::string line;
-  static const std::regex kLine(R"(^(.)/(.) (\* )?[0-9]+(\(realloc\))?:\t([^\t]*)\t.*\t([0-9]+)\t[0-9]+\t[0-9]+$)");
+  static const std::regex kLine(R"(^(.)/(.) (\* )?([0-9]+)(\(realloc\))?:\t([^\t]*)\t.*\t([0-9]+)\t[0-9]+\t[0-9]+$)");
   while (std::getline(lines, line)) {
     std::smatch m;
     if (!std::regex_match(line, m, kLine)) continue;
-    const std::string name = m[5];
+    const std::string name = m[6];
     if (m[1] == "v" || name.starts_with("$") || name.find("(Volume Label Entry)") != std::string::npos) continue;
-    rows.emplace(cutLikeTsk ? CutLikeTsk(Lower(name)) : Lower(name), Row{m[1] == "d", m[3].matched, std::stoll(m[6])});
+    rows.emplace(cutLikeTsk ? CutLikeTsk(Lower(name)) : Lower(name),
+                 Row{m[1] == "d", m[3].matched, std::stoll(m[7]), m[4]});
   }
   return rows;
 }
@@ -69,7 +72,7 @@ std::multimap<std::string, Row> OurRows(fse::TFATVolume& volume, bool cutLikeTsk
     if (label) continue;
     const std::string path = Lower(fattest::RelativePath(item));
     rows.emplace(cutLikeTsk ? CutLikeTsk(path) : path,
-                 Row{item->bisDirectory != 0, item->bisDeleted != 0, item->lStreamDataSize});
+                 Row{item->bisDirectory != 0, item->bisDeleted != 0, item->lStreamDataSize, {}});
   }
   return rows;
 }
@@ -109,6 +112,39 @@ TEST_P(FatCorpus, ListingAgreesWithFls) {
     it = tsk.erase(it);
   }
   for (const auto& [path, row] : ours) EXPECT_TRUE(c.onlyOurs.count(path) != 0) << "only we list " << path;
+}
+
+std::string StreamSha256(PItemData item) {
+  auto* stream = static_cast<fse::TCommonStream*>(item->Reserved3)->GetStream();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(item->lStreamDataSize));
+  stream->Seek(0, fse::SeekOrigin::Begin);
+  EXPECT_EQ(stream->Read(bytes.data(), static_cast<std::int64_t>(bytes.size())), item->lStreamDataSize);
+  return testsupport::Sha256Hex(bytes);
+}
+
+// TSK too takes a deleted file's clusters as contiguous from its first one, so the bytes agree.
+TEST_P(FatCorpus, DeletedContentAgreesWithIcat) {
+  if (!testsupport::HaveTool("icat")) GTEST_SKIP() << "icat (The Sleuth Kit) is not installed";
+  const CorpusCase& c = GetParam();
+  REQUIRE_CORPUS(image, c.image);
+  auto volume = OpenImage(image);
+  std::map<std::string, PItemData> ours;
+  for (const PItemData item : fattest::ListTree(*volume)) {
+    const std::string path = Lower(fattest::RelativePath(item));
+    ours.emplace(c.tskCutsLongNames ? CutLikeTsk(path) : path, item);
+  }
+  for (const auto& [path, row] : FlsRows(image, c.fsType, c.tskCutsLongNames)) {
+    if (!row.deleted || row.directory || row.size == 0 || c.onlyTsk.count(path) != 0) continue;
+    const auto found = ours.find(path);
+    ASSERT_NE(found, ours.end()) << path;
+    std::vector<std::string> argv{"icat"};
+    if (!c.fsType.empty()) argv.insert(argv.end(), {"-f", c.fsType});
+    argv.insert(argv.end(), {image.string(), row.inode});
+    const testsupport::CommandResult icat = testsupport::RunCommand(argv);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(icat.output.data()),
+                                              icat.output.size());
+    EXPECT_EQ(StreamSha256(found->second), testsupport::Sha256Hex(bytes)) << path;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

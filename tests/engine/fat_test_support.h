@@ -43,11 +43,12 @@ inline FseBool FSE_CALL Collect(PItemData item, int64_t, int64_t, void* user) {
 // The records an enumeration reports, in order.
 inline std::vector<PItemData> Enumerate(fse::TFATVolume& volume, _EnumOptions options, _EnumResult* result = nullptr) {
   std::vector<PItemData> items;
+  void* const userData = volume.CallBackUserData();
   volume.SetOnEnumerateCallBack(Collect);
   volume.SetCallBackUserData(&items);
   const _EnumResult r = volume.StartEnumeration(&options);
   if (result != nullptr) *result = r;
-  volume.SetCallBackUserData(nullptr);
+  volume.SetCallBackUserData(userData);
   return items;
 }
 
@@ -72,9 +73,10 @@ inline std::string RelativePath(const PItemData item) {
   return path;
 }
 
+// Case is ignored, as on the volume.
 inline PItemData FindByPath(const std::vector<PItemData>& items, const std::string& relative) {
   for (const PItemData item : items) {
-    if (RelativePath(item) == relative) return item;
+    if (fse::EqualsIgnoreCase(fse::ToUtf16(RelativePath(item)), fse::ToUtf16(relative))) return item;
   }
   return nullptr;
 }

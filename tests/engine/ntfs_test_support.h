@@ -51,12 +51,16 @@ inline FseBool FSE_CALL CollectItem(PItemData item, std::int64_t, std::int64_t, 
 inline std::vector<PItemData> Enumerate(fse::TNTFSVolume& volume, _EnumOptions options,
                                         _EnumResult* result = nullptr) {
   std::vector<PItemData> items;
+  void* const userData = volume.CallBackUserData();
+  const TOnProgressCallback progress = volume.OnProgressCallBack();
+  volume.SetOnProgressCallBack(nullptr);
   volume.SetOnEnumerateCallBack(&CollectItem);
   volume.SetCallBackUserData(&items);
   const _EnumResult r = volume.StartEnumeration(&options);
   if (result != nullptr) *result = r;
   volume.SetOnEnumerateCallBack(nullptr);
-  volume.SetCallBackUserData(nullptr);
+  volume.SetCallBackUserData(userData);
+  volume.SetOnProgressCallBack(progress);
   return items;
 }
 

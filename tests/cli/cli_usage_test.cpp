@@ -1,0 +1,103 @@
+// retrievo-cli's answers to wrong calls and unusable sources: exit code and a message that says what to do.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "cli_test_support.h"
+
+namespace {
+
+using clitest::RunCli;
+
+struct BadCall {
+  std::vector<std::string> args;
+  int exitCode;
+  std::string message;  // part of standard error
+};
+
+TEST(CliUsage, WrongCallsSayWhatToWrite) {
+  REQUIRE_FIXTURE(image, "ntfs-basic");
+  const std::string img = image.string();
+  const std::vector<BadCall> calls = {
+      {{}, 1, "usage: retrievo-cli COMMAND"},
+      {{"undelete"}, 1, "unknown command 'undelete'"},
+      {{"ls"}, 1, "ls needs a SOURCE"},
+      {{"ls", img, "--bogus"}, 1, "unknown option --bogus"},
+      {{"ls", img, "--mask"}, 1, "--mask needs a value"},
+      {{"ls", img, "--size", "5K..1K"}, 1, "FROM is above TO"},
+      {{"ls", img, "--size", "12"}, 1, "range FROM..TO"},
+      {{"ls", img, "--size", "1X.."}, 1, "is not a size"},
+      {{"ls", img, "--min-quality", "101"}, 1, "0 to 100"},
+      {{"ls", img, "--date", "changed:2020-01-01.."}, 1, "created|modified|accessed"},
+      {{"ls", img, "--date", "modified:2020-13-01.."}, 1, "is not a date"},
+      {{"ls", img, "--attr", "h"}, 1, "+X or -X"},
+      {{"ls", img, "--attr", "+x"}, 1, "unknown attribute 'x'"},
+      {{"ls", img, "--format", "xml"}, 1, "table, csv or json"},
+      {{"ls", img, "--mask", "[ab"}, 1, "Invalid file name mask"},
+      {{"recover", img, "--all-deleted"}, 1, "needs --to DIR"},
+      {{"recover", img, "--to", "/tmp/x"}, 1, "either PATH... or --all-deleted"},
+      {{"cat", img}, 1, "cat takes SOURCE and PATH"},
+  };
+  for (const auto& call : calls) {
+    const auto run = RunCli(call.args);
+    EXPECT_EQ(run.exitCode, call.exitCode) << testing::PrintToString(call.args);
+    EXPECT_NE(run.err.find(call.message), std::string::npos) << testing::PrintToString(call.args) << "\n" << run.err;
+  }
+}
+
+TEST(CliUsage, EveryCommandHasHelpWithTheExitCodes) {
+  for (const std::string command : {"drives", "scan", "ls", "recover", "cat"}) {
+    const auto run = RunCli({command, "--help"});
+    EXPECT_EQ(run.exitCode, 0) << command;
+    EXPECT_NE(run.out.find("usage: retrievo-cli " + command), std::string::npos) << command;
+    EXPECT_NE(run.out.find("Exit codes: 0 done"), std::string::npos) << command;
+  }
+  EXPECT_NE(RunCli({"--help"}).out.find("recover"), std::string::npos);
+}
+
+TEST(CliSource, UnusableSourcesEndWithCode2AndAReason) {
+  const auto zeros = testsupport::ScratchDir("cli-source") / "zeros.img";
+  std::ofstream(zeros) << std::string(1 << 20, '\0');
+  const std::vector<BadCall> calls = {
+      {{"scan", "/nonexistent/disk.img"}, 2, "cannot find '/nonexistent/disk.img'"},
+      {{"scan", zeros.string()}, 2, "only NTFS and FAT12/16/32 volumes can be read"},
+      {{"scan", "Q:"}, 2, "there is no drive Q:"},
+      {{"scan", "--image", "/nonexistent/disk.img"}, 2, "cannot find '/nonexistent/disk.img'"},
+  };
+  for (const auto& call : calls) {
+    const auto run = RunCli(call.args);
+    EXPECT_EQ(run.exitCode, call.exitCode) << testing::PrintToString(call.args);
+    EXPECT_NE(run.err.find(call.message), std::string::npos) << testing::PrintToString(call.args) << "\n" << run.err;
+  }
+}
+
+TEST(CliScan, CountsAndImageLetters) {
+  REQUIRE_FIXTURE(image, "fat32-basic");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"scan", image.string()},
+                                               {"scan", "--image", "K=" + image.string(), "K:"},
+                                               {"scan", "--image", image.string()}}) {
+    const auto run = RunCli(args);
+    EXPECT_EQ(run.exitCode, 0) << testing::PrintToString(args) << run.err;
+    EXPECT_NE(run.out.find("FAT32"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("deleted files:   24"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("result:          No Error"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "") << "no progress bar when standard error is not a terminal";
+  }
+  EXPECT_NE(RunCli({"scan", "--image", "K=" + image.string(), "K:"}).out.find("volume:          K:"),
+            std::string::npos);
+}
+
+TEST(CliDrives, ListsTheImagesGiven) {
+  REQUIRE_FIXTURE(ntfs, "ntfs-basic");
+  REQUIRE_FIXTURE(fat, "fat12-basic");
+  const auto run = RunCli({"drives", "--image", "X=" + ntfs.string(), "--image", fat.string(), "--format", "csv"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto rows = clitest::ParseCsv(run.out);
+  std::map<std::string, std::string> fileSystemBySource;
+  for (const auto& row : rows) fileSystemBySource[row.at("source")] = row.at("filesystem");
+  EXPECT_EQ(fileSystemBySource[ntfs.string()], "NTFS");
+  EXPECT_EQ(fileSystemBySource[fat.string()], "FAT12");
+  EXPECT_NE(run.out.find("X:," + ntfs.string()), std::string::npos) << run.out;
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The deep scan: after a quick format the old directories are unreachable from the new root; the pass
+// over the data area finds records with full eight-character names and, through the folders among them,
+// their contents.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "fat_test_support.h"
+#include "support/run_command.h"
+#include "support/sha256.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fattest::Enumerate;
+using fattest::OpenImage;
+using fattest::Options;
+
+std::string StreamSha256(PItemData item) {
+  auto* stream = static_cast<fse::TCommonStream*>(item->Reserved3)->GetStream();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(item->lStreamDataSize));
+  stream->Seek(0, fse::SeekOrigin::Begin);
+  EXPECT_EQ(stream->Read(bytes.data(), static_cast<std::int64_t>(bytes.size())), item->lStreamDataSize);
+  return testsupport::Sha256Hex(bytes);
+}
+
+std::string Sha256Of(const std::string& text) {
+  return testsupport::Sha256Hex(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+// A FAT32 volume with \Projects\ARCHIVE1\{report.txt, SUBDIR99\deep.txt}, quick-formatted again.
+class FatDeepScanFormatted : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testsupport::HaveTool("mkfs.fat") || !testsupport::HaveTool("mcopy")) GTEST_SKIP() << "dosfstools/mtools missing";
+    work_ = testsupport::ScratchDir("fat-deep-formatted");
+    image_ = work_ / "formatted.img";
+    const std::string script =
+        "set -e; export MTOOLS_SKIP_CHECK=1; mkfs.fat -F 32 -s 1 -C \"$0\" 36864 >/dev/null; "
+        "printf '%s' \"$2\" > \"$1/report.txt\"; printf '%s' \"$3\" > \"$1/deep.txt\"; "
+        "mmd -i \"$0\" ::/Projects ::/Projects/ARCHIVE1 ::/Projects/ARCHIVE1/SUBDIR99; "
+        "mcopy -i \"$0\" \"$1/report.txt\" ::/Projects/ARCHIVE1/; "
+        "mcopy -i \"$0\" \"$1/deep.txt\" ::/Projects/ARCHIVE1/SUBDIR99/; "
+        "mkfs.fat -F 32 -s 1 \"$0\" >/dev/null";
+    ASSERT_EQ(testsupport::RunCommand({"sh", "-c", script, image_.string(), work_.string(), kReport, kDeep}).exitCode,
+              0);
+  }
+
+  static constexpr const char* kReport = "quarterly figures, kept in a folder the format forgot\n";
+  static constexpr const char* kDeep = "two levels down\n";
+  fs::path work_;
+  fs::path image_;
+};
+
+TEST_F(FatDeepScanFormatted, NormalScanFindsNothing) {
+  auto volume = OpenImage(image_);
+  EXPECT_TRUE(fattest::ListTree(*volume).empty());
+  EXPECT_TRUE(Enumerate(*volume, Options(-1, -1, true)).empty());
+}
+
+TEST_F(FatDeepScanFormatted, DeepScanFindsTheLostFolderAndItsContents) {
+  auto volume = OpenImage(image_, true);
+  EXPECT_TRUE(fattest::ListTree(*volume).empty()) << "deep finds stay out of the root's own listing";
+  const auto lost = Enumerate(*volume, Options(-1, -1, false));
+  ASSERT_EQ(lost.size(), 1u);
+  const PItemData archive = lost[0];
+  EXPECT_EQ(fattest::Utf8(archive->strFileName), "ARCHIVE1");
+  EXPECT_TRUE(archive->bisDirectory && archive->bisDeleted);
+  // Listed under the unknown-files folder, but its record names the root as its parent.
+  EXPECT_EQ(archive->lParentFolderID, volume->RootEntry()->lEntryID);
+  EXPECT_EQ(archive->lParentFolderIDEx, -1);
+
+  std::map<std::string, PItemData> contents;
+  for (const PItemData item : Enumerate(*volume, Options(archive->lEntryID, archive->lEntryIDEx, true))) {
+    EXPECT_TRUE(item->bisDeleted) << fattest::RelativePath(item);
+    contents[fattest::RelativePath(item)] = item;
+  }
+  ASSERT_EQ(contents.size(), 3u);
+  ASSERT_EQ(contents.count("ARCHIVE1/REPORT.TXT"), 1u);
+  ASSERT_EQ(contents.count("ARCHIVE1/SUBDIR99/DEEP.TXT"), 1u);
+  EXPECT_EQ(contents.count("ARCHIVE1/SUBDIR99"), 1u);
+  EXPECT_EQ(StreamSha256(contents["ARCHIVE1/REPORT.TXT"]), Sha256Of(kReport));
+  EXPECT_EQ(StreamSha256(contents["ARCHIVE1/SUBDIR99/DEEP.TXT"]), Sha256Of(kDeep));
+  EXPECT_EQ(contents["ARCHIVE1/REPORT.TXT"]->wQuality, 100);
+}
+
+struct ProgressCount {
+  int calls = 0;
+  std::int64_t last = -1;
+  std::int64_t total = 0;
+  bool stop = false;
+};
+
+FseBool FSE_CALL CountProgress(int32_t, const char16*, int64_t current, int64_t total, void* user) {
+  auto* count = static_cast<ProgressCount*>(user);
+  ++count->calls;
+  EXPECT_GT(current, count->last);
+  count->last = current;
+  count->total = total;
+  return count->stop ? 1 : 0;
+}
+
+TEST_F(FatDeepScanFormatted, ProgressRunsOverTheDataAreaAndAStopEndsThePass) {
+  for (const bool stop : {false, true}) {
+    fse::TFATVolume volume;
+    ProgressCount count;
+    count.stop = stop;
+    volume.SetOnProgressCallBack(CountProgress);
+    volume.SetCallBackUserData(&count);
+    EXPECT_EQ(volume.OpenVolume(testsupport::DriveLetterFor(image_), true, true), 0);
+    volume.SetCallBackUserData(nullptr);
+    const auto& g = volume.Geometry();
+    EXPECT_EQ(count.total, static_cast<std::int64_t>(g.ClusterCount) * g.BytesPerCluster);
+    if (stop) {
+      EXPECT_EQ(count.calls, 1);
+      EXPECT_TRUE(Enumerate(volume, Options(-1, -1, false)).empty());
+    } else {
+      EXPECT_GT(count.calls, 1);
+      EXPECT_EQ(Enumerate(volume, Options(-1, -1, false)).size(), 1u);
+    }
+  }
+}
+
+TEST(FatDeepScan, ReformattedFixtureGivesBackAnEightCharacterName) {
+  REQUIRE_FIXTURE(image, "fat32-reformatted");
+  auto volume = OpenImage(image, true);
+  const auto lost = Enumerate(*volume, Options(-1, -1, true));
+  const PItemData jpeg = fattest::FindByPath(lost, "IMG_1001.JPG");
+  ASSERT_NE(jpeg, nullptr);
+  for (const auto& row : testsupport::LoadManifest("fat32-reformatted")) {
+    if (row.path == "\\Photos\\2021\\IMG_1001.JPG") {
+      EXPECT_EQ(StreamSha256(jpeg), row.sha256);
+    }
+  }
+  // The new files are live and where they belong.
+  std::vector<std::string> live;
+  for (const PItemData item : fattest::ListTree(*volume)) live.push_back(fattest::RelativePath(item));
+  EXPECT_EQ(live, (std::vector<std::string>{"NEWFILE.TXT", "Setup Notes.txt"}));
+}
+
+// On FAT16 the pass reads live ground too: what the normal walk made is neither made again nor moved.
+TEST(FatDeepScan, LiveVolumeKeepsItsTree) {
+  REQUIRE_FIXTURE(image, "fat16-basic");
+  auto plain = OpenImage(image);
+  auto deep = OpenImage(image, true);
+  std::vector<std::string> before;
+  std::vector<std::string> after;
+  for (const PItemData item : fattest::ListTree(*plain)) before.push_back(fattest::RelativePath(item));
+  for (const PItemData item : fattest::ListTree(*deep)) after.push_back(fattest::RelativePath(item));
+  EXPECT_EQ(before, after);
+  for (const PItemData item : Enumerate(*deep, Options(-1, -1, false))) {
+    ADD_FAILURE() << "deep find on a volume whose directories are all reachable: " << fattest::RelativePath(item);
+  }
+}
+
+}  // namespace

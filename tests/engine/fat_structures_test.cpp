@@ -1,0 +1,205 @@
+// The FAT reader's on-disk structures on hand-made bytes: FAT values, directory records, long names,
+// DOS times and the quality figure.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+#include "fat/dir_record.h"
+#include "fat/fat_quality.h"
+#include "fat/fat_table.h"
+#include "platform/filetime.h"
+
+namespace {
+
+using namespace fse;
+
+TEST(FatTable, ValuesAreNormalisedPerWidth) {
+  // FAT12: cluster 2 = low 12 bits of the word at byte 3, cluster 3 = high 12 bits of the word at byte 4.
+  const TFatTable fat12(dfst_FAT12, {0xF0, 0xFF, 0xFF, 0x03, 0x40, 0x00, 0xF7, 0xFF, 0xFF, 0xF0, 0xFF, 0x00});
+  EXPECT_EQ(fat12.GetFatEntry(2), 0x003u);
+  EXPECT_EQ(fat12.GetFatEntry(3), 0x004u);
+  EXPECT_EQ(fat12.GetFatEntry(4), kFatBadCluster);     // 0xFF7
+  EXPECT_EQ(fat12.GetFatEntry(5), kFatEndOfChain);     // 0xFFF
+  EXPECT_EQ(fat12.GetFatEntry(6), kFatReservedValue);  // 0xFF0
+  EXPECT_EQ(fat12.GetFatEntry(7), 0x00Fu);
+  EXPECT_EQ(fat12.GetFatEntry(100), 0u) << "beyond the table reads as free";
+
+  const TFatTable fat16(dfst_FAT16, {0, 0, 0, 0, 0xF7, 0xFF, 0xF8, 0xFF, 0x34, 0x12, 0xF0, 0xFF});
+  EXPECT_EQ(fat16.GetFatEntry(2), kFatReservedValue);  // bad cluster 0xFFF7
+  EXPECT_EQ(fat16.GetFatEntry(3), kFatEndOfChain);
+  EXPECT_EQ(fat16.GetFatEntry(4), 0x1234u);
+  EXPECT_EQ(fat16.GetFatEntry(5), kFatReservedValue);
+
+  const TFatTable fat32(dfst_FAT32, {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x05, 0, 0, 0xF0});
+  EXPECT_EQ(fat32.GetFatEntry(2), 0x0FFFFFFFu) << "FAT32 end marks keep their value";
+  EXPECT_EQ(fat32.GetFatEntry(3), 5u) << "the top four bits are not part of the value";
+  EXPECT_EQ(fat32.GetFatEntry(-1), 0u);
+}
+
+std::array<std::uint8_t, 32> ShortRecord(const char* name11, std::uint8_t attributes, std::uint32_t cluster,
+                                         std::uint32_t size) {
+  std::array<std::uint8_t, 32> r{};
+  std::memcpy(r.data(), name11, 11);
+  r[11] = attributes;
+  r[20] = static_cast<std::uint8_t>(cluster >> 16);
+  r[21] = static_cast<std::uint8_t>(cluster >> 24);
+  r[26] = static_cast<std::uint8_t>(cluster);
+  r[27] = static_cast<std::uint8_t>(cluster >> 8);
+  for (int i = 0; i < 4; ++i) r[28 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+  return r;
+}
+
+TFatGeometry SmallGeometry() {
+  TFatGeometry g;
+  g.BytesPerSector = 512;
+  g.SectorsPerCluster = 1;
+  g.BytesPerCluster = 512;
+  g.FirstdataSector = 100;
+  g.ClusterCount = 1000;
+  g.SectorCount = 1100;
+  g.FatType = dfst_FAT32;
+  return g;
+}
+
+TEST(FatDirRecord, PlausibilityNormalAndStrict) {
+  struct Case {
+    const char* what;
+    std::array<std::uint8_t, 32> record;
+    bool normal;
+    bool strict;
+  };
+  const Case cases[] = {
+      {"full name", ShortRecord("IMG_0001JPG", 0x20, 5, 1000), true, true},
+      {"padded name", ShortRecord("IMG1    JPG", 0x20, 5, 1000), true, false},
+      {"deleted mark", ShortRecord("\xE5MG_0001JPG", 0x20, 5, 1000), true, false},
+      {"tilde", ShortRecord("LONGFI~1TXT", 0x20, 5, 1000), true, false},
+      {"accented", ShortRecord("\xC4RGERN\xFC\xFCTXT", 0x20, 5, 1000), true, true},
+      {"forbidden character", ShortRecord("A*B     TXT", 0x20, 5, 1000), false, false},
+      {"control byte",
+       ShortRecord("\x01"
+                   "BCDEFGHTXT",
+                   0x20, 5, 1000),
+       false, false},
+      {"empty file, cluster 0", ShortRecord("EMPTY   TXT", 0x20, 0, 0), false, false},
+      {"cluster 1", ShortRecord("ONE     TXT", 0x20, 1, 10), false, false},
+      {"last data cluster", ShortRecord("LASTCLUSTXT", 0x20, 1001, 10), true, true},
+      {"past the data area", ShortRecord("PASTENDSTXT", 0x20, 1002, 10), false, false},
+      {"attribute above 0x3F", ShortRecord("ATTRIBUTTXT", 0x40, 5, 10), false, false},
+      {"long-name part", ShortRecord("ABCDEFGHIJK", 0x0F, 5, 10), true, true},
+      {"size beyond the data area", ShortRecord("HUGEFILETXT", 0x20, 5, 512001), false, false},
+      {"end marker", ShortRecord("\0\0\0\0\0\0\0\0\0\0\0", 0, 0, 0), false, false},
+  };
+  const TFatGeometry g = SmallGeometry();
+  for (const Case& c : cases) {
+    const auto decoded = DecodeShortRecord(c.record);
+    ASSERT_TRUE(decoded.has_value()) << c.what;
+    EXPECT_EQ(IsValidDirEntry(*decoded, false, g), c.normal) << c.what;
+    EXPECT_EQ(IsValidDirEntry(*decoded, true, g), c.strict) << c.what;
+  }
+  EXPECT_FALSE(DecodeShortRecord(ByteSpan(cases[0].record).first(31)).has_value());
+}
+
+TEST(FatDirRecord, ShortNames) {
+  const auto name = [](const char* bytes) {
+    return ShortFileNameText(*DecodeShortRecord(ShortRecord(bytes, 0x20, 5, 1)));
+  };
+  EXPECT_EQ(name("README  TXT"), u"README.TXT");
+  EXPECT_EQ(name("NOEXT      "), u"NOEXT");
+  EXPECT_EQ(name("\xE5"
+                 "BC     TXT"),
+            u"\u00E5BC.TXT");
+  EXPECT_EQ(name("A\0BCDEFGTXT"), u"A.TXT") << "a NUL ends each part";
+  EXPECT_EQ(name("\x80URO    TXT"), u"\u20ACURO.TXT") << "Windows-1252";
+  EXPECT_TRUE(DecodeShortRecord(ShortRecord(".          ", 0x10, 5, 0))->IsDotRecord());
+  EXPECT_TRUE(DecodeShortRecord(ShortRecord("..         ", 0x10, 5, 0))->IsDotRecord());
+  EXPECT_FALSE(DecodeShortRecord(ShortRecord("...        ", 0x10, 5, 0))->IsDotRecord());
+}
+
+// A long-name part holding the 13 units of text (NUL-ended and 0xFFFF-filled when shorter).
+std::array<std::uint8_t, 32> LongPart(std::uint8_t sequence, const std::u16string& text) {
+  std::array<std::uint8_t, 32> r{};
+  r[0] = sequence;
+  r[11] = 0x0F;
+  static constexpr std::size_t kUnits[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
+  for (std::size_t i = 0; i < 13; ++i) {
+    const char16_t unit = i < text.size() ? text[i] : i == text.size() ? 0 : 0xFFFF;
+    r[kUnits[i]] = static_cast<std::uint8_t>(unit);
+    r[kUnits[i] + 1] = static_cast<std::uint8_t>(unit >> 8);
+  }
+  return r;
+}
+
+TEST(FatDirRecord, LongNames) {
+  TLongNameCollector names;
+  EXPECT_EQ(names.NameFor(false), u"");
+  EXPECT_TRUE(IsLongNameEntry(LongPart(0x41, u"x")));
+  EXPECT_FALSE(IsLongNameEntry(ShortRecord("README  TXT", 0x20, 5, 1)));
+
+  names.Add(LongPart(0x41, u"Exactly13Char"));
+  EXPECT_EQ(names.NameFor(false), u"Exactly13Char") << "no terminator needed";
+
+  names.Clear();
+  names.Add(LongPart(0x42, u"n"));
+  names.Add(LongPart(0x01, u"Fourteen char"));
+  EXPECT_EQ(names.NameFor(false), u"Fourteen charn") << "the fill after the NUL is dropped";
+
+  // A live name stops at the part marked last; a deleted one (parts marked 0xE5) takes every part.
+  names.Clear();
+  names.Add(LongPart(0x41, u"stale"));
+  names.Add(LongPart(0x41, u"fresh"));
+  EXPECT_EQ(names.NameFor(false), u"fresh");
+  names.Clear();
+  names.Add(LongPart(0xE5, u"t.txt"));
+  names.Add(LongPart(0xE5, u"Deleted long "));
+  EXPECT_EQ(names.NameFor(true), u"Deleted long t.txt");
+}
+
+TEST(FatDirRecord, DosTimes) {
+  // 2004-06-01 15:00:04, stored as wall-clock time without any zone shift.
+  const std::uint16_t date = (2004 - 1980) << 9 | 6 << 5 | 1;
+  const std::uint16_t time = 15 << 11 | 0 << 5 | 2;
+  EXPECT_EQ(FileTimeToIsoString(DosDateTimeToFileTime(date, time)), "2004-06-01 15:00:04");
+  EXPECT_EQ(DosDateTimeToFileTime(0, 0), 0) << "day 0 of month 0";
+  EXPECT_EQ(DosDateTimeToFileTime(date, 24 << 11), 0) << "hour 24";
+  EXPECT_EQ(DosDateTimeToFileTime((2001 - 1980) << 9 | 2 << 5 | 29, 0), 0) << "29 February 2001";
+}
+
+TEST(FatQuality, Rounding) {
+  EXPECT_EQ(PercentHalfEven(7, 10), 70);
+  EXPECT_EQ(PercentHalfEven(5, 8), 62);  // 62.5
+  EXPECT_EQ(PercentHalfEven(7, 8), 88);  // 87.5
+  EXPECT_EQ(PercentHalfEven(1, 3), 33);
+  EXPECT_EQ(PercentHalfEven(2, 3), 67);
+}
+
+TEST(FatQuality, DeletedFileRatesTheFreeShareOfItsClusters) {
+  TFatGeometry g = SmallGeometry();
+  g.ClusterCount = 20;
+  // FAT32: clusters 2..21; 4, 5, 6 hold other files' values, 8 holds 0x0FFFFFF8, 9 holds 0x0FFFFFFF.
+  std::vector<std::uint8_t> bytes(22 * 4, 0);
+  const auto set = [&bytes](int cluster, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[cluster * 4 + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  };
+  set(4, 5);
+  set(5, 6);
+  set(6, 30);
+  set(8, 0x0FFFFFF8);
+  set(9, 0x0FFFFFFF);
+  const TFatTable fat(dfst_FAT32, bytes);
+  const auto sectorOf = [&g](int cluster) { return g.ClusterToSector(cluster); };
+  EXPECT_EQ(DeletedFileQuality(fat, g, sectorOf(2), 10 * 512), 60) << "4 of 10 in use: 4, 5, 6 and 9";
+  EXPECT_EQ(DeletedFileQuality(fat, g, sectorOf(5), 8 * 512), 62) << "3 of 8 in use: 5, 6, 9 (62.5)";
+  EXPECT_EQ(DeletedFileQuality(fat, g, sectorOf(8), 512), 100) << "0x0FFFFFF8 counts as free";
+  EXPECT_EQ(DeletedFileQuality(fat, g, sectorOf(9), 512), 0) << "0x0FFFFFFF counts as used";
+  EXPECT_EQ(DeletedFileQuality(fat, g, sectorOf(10), 0), 0) << "no clusters";
+  EXPECT_EQ(DeletedFileQuality(fat, g, sectorOf(20), 100 * 512), 100) << "rated over clusters 20 and 21 only";
+  EXPECT_EQ(DeletedFileQuality(fat, g, sectorOf(22), 512), 0) << "past the data area";
+
+  // FAT16: every end-of-chain value counts as free.
+  const TFatTable fat16(dfst_FAT16, {0, 0, 0, 0, 0xFF, 0xFF, 0xF8, 0xFF, 0x07, 0x00});
+  g.FatType = dfst_FAT16;
+  EXPECT_EQ(DeletedFileQuality(fat16, g, sectorOf(2), 3 * 512), 67);
+}
+
+}  // namespace

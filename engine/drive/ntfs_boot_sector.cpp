@@ -9,7 +9,9 @@
 namespace fse {
 namespace {
 
-bool PowerOfTwo(std::uint64_t v) { return v != 0 && (v & (v - 1)) == 0; }
+bool PowerOfTwo(std::uint64_t v) {
+  return v != 0 && (v & (v - 1)) == 0;
+}
 
 // Clusters per record and per index block: positive = clusters, negative = 2^-n bytes.
 std::uint32_t RecordBytes(std::int8_t encoded, std::uint32_t bytesPerCluster) {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "ntfs/data_stream.h"
 #include "ntfs/mft_record.h"
 #include "ntfs/ntfs_volume.h"
 #include "platform/debug_log.h"
@@ -76,11 +75,6 @@ std::optional<TAttributeHeader> TAttributeHeader::Parse(ByteSpan record, std::si
   return h;
 }
 
-struct TNTFS_ATTRIBUTE::TStreams {
-  std::unique_ptr<TDataStream> stream;
-  TCommonStream common;
-};
-
 TNTFS_ATTRIBUTE::TNTFS_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header, TParseContext& context)
     : FRecord(record), FAttType(header.type), FAttributeID(header.id), FNonResident(header.nonResident) {
   if (!header.nameBytes.empty()) {
@@ -90,7 +84,9 @@ TNTFS_ATTRIBUTE::TNTFS_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeade
 
 TNTFS_ATTRIBUTE::~TNTFS_ATTRIBUTE() = default;
 
-std::int64_t TNTFS_ATTRIBUTE::ReadData(std::int64_t /*offset*/, std::span<std::uint8_t> /*out*/) { return 0; }
+std::int64_t TNTFS_ATTRIBUTE::ReadData(std::int64_t /*offset*/, std::span<std::uint8_t> /*out*/) {
+  return 0;
+}
 
 void TNTFS_ATTRIBUTE::Append(TNTFS_ATTRIBUTE* /*att*/) {
   DebugLog("an extent was joined to an attribute that cannot take one; ignored");
@@ -98,15 +94,12 @@ void TNTFS_ATTRIBUTE::Append(TNTFS_ATTRIBUTE* /*att*/) {
 
 TReadStream* TNTFS_ATTRIBUTE::GetReadStream() {
   if (FAttType != kAttrData || FRecord == nullptr || FRecord->Volume() == nullptr) return nullptr;
-  if (!FStreams) FStreams = std::make_unique<TStreams>();
-  if (!FStreams->stream) FStreams->stream = std::make_unique<TDataStream>(this);
-  return FStreams->stream.get();
+  return &FRecord->Volume()->StreamsOf(this).stream;
 }
 
 TCommonStream* TNTFS_ATTRIBUTE::CommonStream() {
-  if (!FStreams) FStreams = std::make_unique<TStreams>();
-  FStreams->common.SetNTFSAttribute(this);
-  return &FStreams->common;
+  if (FAttType != kAttrData || FRecord == nullptr || FRecord->Volume() == nullptr) return nullptr;
+  return &FRecord->Volume()->StreamsOf(this).common;
 }
 
 TNTFS_RESIDENT_ATTRIBUTE::TNTFS_RESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header,

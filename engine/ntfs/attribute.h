@@ -32,8 +32,8 @@ struct TAttributeHeader {
   bool nonResident = false;
   std::uint16_t flags = 0;
   std::uint16_t id = 0;
-  ByteSpan nameBytes;        // UTF-16LE stream name
-  ByteSpan whole;            // the whole attribute
+  ByteSpan nameBytes;  // UTF-16LE stream name
+  ByteSpan whole;      // the whole attribute
   // Resident
   ByteSpan value;
   std::uint16_t valueOffset = 0;
@@ -77,7 +77,8 @@ class TNTFS_ATTRIBUTE : public TStreamProvider {
   // Joins a further extent of the same stream (from an extension record).
   virtual void Append(TNTFS_ATTRIBUTE* att);
 
-  // The stream over the data; nullptr for attributes that hold no stream or without undelete support.
+  // The stream over the data (kept by the volume, made on first request); nullptr for attributes that
+  // hold no stream or are not part of a scanned volume.
   TReadStream* GetReadStream() override;
   TCommonStream* CommonStream();
 
@@ -104,10 +105,6 @@ class TNTFS_ATTRIBUTE : public TStreamProvider {
   std::uint32_t FAttType;
   std::uint16_t FAttributeID;
   bool FNonResident;
-
- private:
-  struct TStreams;
-  std::unique_ptr<TStreams> FStreams;  // made on first request
 };
 
 // Resident data: the value lies inside the MFT record. Its bytes are not kept: a read fetches the
@@ -120,9 +117,9 @@ class TNTFS_RESIDENT_ATTRIBUTE : public TNTFS_ATTRIBUTE {
   std::int64_t ReadData(std::int64_t offset, std::span<std::uint8_t> out) override;
 
  private:
-  std::uint32_t FSourceRecord;   // the MFT record that holds the value (a base or extension record)
-  std::uint16_t FSourceSeq;      // its sequence number as stored
-  std::uint16_t FHeaderOffset;   // where the attribute starts in that record
+  std::uint32_t FSourceRecord;  // the MFT record that holds the value (a base or extension record)
+  std::uint16_t FSourceSeq;     // its sequence number as stored
+  std::uint16_t FHeaderOffset;  // where the attribute starts in that record
 };
 
 }  // namespace fse

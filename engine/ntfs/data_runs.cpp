@@ -56,9 +56,10 @@ TDataRunPart DecodeRunList(ByteSpan runList, std::int64_t startVcn, std::int64_t
       run.sparse = 1;
       run.lcn = prev;
     } else {
-      run.lcn = prev + SignExtend(*delta, offsetSize);
-      run.outsideVolume = run.lcn < 0 || run.lcn > totalClusters || run.length > totalClusters - run.lcn;
-      prev = run.lcn;
+      const std::int64_t lcn = prev + SignExtend(*delta, offsetSize);
+      run.lcn = lcn;
+      run.outsideVolume = lcn < 0 || lcn > totalClusters || run.length > totalClusters - lcn || run.lcn != lcn;
+      prev = lcn;
     }
     pool.push_back(run);
     covered += run.length;

@@ -10,12 +10,14 @@ namespace fse {
 
 // One run as decoded. A run that would lie outside the volume keeps its place in the stream (so that
 // the runs after it keep their offsets) but is never read: its clusters read as zeros and count as lost.
+// The flags share a word with the cluster number (volumes address far fewer than 2^61 clusters), so
+// that the runs of a million files stay small.
 struct TDataRun {
-  std::int64_t lcn = 0;          // first cluster on the volume
+  std::int64_t lcn : 62 = 0;     // first cluster on the volume
+  std::uint64_t sparse : 1 = 0;  // 1: no clusters stored (reads as zeros)
+  std::uint64_t outsideVolume : 1 = 0;
   std::int64_t length = 0;       // clusters
   std::int64_t overwritten = 0;  // clusters of this run now in use by something else
-  std::uint8_t sparse = 0;       // 1: no clusters stored (reads as zeros)
-  bool outsideVolume = false;
 
   [[nodiscard]] bool Stored() const { return sparse == 0 && !outsideVolume; }
 };

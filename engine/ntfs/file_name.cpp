@@ -18,13 +18,14 @@ std::uint8_t TNTFS_FILENAME_ATTRIBUTE::NameSpaceOf(const TAttributeHeader& heade
 }
 
 TNTFS_FILENAME_ATTRIBUTE::TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header,
-                                                   TParseContext& context)
+                                                   TParseContext& context, bool keepTimes)
     : TNTFS_ATTRIBUTE(record, header, context) {
   const ByteSpan v = header.value;
   FParentRef = ReadLEOr<std::uint64_t>(v, 0x00);
-  FCreateTime = ReadLEOr<std::int64_t>(v, 0x08);
-  FAlteredTime = ReadLEOr<std::int64_t>(v, 0x10);
-  FReadTime = ReadLEOr<std::int64_t>(v, 0x20);
+  if (keepTimes) {
+    FTimes = context.arena.New<TTimes>(
+        TTimes{ReadLEOr<std::int64_t>(v, 0x08), ReadLEOr<std::int64_t>(v, 0x10), ReadLEOr<std::int64_t>(v, 0x20)});
+  }
   FFileFlags = ReadLEOr<std::uint32_t>(v, 0x38);
   FNameLength = ReadLEOr<std::uint8_t>(v, 0x40);
   FNameSpace = ReadLEOr<std::uint8_t>(v, 0x41);

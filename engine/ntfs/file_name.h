@@ -18,7 +18,9 @@ inline constexpr std::uint32_t kFileNameFlagDirectory = 0x10000000;
 class TNTFS_FILENAME_ATTRIBUTE : public TNTFS_ATTRIBUTE {
  public:
   // The header must be resident with a value long enough for the name it announces (see Valid).
-  TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header, TParseContext& context);
+  // keepTimes: the record has no standard information, so the name's times are the ones to show.
+  TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header, TParseContext& context,
+                           bool keepTimes);
   [[nodiscard]] static bool Valid(const TAttributeHeader& header);
   [[nodiscard]] static std::uint8_t NameSpaceOf(const TAttributeHeader& header);
 
@@ -27,9 +29,10 @@ class TNTFS_FILENAME_ATTRIBUTE : public TNTFS_ATTRIBUTE {
   [[nodiscard]] std::int64_t ParentRefNr() const { return static_cast<std::int64_t>(FParentRef & 0xFFFFFFFFFFFFULL); }
   [[nodiscard]] std::int64_t ParentSeqNr() const { return static_cast<std::int64_t>(FParentRef >> 48); }
   [[nodiscard]] int NameSpace() const { return FNameSpace; }
-  [[nodiscard]] std::int64_t CreateTime() const { return FileTimeToLocal(FCreateTime); }
-  [[nodiscard]] std::int64_t AlteredTime() const { return FileTimeToLocal(FAlteredTime); }
-  [[nodiscard]] std::int64_t ReadTime() const { return FileTimeToLocal(FReadTime); }
+  // The name's own times; 0 when its record has standard information (whose times are the ones shown).
+  [[nodiscard]] std::int64_t CreateTime() const { return FTimes ? FileTimeToLocal(FTimes->create) : 0; }
+  [[nodiscard]] std::int64_t AlteredTime() const { return FTimes ? FileTimeToLocal(FTimes->altered) : 0; }
+  [[nodiscard]] std::int64_t ReadTime() const { return FTimes ? FileTimeToLocal(FTimes->read) : 0; }
   [[nodiscard]] std::uint32_t FileFlags() const { return FFileFlags; }
   [[nodiscard]] bool IsDirectoryName() const { return (FFileFlags & kFileNameFlagDirectory) != 0; }
 
@@ -38,10 +41,11 @@ class TNTFS_FILENAME_ATTRIBUTE : public TNTFS_ATTRIBUTE {
   void SetCachedFullPath(const char16_t* path) { FFullPath = path; }
 
  private:
+  struct TTimes {
+    std::int64_t create, altered, read;
+  };
   std::uint64_t FParentRef = 0;
-  std::int64_t FCreateTime = 0;
-  std::int64_t FAlteredTime = 0;
-  std::int64_t FReadTime = 0;
+  const TTimes* FTimes = nullptr;
   const char16_t* FFilename = u"";
   const char16_t* FFullPath = nullptr;
   std::uint32_t FFileFlags = 0;

@@ -83,8 +83,8 @@ std::int64_t TMftLayout::MappedBytes() const {
 
 bool TMftLayout::AddExtent(ByteSpan runList, std::int64_t firstVcn) {
   TDataRunPool pool;
-  const TDataRunPart part = DecodeRunList(runList, firstVcn, std::numeric_limits<std::int64_t>::max() / 2,
-                                          FTotalClusters, pool);
+  const TDataRunPart part =
+      DecodeRunList(runList, firstVcn, std::numeric_limits<std::int64_t>::max() / 2, FTotalClusters, pool);
   std::int64_t vcn = firstVcn;
   for (std::uint32_t i = 0; i < part.FRunCount; ++i) {
     const TDataRun& run = pool[i];
@@ -127,8 +127,7 @@ void TMftLayout::FollowAttributeList(TVolumeHandle handle, ByteSpan record0) {
   if (listAttribute->nonResident) {
     // A long attribute list lies in clusters of its own.
     TDataRunPool pool;
-    const TDataRunPart part =
-        DecodeRunList(listAttribute->runList, 0, listAttribute->lastVcn, FTotalClusters, pool);
+    const TDataRunPart part = DecodeRunList(listAttribute->runList, 0, listAttribute->lastVcn, FTotalClusters, pool);
     for (std::uint32_t i = 0; i < part.FRunCount; ++i) {
       std::vector<std::uint8_t> piece(static_cast<std::size_t>(pool[i].length * FBytesPerCluster));
       if (pool[i].Stored()) ReadVolumeBytes(handle, pool[i].lcn * FBytesPerCluster, piece);
@@ -142,8 +141,8 @@ void TMftLayout::FollowAttributeList(TVolumeHandle handle, ByteSpan record0) {
   std::vector<std::uint8_t> record;
   for (const TListEntry& entry : MftDataEntries(list)) {
     if (std::ranges::any_of(FRuns, [&](const TMftRun& r) { return r.vcn == entry.startVcn; })) continue;
-    const auto extent = ReadRecord(handle, entry.record, record) ? FindDataExtent(record, entry.startVcn)
-                                                                 : std::nullopt;
+    const auto extent =
+        ReadRecord(handle, entry.record, record) ? FindDataExtent(record, entry.startVcn) : std::nullopt;
     if (!extent || !extent->nonResident || !AddExtent(extent->runList, entry.startVcn)) {
       DebugLog("Reading MFT: extent at VCN " + std::to_string(entry.startVcn) + " in record " +
                std::to_string(entry.record) + " cannot be read");

@@ -23,7 +23,8 @@ TNTFS_ATTRIBUTE* MakeAttribute(TParseContext& context, TNTFS_MFT_Record* record,
         return nullptr;
       }
       if (TNTFS_FILENAME_ATTRIBUTE::NameSpaceOf(header) == kNameSpaceDos) return nullptr;
-      return context.arena.New<TNTFS_FILENAME_ATTRIBUTE>(record, header, context);
+      return context.arena.New<TNTFS_FILENAME_ATTRIBUTE>(record, header, context,
+                                                         record->InformationAttribute() == nullptr);
     case kAttrData:
       if (header.nonResident) return context.arena.New<TNTFS_NONRESIDENT_ATTRIBUTE>(record, header, context);
       return context.arena.New<TNTFS_RESIDENT_ATTRIBUTE>(record, header, context, bytes, refnr);
@@ -33,7 +34,9 @@ TNTFS_ATTRIBUTE* MakeAttribute(TParseContext& context, TNTFS_MFT_Record* record,
 
 }  // namespace
 
-bool HasFileSignature(ByteSpan record) { return record.size() >= 4 && std::memcmp(record.data(), "FILE", 4) == 0; }
+bool HasFileSignature(ByteSpan record) {
+  return record.size() >= 4 && std::memcmp(record.data(), "FILE", 4) == 0;
+}
 
 TFixUpResult FixUpRecord(std::span<std::uint8_t> record, std::uint32_t bytesPerSector) {
   const ByteSpan view(record);
@@ -77,9 +80,14 @@ TNTFS_MFT_Record::~TNTFS_MFT_Record() {
     std::destroy_at(a);
     a = next;
   }
-  if (FItemDatas) {
-    for (PItemData item : *FItemDatas) FreeItemData(item);
+  if (FExtras) {
+    for (PItemData item : FExtras->itemDatas) FreeItemData(item);
   }
+}
+
+TNTFS_MFT_Record::TExtras& TNTFS_MFT_Record::Extras() {
+  if (!FExtras) FExtras = std::make_unique<TExtras>();
+  return *FExtras;
 }
 
 TNTFS_MFT_Record* TNTFS_MFT_Record::Create(TParseContext& context, ByteSpan record, std::uint32_t refnr) {
@@ -119,7 +127,8 @@ TNTFS_MFT_Record* TNTFS_MFT_Record::Create(TParseContext& context, ByteSpan reco
 }
 
 std::int64_t TNTFS_MFT_Record::TotalMainDataSize() const {
-  return FDefaultDataAttribute == nullptr ? 0 : FDefaultDataAttribute->DataLen();
+  const TNTFS_ATTRIBUTE* data = DefaultDataAttribute();
+  return data == nullptr ? 0 : data->DataLen();
 }
 
 int TNTFS_MFT_Record::AttributeCount() const {
@@ -167,16 +176,11 @@ void TNTFS_MFT_Record::AppendAttribute(TNTFS_ATTRIBUTE* attribute) {
     while (last->Next() != nullptr) last = last->Next();
     last->SetNext(attribute);
   }
-  if (attribute->AttributeType() == kAttrData && attribute->AttributeName().empty() &&
-      FDefaultDataAttribute == nullptr) {
-    FDefaultDataAttribute = attribute;
-  }
 }
 
 TNTFS_ATTRIBUTE* TNTFS_MFT_Record::ReleaseAttributes() {
   TNTFS_ATTRIBUTE* first = FFirstAttribute;
   FFirstAttribute = nullptr;
-  FDefaultDataAttribute = nullptr;
   return first;
 }
 
@@ -190,13 +194,13 @@ void TNTFS_MFT_Record::AdoptAttribute(TNTFS_ATTRIBUTE* attribute) {
 
 int TNTFS_MFT_Record::ParentRecordsCount() const {
   if (FParent == nullptr) return 0;
-  return 1 + (FMoreParents ? static_cast<int>(FMoreParents->size()) : 0);
+  return 1 + (FExtras ? static_cast<int>(FExtras->moreParents.size()) : 0);
 }
 
 TNTFS_MFT_Record* TNTFS_MFT_Record::ParentRecord(int index) const {
   if (index == 0) return FParent;
-  if (!FMoreParents || index < 0 || index > static_cast<int>(FMoreParents->size())) return nullptr;
-  return (*FMoreParents)[static_cast<std::size_t>(index - 1)];
+  if (!FExtras || index < 0 || index > static_cast<int>(FExtras->moreParents.size())) return nullptr;
+  return FExtras->moreParents[static_cast<std::size_t>(index - 1)];
 }
 
 TNTFS_MFT_Record* TNTFS_MFT_Record::FindParent(std::int64_t ref, std::int64_t seq) const {
@@ -210,7 +214,7 @@ TNTFS_MFT_Record* TNTFS_MFT_Record::FindParent(std::int64_t ref, std::int64_t se
 
 void TNTFS_MFT_Record::ClearParents() {
   FParent = nullptr;
-  FMoreParents.reset();
+  if (FExtras) FExtras->moreParents.clear();
 }
 
 void TNTFS_MFT_Record::AddParent(TNTFS_MFT_Record* parent) {
@@ -218,9 +222,10 @@ void TNTFS_MFT_Record::AddParent(TNTFS_MFT_Record* parent) {
     FParent = parent;
     return;
   }
-  if (FParent == parent || (FMoreParents && std::ranges::find(*FMoreParents, parent) != FMoreParents->end())) return;
-  if (!FMoreParents) FMoreParents = std::make_unique<std::vector<TNTFS_MFT_Record*>>();
-  FMoreParents->push_back(parent);
+  if (FParent == parent || (FExtras && std::ranges::find(FExtras->moreParents, parent) != FExtras->moreParents.end())) {
+    return;
+  }
+  Extras().moreParents.push_back(parent);
 }
 
 TNTFS_MFT_Record* TNTFS_MFT_Record::GetChild(int index) const {
@@ -231,23 +236,23 @@ void TNTFS_MFT_Record::SetFolderFigures(bool hasFiles, bool hasDeletedChilds, st
                                         std::int64_t totalSize, int subFolders) {
   FHasFiles = hasFiles;
   FHasDeletedChilds = hasDeletedChilds;
-  FFolderBaseSize = baseSize;
-  FTotalFolderSize = totalSize;
-  FSubFolderCount = subFolders;
   FStatsUpdated = true;
+  if (baseSize == 0 && totalSize == 0 && subFolders == 0 && !FExtras) return;
+  Extras().folderBaseSize = baseSize;
+  FExtras->totalFolderSize = totalSize;
+  FExtras->subFolderCount = subFolders;
 }
 
 PItemData TNTFS_MFT_Record::FindItemData(const void* name, const void* stream) const {
-  if (!FItemDatas) return nullptr;
-  for (PItemData item : *FItemDatas) {
+  if (!FExtras) return nullptr;
+  for (PItemData item : FExtras->itemDatas) {
     if (item->Reserved1 == name && item->Reserverd2 == stream) return item;
   }
   return nullptr;
 }
 
 void TNTFS_MFT_Record::KeepItemData(PItemData item) {
-  if (!FItemDatas) FItemDatas = std::make_unique<std::vector<PItemData>>();
-  FItemDatas->push_back(item);
+  Extras().itemDatas.push_back(item);
 }
 
 }  // namespace fse

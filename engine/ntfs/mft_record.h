@@ -57,14 +57,15 @@ class TNTFS_MFT_Record {
   [[nodiscard]] std::int64_t RefToBaseSeq() const { return FRefToBaseSeq; }
   [[nodiscard]] bool HasDeletedChilds() const { return FHasDeletedChilds; }
   [[nodiscard]] bool HasFiles() const { return FHasFiles; }
-  [[nodiscard]] std::int64_t Totalfolderize() const { return FTotalFolderSize; }
-  [[nodiscard]] std::int64_t FolderBasesize() const { return FFolderBaseSize; }
-  [[nodiscard]] int SubFolderCount() const { return FSubFolderCount; }
+  [[nodiscard]] std::int64_t Totalfolderize() const { return FExtras ? FExtras->totalFolderSize : 0; }
+  [[nodiscard]] std::int64_t FolderBasesize() const { return FExtras ? FExtras->folderBaseSize : 0; }
+  [[nodiscard]] int SubFolderCount() const { return FExtras ? FExtras->subFolderCount : 0; }
   [[nodiscard]] std::int64_t TotalMainDataSize() const;
   [[nodiscard]] const TNTFS_Information_Attribute* InformationAttribute() const {
     return FHasInformation ? &FInformation : nullptr;
   }
-  [[nodiscard]] TNTFS_ATTRIBUTE* DefaultDataAttribute() const { return FDefaultDataAttribute; }
+  // The unnamed data stream, or nullptr.
+  [[nodiscard]] TNTFS_ATTRIBUTE* DefaultDataAttribute() const { return FindAttribute(kAttrData, u""); }
 
   // Attributes in on-disk order (extension records' attributes appended).
   [[nodiscard]] TNTFS_ATTRIBUTE* FirstAttribute() const { return FFirstAttribute; }
@@ -115,25 +116,30 @@ class TNTFS_MFT_Record {
   void KeepItemData(PItemData item);
 
   // The generated name of a record without file names ("Unknown File (n_s)"), owned by the scan.
-  [[nodiscard]] const char16_t* DummyFilename() const { return FDummyFilename; }
-  void SetDummyFilename(const char16_t* name) { FDummyFilename = name; }
+  [[nodiscard]] const char16_t* DummyFilename() const { return FExtras ? FExtras->dummyFilename : nullptr; }
+  void SetDummyFilename(const char16_t* name) { Extras().dummyFilename = name; }
 
  private:
+  // What few records need: kept apart so that the many plain files stay small.
+  struct TExtras {
+    std::vector<TNTFS_MFT_Record*> moreParents;
+    std::vector<PItemData> itemDatas;
+    const char16_t* dummyFilename = nullptr;
+    std::int64_t totalFolderSize = 0;
+    std::int64_t folderBaseSize = 0;
+    int subFolderCount = 0;
+  };
+  TExtras& Extras();
+
   TNTFSVolume* FVolume;
   TNTFS_ATTRIBUTE* FFirstAttribute = nullptr;
-  TNTFS_ATTRIBUTE* FDefaultDataAttribute = nullptr;
   TNTFS_MFT_Record* FParent = nullptr;
-  std::unique_ptr<std::vector<TNTFS_MFT_Record*>> FMoreParents;
   TNTFS_MFT_Record** FChilds = nullptr;
-  std::unique_ptr<std::vector<PItemData>> FItemDatas;
-  const char16_t* FDummyFilename = nullptr;
+  std::unique_ptr<TExtras> FExtras;
   TNTFS_Information_Attribute FInformation;
-  std::int64_t FTotalFolderSize = 0;
-  std::int64_t FFolderBaseSize = 0;
   std::uint32_t FRefNr;
   std::uint32_t FChildCount = 0;
   std::uint32_t FRefToBase = 0;
-  std::int32_t FSubFolderCount = 0;
   std::uint16_t FSeqNr;
   std::uint16_t FRefToBaseSeq = 0;
   bool FDeleted = true;

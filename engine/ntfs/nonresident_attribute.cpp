@@ -21,9 +21,7 @@ constexpr std::int64_t kReadPiece = 10 * 1024 * 1024;
 
 TNTFS_NONRESIDENT_ATTRIBUTE::TNTFS_NONRESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header,
                                                          TParseContext& context)
-    : TNTFS_ATTRIBUTE(record, header, context),
-      FFlags(header.flags),
-      FCompressionUnit(header.compressionUnit) {
+    : TNTFS_ATTRIBUTE(record, header, context), FFlags(header.flags), FCompressionUnit(header.compressionUnit) {
   if (header.firstVcn == 0) {
     FDataLen = header.dataSize;
     FInitializedSize = std::min(header.initializedSize, header.dataSize);
@@ -153,7 +151,8 @@ bool TNTFS_NONRESIDENT_ATTRIBUTE::DecompressUnit(std::int64_t unit, std::span<st
   if (ReadClusters(firstVcn * bpc, packed) != std::ssize(packed)) return false;
   bool damaged = false;
   Lznt1Decompress(packed, out, damaged);
-  if (damaged) DebugLog("record " + std::to_string(FRecord->refnr()) + ": damaged compression unit " + std::to_string(unit));
+  if (damaged)
+    DebugLog("record " + std::to_string(FRecord->refnr()) + ": damaged compression unit " + std::to_string(unit));
   return true;
 }
 

@@ -12,7 +12,9 @@ namespace {
 constexpr std::int64_t kRootRecord = 5;
 constexpr std::int64_t kFirstUserRecord = 23;
 
-bool Has(TEnumTypes set, int member) { return (set & FSE_SET_BIT(member)) != 0; }
+bool Has(TEnumTypes set, int member) {
+  return (set & FSE_SET_BIT(member)) != 0;
+}
 
 }  // namespace
 
@@ -65,8 +67,8 @@ void TNTFSVolume::EnumerateLevel(TEnumContext& context, TNTFS_MFT_Record* parent
   if (parent != nullptr) parent->SetVisiting(false);
 }
 
-bool TNTFSVolume::EnumerateCandidate(TEnumContext& context, TNTFS_MFT_Record* parent, TNTFS_MFT_Record* record, std::int64_t current, std::int64_t total,
-                                     _EnumResult& result) {
+bool TNTFSVolume::EnumerateCandidate(TEnumContext& context, TNTFS_MFT_Record* parent, TNTFS_MFT_Record* record,
+                                     std::int64_t current, std::int64_t total, _EnumResult& result) {
   const PEnumOptions o = context.options;
   const std::int64_t parentId = o->lParentFolderID;
   const bool wholeVolume = parentId == FSE_PARENT_WHOLE_VOLUME;
@@ -87,8 +89,8 @@ bool TNTFSVolume::EnumerateCandidate(TEnumContext& context, TNTFS_MFT_Record* pa
     for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr; a = a->Next()) {
       if (a->AttributeType() != kAttrFileName) continue;
       auto* name = static_cast<TNTFS_FILENAME_ATTRIBUTE*>(a);
-      const bool accepted = context.filesOnly ? !record->isDirectory()
-                                              : !context.mask || context.mask->Matches(name->Filename());
+      const bool accepted =
+          context.filesOnly ? !record->isDirectory() : !context.mask || context.mask->Matches(name->Filename());
       const bool here = wholeVolume || fromRoot ||
                         (parent != nullptr && name->ParentRefNr() == parent->refnr() &&
                          (name->ParentSeqNr() == parent->SeqNr() || o->lParentFolderIDEx == -1));
@@ -117,8 +119,8 @@ bool TNTFSVolume::EnumerateCandidate(TEnumContext& context, TNTFS_MFT_Record* pa
       if (a->AttributeType() != kAttrData || (!a->AttributeName().empty() && o->enumalternatedatastreams == 0)) {
         continue;
       }
-      const bool sized = o->lSizeFrom == -1 ||
-                         (o->lSizeFrom <= a->DataLen() && (o->lSizeTo == -1 || a->DataLen() <= o->lSizeTo));
+      const bool sized =
+          o->lSizeFrom == -1 || (o->lSizeFrom <= a->DataLen() && (o->lSizeTo == -1 || a->DataLen() <= o->lSizeTo));
       if (sized && a->Quality() >= o->wMinQuality) streams.push_back(a);
     }
     if (streams.empty() && !(o->wMinQuality == 0 && o->lSizeFrom <= 0)) return true;
@@ -142,8 +144,7 @@ bool TNTFSVolume::EnumerateCandidate(TEnumContext& context, TNTFS_MFT_Record* pa
   return true;
 }
 
-PItemData TNTFSVolume::ItemDataFor(TNTFS_MFT_Record* record, TNTFS_FILENAME_ATTRIBUTE* name,
-                                   TNTFS_ATTRIBUTE* stream) {
+PItemData TNTFSVolume::ItemDataFor(TNTFS_MFT_Record* record, TNTFS_FILENAME_ATTRIBUTE* name, TNTFS_ATTRIBUTE* stream) {
   if (PItemData cached = record->FindItemData(name, stream)) return cached;
   PItemData item = NewItemData();
   if (item == nullptr) return nullptr;
@@ -179,8 +180,8 @@ PItemData TNTFSVolume::ItemDataFor(TNTFS_MFT_Record* record, TNTFS_FILENAME_ATTR
   } else {
     if (record->DummyFilename() == nullptr) {
       const std::u16string id = ToUtf16(std::to_string(record->refnr()) + "_" + std::to_string(record->SeqNr()));
-      record->SetDummyFilename(FArena.CopyString(record->isDirectory() ? u"Unknown Folder (" + id + u") "
-                                                                       : u"Unknown File (" + id + u")"));
+      record->SetDummyFilename(
+          FArena.CopyString(record->isDirectory() ? u"Unknown Folder (" + id + u") " : u"Unknown File (" + id + u")"));
     }
     item->strFileName = const_cast<char16_t*>(record->DummyFilename());
   }

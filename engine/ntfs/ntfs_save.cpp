@@ -55,8 +55,8 @@ std::int64_t TNTFSVolume::RecycleEntry(PItemData entry, const std::u16string& De
   return written;
 }
 
-std::int64_t TNTFSVolume::SaveRecord(TNTFS_MFT_Record* record, TSaveFolder* folder, std::u16string_view name,
-                                     bool all, bool dryRun, const std::u16string& volumePath) {
+std::int64_t TNTFSVolume::SaveRecord(TNTFS_MFT_Record* record, TSaveFolder* folder, std::u16string_view name, bool all,
+                                     bool dryRun, const std::u16string& volumePath) {
   if (record->Visiting() || FSaveCancelled) return 0;
   if (!record->isDirectory()) {
     if (dryRun) {

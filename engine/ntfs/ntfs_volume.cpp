@@ -14,10 +14,12 @@ namespace {
 constexpr std::uint32_t kRootRecord = 5;
 constexpr std::uint32_t kFirstUserRecord = 23;
 // The MFT is read and parsed in pieces of about this size, so that memory stays bounded.
-constexpr std::int64_t kMftPieceBytes = 16 << 20;
+constexpr std::int64_t kMftPieceBytes = 2 << 20;
 constexpr int kLinkSteps = 5;
 
-std::u16string Decimal(std::int64_t value) { return ToUtf16(std::to_string(value)); }
+std::u16string Decimal(std::int64_t value) {
+  return ToUtf16(std::to_string(value));
+}
 
 // Set bits of the bitmap from cluster first for count clusters; clusters past its end count as set.
 std::int64_t CountUsedClusters(const std::vector<std::uint8_t>& bitmap, std::int64_t first, std::int64_t count) {
@@ -33,9 +35,18 @@ std::int64_t CountUsedClusters(const std::vector<std::uint8_t>& bitmap, std::int
 
 }  // namespace
 
-TNTFSVolume::~TNTFSVolume() { ClearRecords(); }
+TNTFSVolume::~TNTFSVolume() {
+  ClearRecords();
+}
+
+TNTFSVolume::TStreams& TNTFSVolume::StreamsOf(TNTFS_ATTRIBUTE* attribute) {
+  std::unique_ptr<TStreams>& streams = FStreams[attribute];
+  if (!streams) streams = std::make_unique<TStreams>(attribute);
+  return *streams;
+}
 
 void TNTFSVolume::ClearRecords() {
+  FStreams.clear();
   for (TNTFS_MFT_Record* r : FFileRecords) {
     if (r != nullptr) TNTFS_MFT_Record::Destroy(r);
   }
@@ -125,8 +136,8 @@ int TNTFSVolume::ReadMft() {
   FVolumeData.MftValidDataLength = FMftLayout.ValidDataLength();
   const std::int64_t recordSize = FVolumeData.BytesPerFileRecordSegment;
   // Damaged volumes may claim more MFT than the runs describe or the volume holds.
-  const std::int64_t mftBytes = std::min({FMftLayout.ValidDataLength(), FMftLayout.MappedBytes(),
-                                          std::max<std::int64_t>(VolumeSizeBytes(FVolume), 0)});
+  const std::int64_t mftBytes = std::min(
+      {FMftLayout.ValidDataLength(), FMftLayout.MappedBytes(), std::max<std::int64_t>(VolumeSizeBytes(FVolume), 0)});
   const std::int64_t count = std::max<std::int64_t>(0, mftBytes / recordSize);
   FFileRecords.assign(static_cast<std::size_t>(count), nullptr);
   int code = kErrorNone;
@@ -187,8 +198,8 @@ void TNTFSVolume::JoinExtensionRecords() {
     }
     for (TNTFS_ATTRIBUTE* a = extension->ReleaseAttributes(); a != nullptr;) {
       TNTFS_ATTRIBUTE* next = a->Next();
-      TNTFS_ATTRIBUTE* existing = a->AttributeType() == kAttrData ? base->FindAttribute(kAttrData, a->AttributeName())
-                                                                  : nullptr;
+      TNTFS_ATTRIBUTE* existing =
+          a->AttributeType() == kAttrData ? base->FindAttribute(kAttrData, a->AttributeName()) : nullptr;
       if (existing != nullptr) {
         existing->Append(a);
         std::destroy_at(a);
@@ -376,8 +387,8 @@ void TNTFSVolume::ComputeOverwritten() {
         for (std::uint32_t r = 0; r < part.FRunCount; ++r) {
           TDataRun& run = FRunPool[part.FFirstRun + r];
           if (run.sparse != 0) continue;
-          run.overwritten = !haveBitmap || run.outsideVolume ? run.length
-                                                             : CountUsedClusters(bitmap, run.lcn, run.length);
+          run.overwritten =
+              !haveBitmap || run.outsideVolume ? run.length : CountUsedClusters(bitmap, run.lcn, run.length);
           if (haveBitmap && !run.outsideVolume) {
             claims.push_back({run.lcn, run.lcn + run.length, info == nullptr ? 0 : info->AlteredTimeUtc(), &run});
           }

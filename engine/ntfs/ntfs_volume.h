@@ -16,6 +16,7 @@
 #include "drive/ntfs_boot_sector.h"
 #include "ntfs/arena.h"
 #include "ntfs/data_runs.h"
+#include "ntfs/data_stream.h"
 #include "ntfs/mft_reader.h"
 #include "ntfs/mft_record.h"
 
@@ -51,6 +52,15 @@ class TNTFSVolume : public TCommonVolume {
   [[nodiscard]] const TDataRunPool& RunPool() const { return FRunPool; }
   bool ReadMftRecord(std::uint32_t index, std::vector<std::uint8_t>& record) const;
   [[nodiscard]] bool UndeleteSupport() const { return FUndeleteSupport; }
+
+  // The read streams of one data attribute. Only attributes somebody reads have them, so they live here
+  // rather than in every attribute.
+  struct TStreams {
+    explicit TStreams(TNTFS_ATTRIBUTE* attribute) : stream(attribute) { common.SetNTFSAttribute(attribute); }
+    TDataStream stream;
+    TCommonStream common;
+  };
+  TStreams& StreamsOf(TNTFS_ATTRIBUTE* attribute);
 
   // Paths as the entries show them, built once and kept.
   const char16_t* FullPathOf(TNTFS_FILENAME_ATTRIBUTE* name);
@@ -99,6 +109,7 @@ class TNTFSVolume : public TCommonVolume {
   std::vector<TNTFS_MFT_Record*> FExtensionRecords;  // only while opening
   std::vector<TNTFS_MFT_Record*> FOrphans;           // only while opening
   std::vector<TNTFS_MFT_Record*> FChildLinks;
+  std::unordered_map<const TNTFS_ATTRIBUTE*, std::unique_ptr<TStreams>> FStreams;
   const char16_t* FRootPath = nullptr;
   bool FSaveCancelled = false;
 };

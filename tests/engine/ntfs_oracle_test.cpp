@@ -15,10 +15,10 @@ namespace fs = std::filesystem;
 
 struct OracleCase {
   const char* name;
-  const char* image;       // fixture name, or corpus path
+  const char* image;  // fixture name, or corpus path
   bool fixture;
-  const char* storedFls;   // corpus: stored `fls -r -d -p` output; nullptr: run fls
-  const char* fsType;      // -f for the peer tools, "" when they detect the volume themselves
+  const char* storedFls;  // corpus: stored `fls -r -d -p` output; nullptr: run fls
+  const char* fsType;     // -f for the peer tools, "" when they detect the volume themselves
 };
 
 const OracleCase kCases[] = {
@@ -107,11 +107,10 @@ TEST_P(NtfsOracle, DeletedNamesAndBytesAgreeWithTheSleuthKit) {
   EXPECT_EQ(testsupport::Sha256OfFile(image), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, NtfsOracle, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Images, NtfsOracle, ::testing::ValuesIn(kCases), [](const auto& testInfo) {
+  std::string name = testInfo.param.name;
+  for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return name;
+});
 
 }  // namespace

@@ -14,9 +14,15 @@ namespace {
 
 using namespace fse;
 
-void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) { WriteLE<std::uint16_t>(b, at, v); }
-void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) { WriteLE<std::uint32_t>(b, at, v); }
-void Put64(std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v) { WriteLE<std::uint64_t>(b, at, v); }
+void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
+  WriteLE<std::uint16_t>(b, at, v);
+}
+void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+  WriteLE<std::uint32_t>(b, at, v);
+}
+void Put64(std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v) {
+  WriteLE<std::uint64_t>(b, at, v);
+}
 
 // A record of size bytes with the update-sequence array at 0x30 protecting every stride bytes, the
 // sequence value in place at the end of each stride.
@@ -63,18 +69,30 @@ TEST(NtfsFixUp, DamageIsReportedNotRepaired) {
 }
 
 TEST(NtfsRunList, DecodesRunsAsStored) {
+  struct Run {
+    std::int64_t lcn, length, unused;
+    unsigned sparse;
+    bool outsideVolume;
+  };
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
     std::int64_t endVcn;
-    std::vector<TDataRun> runs;  // lcn, length, -, sparse, outside
+    std::vector<Run> runs;
   };
   const std::vector<Case> cases = {
       {"one run", {0x21, 0x18, 0x34, 0x56, 0x00}, 0x17, {{0x5634, 0x18, 0, 0, false}}},
-      {"negative offset", {0x11, 0x04, 0x40, 0x11, 0x02, 0xF0, 0x00}, 5, {{0x40, 4, 0, 0, false}, {0x30, 2, 0, 0, false}}},
-      {"sparse run keeps the base", {0x11, 0x02, 0x40, 0x01, 0x05, 0x11, 0x01, 0x02, 0x00}, 7,
+      {"negative offset",
+       {0x11, 0x04, 0x40, 0x11, 0x02, 0xF0, 0x00},
+       5,
+       {{0x40, 4, 0, 0, false}, {0x30, 2, 0, 0, false}}},
+      {"sparse run keeps the base",
+       {0x11, 0x02, 0x40, 0x01, 0x05, 0x11, 0x01, 0x02, 0x00},
+       7,
        {{0x40, 2, 0, 0, false}, {0x40, 5, 0, 1, false}, {0x42, 1, 0, 0, false}}},
-      {"run past the volume keeps its place", {0x21, 0x02, 0x00, 0x70, 0x11, 0x01, 0x10, 0x00}, 2,
+      {"run past the volume keeps its place",
+       {0x21, 0x02, 0x00, 0x70, 0x11, 0x01, 0x10, 0x00},
+       2,
        {{0x7000, 2, 0, 0, true}, {0x7010, 1, 0, 0, true}}},
       {"list cut short", {0x21, 0x02, 0x34}, 1, {}},
       {"stops once the extent is covered", {0x11, 0x02, 0x10, 0x11, 0x02, 0x20, 0x00}, 1, {{0x10, 2, 0, 0, false}}},
@@ -86,8 +104,8 @@ TEST(NtfsRunList, DecodesRunsAsStored) {
     for (std::size_t i = 0; i < c.runs.size(); ++i) {
       EXPECT_EQ(pool[i].lcn, c.runs[i].lcn) << c.what << " run " << i;
       EXPECT_EQ(pool[i].length, c.runs[i].length) << c.what << " run " << i;
-      EXPECT_EQ(pool[i].sparse, c.runs[i].sparse) << c.what << " run " << i;
-      EXPECT_EQ(pool[i].outsideVolume, c.runs[i].outsideVolume) << c.what << " run " << i;
+      EXPECT_EQ(static_cast<unsigned>(pool[i].sparse), c.runs[i].sparse) << c.what << " run " << i;
+      EXPECT_EQ(pool[i].outsideVolume != 0, c.runs[i].outsideVolume) << c.what << " run " << i;
     }
   }
 }
@@ -203,7 +221,7 @@ TEST(NtfsRecord, KeepsNamesAndDataButNotDosNames) {
 }
 
 TEST(NtfsRecord, DeletedRecordsCarryTheSequenceOfTheirReferences) {
-  for (const auto [onDisk, expected] : {std::pair{1, 0xFFFF}, std::pair{0, 0xFFFF}, std::pair{5, 4}}) {
+  for (const auto& [onDisk, expected] : {std::pair{1, 0xFFFF}, std::pair{0, 0xFFFF}, std::pair{5, 4}}) {
     RecordBuilder b(0x0000, static_cast<std::uint16_t>(onDisk));
     Parsed p;
     Parse(p, b.Bytes());

@@ -14,7 +14,9 @@ namespace {
 using namespace ntfstest;
 namespace fs = std::filesystem;
 
-std::string FileSha(const fs::path& p) { return testsupport::Sha256OfFile(p); }
+std::string FileSha(const fs::path& p) {
+  return testsupport::Sha256OfFile(p);
+}
 
 std::set<std::string> Tree(const fs::path& root) {
   std::set<std::string> names;

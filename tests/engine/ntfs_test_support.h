@@ -48,8 +48,7 @@ inline FseBool FSE_CALL CollectItem(PItemData item, std::int64_t, std::int64_t, 
   return 0;
 }
 
-inline std::vector<PItemData> Enumerate(fse::TNTFSVolume& volume, _EnumOptions options,
-                                        _EnumResult* result = nullptr) {
+inline std::vector<PItemData> Enumerate(fse::TNTFSVolume& volume, _EnumOptions options, _EnumResult* result = nullptr) {
   std::vector<PItemData> items;
   void* const userData = volume.CallBackUserData();
   const TOnProgressCallback progress = volume.OnProgressCallBack();
@@ -64,7 +63,9 @@ inline std::vector<PItemData> Enumerate(fse::TNTFSVolume& volume, _EnumOptions o
   return items;
 }
 
-inline std::string Utf8(const char16_t* text) { return text == nullptr ? std::string() : fse::ToUtf8(text); }
+inline std::string Utf8(const char16_t* text) {
+  return text == nullptr ? std::string() : fse::ToUtf8(text);
+}
 
 // Our full path as fls -p prints it: relative to the root, '/' between parts, no trailing separator,
 // ":stream" for a named stream; a lost parent folder becomes $OrphanFiles.

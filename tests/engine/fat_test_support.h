@@ -44,11 +44,13 @@ inline FseBool FSE_CALL Collect(PItemData item, int64_t, int64_t, void* user) {
 inline std::vector<PItemData> Enumerate(fse::TFATVolume& volume, _EnumOptions options, _EnumResult* result = nullptr) {
   std::vector<PItemData> items;
   void* const userData = volume.CallBackUserData();
+  const TEnumSubItems_Callback callback = volume.OnEnumerateCallBack();
   volume.SetOnEnumerateCallBack(Collect);
   volume.SetCallBackUserData(&items);
   const _EnumResult r = volume.StartEnumeration(&options);
   if (result != nullptr) *result = r;
   volume.SetCallBackUserData(userData);
+  volume.SetOnEnumerateCallBack(callback);
   return items;
 }
 

@@ -32,7 +32,8 @@ std::string Sha256Of(const std::string& text) {
 class FatDeepScanFormatted : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testsupport::HaveTool("mkfs.fat") || !testsupport::HaveTool("mcopy")) GTEST_SKIP() << "dosfstools/mtools missing";
+    if (!testsupport::HaveTool("mkfs.fat") || !testsupport::HaveTool("mcopy"))
+      GTEST_SKIP() << "dosfstools/mtools missing";
     work_ = testsupport::ScratchDir("fat-deep-formatted");
     image_ = work_ / "formatted.img";
     const std::string script =
@@ -107,7 +108,9 @@ TEST_F(FatDeepScanFormatted, ProgressRunsOverTheDataAreaAndAStopEndsThePass) {
     count.stop = stop;
     volume.SetOnProgressCallBack(CountProgress);
     volume.SetCallBackUserData(&count);
-    EXPECT_EQ(volume.OpenVolume(testsupport::DriveLetterFor(image_), true, true), 0);
+    const char16_t letter = testsupport::DriveLetterFor(image_);
+    EXPECT_EQ(volume.OpenVolume(letter, true, true), 0);
+    fse::DriveTable::Instance().Remove(letter);
     volume.SetCallBackUserData(nullptr);
     const auto& g = volume.Geometry();
     EXPECT_EQ(count.total, static_cast<std::int64_t>(g.ClusterCount) * g.BytesPerCluster);

@@ -9,14 +9,19 @@
 #include <vector>
 
 #include "fat/fat_volume.h"
+#include "platform/drive_table.h"
 #include "platform/wide_string.h"
 #include "support/test_images.h"
 
 namespace fattest {
 
+// Opens and scans the image, then gives its drive letter back: the volume reads through its own handle,
+// and a test run opens more images than there are letters.
 inline std::unique_ptr<fse::TFATVolume> OpenImage(const std::filesystem::path& image, bool deep = false) {
   auto volume = std::make_unique<fse::TFATVolume>();
-  EXPECT_EQ(volume->OpenVolume(testsupport::DriveLetterFor(image), deep, true), 0) << image;
+  const char16_t letter = testsupport::DriveLetterFor(image);
+  EXPECT_EQ(volume->OpenVolume(letter, deep, true), 0) << image;
+  fse::DriveTable::Instance().Remove(letter);
   return volume;
 }
 
@@ -44,11 +49,13 @@ inline FseBool FSE_CALL Collect(PItemData item, int64_t, int64_t, void* user) {
 inline std::vector<PItemData> Enumerate(fse::TFATVolume& volume, _EnumOptions options, _EnumResult* result = nullptr) {
   std::vector<PItemData> items;
   void* const userData = volume.CallBackUserData();
+  const TEnumSubItems_Callback callback = volume.OnEnumerateCallBack();
   volume.SetOnEnumerateCallBack(Collect);
   volume.SetCallBackUserData(&items);
   const _EnumResult r = volume.StartEnumeration(&options);
   if (result != nullptr) *result = r;
   volume.SetCallBackUserData(userData);
+  volume.SetOnEnumerateCallBack(callback);
   return items;
 }
 

@@ -1,0 +1,60 @@
+// The list of drives the scan wizards offer: name and icon, size, free space, file system. Each row
+// carries the drive's description from the library's drive table. Every column sorts on a click, each
+// with its own alternating direction.
+#pragma once
+
+#include <QTreeWidget>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "binding/filesystemDllLoader.h"
+
+// Drive type codes of the drive table.
+enum TDriveType : quint8 {
+  DRIVE_UNKNOWN = 0,
+  DRIVE_NO_ROOT_DIR = 1,
+  DRIVE_REMOVABLE = 2,
+  DRIVE_FIXED = 3,
+  DRIVE_REMOTE = 4,
+  DRIVE_CDROM = 5,
+  DRIVE_RAMDISK = 6
+};
+
+// The file-system name of a description ("NTFS", "FAT32" ...).
+QString DriveFileSystemName(const _DriveDescription& drive);
+
+class TZRDriveListView : public QTreeWidget {
+  Q_OBJECT
+ public:
+  TZRDriveListView(const fse::FileSystemLibrary* library, QWidget* parent);
+
+  void SetDriveTypes(QList<TDriveType> types) { FDriveTypes = std::move(types); }
+  [[nodiscard]] const QList<TDriveType>& DriveTypes() const { return FDriveTypes; }
+  [[nodiscard]] bool Active() const { return FActive; }
+  void SetActive(bool active);
+  // The drive selected after filling (C unless a program asks for another, e.g. an image it was given).
+  void SetPreferredDrive(QChar letter) { FPreferredDrive = letter.toLower(); }
+  void Clear();
+  [[nodiscard]] int CheckCount() const;
+  void ColClick(int column);
+
+  // The description of a row; nullptr for the waiting row.
+  [[nodiscard]] const _DriveDescription* DriveInfo(const QTreeWidgetItem* item) const;
+  [[nodiscard]] const _DriveDescription* SelectedDrive() const;
+  // Sort key of a column: positive = next click ascending (1 letter, 2 size, 3 free, 4 file system).
+  [[nodiscard]] int ColumnTag(int column) const { return FTags.at(static_cast<std::size_t>(column)); }
+
+ private:
+  void Fill();
+  void AddDrive(std::unique_ptr<_DriveDescription> drive);
+  static int Compare(const _DriveDescription& a, const _DriveDescription& b, int key);
+
+  const fse::FileSystemLibrary* FLibrary;
+  bool FActive = false;
+  QList<TDriveType> FDriveTypes{DRIVE_REMOVABLE, DRIVE_FIXED};
+  QChar FPreferredDrive = QLatin1Char('c');
+  std::array<int, 4> FTags{1, 2, 3, 4};
+  std::vector<std::unique_ptr<_DriveDescription>> FRows;
+};

@@ -1,0 +1,32 @@
+#!/usr/bin/env python3
+"""Fills the German translations of retrievo_de.ts from german.tsv (English<TAB>German, \\n for line
+breaks). Run after lupdate; texts without a German line stay unfinished and are reported."""
+import html
+import pathlib
+import re
+import sys
+
+here = pathlib.Path(__file__).parent
+table = {}
+for line in (here / "german.tsv").read_text(encoding="utf-8").splitlines():
+    english, german = line.split("\t")
+    table[english.replace("\\n", "\n")] = german.replace("\\n", "\n")
+
+ts = here / "retrievo_de.ts"
+text = ts.read_text(encoding="utf-8")
+missing = []
+
+
+def fill(match):
+    source = html.unescape(match.group(1))
+    if source not in table:
+        missing.append(source)
+        return match.group(0)
+    return f"<source>{match.group(1)}</source>\n        <translation>{html.escape(table[source], quote=False)}</translation>"
+
+
+text = re.sub(r"<source>(.*?)</source>\s*<translation[^>]*>.*?</translation>", fill, text, flags=re.S)
+ts.write_text(text, encoding="utf-8")
+for source in missing:
+    print("no German text for:", repr(source), file=sys.stderr)
+sys.exit(1 if missing else 0)

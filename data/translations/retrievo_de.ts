@@ -1,0 +1,423 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>SizeText</name>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 Byte</source>
+        <translation>%1 Byte</translation>
+    </message>
+</context>
+<context>
+    <name>TFileListModel</name>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Deleted</source>
+        <translation>Gelöscht</translation>
+    </message>
+    <message>
+        <source>Not deleted</source>
+        <translation>Nicht gelöscht</translation>
+    </message>
+    <message>
+        <source>Filename</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>Geändert</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualität</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+</context>
+<context>
+    <name>TFolderTreeModel</name>
+    <message>
+        <source>All deleted Files</source>
+        <translation>Alle gelöschten Dateien</translation>
+    </message>
+    <message>
+        <source>Recycle Bin</source>
+        <translation>Papierkorb</translation>
+    </message>
+</context>
+<context>
+    <name>TLanguageFlags</name>
+    <message>
+        <source>Switch to English</source>
+        <translation>Auf Englisch umschalten</translation>
+    </message>
+    <message>
+        <source>Switch to German</source>
+        <translation>Auf Deutsch umschalten</translation>
+    </message>
+</context>
+<context>
+    <name>TRetrievoProgram</name>
+    <message>
+        <source>This application requires Administrator Privileges!</source>
+        <translation>Dieses Programm benötigt Administratorrechte!</translation>
+    </message>
+    <message>
+        <source>The file-system library could not be loaded:
+%1</source>
+        <translation>Die Dateisystem-Bibliothek konnte nicht geladen werden:
+%1</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>The disk image %1 cannot be scanned:
+%2</source>
+        <translation>Die Abbilddatei %1 kann nicht durchsucht werden:
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>TVelintoHeader</name>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Minimieren</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>Maximieren</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+</context>
+<context>
+    <name>TZRDriveListView</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Frei</translation>
+    </message>
+    <message>
+        <source>Filesystem</source>
+        <translation>Dateisystem</translation>
+    </message>
+    <message>
+        <source>Detecting...</source>
+        <translation>Suche Laufwerke...</translation>
+    </message>
+    <message>
+        <source>%1, mounted on %2</source>
+        <translation>%1, eingehängt unter %2</translation>
+    </message>
+</context>
+<context>
+    <name>TfmMain</name>
+    <message>
+        <source>Filename</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>Geändert</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualität</translation>
+    </message>
+    <message>
+        <source>Deleted</source>
+        <translation>Gelöscht</translation>
+    </message>
+    <message>
+        <source>Health</source>
+        <translation>Zustand</translation>
+    </message>
+    <message>
+        <source>Velinto Retrievo</source>
+        <translation>Velinto Retrievo</translation>
+    </message>
+    <message>
+        <source>Hide empty folders</source>
+        <translation>Leere Ordner ausblenden</translation>
+    </message>
+    <message>
+        <source>Show deleted files only</source>
+        <translation>Nur gelöschte Dateien anzeigen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>New Search</source>
+        <translation>Neue Suche</translation>
+    </message>
+    <message>
+        <source>Recover</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>New Scan</source>
+        <translation>Neuer Scan</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Navigation</source>
+        <translation>Navigation</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>Gruppen</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>Spalten</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>Liste</translation>
+    </message>
+    <message>
+        <source>Icons</source>
+        <translation>Symbole</translation>
+    </message>
+    <message>
+        <source>Recover...</source>
+        <translation>Wiederherstellen...</translation>
+    </message>
+    <message>
+        <source>Search...</source>
+        <translation>Suchen...</translation>
+    </message>
+    <message>
+        <source>Expand</source>
+        <translation>Aufklappen</translation>
+    </message>
+    <message>
+        <source>Collapse</source>
+        <translation>Zuklappen</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation>Aktionen</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>Search Results</source>
+        <translation>Suchergebnisse</translation>
+    </message>
+    <message>
+        <source>All deleted Files</source>
+        <translation>Alle gelöschten Dateien</translation>
+    </message>
+    <message>
+        <source>%1 Object, %2 deleted</source>
+        <translation>%1 Objekt, %2 gelöscht</translation>
+    </message>
+    <message>
+        <source>%1 Objects, %2 deleted</source>
+        <translation>%1 Objekte, %2 gelöscht</translation>
+    </message>
+    <message>
+        <source>%1 item</source>
+        <translation>%1 Element</translation>
+    </message>
+    <message>
+        <source>%1 items</source>
+        <translation>%1 Elemente</translation>
+    </message>
+    <message>
+        <source>Please restart Retrievo to change language</source>
+        <translation>Bitte starten Sie Retrievo neu, um die Sprache zu wechseln</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Velinto Retrievo&lt;/b&gt; %1&lt;br&gt;Finds deleted files on NTFS and FAT volumes and disk images and rates how well they can be recovered. Nothing is ever written to a scanned volume.</source>
+        <translation>&lt;b&gt;Velinto Retrievo&lt;/b&gt; %1&lt;br&gt;Findet gelöschte Dateien auf NTFS- und FAT-Laufwerken und Abbilddateien und schätzt, wie gut sie sich wiederherstellen lassen. Auf ein durchsuchtes Laufwerk wird niemals geschrieben.</translation>
+    </message>
+</context>
+<context>
+    <name>Tfmnewscan</name>
+    <message>
+        <source>New Scan</source>
+        <translation>Neuer Scan</translation>
+    </message>
+    <message>
+        <source>Choose a drive</source>
+        <translation>Laufwerk wählen</translation>
+    </message>
+    <message>
+        <source>Choose the drive which should be scanned for deleted files</source>
+        <translation>Wählen Sie das Laufwerk, das nach gelöschten Dateien durchsucht werden soll</translation>
+    </message>
+    <message>
+        <source>Which drive do you want to scan?</source>
+        <translation>Welches Laufwerk möchten Sie durchsuchen?</translation>
+    </message>
+    <message>
+        <source>Choose the drive which should be scanned. The filesystem will be analyzed and searched for deleted files.</source>
+        <translation>Wählen Sie das Laufwerk, das durchsucht werden soll. Das Dateisystem wird analysiert und nach gelöschten Dateien durchsucht.</translation>
+    </message>
+    <message>
+        <source>Activate FAT DeepScan</source>
+        <translation>FAT DeepScan aktivieren</translation>
+    </message>
+    <message>
+        <source>A DeepScan scans each sector for FAT directory signatures. Use this option if a normal scan doesn´t find the deleted file.</source>
+        <translation>Ein DeepScan durchsucht jeden Sektor nach FAT-Verzeichnissignaturen. Verwenden Sie diese Option, wenn ein normaler Scan die gelöschte Datei nicht findet.</translation>
+    </message>
+    <message>
+        <source>&amp;Start Scan</source>
+        <translation>Scan &amp;starten</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Scanning...</source>
+        <translation>Scan läuft...</translation>
+    </message>
+    <message>
+        <source>The drive is scanned for deleted files. This may take a while.</source>
+        <translation>Das Laufwerk wird nach gelöschten Dateien durchsucht. Das kann eine Weile dauern.</translation>
+    </message>
+    <message>
+        <source>Analyzing Drive...</source>
+        <translation>Laufwerk wird analysiert...</translation>
+    </message>
+    <message>
+        <source>Please wait until filesystem information are scanned. This process may take a while depending on the amount of files on your drive or size of the disk.</source>
+        <translation>Bitte warten Sie, bis die Dateisysteminformationen gelesen sind. Das kann je nach Anzahl der Dateien auf Ihrem Laufwerk oder Größe des Datenträgers eine Weile dauern.</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>This filesystem is not supported!</source>
+        <translation>Dieses Dateisystem wird nicht unterstützt!</translation>
+    </message>
+    <message>
+        <source>Please choose a drive.</source>
+        <translation>Bitte wählen Sie ein Laufwerk.</translation>
+    </message>
+    <message>
+        <source>Found signatures</source>
+        <translation>Gefundene Signaturen</translation>
+    </message>
+    <message>
+        <source>Unknown files and folders</source>
+        <translation>Unbekannte Dateien und Ordner</translation>
+    </message>
+    <message>
+        <source>%1 % completed...</source>
+        <translation>%1 % abgeschlossen...</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,48 @@
+// The borderless window of both programs: its own header (drag to move, double-click to maximise and
+// restore), a resize frame only while the window is in the normal state, F1 help.
+#pragma once
+
+#include <QWidget>
+
+#include "vl_header.h"
+
+class TVelintoBorderlessForm : public QWidget {
+  Q_OBJECT
+ public:
+  TVelintoBorderlessForm(TVelintoHeader::Buttons buttons, QWidget* parent = nullptr);
+
+  TVelintoHeader* Header() const { return FHeader; }
+  // The area below the header that the windows fill.
+  QWidget* ClientArea() const { return FClient; }
+  // A size grip showing the corner picture, for the windows' status bars; hidden while maximised.
+  QWidget* CreateCornerGrip(QWidget* parent);
+
+  void LockFormSizing();
+  void SetMinSizeToCurrentSize();
+  // Help for this window, in the given language ("" = the current one).
+  void LaunchHelp(const QString& languageCode = {});
+  // Mouse-down on a header control: starts moving the window, only in the normal state.
+  bool PerformMoveForm(QPoint globalPosition);
+  void PerformDoubleClickHeader();
+
+  [[nodiscard]] Qt::WindowStates OldWindowState() const { return FoldWindowState; }
+  [[nodiscard]] bool HasSizingFrame() const;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void ApplyWindowState();
+  void DragTo(QPoint globalPosition);
+
+  bool FLockResizing = false;
+  Qt::WindowStates FoldWindowState;
+  TVelintoHeader* FHeader;
+  QWidget* FClient;
+  QList<QWidget*> FGrips;
+  QPoint FDragOffset;
+  bool FManualDrag = false;
+};

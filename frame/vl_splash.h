@@ -1,0 +1,28 @@
+// The splash window shown while the program starts: "splashpro.png" of the language's graphics
+// subfolder or of the graphics folder, on screen at least two seconds.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+class TSplashForm : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr qint64 kMinimumMilliseconds = 2000;
+
+  TSplashForm();
+
+  void ShowSplash(const QString& languageCode);
+  // Waits (letting events run) until two seconds have passed since showing, then closes. A request
+  // made while another one waits returns at once.
+  void CloseSplash();
+  [[nodiscard]] bool HasPicture() const { return !FPicture.isNull(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QPixmap FPicture;
+  QElapsedTimer FShown;
+  bool FClosing = false;
+};

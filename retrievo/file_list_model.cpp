@@ -1,0 +1,288 @@
+#include "file_list_model.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <algorithm>
+
+#include "shell_info.h"
+#include "size_text.h"
+
+namespace {
+
+constexpr qint64 kTicksPerMillisecond = 10000;
+constexpr qint64 kUnixEpochMilliseconds = 11644473600000LL;  // 1601-01-01 to 1970-01-01
+
+QString Text(const char16* text) {
+  return text != nullptr ? QString::fromUtf16(text) : QString();
+}
+
+template <typename T>
+int LargerFirst(T a, T b, int f) {
+  if (a > b) return -f;
+  if (a < b) return f;
+  return 0;
+}
+
+}  // namespace
+
+TFileListModel::TFileListModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+void TFileListModel::BeginAdd() {
+  beginResetModel();
+  FItems.clear();
+  FAdding = true;
+}
+
+void TFileListModel::AddItem(PItemData item) {
+  item->iIconIndex = -1;
+  FItems.push_back(item);
+}
+
+void TFileListModel::EndAdd() {
+  SortItems();
+  RebuildGroups();
+  FAdding = false;
+  endResetModel();
+}
+
+void TFileListModel::Clear() {
+  beginResetModel();
+  FItems.clear();
+  RebuildGroups();
+  endResetModel();
+}
+
+void TFileListModel::SetGrouped(bool grouped) {
+  if (grouped == FGrouped) return;
+  beginResetModel();
+  FGrouped = grouped;
+  endResetModel();
+}
+
+void TFileListModel::sort(int column, Qt::SortOrder order) {
+  FSortColumn = column;
+  FSortOrder = order;
+  if (FAdding) return;
+  emit layoutAboutToBeChanged();
+  const QModelIndexList before = persistentIndexList();
+  std::vector<PItemData> items;
+  items.reserve(static_cast<std::size_t>(before.size()));
+  for (const QModelIndex& index : before) items.push_back(IsGroupRow(index) ? nullptr : Item(index));
+  SortItems();
+  RebuildGroups();
+  QModelIndexList after;
+  for (qsizetype i = 0; i < before.size(); ++i) {
+    const auto item = items.at(static_cast<std::size_t>(i));
+    after.append(item != nullptr ? IndexOf(item, before.at(i).column()) : before.at(i));
+  }
+  changePersistentIndexList(before, after);
+  emit layoutChanged();
+}
+
+void TFileListModel::SortItems() {
+  if (FSortColumn < 0 || FSortColumn >= kColumns) return;
+  const int f = FSortOrder == Qt::AscendingOrder ? 1 : -1;
+  const int column = FSortColumn;
+  std::stable_sort(FItems.begin(), FItems.end(),
+                   [column, f](PItemData a, PItemData b) { return CompareItems(a, b, column, f) < 0; });
+}
+
+void TFileListModel::RebuildGroups() {
+  for (auto& group : FGroupItems) group.clear();
+  for (PItemData item : FItems) FGroupItems.at(item->bisDeleted ? Deleted : NotDeleted).push_back(item);
+}
+
+std::vector<int> TFileListModel::VisibleGroups() const {
+  std::vector<int> groups;
+  for (int g = 0; g < kGroups; ++g) {
+    if (!FGroupItems.at(static_cast<std::size_t>(g)).empty()) groups.push_back(g);
+  }
+  return groups;
+}
+
+const std::vector<PItemData>& TFileListModel::RowsOf(const QModelIndex& parent) const {
+  if (!FGrouped) return FItems;
+  return FGroupItems.at(static_cast<std::size_t>(VisibleGroups().at(static_cast<std::size_t>(parent.row()))));
+}
+
+PItemData TFileListModel::Item(const QModelIndex& index) const {
+  if (!index.isValid() || IsGroupRow(index)) return nullptr;
+  const std::vector<PItemData>& rows =
+      FGrouped ? FGroupItems.at(static_cast<std::size_t>(index.internalId() - 1)) : FItems;
+  return rows.at(static_cast<std::size_t>(index.row()));
+}
+
+QModelIndex TFileListModel::IndexOf(PItemData item, int column) const {
+  if (!FGrouped) {
+    const auto found = std::find(FItems.begin(), FItems.end(), item);
+    return found == FItems.end() ? QModelIndex() : index(static_cast<int>(found - FItems.begin()), column);
+  }
+  const int group = item->bisDeleted ? Deleted : NotDeleted;
+  const auto& rows = FGroupItems.at(static_cast<std::size_t>(group));
+  const auto found = std::find(rows.begin(), rows.end(), item);
+  if (found == rows.end()) return {};
+  return createIndex(static_cast<int>(found - rows.begin()), column, static_cast<quintptr>(group + 1));
+}
+
+bool TFileListModel::IsGroupRow(const QModelIndex& index) const {
+  return FGrouped && index.isValid() && index.internalId() == 0;
+}
+
+QModelIndex TFileListModel::index(int row, int column, const QModelIndex& parent) const {
+  if (row < 0 || column < 0 || column >= kColumns) return {};
+  if (!parent.isValid()) {
+    const auto count = FGrouped ? VisibleGroups().size() : FItems.size();
+    return static_cast<std::size_t>(row) < count ? createIndex(row, column, quintptr{0}) : QModelIndex();
+  }
+  if (!IsGroupRow(parent) || parent.column() != 0) return {};
+  const int group = VisibleGroups().at(static_cast<std::size_t>(parent.row()));
+  if (static_cast<std::size_t>(row) >= FGroupItems.at(static_cast<std::size_t>(group)).size()) return {};
+  return createIndex(row, column, static_cast<quintptr>(group + 1));
+}
+
+QModelIndex TFileListModel::parent(const QModelIndex& child) const {
+  if (!child.isValid() || !FGrouped || child.internalId() == 0) return {};
+  const int group = static_cast<int>(child.internalId()) - 1;
+  const std::vector<int> groups = VisibleGroups();
+  const auto found = std::find(groups.begin(), groups.end(), group);
+  return createIndex(static_cast<int>(found - groups.begin()), 0, quintptr{0});
+}
+
+int TFileListModel::rowCount(const QModelIndex& parent) const {
+  if (!parent.isValid()) return static_cast<int>(FGrouped ? VisibleGroups().size() : FItems.size());
+  if (!IsGroupRow(parent) || parent.column() != 0) return 0;
+  return static_cast<int>(RowsOf(parent).size());
+}
+
+int TFileListModel::columnCount(const QModelIndex& /*parent*/) const {
+  return kColumns;
+}
+
+QString TFileListModel::ModifiedText(qint64 fileTime) {
+  if (fileTime <= 0) return tr("Unknown");
+  // The engine hands out local times: shown as stored, without another zone shift.
+  const QDateTime time =
+      QDateTime::fromMSecsSinceEpoch(fileTime / kTicksPerMillisecond - kUnixEpochMilliseconds, QTimeZone::utc());
+  if (!time.isValid()) return tr("Unknown");
+  // The long time format without its zone: the value carries none.
+  const QLocale locale;
+  QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+  timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+  return locale.toString(time.date(), QLocale::ShortFormat) + ' ' + locale.toString(time.time(), timeFormat.trimmed());
+}
+
+QString TFileListModel::StatusText(PItemData item) {
+  if (!item->bisDeleted || item->wQuality == 100)
+    return QStringLiteral("%1%").arg(item->bisDeleted ? item->wQuality : 100);
+  return QStringLiteral("~%1%").arg(item->wQuality);
+}
+
+int TFileListModel::StarCount(PItemData item) {
+  if (!item->bisDeleted) return 5;
+  const int q = item->wQuality;
+  if (q >= 100) return 5;
+  if (q == 99) return 4;
+  if (q >= 75) return 3;
+  if (q >= 50) return 2;
+  return q == 0 ? 0 : 1;
+}
+
+QString TFileListModel::CellText(PItemData item, int column) {
+  switch (column) {
+    case colFilename: {
+      const QString stream = Text(item->strDataStreamName);
+      return stream.isEmpty() ? Text(item->strFileName) : Text(item->strFileName) + ':' + stream;
+    }
+    case colSize: return SizeText(item->lStreamDataSize);
+    case colModified: return ModifiedText(item->lModifiedTime);
+    case colDeleted: return item->bisDeleted ? tr("Yes") : tr("No");
+    case colStatus: return StatusText(item);
+    case colType: TShellInfo::Instance().Fetch(item); return Text(item->strTypeName);
+    case colFolder: return Text(item->strFolder);
+    default: return {};
+  }
+}
+
+int TFileListModel::CompareItems(PItemData a, PItemData b, int column, int f) {
+  switch (column) {
+    case colFilename: {
+      const int result = QString::compare(Text(a->strFileName), Text(b->strFileName), Qt::CaseSensitive);
+      return ((result > 0) - (result < 0)) * f;
+    }
+    case colSize: return LargerFirst(a->lStreamDataSize, b->lStreamDataSize, f);
+    case colModified: return LargerFirst(a->lModifiedTime, b->lModifiedTime, f);
+    case colDeleted: return LargerFirst(a->bisDeleted != 0, b->bisDeleted != 0, f);
+    case colStatus:
+    case colQuality: return LargerFirst(a->wQuality, b->wQuality, f);
+    case colType:
+    case colFolder: {
+      const int result = QString::localeAwareCompare(CellText(a, column), CellText(b, column));
+      return ((result > 0) - (result < 0)) * f;
+    }
+    default: return 0;
+  }
+}
+
+QColor TFileListModel::TextColor(PItemData item) {
+  constexpr quint32 kEncrypted = 0x4000;
+  constexpr quint32 kCompressed = 0x800;
+  if (item->dwFileFlags & kEncrypted) return QColor(0, 128, 0);
+  if (item->dwFileFlags & kCompressed) return QColor(0, 0, 255);
+  if (item->bisDeleted) return QColor(255, 0, 0);
+  return QColor(0, 0, 0);
+}
+
+QVariant TFileListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  if (IsGroupRow(index)) {
+    if (index.column() != 0) return {};
+    const int group = VisibleGroups().at(static_cast<std::size_t>(index.row()));
+    if (role == Qt::DisplayRole) return group == Deleted ? tr("Deleted") : tr("Not deleted");
+    if (role == GroupRole) return group;
+    if (role == Qt::FontRole) {
+      QFont font;
+      font.setBold(true);
+      return font;
+    }
+    return {};
+  }
+  PItemData item = Item(index);
+  switch (role) {
+    case Qt::DisplayRole: return CellText(item, index.column());
+    case Qt::DecorationRole:
+      if (index.column() != colFilename) return {};
+      TShellInfo::Instance().Fetch(item);
+      return TShellInfo::Instance().Icon(item->iIconIndex);
+    case Qt::ForegroundRole: return TextColor(item);
+    case Qt::TextAlignmentRole:
+      return index.column() == colSize ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    case StarsRole: return index.column() == colQuality ? QVariant(StarCount(item)) : QVariant();
+    case ItemRole: return QVariant::fromValue(static_cast<void*>(item));
+    default: return {};
+  }
+}
+
+QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  switch (section) {
+    case colFilename: return tr("Filename");
+    case colSize: return tr("Size");
+    case colModified: return tr("Modified");
+    case colDeleted: return tr("Deleted");
+    case colStatus: return tr("Status");
+    case colQuality: return tr("Quality");
+    case colType: return tr("Type");
+    case colFolder: return tr("Folder");
+    default: return {};
+  }
+}
+
+Qt::ItemFlags TFileListModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  if (IsGroupRow(index)) return Qt::ItemIsEnabled;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}

@@ -1,0 +1,605 @@
+#include "frmmain.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "help.h"
+#include "program_folders.h"
+#include "vl_language_flags.h"
+
+namespace {
+
+constexpr int kMinimumPreviewWidth = 100;
+constexpr int kPreviewEdgeLimit = 200;
+constexpr int kNavigationWidth = 250;
+constexpr int kFilesTab = 1;
+constexpr int kSearchTab = 2;
+
+// The "Columns" menu: caption and list column, in menu order.
+struct TColumnCommand {
+  const char* caption;
+  int column;
+};
+constexpr TColumnCommand kColumnCommands[] = {
+    {QT_TRANSLATE_NOOP("TfmMain", "Filename"), 0}, {QT_TRANSLATE_NOOP("TfmMain", "Size"), 1},
+    {QT_TRANSLATE_NOOP("TfmMain", "Type"), 6},     {QT_TRANSLATE_NOOP("TfmMain", "Modified"), 2},
+    {QT_TRANSLATE_NOOP("TfmMain", "Folder"), 7},   {QT_TRANSLATE_NOOP("TfmMain", "Quality"), 5},
+    {QT_TRANSLATE_NOOP("TfmMain", "Deleted"), 3},  {QT_TRANSLATE_NOOP("TfmMain", "Health"), 4}};
+
+// A navigation entry ("Files", "Search Results"): selected, highlighted under the mouse, or normal.
+class TNavEntry : public QLabel {
+ public:
+  TNavEntry(const QString& objectName, const QString& text, int tag, QWidget* parent) : QLabel(text, parent) {
+    setObjectName(objectName);
+    setProperty("tag", tag);
+    setCursor(Qt::PointingHandCursor);
+    setMargin(6);
+    SetLook(false, false);
+  }
+  void SetLook(bool selected, bool highlighted) {
+    FSelected = selected;
+    const char* background = selected ? "#f9c35a" : highlighted ? "#fde9b8" : "transparent";
+    setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 3px; padding-left: 8px; %2 }")
+                      .arg(QLatin1String(background), selected ? QStringLiteral("font-weight: 600;") : QString()));
+  }
+  std::function<void(int)> onClick;
+
+ protected:
+  void enterEvent(QEnterEvent* /*event*/) override {
+    if (!FSelected) SetLook(false, true);
+  }
+  void leaveEvent(QEvent* /*event*/) override {
+    if (!FSelected) SetLook(false, false);
+  }
+  void mouseReleaseEvent(QMouseEvent* /*event*/) override {
+    if (onClick) onClick(property("tag").toInt());
+  }
+
+ private:
+  bool FSelected = false;
+};
+
+QLabel* StatusPanel(const QString& objectName, QStatusBar* bar, int stretch) {
+  auto* panel = new QLabel(bar);
+  panel->setObjectName(objectName);
+  panel->setContentsMargins(6, 0, 6, 0);
+  bar->addWidget(panel, stretch);
+  return panel;
+}
+
+}  // namespace
+
+TfmMain::TfmMain(const fse::FileSystemLibrary* library, TGlobalConfig* config, const QString& languageCode)
+    : TVelintoBorderlessForm(TVelintoHeader::MinimizeButton | TVelintoHeader::MaximizeButton |
+                             TVelintoHeader::CloseButton),
+      FLibrary(library),
+      FConfig(config),
+      FTreeModel(new TFolderTreeModel(library, this)) {
+  setObjectName(QStringLiteral("fmMain"));
+  setWindowTitle(tr("Velinto Retrievo"));
+  auto* flags = new TLanguageFlags(languageCode, this);
+  Header()->AddTrailingWidget(flags);
+  connect(flags, &TLanguageFlags::languageChosen, this, &TfmMain::LanguageChosen);
+  frame::SetApplicationHelpFile(frame::HelpFileFor(languageCode));
+  FBitBucket.SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
+  FTreeModel->SetDustbinFolders([](const void* dustbin) { return RecycledFolders(dustbin); });
+
+  FCurrentEnumOptions.cbSize = 71;
+  FCurrentEnumOptions.eEnumType = FSE_SET_BIT(et_deleted);
+  FCurrentEnumOptions.lDateFrom = FCurrentEnumOptions.lDateTo = -1;
+  FCurrentEnumOptions.lSizeFrom = FCurrentEnumOptions.lSizeTo = -1;
+  FCurrentEnumOptions.eSizeType = st_byte;
+  FCurrentEnumOptions.eDateType = dt_created;
+  FCurrentEnumOptions.lParentFolderID = 5;
+  FCurrentEnumOptions.lParentFolderIDEx = -1;
+  FCurrentEnumOptions.enumalternatedatastreams = 1;
+
+  CreateActions();
+  CreateMenus();
+  auto* layout = new QVBoxLayout(ClientArea());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  CreateRibbon();
+  layout->addWidget(FRibbon);
+  spl_main = new QSplitter(Qt::Horizontal, ClientArea());
+  spl_main->setObjectName(QStringLiteral("spl_main"));
+  spl_main->setChildrenCollapsible(false);
+  spl_main->addWidget(CreateNavigation());
+  spl_main->addWidget(CreateCenter());
+  spl_main->addWidget(CreatePreviewPane());
+  spl_main->setStretchFactor(1, 1);
+  spl_main->setSizes({kNavigationWidth, 700, FPreviewWidth});
+  layout->addWidget(spl_main, 1);
+  CreateStatusBars(ClientArea());
+  FCurrentListView = lv_File;
+
+  setMinimumSize(kMinimumSize);
+  resize(1180, 720);
+  ApplyPreviewSettings();
+  SetTabIndex(kFilesTab);
+  ClearScanData();
+}
+
+TfmMain::~TfmMain() {
+  lv_File->Model()->Clear();
+  lv_search->Model()->Clear();
+  FTreeModel->Clear();
+  FConfig->FLastPreviewWidth = pn_preview->isVisible() ? pn_preview->width() : FPreviewWidth;
+  FConfig->FLastPreviewVisible = act_vorschau->isChecked();
+  FBitBucket.Clear();
+  if (FWizard != nullptr && FWizard->FVolume != 0) {
+    FLibrary->CloseVolume(FWizard->FVolume);
+    FWizard->FVolume = 0;
+  }
+}
+
+std::vector<TDustbinFolder> TfmMain::RecycledFolders(const void* dustbin) {
+  std::vector<TDustbinFolder> folders;
+  for (const auto& entry : *static_cast<const TRecycleList*>(dustbin)) {
+    if (!entry->isDirectory()) continue;
+    QString path = entry->Origfilename();
+    while (path.endsWith('\\')) path.chop(1);
+    folders.push_back({path.section('\\', -1), &entry->Files()});
+  }
+  return folders;
+}
+
+QAction* TfmMain::MakeAction(const QString& objectName, const QString& text, const QString& picture, bool checkable) {
+  auto* action = new QAction(QIcon(frame::LoadGraphic(picture)), text, this);
+  action->setObjectName(objectName);
+  action->setCheckable(checkable);
+  action->setToolTip(QString(text).remove('&'));
+  return action;
+}
+
+void TfmMain::CreateActions() {
+  tb_hideemptyfolders = MakeAction(QStringLiteral("tb_hideemptyfolders"), tr("Hide empty folders"),
+                                   QStringLiteral("ribbon_hide_empty.png"), true);
+  tbbrowser_showdeletedonly = MakeAction(QStringLiteral("tbbrowser_showdeletedonly"), tr("Show deleted files only"),
+                                         QStringLiteral("ribbon_deleted_only.png"), true);
+  connect(tb_hideemptyfolders, &QAction::triggered, this, &TfmMain::RebuildTree);
+  connect(tbbrowser_showdeletedonly, &QAction::triggered, this, &TfmMain::RebuildTree);
+  // The preview's own commands, the search and the recovery come with their windows; until then they stay off.
+  act_save = MakeAction(QStringLiteral("act_save"), tr("Save"), QStringLiteral("ribbon_save.png"));
+  act_copy = MakeAction(QStringLiteral("act_copy"), tr("Copy"), QStringLiteral("ribbon_copy.png"));
+  btn_search = MakeAction(QStringLiteral("btn_search"), tr("New Search"), QStringLiteral("ribbon_search.png"));
+  btn_recover = MakeAction(QStringLiteral("btn_recover"), tr("Recover"), QStringLiteral("ribbon_recover.png"));
+  for (QAction* later : {act_save, act_copy, btn_search, btn_recover}) later->setEnabled(false);
+  btn_scan = MakeAction(QStringLiteral("btn_scan"), tr("New Scan"), QStringLiteral("ribbon_scan.png"));
+  btn_scan->setShortcut(QKeySequence::New);
+  connect(btn_scan, &QAction::triggered, this, [this] { NewScan(true); });
+  act_help = MakeAction(QStringLiteral("act_help"), tr("Help"), QStringLiteral("ribbon_help.png"));
+  connect(act_help, &QAction::triggered, this, [this] { LaunchHelp(); });
+  act_info = MakeAction(QStringLiteral("act_info"), tr("Info"), QStringLiteral("ribbon_info.png"));
+  connect(act_info, &QAction::triggered, this, &TfmMain::ShowAbout);
+  act_vorschau = MakeAction(QStringLiteral("act_vorschau"), tr("Preview"), QStringLiteral("ribbon_preview.png"), true);
+  connect(act_vorschau, &QAction::triggered, this, &TfmMain::act_vorschauExecute);
+  act_navigation =
+      MakeAction(QStringLiteral("act_navigation"), tr("Navigation"), QStringLiteral("ribbon_navigation.png"), true);
+  act_navigation->setChecked(true);
+  act_ViewGroup = MakeAction(QStringLiteral("act_ViewGroup"), tr("Groups"), QStringLiteral("ribbon_groups.png"), true);
+  act_ViewGroup->setChecked(true);
+  connect(act_ViewGroup, &QAction::toggled, this, [this](bool visible) {
+    lv_File->SetGroupsVisible(visible);
+    lv_search->SetGroupsVisible(visible);
+  });
+  act_Columns = MakeAction(QStringLiteral("act_Columns"), tr("Columns"), QStringLiteral("ribbon_columns.png"));
+  act_VS_report = MakeAction(QStringLiteral("act_VS_report"), tr("Report"), QStringLiteral("ribbon_report.png"), true);
+  act_VS_List = MakeAction(QStringLiteral("act_VS_List"), tr("List"), QStringLiteral("ribbon_list.png"), true);
+  act_VS_Icon = MakeAction(QStringLiteral("act_VS_Icon"), tr("Icons"), QStringLiteral("ribbon_icons.png"), true);
+  auto* styles = new QActionGroup(this);
+  for (QAction* style : {act_VS_report, act_VS_List, act_VS_Icon}) styles->addAction(style);
+  act_VS_report->setChecked(true);
+  connect(act_VS_report, &QAction::triggered, this, [this] { SetViewStyle(TFileListView::vsReport); });
+  connect(act_VS_List, &QAction::triggered, this, [this] { SetViewStyle(TFileListView::vsList); });
+  connect(act_VS_Icon, &QAction::triggered, this, [this] { SetViewStyle(TFileListView::vsIcon); });
+}
+
+void TfmMain::CreateMenus() {
+  pm_Columns = new QMenu(this);
+  pm_Columns->setObjectName(QStringLiteral("pm_Columns"));
+  for (const TColumnCommand& command : kColumnCommands) {
+    QAction* action = pm_Columns->addAction(tr(command.caption));
+    action->setCheckable(true);
+    action->setData(command.column);
+  }
+  connect(pm_Columns, &QMenu::aboutToShow, this, [this] {
+    for (QAction* action : pm_Columns->actions()) action->setChecked(lv_File->IsColumnVisible(action->data().toInt()));
+  });
+  connect(pm_Columns, &QMenu::triggered, this, &TfmMain::ToggleColumn);
+  act_Columns->setMenu(pm_Columns);
+
+  pm_BrowserTree = new QMenu(this);
+  pm_BrowserTree->setObjectName(QStringLiteral("pm_BrowserTree"));
+  mnu_folderrecycle = pm_BrowserTree->addAction(tr("Recover..."));
+  mnu_folderrecycle->setObjectName(QStringLiteral("mnu_folderrecycle"));
+  mnu_search = pm_BrowserTree->addAction(tr("Search..."));
+  mnu_search->setObjectName(QStringLiteral("mnu_search"));
+  mnu_folderrecycle->setEnabled(false);
+  mnu_search->setEnabled(false);
+  pm_BrowserTree->addSeparator();
+  QAction* expand = pm_BrowserTree->addAction(tr("Expand"));
+  expand->setObjectName(QStringLiteral("Ausklappen1"));
+  QAction* collapse = pm_BrowserTree->addAction(tr("Collapse"));
+  collapse->setObjectName(QStringLiteral("Einklappen1"));
+  connect(expand, &QAction::triggered, this, [this] { ExpandAll(tv_folders->currentIndex(), true); });
+  connect(collapse, &QAction::triggered, this, [this] { ExpandAll(tv_folders->currentIndex(), false); });
+  connect(pm_BrowserTree, &QMenu::aboutToShow, this,
+          [this] { mnu_search->setVisible(lv_search == nullptr || !lv_search->CurrentView()->hasFocus()); });
+
+  pm_files = new QMenu(this);
+  pm_files->setObjectName(QStringLiteral("pm_files"));
+  mnu_recover = pm_files->addAction(tr("Recover..."));
+  mnu_recover->setObjectName(QStringLiteral("mnu_recover"));
+  mnu_recover->setEnabled(false);
+}
+
+void TfmMain::CreateRibbon() {
+  FRibbon = new TRibbon(ClientArea());
+  const int scan = FRibbon->AddPage(QStringLiteral("rp_scan"), tr("Scan"));
+  QWidget* options = FRibbon->AddGroup(scan, QStringLiteral("rg_options"), tr("Options"));
+  FRibbon->AddButton(options, tb_hideemptyfolders);
+  FRibbon->AddButton(options, tbbrowser_showdeletedonly);
+  QWidget* preview = FRibbon->AddGroup(scan, QStringLiteral("rg_preview"), tr("Preview"));
+  FRibbon->AddButton(preview, act_save);
+  FRibbon->AddButton(preview, act_copy);
+  QWidget* actions = FRibbon->AddGroup(scan, QStringLiteral("rg_actions"), tr("Actions"));
+  FRibbon->AddButton(actions, btn_search);
+  FRibbon->AddButton(actions, btn_scan);
+  FRibbon->AddButton(actions, btn_recover);
+  QWidget* help = FRibbon->AddGroup(scan, QStringLiteral("rg_help"), tr("Help"));
+  FRibbon->AddButton(help, act_help);
+  FRibbon->AddButton(help, act_info);
+
+  const int view = FRibbon->AddPage(QStringLiteral("rp_view"), tr("View"));
+  QWidget* viewPreview = FRibbon->AddGroup(view, QStringLiteral("rg_viewpreview"), tr("Preview"));
+  FRibbon->AddButton(viewPreview, act_vorschau);
+  QWidget* viewGroup = FRibbon->AddGroup(view, QStringLiteral("rg_view"), tr("View"));
+  FRibbon->AddButton(viewGroup, act_navigation);
+  FRibbon->AddButton(viewGroup, act_ViewGroup);
+  FRibbon->AddButton(viewGroup, act_Columns)->setPopupMode(QToolButton::InstantPopup);
+  FRibbon->AddButton(viewGroup, act_VS_report);
+  FRibbon->AddButton(viewGroup, act_VS_List);
+  FRibbon->AddButton(viewGroup, act_VS_Icon);
+  QWidget* viewHelp = FRibbon->AddGroup(view, QStringLiteral("rg_viewhelp"), tr("Help"));
+  FRibbon->AddButton(viewHelp, act_help);
+  FRibbon->AddButton(viewHelp, act_info);
+}
+
+QWidget* TfmMain::CreateNavigation() {
+  pn_nav = new QWidget(this);
+  pn_nav->setObjectName(QStringLiteral("pn_nav"));
+  pn_nav->setMinimumWidth(200);
+  auto* layout = new QVBoxLayout(pn_nav);
+  layout->setContentsMargins(6, 6, 2, 0);
+  layout->setSpacing(4);
+  auto* buttons = new QVBoxLayout;
+  buttons->setSpacing(2);
+  for (QAction* action : {btn_scan, btn_search}) {
+    auto* button = new QToolButton(pn_nav);
+    button->setObjectName(QStringLiteral("nav_") + action->objectName());
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setIconSize(QSize(20, 20));
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    buttons->addWidget(button);
+  }
+  layout->addLayout(buttons);
+  auto* files = new TNavEntry(QStringLiteral("pnnav_filetypes"), tr("Files"), kFilesTab, pn_nav);
+  auto* results = new TNavEntry(QStringLiteral("pnnav_searchresults"), tr("Search Results"), kSearchTab, pn_nav);
+  for (TNavEntry* entry : {files, results}) {
+    entry->onClick = [this](int tag) { SetTabIndex(tag); };
+    layout->addWidget(entry);
+  }
+  pnnav_filetypes = files;
+  pnnav_searchresults = results;
+
+  tv_folders = new QTreeView(pn_nav);
+  tv_folders->setObjectName(QStringLiteral("tv_folders"));
+  tv_folders->setModel(FTreeModel);
+  tv_folders->setHeaderHidden(true);
+  tv_folders->setUniformRowHeights(true);
+  tv_folders->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(tv_folders, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& position) { pm_BrowserTree->popup(tv_folders->viewport()->mapToGlobal(position)); });
+  connect(tv_folders->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfmMain::tv_foldersClick);
+  layout->addWidget(tv_folders, 1);
+  connect(act_navigation, &QAction::toggled, pn_nav, &QWidget::setVisible);
+  pn_nav->resize(kNavigationWidth, pn_nav->height());
+  return pn_nav;
+}
+
+QWidget* TfmMain::CreateCenter() {
+  pc_pages = new QStackedWidget(this);
+  pc_pages->setObjectName(QStringLiteral("pc_pages"));
+  lv_File = new TFileListView(QStringLiteral("lv_File"), pc_pages);
+  lv_search = new TFileListView(QStringLiteral("lv_search"), pc_pages);
+  for (TFileListView* list : {lv_File, lv_search}) {
+    list->SetContextMenu(pm_files);
+    pc_pages->addWidget(list);
+  }
+  return pc_pages;
+}
+
+QWidget* TfmMain::CreatePreviewPane() {
+  pn_preview = new QTabWidget(this);
+  pn_preview->setObjectName(QStringLiteral("pn_preview"));
+  pn_preview->setTabsClosable(true);
+  pn_preview->setMinimumWidth(kMinimumPreviewWidth);
+  auto* page = new QWidget(pn_preview);
+  page->setObjectName(QStringLiteral("ts_preview"));
+  page->setAutoFillBackground(true);
+  page->setBackgroundRole(QPalette::Base);
+  pn_preview->addTab(page, tr("Preview"));
+  connect(pn_preview, &QTabWidget::tabCloseRequested, this, [this] {
+    act_vorschau->setChecked(false);
+    ShowPreviewPane(false);
+  });
+  connect(spl_main, &QSplitter::splitterMoved, this, [this] {
+    if (pn_preview->isVisible()) FPreviewWidth = pn_preview->width();
+  });
+  return pn_preview;
+}
+
+void TfmMain::CreateStatusBars(QWidget* parent) {
+  auto* row = new QWidget(parent);
+  row->setObjectName(QStringLiteral("pn_status"));
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  stb_Browser = new QStatusBar(row);
+  stb_Browser->setObjectName(QStringLiteral("stb_Browser"));
+  stb_search = new QStatusBar(row);
+  stb_search->setObjectName(QStringLiteral("stb_search"));
+  for (QStatusBar* bar : {stb_Browser, stb_search}) {
+    bar->setSizeGripEnabled(false);
+    StatusPanel(QStringLiteral("panel0"), bar, 1);
+    StatusPanel(QStringLiteral("panel1"), bar, 3);
+    layout->addWidget(bar, 1);
+  }
+  layout->addWidget(CreateCornerGrip(row), 0, Qt::AlignBottom | Qt::AlignRight);
+  parent->layout()->addWidget(row);
+}
+
+QString TfmMain::StatusText(int panel) const {
+  const QStatusBar* bar = FTabIndex == kSearchTab ? stb_search : stb_Browser;
+  const auto* label = bar->findChild<QLabel*>(QStringLiteral("panel%1").arg(panel));
+  return label != nullptr ? label->text() : QString();
+}
+
+namespace {
+
+void SetPanel(QStatusBar* bar, int panel, const QString& text) {
+  if (auto* label = bar->findChild<QLabel*>(QStringLiteral("panel%1").arg(panel))) label->setText(text);
+}
+
+}  // namespace
+
+void TfmMain::ApplyPreviewSettings() {
+  FPreviewWidth = std::max(FConfig->FLastPreviewWidth, kMinimumPreviewWidth);
+  act_vorschau->setChecked(FConfig->FLastPreviewVisible);
+  ShowPreviewPane(FConfig->FLastPreviewVisible);
+}
+
+void TfmMain::showEvent(QShowEvent* event) {
+  TVelintoBorderlessForm::showEvent(event);
+  FRibbon->SetCurrentPage(0);
+}
+
+void TfmMain::closeEvent(QCloseEvent* event) {
+  event->accept();
+  QCoreApplication::quit();
+}
+
+void TfmMain::resizeEvent(QResizeEvent* event) {
+  TVelintoBorderlessForm::resizeEvent(event);
+  if (!pn_preview->isVisible() || pn_preview->x() >= kPreviewEdgeLimit) return;
+  FPreviewWidth = kPreviewEdgeLimit;
+  ShowPreviewPane(true);
+}
+
+void TfmMain::WMAfterCreate() {
+  ClearScanData();
+  FShowWhenWizardDone = true;
+  NewScan(true);
+}
+
+void TfmMain::WMCopyData(const QStringList& parameters) {
+  // A second start only hands over its parameters; the running window keeps its state.
+  Q_UNUSED(parameters)
+}
+
+void TfmMain::ClearScanData() {
+  lv_File->Model()->Clear();
+  lv_search->Model()->Clear();
+  FTreeModel->Clear();
+  FBitBucket.Clear();
+  FRootEntry = nullptr;
+  FUnknownFilesEntry = nullptr;
+  SetPanel(stb_Browser, 0, {});
+  SetPanel(stb_Browser, 1, {});
+  act_copy->setEnabled(false);
+  act_save->setEnabled(false);
+  btn_recover->setEnabled(false);
+  SetBrowsingEnabled(false);
+}
+
+// The controls a scan makes usable; the search and the recovery commands come with their windows.
+void TfmMain::SetBrowsingEnabled(bool enabled) {
+  for (QAction* action : {tbbrowser_showdeletedonly, tb_hideemptyfolders}) action->setEnabled(enabled);
+  for (QWidget* widget :
+       {static_cast<QWidget*>(tv_folders), static_cast<QWidget*>(lv_File), static_cast<QWidget*>(lv_search)}) {
+    widget->setEnabled(enabled);
+  }
+}
+
+void TfmMain::NewScan(bool reopen) {
+  if (!reopen) {
+    FillAfterScan();
+    return;
+  }
+  connect(FWizard, &Tfmnewscan::finished, this, &TfmMain::OnWizardFinished, Qt::SingleShotConnection);
+  FWizard->Open();
+}
+
+void TfmMain::OnWizardFinished(int modalResult) {
+  const bool scanned = modalResult == Tfmnewscan::mrOk;
+  if (scanned) FillAfterScan();
+  if (FShowWhenWizardDone) {
+    FShowWhenWizardDone = false;
+    show();
+  }
+  emit scanFinished(scanned);
+}
+
+void TfmMain::FillAfterScan() {
+  SetBrowsingEnabled(true);
+  FTreeModel->Clear();
+  FBitBucket.EnumFiles(FWizard->FCurrentDrive, MakeRecycleSource(*FLibrary, FWizard->FVolume, FWizard->FCurrentDrive));
+  FLibrary->GetBaseEntries(FWizard->FVolume, &FRootEntry, &FUnknownFilesEntry);
+  FTreeModel->SetVolume(FWizard->FVolume);
+  FTreeModel->SetFilters(tbbrowser_showdeletedonly->isChecked(), tb_hideemptyfolders->isChecked());
+  FTreeModel->AddTopLevelNodes(FRootEntry, FUnknownFilesEntry, FUnknownFilesCaption, &FBitBucket.Files());
+  const QModelIndex all = FTreeModel->TopLevelIndex(nt_allfiles);
+  tv_folders->expand(all);
+  tv_folders->setCurrentIndex(all);
+}
+
+void TfmMain::RebuildTree() {
+  lv_File->Model()->Clear();
+  lv_search->Model()->Clear();
+  FTreeModel->Clear();
+  NewScan(false);
+}
+
+void TfmMain::tv_foldersClick(const QModelIndex& index) {
+  SetTabIndex(kFilesTab);
+  const TNodeData* node = FTreeModel->NodeData(index);
+  if (node == nullptr) return;
+  if (node->nodeType == nt_bitbucket) {
+    ListDustbin(*node);
+  } else {
+    ListFolder(*node);
+  }
+}
+
+void TfmMain::ListFolder(const TNodeData& node) {
+  lv_File->SetGroupsVisible(act_ViewGroup->isChecked());
+  _EnumOptions options{};
+  options.cbSize = 71;
+  if (node.entry != nullptr) {
+    options.lParentFolderID = node.entry->lEntryID;
+    options.lParentFolderIDEx = node.entry->lEntryIDEx;
+    SetPanel(stb_Browser, 1, QString::fromUtf16(node.entry->strFullPath));
+  } else {
+    options.lParentFolderID = FSE_PARENT_WHOLE_VOLUME;
+    options.lParentFolderIDEx = FSE_PARENT_WHOLE_VOLUME;
+    SetPanel(stb_Browser, 1, tr("All deleted Files"));
+  }
+  const bool deletedOnly = tbbrowser_showdeletedonly->isChecked() || node.entry == nullptr;
+  options.eEnumType = deletedOnly ? FSE_SET_BIT(et_deleted) : FSE_SET_BIT(et_deleted) | FSE_SET_BIT(et_nondeleted);
+  options.eCheckFlags = FSE_SET_BIT(ff_directory);
+  options.lSizeFrom = options.lSizeTo = -1;
+  options.lDateFrom = options.lDateTo = -1;
+  static char16 mask[] = u"*";
+  options.strWildMask = mask;
+  FCurrentListView = lv_File;
+  _EnumResult result{};
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  lv_File->Model()->BeginAdd();
+  FLibrary->EnumSubItems(&result, FWizard->FVolume, &options, &TfmMain::ItemCallback, this);
+  lv_File->Model()->EndAdd();
+  QApplication::restoreOverrideCursor();
+  const int count = lv_File->Model()->ItemCount();
+  const QString text = count == 1 ? tr("%1 Object, %2 deleted") : tr("%1 Objects, %2 deleted");
+  SetPanel(stb_Browser, 0, text.arg(count).arg(result.ideletedfiles));
+}
+
+FseBool FSE_CALL TfmMain::ItemCallback(PItemData item, int64_t /*current*/, int64_t /*total*/, void* userData) {
+  static_cast<TfmMain*>(userData)->FCurrentListView->Model()->AddItem(item);
+  return 0;
+}
+
+// Recycle-bin files are listed as they lie in the bin; recycled folders are not files.
+void TfmMain::ListDustbin(const TNodeData& node) {
+  lv_File->SetGroupsVisible(false);
+  lv_File->Model()->BeginAdd();
+  if (node.dustbin != nullptr) {
+    for (const auto& entry : *static_cast<const TRecycleList*>(node.dustbin)) {
+      if (!entry->isDirectory() && entry->BinFileExists()) lv_File->Model()->AddItem(entry->ItemData());
+    }
+  }
+  lv_File->Model()->EndAdd();
+  const int count = lv_File->Model()->ItemCount();
+  SetPanel(stb_Browser, 0, (count == 1 ? tr("%1 item") : tr("%1 items")).arg(count));
+  // The path of the folder listed before would name the wrong place.
+  SetPanel(stb_Browser, 1, node.Caption);
+  lv_File->ReportView()->header()->setSortIndicator(TFileListModel::colModified, Qt::AscendingOrder);
+}
+
+void TfmMain::SetTabIndex(int index) {
+  if (index == FTabIndex) return;
+  FTabIndex = index;
+  static_cast<TNavEntry*>(pnnav_filetypes)->SetLook(index == kFilesTab, false);
+  static_cast<TNavEntry*>(pnnav_searchresults)->SetLook(index == kSearchTab, false);
+  pc_pages->setCurrentWidget(index == kSearchTab ? lv_search : lv_File);
+  stb_Browser->setVisible(index != kSearchTab);
+  stb_search->setVisible(index == kSearchTab);
+}
+
+void TfmMain::act_vorschauExecute(bool checked) {
+  ShowPreviewPane(checked);
+}
+
+void TfmMain::ShowPreviewPane(bool visible) {
+  pn_preview->setVisible(visible);
+  if (!visible) return;
+  FPreviewWidth = std::max(FPreviewWidth, kMinimumPreviewWidth);
+  QList<int> sizes = spl_main->sizes();
+  const int total = sizes.at(0) + sizes.at(1) + sizes.at(2);
+  sizes[2] = FPreviewWidth;
+  sizes[1] = std::max(total - sizes.at(0) - FPreviewWidth, 0);
+  spl_main->setSizes(sizes);
+}
+
+void TfmMain::ToggleColumn(QAction* action) {
+  const int column = action->data().toInt();
+  const bool visible = !lv_File->IsColumnVisible(column);
+  lv_File->SetColumnVisible(column, visible);
+  lv_search->SetColumnVisible(column, visible);
+}
+
+void TfmMain::SetViewStyle(TFileListView::ViewStyle style) {
+  lv_File->SetViewStyle(style);
+  lv_search->SetViewStyle(style);
+}
+
+void TfmMain::ExpandAll(const QModelIndex& index, bool expand) {
+  if (!index.isValid()) return;
+  if (expand) {
+    tv_folders->expandRecursively(index);
+    return;
+  }
+  for (int row = 0; row < FTreeModel->rowCount(index); ++row) ExpandAll(FTreeModel->index(row, 0, index), false);
+  tv_folders->collapse(index);
+}
+
+void TfmMain::LanguageChosen(const QString& code) {
+  SetLanguageCode(QCoreApplication::applicationFilePath(), code);
+  QMessageBox::information(this, windowTitle(), tr("Please restart Retrievo to change language"));
+}
+
+void TfmMain::ShowAbout() {
+  QMessageBox::about(this, tr("Info"),
+                     tr("<b>Velinto Retrievo</b> %1<br>Finds deleted files on NTFS and FAT volumes and disk images "
+                        "and rates how well they can be recovered. Nothing is ever written to a scanned volume.")
+                         .arg(QCoreApplication::applicationVersion()));
+}

@@ -1,0 +1,300 @@
+#include "new_scan.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kStartDelayMilliseconds = 100;
+constexpr int kCloseDelayMilliseconds = 500;
+constexpr QSize kWizardSize(680, 500);
+
+QLabel* WrappedLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setWordWrap(true);
+  return label;
+}
+
+bool IsFat(quint8 fileSystem) {
+  return fileSystem >= 2 && fileSystem <= 4;
+}
+constexpr quint8 kNtfs = 5;
+
+}  // namespace
+
+Tfmnewscan::Tfmnewscan(const fse::FileSystemLibrary* library, TScanClient* client, const QString& languageCode)
+    : TVelintoBorderlessForm(TVelintoHeader::HelpButton | TVelintoHeader::CloseButton),
+      FLibrary(library),
+      FClient(client),
+      FFlags(new TLanguageFlags(languageCode, this)),
+      FPages(new QStackedWidget(ClientArea())),
+      drivelist(new TZRDriveListView(library, nullptr)) {
+  setObjectName(QStringLiteral("fmnewscan"));
+  setWindowTitle(tr("New Scan"));
+  setWindowModality(Qt::ApplicationModal);
+  Header()->SetTitle(tr("New Scan"));
+  Header()->AddTrailingWidget(FFlags);
+  connect(FFlags, &TLanguageFlags::languageChosen, this, &Tfmnewscan::languageChosen);
+  auto* layout = new QVBoxLayout(ClientArea());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(FPages);
+  FPages->addWidget(MakeChoosePage());
+  FPages->addWidget(MakeScanPage());
+
+  Timer1.setSingleShot(true);
+  Timer1.setInterval(kStartDelayMilliseconds);
+  connect(&Timer1, &QTimer::timeout, this, &Tfmnewscan::Timer1Timer);
+  tmr_close.setSingleShot(true);
+  tmr_close.setInterval(kCloseDelayMilliseconds);
+  connect(&tmr_close, &QTimer::timeout, this, [this] { Done(mrOk); });
+
+  resize(kWizardSize);
+  LockFormSizing();
+}
+
+QWidget* Tfmnewscan::MakePage(const QString& objectName, const QString& title, const QString& subtitle,
+                              const QString& heading, const QString& text) {
+  auto* page = new QWidget(FPages);
+  page->setObjectName(objectName);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* band = new QWidget(page);
+  band->setObjectName(objectName + QStringLiteral("_title"));
+  band->setAttribute(Qt::WA_StyledBackground);
+  band->setStyleSheet(
+      QStringLiteral("#%1 { background: white; border-bottom: 1px solid #e2d6bd; }").arg(band->objectName()));
+  auto* bandLayout = new QVBoxLayout(band);
+  bandLayout->setContentsMargins(22, 12, 22, 12);
+  auto* titleLabel = new QLabel(title, band);
+  titleLabel->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #3b2600;"));
+  bandLayout->addWidget(titleLabel);
+  bandLayout->addWidget(WrappedLabel(subtitle, band));
+  layout->addWidget(band);
+
+  auto* body = new QWidget(page);
+  body->setObjectName(QStringLiteral("body"));
+  auto* bodyLayout = new QVBoxLayout(body);
+  bodyLayout->setContentsMargins(22, 16, 22, 12);
+  bodyLayout->setSpacing(8);
+  auto* headingLabel = new QLabel(heading, body);
+  headingLabel->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  bodyLayout->addWidget(headingLabel);
+  bodyLayout->addWidget(WrappedLabel(text, body));
+  layout->addWidget(body, 1);
+  return page;
+}
+
+QWidget* Tfmnewscan::MakeChoosePage() {
+  QWidget* page =
+      MakePage(QStringLiteral("JvWizardInteriorPage1"), tr("Choose a drive"),
+               tr("Choose the drive which should be scanned for deleted files"), tr("Which drive do you want to scan?"),
+               tr("Choose the drive which should be scanned. The filesystem will be analyzed and "
+                  "searched for deleted files."));
+  auto* body = page->findChild<QWidget*>(QStringLiteral("body"));
+  auto* layout = static_cast<QVBoxLayout*>(body->layout());
+  drivelist->setParent(body);
+  layout->addWidget(drivelist, 1);
+  chk_deepscan = new QCheckBox(tr("Activate FAT DeepScan"), body);
+  chk_deepscan->setObjectName(QStringLiteral("chk_deepscan"));
+  lb_extendedscan = WrappedLabel(tr("A DeepScan scans each sector for FAT directory signatures. Use this option if a "
+                                    "normal scan doesn´t find the deleted file."),
+                                 body);
+  lb_extendedscan->setObjectName(QStringLiteral("lb_extendedscan"));
+  lb_extendedscan->setStyleSheet(QStringLiteral("color: #555;"));
+  chk_deepscan->hide();
+  lb_extendedscan->hide();
+  layout->addWidget(chk_deepscan);
+  layout->addWidget(lb_extendedscan);
+  connect(drivelist, &QTreeWidget::itemClicked, this, &Tfmnewscan::drivelistClick);
+  connect(drivelist, &QTreeWidget::currentItemChanged, this, [this] { UpdateDeepScanBox(false); });
+  connect(drivelist, &QTreeWidget::itemActivated, this, &Tfmnewscan::JvWizardInteriorPage1NextButtonClick);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  btn_start = new QPushButton(tr("&Start Scan"), body);
+  btn_start->setObjectName(QStringLiteral("btn_start"));
+  btn_start->setDefault(true);
+  btn_cancel1 = new QPushButton(tr("Cancel"), body);
+  btn_cancel1->setObjectName(QStringLiteral("btn_cancel1"));
+  buttons->addWidget(btn_start);
+  buttons->addWidget(btn_cancel1);
+  layout->addLayout(buttons);
+  connect(btn_start, &QPushButton::clicked, this, &Tfmnewscan::JvWizardInteriorPage1NextButtonClick);
+  connect(btn_cancel1, &QPushButton::clicked, this, [this] { Done(mrCancel); });
+  return page;
+}
+
+QWidget* Tfmnewscan::MakeScanPage() {
+  QWidget* page =
+      MakePage(QStringLiteral("JvWizardInteriorPage2"), tr("Scanning..."),
+               tr("The drive is scanned for deleted files. This may take a while."), tr("Analyzing Drive..."),
+               tr("Please wait until filesystem information are scanned. This process may take a while "
+                  "depending on the amount of files on your drive or size of the disk."));
+  auto* body = page->findChild<QWidget*>(QStringLiteral("body"));
+  auto* layout = static_cast<QVBoxLayout*>(body->layout());
+  layout->addSpacing(24);
+  lbl_scanprogress = new QLabel(body);
+  lbl_scanprogress->setObjectName(QStringLiteral("lbl_scanprogress"));
+  pb1 = new QProgressBar(body);
+  pb1->setObjectName(QStringLiteral("pb1"));
+  pb1->setRange(0, 100);
+  pb1->setTextVisible(false);
+  layout->addWidget(lbl_scanprogress);
+  layout->addWidget(pb1);
+  layout->addStretch(1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  btn_cancel2 = new QPushButton(tr("Cancel"), body);
+  btn_cancel2->setObjectName(QStringLiteral("btn_cancel2"));
+  buttons->addWidget(btn_cancel2);
+  layout->addLayout(buttons);
+  connect(btn_cancel2, &QPushButton::clicked, this, [this] { FCancel = true; });
+  return page;
+}
+
+void Tfmnewscan::Open() {
+  FormShow();
+  show();
+  raise();
+  activateWindow();
+  drivelist->setFocus();
+}
+
+void Tfmnewscan::FormShow() {
+  drivelist->SetActive(false);
+  drivelist->SetActive(true);
+  FPages->setCurrentIndex(0);
+  FCloseRequested = false;
+  UpdateDeepScanBox(false);
+}
+
+void Tfmnewscan::drivelistClick() {
+  UpdateDeepScanBox(true);
+}
+
+// A click warns about an unsupported file system; moving through the list with the keys only updates
+// the deep-scan box.
+void Tfmnewscan::UpdateDeepScanBox(bool warn) {
+  const _DriveDescription* drive = drivelist->SelectedDrive();
+  if (drive == nullptr) return;
+  if (IsFat(drive->fileSystem)) {
+    chk_deepscan->show();
+    lb_extendedscan->show();
+  } else if (drive->fileSystem == kNtfs) {
+    chk_deepscan->hide();
+    lb_extendedscan->hide();
+  } else if (warn) {
+    ShowUnsupported();
+  }
+}
+
+void Tfmnewscan::ShowUnsupported() {
+  QMessageBox::information(this, tr("Warning"), tr("This filesystem is not supported!"));
+}
+
+void Tfmnewscan::JvWizardInteriorPage1NextButtonClick() {
+  if (drivelist->SelectedDrive() == nullptr) {
+    QMessageBox::information(this, windowTitle(), tr("Please choose a drive."));
+    return;
+  }
+  pb1->setValue(0);
+  lbl_scanprogress->clear();
+  Timer1.start();
+  FPages->setCurrentIndex(1);
+}
+
+void Tfmnewscan::Timer1Timer() {
+  Timer1.stop();
+  const _DriveDescription* drive = drivelist->SelectedDrive();
+  if (drive == nullptr) {
+    Done(mrCancel);
+    return;
+  }
+  SetDrive(QChar(drive->letter));
+  FDeepScan = chk_deepscan->isChecked();
+  if (ScanVolume(FCurrentDrive) && !FCloseRequested) {
+    tmr_close.start();
+  } else {
+    Done(mrCancel);
+  }
+}
+
+bool Tfmnewscan::SetDrive(QChar drive) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QCoreApplication::processEvents();
+  FCurrentDrive = drive;
+  _DriveDescription description{};
+  const bool known = FLibrary->DescribeDrive(drive.unicode(), &description);
+  bool supported = true;
+  if (known && IsFat(description.fileSystem)) {
+    FClient->SetUnknownFilesCaption(tr("Found signatures"));
+  } else if (known && description.fileSystem == kNtfs) {
+    FClient->SetUnknownFilesCaption(tr("Unknown files and folders"));
+  } else {
+    supported = false;
+  }
+  QApplication::restoreOverrideCursor();
+  if (!supported) ShowUnsupported();
+  QCoreApplication::processEvents();
+  return supported;
+}
+
+bool Tfmnewscan::ScanVolume(QChar drive) {
+  FClient->ClearScanData();
+  FLibrary->CloseVolume(FVolume);
+  FVolume = 0;
+  FCancel = false;
+  FScanning = true;
+  _EnumResult result{};
+  FLibrary->OpenVolume(&result, drive.unicode(), &FVolume, FDeepScan ? 1 : 0, 1, 0, &Tfmnewscan::ProgressCallback,
+                       this);
+  FScanning = false;
+  return result.errorcode == 0;
+}
+
+int Tfmnewscan::ProgressPercent(int status, qint64 currentRead, qint64 totalSize) {
+  if (status != 0 && status != 1) return 0;
+  const int base = status == 1 ? 50 : 0;
+  if (totalSize == 0) return base;
+  // Rounding to the nearest, ties to even, as the progress always did.
+  const double percent = std::nearbyint(static_cast<double>(currentRead) * 100.0 / static_cast<double>(totalSize));
+  return static_cast<int>(percent) / 2 + base;
+}
+
+bool Tfmnewscan::OnProgress(int status, qint64 currentRead, qint64 totalSize) {
+  const int percent = ProgressPercent(status, currentRead, totalSize);
+  lbl_scanprogress->setText(tr("%1 % completed...").arg(percent));
+  pb1->setValue(percent);
+  QCoreApplication::processEvents();
+  return FCancel;
+}
+
+FseBool FSE_CALL Tfmnewscan::ProgressCallback(int32_t status, const char16* /*data*/, int64_t currentRead,
+                                              int64_t totalsize, void* userData) {
+  return static_cast<Tfmnewscan*>(userData)->OnProgress(status, currentRead, totalsize) ? 1 : 0;
+}
+
+void Tfmnewscan::Done(ModalResult result) {
+  Timer1.stop();
+  tmr_close.stop();
+  hide();
+  emit finished(result);
+}
+
+// The close button: a running scan is asked to stop and the wizard closes once the library returned,
+// so that nobody uses the volume while it is still being opened.
+void Tfmnewscan::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  FCancel = true;
+  if (FScanning) {
+    FCloseRequested = true;
+    return;
+  }
+  if (isVisible()) Done(mrCancel);
+}

@@ -1,0 +1,298 @@
+// The application frame and the rules of the lists: borderless window states, the splash window's
+// minimum time, the online check's reuse and attempts, help addresses, size texts, progress, stars.
+#include <QLocale>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "file_list_model.h"
+#include "gui_test_support.h"
+#include "help.h"
+#include "online_check.h"
+#include "size_text.h"
+#include "vl_borderlessform.h"
+#include "vl_splash.h"
+
+namespace {
+
+// A local web server that answers every request with one body and counts the requests.
+class TAnswerServer : public QTcpServer {
+ public:
+  explicit TAnswerServer(QByteArray body) : FBody(std::move(body)) {
+    connect(this, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+          socket->readAll();
+          ++FRequests;
+          socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
+                        QByteArray::number(FBody.size()) + "\r\n\r\n" + FBody);
+          socket->disconnectFromHost();
+        });
+      }
+    });
+    listen(QHostAddress::LocalHost);
+  }
+  QUrl Address() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/check").arg(serverPort())); }
+  int FRequests = 0;
+
+ private:
+  QByteArray FBody;
+};
+
+_ItemData Item(bool deleted, int quality, qint64 size = 0, quint32 flags = 0) {
+  _ItemData item{};
+  item.bisDeleted = deleted ? 1 : 0;
+  item.wQuality = quality;
+  item.lStreamDataSize = size;
+  item.dwFileFlags = flags;
+  return item;
+}
+
+}  // namespace
+
+class FrameTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void maximiseAndRestoreKeepTheFrameRules();
+  void lockedWindowKeepsItsSize();
+  void splashStaysTwoSeconds();
+  void onlineCheckReusesAnswers_data();
+  void onlineCheckReusesAnswers();
+  void onlineCheckWithoutAddressIsOffline();
+  void onlineCheckWrongAnswerTriesThreeTimes();
+  void helpAddresses();
+  void sizeTexts_data();
+  void sizeTexts();
+  void progressPercent_data();
+  void progressPercent();
+  void qualityTexts_data();
+  void qualityTexts();
+  void textColours_data();
+  void textColours();
+  void comparisonRules_data();
+  void comparisonRules();
+};
+
+void FrameTest::maximiseAndRestoreKeepTheFrameRules() {
+  TVelintoBorderlessForm form(TVelintoHeader::MaximizeButton | TVelintoHeader::CloseButton);
+  QWidget* grip = form.CreateCornerGrip(&form);
+  form.resize(500, 400);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QVERIFY(form.HasSizingFrame());
+  QVERIFY(grip->isVisible());
+  form.PerformDoubleClickHeader();
+  QTRY_VERIFY(form.windowState() & Qt::WindowMaximized);
+  QVERIFY(!form.HasSizingFrame());
+  QVERIFY(!grip->isVisible());
+  QVERIFY2(!form.PerformMoveForm(QPoint(10, 10)), "a maximised window is not dragged");
+  form.PerformDoubleClickHeader();
+  QTRY_COMPARE(form.windowState(), Qt::WindowNoState);
+  QVERIFY(form.HasSizingFrame());
+  QVERIFY(grip->isVisible());
+  QVERIFY(form.PerformMoveForm(form.geometry().topLeft() + QPoint(5, 5)));
+}
+
+void FrameTest::lockedWindowKeepsItsSize() {
+  TVelintoBorderlessForm form(TVelintoHeader::CloseButton);
+  form.resize(400, 300);
+  form.LockFormSizing();
+  QCOMPARE(form.minimumSize(), QSize(400, 300));
+  QCOMPARE(form.maximumSize(), QSize(400, 300));
+  form.PerformDoubleClickHeader();
+  QCOMPARE(form.windowState(), Qt::WindowNoState);
+}
+
+void FrameTest::splashStaysTwoSeconds() {
+  TSplashForm splash;
+  QElapsedTimer timer;
+  timer.start();
+  splash.ShowSplash(QStringLiteral("EN"));
+  QVERIFY(splash.HasPicture());
+  splash.CloseSplash();
+  QVERIFY(timer.elapsed() >= TSplashForm::kMinimumMilliseconds);
+  QVERIFY(!splash.isVisible());
+}
+
+void FrameTest::onlineCheckReusesAnswers_data() {
+  QTest::addColumn<qint64>("laterMilliseconds");
+  QTest::addColumn<bool>("fresh");
+  QTest::addColumn<int>("requests");
+  QTest::newRow("20 s later: reused") << qint64(20000) << false << 1;
+  QTest::newRow("26 s later: asked again") << qint64(26000) << false << 2;
+  QTest::newRow("fresh answer required") << qint64(1000) << true << 2;
+}
+
+void FrameTest::onlineCheckReusesAnswers() {
+  QFETCH(qint64, laterMilliseconds);
+  QFETCH(bool, fresh);
+  QFETCH(int, requests);
+  TAnswerServer server("online-ok\n");
+  qint64 now = 0;
+  frame::TOnlineCheck check({server.Address(), QStringLiteral("online-ok"), {}}, [&now] { return now; });
+  QVERIFY(check.IsOnline(false));
+  now += laterMilliseconds;
+  QVERIFY(check.IsOnline(fresh));
+  QCOMPARE(check.Requests(), requests);
+  QCOMPARE(server.FRequests, requests);
+}
+
+void FrameTest::onlineCheckWithoutAddressIsOffline() {
+  frame::TOnlineCheck noAddress({{}, QStringLiteral("online-ok"), {}});
+  QVERIFY(!noAddress.IsOnline(true));
+  QCOMPARE(noAddress.Requests(), 0);
+  frame::TOnlineCheck localFile({QUrl::fromLocalFile(QStringLiteral("/etc/hostname")), QString(), {}});
+  QVERIFY2(!localFile.IsOnline(true), "only web addresses are asked");
+  QCOMPARE(localFile.Requests(), 0);
+}
+
+void FrameTest::onlineCheckWrongAnswerTriesThreeTimes() {
+  TAnswerServer server("maintenance");
+  frame::TOnlineCheck check({server.Address(), QStringLiteral("online-ok"), {}});
+  QElapsedTimer timer;
+  timer.start();
+  QVERIFY(!check.IsOnline(true));
+  QCOMPARE(check.Requests(), frame::TOnlineCheck::kAttempts);
+  QVERIFY(timer.elapsed() < frame::TOnlineCheck::kAttempts * 2 * frame::TOnlineCheck::kTimeoutMilliseconds);
+}
+
+void FrameTest::helpAddresses() {
+  const QUrl online =
+      frame::OnlineHelpUrl(QUrl(QStringLiteral("https://help.example/retrievo")), "retrievo", "fmMain&x=1", "DE");
+  QCOMPARE(online.toString(QUrl::FullyEncoded),
+           QStringLiteral("https://help.example/retrievo?moduleexe=retrievo&form=fmMain%26x%3D1"
+                          "&productcode=VELINTO_Retrievo&lang=DE"));
+  QCOMPARE(frame::HelpFileFor(QStringLiteral("DE")), frame::ProgramFolder() + QStringLiteral("help_de.html"));
+  QCOMPARE(frame::HelpFileFor(QStringLiteral("FR")), frame::ProgramFolder() + QStringLiteral("help_en.html"));
+  QSettings().remove(QStringLiteral("OnlineHelpAddress"));
+  frame::SetApplicationHelpFile(frame::HelpFileFor(QStringLiteral("EN")));
+  const QUrl local = frame::HelpUrlFor(QStringLiteral("fmnewscan"), QStringLiteral("EN"), true);
+  QVERIFY(local.isLocalFile());
+  QCOMPARE(local.fragment(), QStringLiteral("fmnewscan"));
+  QSettings().setValue(QStringLiteral("OnlineHelpAddress"), QStringLiteral("https://help.example/retrievo"));
+  QCOMPARE(frame::HelpUrlFor(QStringLiteral("fmMain"), QStringLiteral("EN"), true).host(),
+           QStringLiteral("help.example"));
+  QVERIFY(frame::HelpUrlFor(QStringLiteral("fmMain"), QStringLiteral("EN"), false).isLocalFile());
+  QSettings().remove(QStringLiteral("OnlineHelpAddress"));
+}
+
+void FrameTest::sizeTexts_data() {
+  QTest::addColumn<qint64>("bytes");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("0") << qint64(0) << "0 Byte";
+  QTest::newRow("1024") << qint64(1024) << "1024 Byte";
+  QTest::newRow("1025") << qint64(1025) << "1.00 KB";
+  QTest::newRow("1048576") << qint64(1048576) << "1,024.00 KB";
+  QTest::newRow("1048577") << qint64(1048577) << "1.00 MB";
+  QTest::newRow("1073741824") << qint64(1073741824) << "1,024.00 MB";
+  QTest::newRow("1073741825") << qint64(1073741825) << "1.00 GB";
+  QTest::newRow("5 GiB") << qint64(5368709120) << "5.00 GB";
+  QTest::newRow("negative") << qint64(-5) << "-5 Byte";
+}
+
+void FrameTest::sizeTexts() {
+  QFETCH(qint64, bytes);
+  QFETCH(QString, text);
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  QCOMPARE(SizeText(bytes), text);
+  QLocale::setDefault(QLocale::system());
+}
+
+void FrameTest::progressPercent_data() {
+  QTest::addColumn<int>("status");
+  QTest::addColumn<qint64>("current");
+  QTest::addColumn<qint64>("total");
+  QTest::addColumn<int>("percent");
+  QTest::newRow("phase 0 start") << 0 << qint64(0) << qint64(100) << 0;
+  QTest::newRow("phase 0 half") << 0 << qint64(50) << qint64(100) << 25;
+  QTest::newRow("phase 0 end") << 0 << qint64(100) << qint64(100) << 50;
+  QTest::newRow("phase 0 no total") << 0 << qint64(7) << qint64(0) << 0;
+  QTest::newRow("phase 1 start") << 1 << qint64(0) << qint64(999) << 50;
+  QTest::newRow("phase 1 no total") << 1 << qint64(3) << qint64(0) << 50;
+  QTest::newRow("phase 1 end") << 1 << qint64(1) << qint64(1) << 100;
+  QTest::newRow("ties go to even: 2.5 -> 2") << 0 << qint64(5) << qint64(200) << 1;
+  QTest::newRow("ties go to even: 3.5 -> 4") << 0 << qint64(7) << qint64(200) << 2;
+  QTest::newRow("other status") << 2 << qint64(5) << qint64(10) << 0;
+}
+
+void FrameTest::progressPercent() {
+  QFETCH(int, status);
+  QFETCH(qint64, current);
+  QFETCH(qint64, total);
+  QFETCH(int, percent);
+  QCOMPARE(Tfmnewscan::ProgressPercent(status, current, total), percent);
+}
+
+void FrameTest::qualityTexts_data() {
+  QTest::addColumn<bool>("deleted");
+  QTest::addColumn<int>("quality");
+  QTest::addColumn<QString>("status");
+  QTest::addColumn<int>("stars");
+  QTest::newRow("not deleted") << false << 0 << "100%" << 5;
+  QTest::newRow("deleted 100") << true << 100 << "100%" << 5;
+  QTest::newRow("deleted 99") << true << 99 << "~99%" << 4;
+  QTest::newRow("deleted 98") << true << 98 << "~98%" << 3;
+  QTest::newRow("deleted 75") << true << 75 << "~75%" << 3;
+  QTest::newRow("deleted 74") << true << 74 << "~74%" << 2;
+  QTest::newRow("deleted 50") << true << 50 << "~50%" << 2;
+  QTest::newRow("deleted 49") << true << 49 << "~49%" << 1;
+  QTest::newRow("deleted 1") << true << 1 << "~1%" << 1;
+  QTest::newRow("deleted 0") << true << 0 << "~0%" << 0;
+  QTest::newRow("deleted below 0") << true << -3 << "~-3%" << 1;
+}
+
+void FrameTest::qualityTexts() {
+  QFETCH(bool, deleted);
+  QFETCH(int, quality);
+  QFETCH(QString, status);
+  QFETCH(int, stars);
+  _ItemData item = Item(deleted, quality);
+  QCOMPARE(TFileListModel::StatusText(&item), status);
+  QCOMPARE(TFileListModel::StarCount(&item), stars);
+}
+
+void FrameTest::textColours_data() {
+  QTest::addColumn<bool>("deleted");
+  QTest::addColumn<uint>("flags");
+  QTest::addColumn<QColor>("colour");
+  QTest::newRow("existing") << false << 0u << QColor(0, 0, 0);
+  QTest::newRow("deleted") << true << 0u << QColor(255, 0, 0);
+  QTest::newRow("compressed before deleted") << true << 0x800u << QColor(0, 0, 255);
+  QTest::newRow("encrypted first") << true << 0x4800u << QColor(0, 128, 0);
+}
+
+void FrameTest::textColours() {
+  QFETCH(bool, deleted);
+  QFETCH(uint, flags);
+  QFETCH(QColor, colour);
+  _ItemData item = Item(deleted, 50, 0, flags);
+  QCOMPARE(TFileListModel::TextColor(&item), colour);
+}
+
+void FrameTest::comparisonRules_data() {
+  QTest::addColumn<int>("column");
+  QTest::addColumn<int>("ascending");
+  QTest::addColumn<int>("descending");
+  // a: deleted, 900 bytes, quality 40; b: existing, 100 bytes, quality 100
+  QTest::newRow("size: larger first when ascending") << int(TFileListModel::colSize) << -1 << 1;
+  QTest::newRow("deleted first when ascending") << int(TFileListModel::colDeleted) << -1 << 1;
+  QTest::newRow("quality: better first when ascending") << int(TFileListModel::colQuality) << 1 << -1;
+  QTest::newRow("status like quality") << int(TFileListModel::colStatus) << 1 << -1;
+}
+
+void FrameTest::comparisonRules() {
+  QFETCH(int, column);
+  QFETCH(int, ascending);
+  QFETCH(int, descending);
+  _ItemData a = Item(true, 40, 900);
+  _ItemData b = Item(false, 100, 100);
+  QCOMPARE(TFileListModel::CompareItems(&a, &b, column, 1), ascending);
+  QCOMPARE(TFileListModel::CompareItems(&a, &b, column, -1), descending);
+  _ItemData same = Item(true, 40, 900);
+  QCOMPARE(TFileListModel::CompareItems(&a, &same, column, 1), 0);
+  QCOMPARE(TFileListModel::CompareItems(&a, &same, column, -1), 0);
+}
+
+RETRIEVO_GUI_TEST_MAIN(FrameTest, "frame")
+#include "frame_test.moc"

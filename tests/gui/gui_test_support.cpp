@@ -1,0 +1,86 @@
+#include "gui_test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+
+#include "support/test_images.h"
+
+namespace guitest {
+
+void PrepareEnvironment(const QString& testName) {
+  const QString root = QString::fromStdString(testsupport::ScratchDir("gui-" + testName.toStdString()).string());
+  for (const char* folder : {"config", "runtime", "tmp"}) QDir(root).mkpath(QString::fromLatin1(folder));
+  QFile::setPermissions(root + QStringLiteral("/runtime"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
+  qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toUtf8());
+  qputenv("TMPDIR", (root + QStringLiteral("/tmp")).toUtf8());
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+QString LibraryPath() {
+  return QStringLiteral(RETRIEVO_OUTPUT_DIR "/libfsengine.so");
+}
+
+QString ProgramPath() {
+  return QStringLiteral(RETRIEVO_OUTPUT_DIR "/retrievo");
+}
+
+QString SaveScreenshot(QWidget* widget, const QString& name) {
+  const QString folder = QStringLiteral(RETRIEVO_BUILD_DIR "/screenshots");
+  QDir().mkpath(folder);
+  const QString path = folder + '/' + name + QStringLiteral(".png");
+  widget->grab().save(path);
+  return path;
+}
+
+QModelIndex FindRow(const QAbstractItemModel* model, const QModelIndex& parent, const QString& caption) {
+  for (int row = 0; row < model->rowCount(parent); ++row) {
+    const QModelIndex index = model->index(row, 0, parent);
+    if (index.data().toString() == caption) return index;
+  }
+  return {};
+}
+
+QStringList RowTexts(const QAbstractItemModel* model, const QModelIndex& parent, int column) {
+  QStringList texts;
+  for (int row = 0; row < model->rowCount(parent); ++row)
+    texts.append(model->index(row, column, parent).data().toString());
+  return texts;
+}
+
+QString RecycleFixture(const QString& name) {
+  const QString packed =
+      QStringLiteral(RETRIEVO_SOURCE_DIR "/tests/fixtures/recycle/") + name + QStringLiteral(".img.gz");
+  const QString unpacked = QStringLiteral(RETRIEVO_BUILD_DIR "/test-images/gui-") + name + QStringLiteral(".img");
+  if (QFileInfo::exists(unpacked)) return unpacked;
+  if (!QFileInfo::exists(packed)) return {};
+  QDir().mkpath(QFileInfo(unpacked).absolutePath());
+  const QString temporary = unpacked + QStringLiteral(".tmp%1").arg(QCoreApplication::applicationPid());
+  QProcess gzip;
+  gzip.setStandardOutputFile(temporary);
+  gzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), packed});
+  if (!gzip.waitForFinished(60000) || gzip.exitCode() != 0 || !QFile::rename(temporary, unpacked)) {
+    QFile::remove(temporary);
+    return {};
+  }
+  return unpacked;
+}
+
+QString StartAndScan(TRetrievoProgram& program, const QString& image) {
+  if (program.Start({QStringLiteral("retrievo"), QStringLiteral("--image"), image}) !=
+      TRetrievoProgram::kRunEventLoop) {
+    return QStringLiteral("the program did not start");
+  }
+  Tfmnewscan* wizard = program.Wizard();
+  if (!QTest::qWaitFor([wizard] { return wizard->isVisible(); })) return QStringLiteral("no wizard");
+  if (wizard->DriveList()->SelectedDrive() == nullptr) return QStringLiteral("the image is not preselected");
+  QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("btn_start")), Qt::LeftButton);
+  TfmMain* main = program.MainWindow();
+  if (!QTest::qWaitFor([main] { return main->isVisible(); }, 60000)) return QStringLiteral("no main window");
+  return wizard->FVolume != 0 ? QString() : QStringLiteral("the scan failed");
+}
+
+}  // namespace guitest

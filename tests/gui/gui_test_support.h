@@ -1,0 +1,46 @@
+// What the GUI tests share: a private environment (settings, runtime and temporary folders below the
+// build folder), the real library next to the real program, screenshots, finding things in models.
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+#include "program_folders.h"
+#include "retrievo_program.h"
+
+namespace guitest {
+
+// Call before the QApplication exists: settings, runtime folder, temporary folder (local sockets and
+// lock files) of this test alone; the offscreen platform.
+void PrepareEnvironment(const QString& testName);
+QString LibraryPath();
+QString ProgramPath();
+// Writes build/screenshots/NAME.png and returns its path.
+QString SaveScreenshot(QWidget* widget, const QString& name);
+// The child row of parent whose display text is caption (invalid when there is none).
+QModelIndex FindRow(const QAbstractItemModel* model, const QModelIndex& parent, const QString& caption);
+QStringList RowTexts(const QAbstractItemModel* model, const QModelIndex& parent, int column = 0);
+
+// tests/fixtures/recycle/NAME.img.gz unpacked into the build folder once; empty when it is absent.
+QString RecycleFixture(const QString& name);
+// Starts the program with one image, runs the wizard's scan on it and waits for the main window.
+// Empty on success, else what went wrong.
+QString StartAndScan(TRetrievoProgram& program, const QString& image);
+
+}  // namespace guitest
+
+// main() of a GUI test: the environment first, then the application and the test object.
+#define RETRIEVO_GUI_TEST_MAIN(TestObject, name)                  \
+  int main(int argc, char* argv[]) {                              \
+    guitest::PrepareEnvironment(QStringLiteral(name));            \
+    QApplication application(argc, argv);                         \
+    QApplication::setOrganizationName(QStringLiteral("Velinto")); \
+    QApplication::setApplicationName(QStringLiteral("Retrievo")); \
+    QApplication::setQuitOnLastWindowClosed(false);               \
+    frame::SetProgramFolder(QStringLiteral(RETRIEVO_OUTPUT_DIR)); \
+    TestObject test;                                              \
+    return QTest::qExec(&test, argc, argv);                       \
+  }

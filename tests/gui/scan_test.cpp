@@ -1,0 +1,325 @@
+// The recovery program as a user meets it: start with a fixture image, the wizard, the scan with its
+// progress, then the main window with its tree, lists, sorting, filters and columns.
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QSignalSpy>
+
+#include "gui_test_support.h"
+#include "retrievo_program.h"
+#include "support/test_images.h"
+
+namespace {
+
+QString DeletedFileName(const testsupport::ManifestRow& row) {
+  return QString::fromStdString(row.path).section('\\', -1);
+}
+
+}  // namespace
+
+class ScanTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void wizardOffersTheImage();
+  void scanShowsProgressAndOpensMainWindow();
+  void treeHasTheFourTopLevelNodes();
+  void allDeletedFilesListsEveryDeletedFile();
+  void folderListsItsFilesInGroups();
+  void deletedFolderIsRedInTheTree();
+  void unknownFilesNodeLists();
+  void recycleBinNodeWithoutBin();
+  void sortingFollowsTheColumnRules_data();
+  void sortingFollowsTheColumnRules();
+  void filterTogglesRebuildTheTree();
+  void columnMenuTogglesBothLists();
+  void viewStylesAndGroups();
+  void screenshotOfMainWindow();
+  void cleanupTestCase();
+
+ private:
+  QModelIndex RootIndex() const;
+  QModelIndex SelectFolder(const QStringList& path);
+
+  std::unique_ptr<TRetrievoProgram> FProgram;
+  std::vector<testsupport::ManifestRow> FManifest;
+  QChar FDrive;
+  std::unique_ptr<QAbstractItemModelTester> FTreeTester;
+  std::unique_ptr<QAbstractItemModelTester> FListTester;
+};
+
+void ScanTest::initTestCase() {
+  if (!TRetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
+  const auto image = testsupport::FixtureImage("ntfs-basic");
+  QVERIFY2(image.has_value(), "fixture image ntfs-basic missing");
+  FManifest = testsupport::LoadManifest("ntfs-basic");
+  FProgram = std::make_unique<TRetrievoProgram>(guitest::LibraryPath());
+  const QStringList arguments{QStringLiteral("retrievo"), QStringLiteral("--image"),
+                              QString::fromStdString(image->string())};
+  QCOMPARE(FProgram->Start(arguments), TRetrievoProgram::kRunEventLoop);
+  FTreeTester = std::make_unique<QAbstractItemModelTester>(FProgram->MainWindow()->TreeModel());
+  FListTester = std::make_unique<QAbstractItemModelTester>(FProgram->MainWindow()->FileList()->Model());
+}
+
+void ScanTest::wizardOffersTheImage() {
+  Tfmnewscan* wizard = FProgram->Wizard();
+  QTRY_VERIFY(wizard->isVisible());
+  QVERIFY(!FProgram->MainWindow()->isVisible());
+  const _DriveDescription* drive = wizard->DriveList()->SelectedDrive();
+  QVERIFY2(drive != nullptr, "the image given on the command line is preselected");
+  QCOMPARE(DriveFileSystemName(*drive), QStringLiteral("NTFS"));
+  QVERIFY(drive->isImage);
+  FDrive = QChar(drive->letter);
+  QVERIFY(!wizard->findChild<QWidget*>(QStringLiteral("chk_deepscan"))->isVisible());
+  guitest::SaveScreenshot(wizard, QStringLiteral("wizard"));
+}
+
+void ScanTest::scanShowsProgressAndOpensMainWindow() {
+  Tfmnewscan* wizard = FProgram->Wizard();
+  QSignalSpy finished(wizard, &Tfmnewscan::finished);
+  QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("btn_start")), Qt::LeftButton);
+  QVERIFY(wizard->findChild<QWidget*>(QStringLiteral("JvWizardInteriorPage2"))->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 60000);
+  QCOMPARE(finished.at(0).at(0).toInt(), static_cast<int>(Tfmnewscan::mrOk));
+  QCOMPARE(wizard->findChild<QLabel*>(QStringLiteral("lbl_scanprogress"))->text(),
+           QStringLiteral("100 % completed..."));
+  QTRY_VERIFY(FProgram->MainWindow()->isVisible());
+  QVERIFY(!wizard->isVisible());
+  QVERIFY(wizard->FVolume != 0);
+  QCOMPARE(wizard->FCurrentDrive, FDrive);
+}
+
+void ScanTest::treeHasTheFourTopLevelNodes() {
+  const TFolderTreeModel* tree = FProgram->MainWindow()->TreeModel();
+  QCOMPARE(guitest::RowTexts(tree, {}),
+           QStringList({QStringLiteral("All deleted Files"), QStringLiteral("%1:\\").arg(FDrive),
+                        QStringLiteral("Recycle Bin"), QStringLiteral("Unknown files and folders")}));
+  const QList<TNodeType> types{nt_allfiles, nt_regular, nt_bitbucket, nt_unknownfolders};
+  for (int row = 0; row < types.size(); ++row) {
+    QCOMPARE(tree->index(row, 0).data(TFolderTreeModel::NodeTypeRole).toInt(), static_cast<int>(types.at(row)));
+  }
+  QCOMPARE(FProgram->MainWindow()->FolderTree()->currentIndex(), tree->TopLevelIndex(nt_allfiles));
+  QCOMPARE(FProgram->MainWindow()->TabIndex(), 1);
+}
+
+void ScanTest::allDeletedFilesListsEveryDeletedFile() {
+  TfmMain* main = FProgram->MainWindow();
+  main->FolderTree()->setCurrentIndex(main->TreeModel()->TopLevelIndex(nt_allfiles));
+  const TFileListModel* list = main->FileList()->Model();
+  QSet<QString> listed;
+  for (int row = 0; row < list->ItemCount(); ++row) {
+    const QModelIndex index = list->index(row, 0, list->index(0, 0));
+    QVERIFY(list->Item(index)->bisDeleted);
+    listed.insert(QString::fromUtf16(list->Item(index)->strFileName));
+  }
+  for (const auto& row : FManifest) {
+    if (row.kind == "file" && row.state != "live") QVERIFY2(listed.contains(DeletedFileName(row)), row.path.c_str());
+  }
+  QCOMPARE(guitest::RowTexts(list, {}), QStringList({QStringLiteral("Deleted")}));
+  QVERIFY(main->StatusText(0).endsWith(QStringLiteral(" deleted")));
+  QCOMPARE(main->StatusText(1), QStringLiteral("All deleted Files"));
+}
+
+QModelIndex ScanTest::RootIndex() const {
+  return FProgram->MainWindow()->TreeModel()->TopLevelIndex(nt_regular);
+}
+
+QModelIndex ScanTest::SelectFolder(const QStringList& path) {
+  TfmMain* main = FProgram->MainWindow();
+  QModelIndex index = RootIndex();
+  for (const QString& name : path) {
+    main->FolderTree()->expand(index);
+    index = guitest::FindRow(main->TreeModel(), index, name);
+    if (!index.isValid()) return {};
+  }
+  main->FolderTree()->setCurrentIndex(index);
+  return index;
+}
+
+void ScanTest::folderListsItsFilesInGroups() {
+  TfmMain* main = FProgram->MainWindow();
+  const QModelIndex docs = SelectFolder({QStringLiteral("docs")});
+  QVERIFY(docs.isValid());
+  const TFileListModel* list = main->FileList()->Model();
+  QCOMPARE(guitest::RowTexts(list, {}), QStringList({QStringLiteral("Deleted"), QStringLiteral("Not deleted")}));
+  const QStringList deleted = guitest::RowTexts(list, list->index(0, 0));
+  const QStringList live = guitest::RowTexts(list, list->index(1, 0));
+  for (const QString& name : {QStringLiteral("notes.txt"), QStringLiteral("letter.txt")})
+    QVERIFY(deleted.contains(name));
+  QVERIFY(live.contains(QStringLiteral("report.txt")));
+  QVERIFY2(!live.contains(QStringLiteral("2023")), "folders are not listed");
+  const QModelIndex notes = guitest::FindRow(list, list->index(0, 0), QStringLiteral("notes.txt"));
+  QCOMPARE(notes.data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+  QCOMPARE(notes.siblingAtColumn(TFileListModel::colDeleted).data().toString(), QStringLiteral("Yes"));
+  QCOMPARE(notes.siblingAtColumn(TFileListModel::colSize).data().toString(), QStringLiteral("300 Byte"));
+  QVERIFY(notes.siblingAtColumn(TFileListModel::colFolder).data().toString().endsWith(QStringLiteral("\\docs\\")));
+  QVERIFY(!notes.siblingAtColumn(TFileListModel::colType).data().toString().isEmpty());
+  QCOMPARE(main->StatusText(0),
+           QStringLiteral("%1 Objects, %2 deleted").arg(list->ItemCount()).arg(list->rowCount(list->index(0, 0))));
+  QCOMPARE(main->StatusText(1), QString::fromUtf16(main->TreeModel()->NodeData(docs)->entry->strFullPath));
+}
+
+void ScanTest::deletedFolderIsRedInTheTree() {
+  const QModelIndex photos = SelectFolder({QStringLiteral("photos")});
+  QVERIFY(photos.isValid());
+  QCOMPARE(photos.data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+  const QModelIndex docs = guitest::FindRow(FProgram->MainWindow()->TreeModel(), RootIndex(), QStringLiteral("docs"));
+  QCOMPARE(docs.data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 0));
+  QVERIFY(FProgram->MainWindow()->TreeModel()->NodeData(docs)->hasdeletedchildren);
+  const QModelIndex thumbs = SelectFolder({QStringLiteral("photos"), QStringLiteral("thumbs")});
+  QVERIFY(thumbs.isValid());
+  QCOMPARE(guitest::RowTexts(FProgram->MainWindow()->FileList()->Model(),
+                             FProgram->MainWindow()->FileList()->Model()->index(0, 0)),
+           QStringList({QStringLiteral("img_0001.thm")}));
+  QCOMPARE(FProgram->MainWindow()->StatusText(0), QStringLiteral("1 Object, 1 deleted"));
+}
+
+void ScanTest::unknownFilesNodeLists() {
+  TfmMain* main = FProgram->MainWindow();
+  const QModelIndex unknown = main->TreeModel()->TopLevelIndex(nt_unknownfolders);
+  main->FolderTree()->setCurrentIndex(unknown);
+  const int count = main->FileList()->Model()->ItemCount();
+  QCOMPARE(main->StatusText(0),
+           (count == 1 ? QStringLiteral("%1 Object, %2 deleted") : QStringLiteral("%1 Objects, %2 deleted"))
+               .arg(count)
+               .arg(main->FileList()->Model()->rowCount(main->FileList()->Model()->index(0, 0)) * (count > 0 ? 1 : 0)));
+  main->FolderTree()->expand(unknown);
+  QVERIFY(!main->TreeModel()->canFetchMore(unknown));
+}
+
+void ScanTest::recycleBinNodeWithoutBin() {
+  TfmMain* main = FProgram->MainWindow();
+  const QModelIndex bin = main->TreeModel()->TopLevelIndex(nt_bitbucket);
+  QVERIFY(!main->TreeModel()->hasChildren(bin));
+  main->FolderTree()->setCurrentIndex(bin);
+  QCOMPARE(main->FileList()->Model()->ItemCount(), 0);
+  QCOMPARE(main->StatusText(0), QStringLiteral("0 items"));
+}
+
+void ScanTest::sortingFollowsTheColumnRules_data() {
+  QTest::addColumn<int>("column");
+  QTest::addColumn<Qt::SortOrder>("order");
+  QTest::newRow("name ascending: A to Z") << int(TFileListModel::colFilename) << Qt::AscendingOrder;
+  QTest::newRow("name descending") << int(TFileListModel::colFilename) << Qt::DescendingOrder;
+  QTest::newRow("size ascending: largest first") << int(TFileListModel::colSize) << Qt::AscendingOrder;
+  QTest::newRow("size descending: smallest first") << int(TFileListModel::colSize) << Qt::DescendingOrder;
+  QTest::newRow("modified ascending: newest first") << int(TFileListModel::colModified) << Qt::AscendingOrder;
+  QTest::newRow("quality ascending: best first") << int(TFileListModel::colQuality) << Qt::AscendingOrder;
+  QTest::newRow("type") << int(TFileListModel::colType) << Qt::AscendingOrder;
+}
+
+void ScanTest::sortingFollowsTheColumnRules() {
+  QFETCH(int, column);
+  QFETCH(Qt::SortOrder, order);
+  TfmMain* main = FProgram->MainWindow();
+  QVERIFY(SelectFolder({QStringLiteral("frag")}).isValid());
+  main->FileList()->ReportView()->header()->setSortIndicator(column, order);
+  const TFileListModel* list = main->FileList()->Model();
+  const int f = order == Qt::AscendingOrder ? 1 : -1;
+  for (int group = 0; group < list->rowCount(); ++group) {
+    const QModelIndex parent = list->index(group, 0);
+    QVERIFY(list->rowCount(parent) > 1);
+    for (int row = 1; row < list->rowCount(parent); ++row) {
+      PItemData previous = list->Item(list->index(row - 1, 0, parent));
+      PItemData current = list->Item(list->index(row, 0, parent));
+      QVERIFY2(
+          TFileListModel::CompareItems(previous, current, column, f) <= 0,
+          qPrintable(QString::fromUtf16(previous->strFileName) + " / " + QString::fromUtf16(current->strFileName)));
+    }
+  }
+  if (column == TFileListModel::colSize && order == Qt::AscendingOrder) {
+    const QModelIndex deleted = list->index(0, 0);
+    QCOMPARE(list->index(0, 0, deleted).data().toString(), QStringLiteral("video-b.mpg"));
+  }
+}
+
+void ScanTest::filterTogglesRebuildTheTree() {
+  TfmMain* main = FProgram->MainWindow();
+  auto* deletedOnly = main->findChild<QAction*>(QStringLiteral("tbbrowser_showdeletedonly"));
+  auto* hideEmpty = main->findChild<QAction*>(QStringLiteral("tb_hideemptyfolders"));
+  QVERIFY(deletedOnly->isEnabled() && hideEmpty->isEnabled());
+  const auto rootFolders = [&] {
+    main->FolderTree()->expand(RootIndex());
+    return guitest::RowTexts(main->TreeModel(), RootIndex());
+  };
+  const QStringList before = rootFolders();
+  QVERIFY(before.contains(QStringLiteral("links")));
+
+  deletedOnly->trigger();
+  QVERIFY(deletedOnly->isChecked());
+  const QStringList deletedFolders = rootFolders();
+  QVERIFY2(!deletedFolders.contains(QStringLiteral("links")), "a folder without deleted entries is left out");
+  for (const QString& name : {QStringLiteral("docs"), QStringLiteral("photos"), QStringLiteral("frag")}) {
+    QVERIFY(deletedFolders.contains(name));
+  }
+  QVERIFY(!main->FolderTree()->isExpanded(guitest::FindRow(main->TreeModel(), RootIndex(), QStringLiteral("docs"))));
+  deletedOnly->trigger();
+  QCOMPARE(rootFolders(), before);
+
+  hideEmpty->trigger();
+  hideEmpty->trigger();
+  QCOMPARE(rootFolders(), before);
+  QCOMPARE(main->FolderTree()->currentIndex(), main->TreeModel()->TopLevelIndex(nt_allfiles));
+}
+
+void ScanTest::columnMenuTogglesBothLists() {
+  TfmMain* main = FProgram->MainWindow();
+  QMenu* menu = main->ColumnsMenu();
+  QStringList captions;
+  for (QAction* action : menu->actions()) captions.append(action->text());
+  QCOMPARE(captions, QStringList({"Filename", "Size", "Type", "Modified", "Folder", "Quality", "Deleted", "Health"}));
+  QAction* size = menu->actions().at(1);
+  emit menu->aboutToShow();
+  QVERIFY(size->isChecked());
+  size->trigger();
+  QVERIFY(!main->FileList()->IsColumnVisible(TFileListModel::colSize));
+  QVERIFY(!main->SearchList()->IsColumnVisible(TFileListModel::colSize));
+  emit menu->aboutToShow();
+  QVERIFY(!size->isChecked());
+  size->trigger();
+  QVERIFY(main->FileList()->IsColumnVisible(TFileListModel::colSize));
+  QVERIFY(main->SearchList()->IsColumnVisible(TFileListModel::colSize));
+  QHeaderView* header = main->FileList()->ReportView()->header();
+  header->resizeSection(TFileListModel::colSize, 60);
+  QVERIFY2(header->sectionSize(TFileListModel::colSize) > 80, "a column of 80 pixels or less is refused");
+}
+
+void ScanTest::viewStylesAndGroups() {
+  TfmMain* main = FProgram->MainWindow();
+  QVERIFY(SelectFolder({QStringLiteral("docs")}).isValid());
+  main->findChild<QAction*>(QStringLiteral("act_VS_Icon"))->trigger();
+  QCOMPARE(main->FileList()->Style(), TFileListView::vsIcon);
+  QCOMPARE(main->SearchList()->Style(), TFileListView::vsIcon);
+  QVERIFY(!main->FileList()->Model()->Grouped());
+  QCOMPARE(main->FileList()->CurrentView(), main->FileList()->IconView());
+  main->findChild<QAction*>(QStringLiteral("act_VS_List"))->trigger();
+  QCOMPARE(main->FileList()->IconView()->viewMode(), QListView::ListMode);
+  main->findChild<QAction*>(QStringLiteral("act_VS_report"))->trigger();
+  QVERIFY(main->FileList()->Model()->Grouped());
+  main->findChild<QAction*>(QStringLiteral("act_ViewGroup"))->trigger();
+  QVERIFY(!main->FileList()->Model()->Grouped());
+  QVERIFY(main->FileList()->Model()->rowCount() > 2);
+  main->findChild<QAction*>(QStringLiteral("act_ViewGroup"))->trigger();
+  QVERIFY(main->FileList()->Model()->Grouped());
+}
+
+void ScanTest::screenshotOfMainWindow() {
+  TfmMain* main = FProgram->MainWindow();
+  QVERIFY(SelectFolder({QStringLiteral("docs")}).isValid());
+  main->FileList()->ReportView()->header()->setSortIndicator(TFileListModel::colFilename, Qt::AscendingOrder);
+  QTest::qWait(50);
+  guitest::SaveScreenshot(main, QStringLiteral("main-window"));
+}
+
+void ScanTest::cleanupTestCase() {
+  FTreeTester.reset();
+  FListTester.reset();
+  FProgram.reset();
+}
+
+RETRIEVO_GUI_TEST_MAIN(ScanTest, "scan")
+#include "scan_test.moc"

@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t kMaxLongNameParts = 20;
 
 // Characters of the strict test: ! $ - . _ digits, letters, @ and six accented letters of Windows-1252.
-bool IsStrictNameByte(std::uint8_t b) {
+constexpr bool IsStrictNameByte(std::uint8_t b) {
   if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) return true;
   switch (b) {
     case 0x21:
@@ -30,7 +30,7 @@ bool IsStrictNameByte(std::uint8_t b) {
   }
 }
 
-bool IsNormalNameByte(std::uint8_t b) {
+constexpr bool IsNormalNameByte(std::uint8_t b) {
   if (b < 0x20) return false;
   switch (b) {
     case '*':
@@ -45,9 +45,20 @@ bool IsNormalNameByte(std::uint8_t b) {
   }
 }
 
+using NameByteTable = std::array<bool, 256>;
+
+constexpr NameByteTable MakeTable(bool (*test)(std::uint8_t)) {
+  NameByteTable table{};
+  for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = test(static_cast<std::uint8_t>(b));
+  return table;
+}
+
+constexpr NameByteTable kStrictNameBytes = MakeTable(IsStrictNameByte);
+constexpr NameByteTable kNormalNameBytes = MakeTable(IsNormalNameByte);
+
 bool NamePasses(const std::array<std::uint8_t, 8>& name, bool strict) {
-  const auto test = strict ? IsStrictNameByte : IsNormalNameByte;
-  return std::all_of(name.begin(), name.end(), test);
+  const NameByteTable& table = strict ? kStrictNameBytes : kNormalNameBytes;
+  return std::all_of(name.begin(), name.end(), [&table](std::uint8_t b) { return table[b]; });
 }
 
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F.
@@ -73,6 +84,16 @@ std::u16string TrimmedText(const std::array<std::uint8_t, N>& bytes) {
 }
 
 }  // namespace
+
+std::size_t NextCandidateRecord(ByteSpan records, std::size_t index, bool strict) {
+  const NameByteTable& table = strict ? kStrictNameBytes : kNormalNameBytes;
+  const std::size_t count = records.size() / kDirRecordSize;
+  for (; index < count; ++index) {
+    const ByteSpan r = records.subspan(index * kDirRecordSize, kDirRecordSize);
+    if (r[11] == kAttrLongName || (table[r[0]] && table[r[1]] && table[r[2]])) break;
+  }
+  return index;
+}
 
 bool TShortDirRecord::IsDotRecord() const {
   const std::u16string text = TrimmedText(name);

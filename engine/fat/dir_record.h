@@ -45,6 +45,11 @@ struct TShortDirRecord {
 // full names of letters, digits and a few symbols, so that it finds lost records and not random bytes.
 [[nodiscard]] bool IsValidDirEntry(const TShortDirRecord& record, bool strict, const TFatGeometry& geometry);
 
+// The index of the first record from index on that is a long-name part or whose first three name bytes
+// pass the character test (the quick first step of IsValidDirEntry); the record count when there is none.
+// Most bytes that are no directory record fail here, so the deep scan passes them in one sweep.
+[[nodiscard]] std::size_t NextCandidateRecord(ByteSpan records, std::size_t index, bool strict);
+
 // The 8.3 name as text (Windows-1252), each part cut at a NUL byte and trimmed.
 [[nodiscard]] std::u16string ShortFileNameText(const TShortDirRecord& record);
 

@@ -102,8 +102,17 @@ bool TFATVolume::ReadClusters(std::vector<std::uint8_t>& buffer, std::int64_t se
 }
 
 TFatDirEntry* TFATVolume::TakeRecord(TDirectoryWalk& walk) {
+  // Records that cannot pass go by in one sweep (the deep scan reads mostly such bytes); they only end
+  // the long name in hand.
+  const ByteSpan chunk(walk.chunk);
+  const std::size_t index = NextCandidateRecord(chunk, walk.next, walk.deep);
+  if (index != walk.next) {
+    walk.names.Clear();
+    walk.next = index;
+    if (index * kDirRecordSize >= chunk.size()) return nullptr;
+  }
   const std::size_t position = walk.next++ * kDirRecordSize;
-  const ByteSpan record = ByteSpan(walk.chunk).subspan(position, kDirRecordSize);
+  const ByteSpan record = chunk.subspan(position, kDirRecordSize);
   if (IsLongNameEntry(record)) {
     walk.names.Add(record);
     return nullptr;

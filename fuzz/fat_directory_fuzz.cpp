@@ -1,0 +1,44 @@
+// Fuzz target: one FAT directory cluster through the record parsers, as the directory walk takes it
+// (long-name parts gathered, short records tested, named and dated), in normal and strict mode.
+// Build: clang++ -std=c++20 -fsanitize=fuzzer,address -Iengine fuzz/fat_directory_fuzz.cpp
+//        engine/fat/dir_record.cpp engine/platform/filetime.cpp
+#include <cstddef>
+#include <cstdint>
+
+#include "fat/dir_record.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fse::ByteSpan cluster(data, size);
+  fse::TFatGeometry geometry;
+  geometry.BytesPerSector = 512;
+  geometry.SectorsPerCluster = 8;
+  geometry.BytesPerCluster = 4096;
+  geometry.FirstdataSector = 1000;
+  geometry.ClusterCount = 100000;
+  geometry.SectorCount = 801000;
+  geometry.FatType = fse::dfst_FAT32;
+  for (const bool strict : {false, true}) {
+    fse::TLongNameCollector names;
+    std::size_t next = 0;
+    for (;;) {
+      const std::size_t i = fse::NextCandidateRecord(cluster, next, strict);
+      const auto record = fse::SubSpan(cluster, i * fse::kDirRecordSize, fse::kDirRecordSize);
+      if (!record) break;
+      if (i != next) names.Clear();  // records passed over end a long name
+      next = i + 1;
+      if (fse::IsLongNameEntry(*record)) {
+        names.Add(*record);
+        continue;
+      }
+      const auto decoded = fse::DecodeShortRecord(*record);
+      if (decoded && fse::IsValidDirEntry(*decoded, strict, geometry)) {
+        (void)names.NameFor(decoded->IsDeleted());
+        (void)fse::ShortFileNameText(*decoded);
+        (void)decoded->IsDotRecord();
+        (void)fse::DosDateTimeToFileTime(decoded->writeDate, decoded->writeTime);
+      }
+      names.Clear();
+    }
+  }
+  return 0;
+}

@@ -13,13 +13,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Unpacks source (gzip or plain) into the cache once; concurrent test processes each write their own
+// Unpacks source (gzip or plain) into the cache once per version of the source; concurrent test processes each write their own
 // temporary file and rename it into place, so a half-written image is never seen.
 std::optional<fs::path> Unpacked(const fs::path& source, const std::string& cacheName) {
   if (!fs::exists(source)) return std::nullopt;
   if (source.extension() != ".gz") return source;
   const fs::path target = CacheDir() / cacheName;
-  if (fs::exists(target)) return target;
+  // An image unpacked before its source changed (a remade fixture) is unpacked again.
+  std::error_code ec;
+  if (fs::exists(target) && fs::last_write_time(target, ec) >= fs::last_write_time(source, ec)) return target;
   fs::create_directories(CacheDir());
   const fs::path temporary = target.string() + ".tmp" + std::to_string(getpid());
   const CommandResult result =

@@ -104,7 +104,7 @@ class TableWriter : public RowWriter {
     std::vector<Field> cells;
     for (const auto& key : FKeys) {
       const auto it = std::find_if(row.begin(), row.end(), [&key](const Field& f) { return f.key == key; });
-      cells.push_back(it == row.end() ? Field{key, ""} : Field{key, Printable(it->text), it->kind});
+      cells.push_back(it == row.end() ? Field{key, ""} : Field{key, Shorten(Printable(it->text)), it->kind});
     }
     FRows.push_back(std::move(cells));
   }
@@ -121,6 +121,24 @@ class TableWriter : public RowWriter {
   }
 
  private:
+  // One very long name must not push every other column off the screen: the table shows its start and
+  // end around an ellipsis (json and csv keep the whole text).
+  static std::string Shorten(const std::string& text) {
+    constexpr std::size_t kMaxColumn = 60;
+    if (Width(text) <= kMaxColumn) return text;
+    const std::size_t keep = (kMaxColumn - 1) / 2;
+    return CharactersFrom(text, 0, keep) + "…" + CharactersFrom(text, Width(text) - keep, keep);
+  }
+  static std::string CharactersFrom(const std::string& text, std::size_t first, std::size_t count) {
+    std::string out;
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const bool lead = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+      if (lead && i != 0) ++index;
+      if (index >= first && index < first + count) out += text[i];
+    }
+    return out;
+  }
   // Characters, not bytes, so that UTF-8 names keep the columns aligned.
   static std::size_t Width(const std::string& text) {
     return static_cast<std::size_t>(

@@ -70,7 +70,7 @@ TEST_P(FatPublisherContent, SavedFileHasTheDocumentedMd5) {
   const PItemData item = Find(*volume, e.path);
   ASSERT_NE(item, nullptr);
   const fs::path target = testsupport::ScratchDir("fat-publisher");
-  EXPECT_EQ(volume->RecycleEntry(item, target.u16string(), true), item->lStreamDataSize);
+  EXPECT_EQ(volume->RecycleEntry(item, target.u16string(), true), +item->lStreamDataSize);
   EXPECT_EQ(volume->SaveErrorCode(), 0);
   const auto files = FilesBelow(target);
   ASSERT_EQ(files.size(), 1u);

@@ -92,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         Expectation{"dftt09-fat-label/9-fat-label.dd.gz", "dir1/FILE2.DLL", "8aeca328aa6fbb7d2ec01f8c2f3e4bbd"},
         Expectation{"gofat-fat12-lfn/fat12.dd", "a/b/alice.txt", "7e56f48cb7671ceba58e48bf232a379c"},
         Expectation{"dfirntfs-fat12/fat12.raw.gz", "265/find_me.txt", "9e8a67f2660ce8d13491b3ad61810fc9"},
-        Expectation{"dfirntfs-fat16/fat16.raw.gz", "265/find_me.txt", "9e8a67f2660ce8d13491b3ad61810fc9"}));
+        Expectation{"dfirntfs-fat16/fat16.raw.gz", "265/find_me.txt", "9e8a67f2660ce8d13491b3ad61810fc9"},
+        // 64 KiB clusters, and a FAT32 layout with only 254 clusters.
+        Expectation{"dfirntfs-fat32-small/fat32_small.raw.gz", "test/1.TXT", "3e7705498e8be60520841409ebc69bc1"}));
 
 TEST(FatSave, FolderWithDeletedOnlyWritesDeletedFilesAndTheFoldersToThem) {
   REQUIRE_FIXTURE(image, "fat16-basic");

@@ -26,6 +26,7 @@ void TFATVolume::ParseDirectory(TFatDirEntry* dir, bool FixedRoot, bool deep) {
     walk->fixedRoot = fixedRoot;
     walk->deep = deepMode;
     walk->cur = deepMode ? FGeometry.RootDirStartSector : folder->StartSector();
+    walk->visitedClusters.insert(FGeometry.SectorToCluster(walk->cur));
     walks.push_back(std::move(walk));
   };
   begin(dir, FixedRoot, deep);

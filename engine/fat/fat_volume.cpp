@@ -39,7 +39,6 @@ int TFATVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesuppo
     DebugLog("FAT open: drive has no usable FAT geometry");
     return kErrorUnsupportedFileSystem;
   }
-  FSectorsperCluster = static_cast<std::int32_t>(FGeometry.SectorsPerCluster);
   ReadMainFat();
   const std::int64_t deviceSectors =
       (VolumeSizeBytes(FVolume) + FGeometry.BytesPerSector - 1) / FGeometry.BytesPerSector;

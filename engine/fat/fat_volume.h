@@ -116,7 +116,6 @@ class TFATVolume : public TCommonVolume {
   std::vector<std::uint8_t> FBitmap;
   bool FisDeepScanning = false;
   std::unique_ptr<TFatDirEntry> FRootDir;
-  std::int32_t FSectorsperCluster = 0;
   TFatGeometry FGeometry;
   // Where walks end: the volume's last sector, or the end of what the device really holds.
   std::int64_t FScanEnd = 0;

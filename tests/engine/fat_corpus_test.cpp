@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "fat_test_support.h"
+#include "platform/filetime.h"
 #include "support/run_command.h"
 #include "support/sha256.h"
 
@@ -118,7 +119,7 @@ std::string StreamSha256(PItemData item) {
   auto* stream = static_cast<fse::TCommonStream*>(item->Reserved3)->GetStream();
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(item->lStreamDataSize));
   stream->Seek(0, fse::SeekOrigin::Begin);
-  EXPECT_EQ(stream->Read(bytes.data(), static_cast<std::int64_t>(bytes.size())), item->lStreamDataSize);
+  EXPECT_EQ(stream->Read(bytes.data(), static_cast<std::int64_t>(bytes.size())), +item->lStreamDataSize);
   return testsupport::Sha256Hex(bytes);
 }
 
@@ -177,5 +178,25 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+}  // namespace
+
+namespace {
+
+// DFTT #5: FAT stores local wall-clock time; it is handed on as it stands, so a winter and a summer time
+// keep their hours (no daylight-saving shift between them).
+TEST(FatCorpusTimes, WallClockTimesAreNotShifted) {
+  REQUIRE_CORPUS(image, "dftt05-fat12-daylight/daylight.dd.gz");
+  auto volume = OpenImage(image);
+  const auto items = fattest::ListTree(*volume);
+  const PItemData winter = fattest::FindByPath(items, "winter.txt");
+  const PItemData summer = fattest::FindByPath(items, "summer.txt");
+  ASSERT_NE(winter, nullptr);
+  ASSERT_NE(summer, nullptr);
+  EXPECT_EQ(fse::FileTimeToIsoString(winter->lModifiedTime), "2004-01-01 14:00:02");
+  EXPECT_EQ(fse::FileTimeToIsoString(winter->lCreateTime), "2004-01-01 14:00:00");
+  EXPECT_EQ(fse::FileTimeToIsoString(summer->lModifiedTime), "2004-06-01 15:00:04");
+  EXPECT_EQ(fse::FileTimeToIsoString(summer->lLastReadTime), "2004-06-01 00:00:00");
+}
 
 }  // namespace

@@ -20,7 +20,7 @@ std::string StreamSha256(PItemData item) {
   auto* stream = static_cast<fse::TCommonStream*>(item->Reserved3)->GetStream();
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(item->lStreamDataSize));
   stream->Seek(0, fse::SeekOrigin::Begin);
-  EXPECT_EQ(stream->Read(bytes.data(), static_cast<std::int64_t>(bytes.size())), item->lStreamDataSize);
+  EXPECT_EQ(stream->Read(bytes.data(), static_cast<std::int64_t>(bytes.size())), +item->lStreamDataSize);
   return testsupport::Sha256Hex(bytes);
 }
 
@@ -68,8 +68,8 @@ TEST_F(FatDeepScanFormatted, DeepScanFindsTheLostFolderAndItsContents) {
   EXPECT_EQ(fattest::Utf8(archive->strFileName), "ARCHIVE1");
   EXPECT_TRUE(archive->bisDirectory && archive->bisDeleted);
   // Listed under the unknown-files folder, but its record names the root as its parent.
-  EXPECT_EQ(archive->lParentFolderID, volume->RootEntry()->lEntryID);
-  EXPECT_EQ(archive->lParentFolderIDEx, -1);
+  EXPECT_EQ(+archive->lParentFolderID, +volume->RootEntry()->lEntryID);
+  EXPECT_EQ(+archive->lParentFolderIDEx, -1);
 
   std::map<std::string, PItemData> contents;
   for (const PItemData item : Enumerate(*volume, Options(archive->lEntryID, archive->lEntryIDEx, true))) {
@@ -82,7 +82,7 @@ TEST_F(FatDeepScanFormatted, DeepScanFindsTheLostFolderAndItsContents) {
   EXPECT_EQ(contents.count("ARCHIVE1/SUBDIR99"), 1u);
   EXPECT_EQ(StreamSha256(contents["ARCHIVE1/REPORT.TXT"]), Sha256Of(kReport));
   EXPECT_EQ(StreamSha256(contents["ARCHIVE1/SUBDIR99/DEEP.TXT"]), Sha256Of(kDeep));
-  EXPECT_EQ(contents["ARCHIVE1/REPORT.TXT"]->wQuality, 100);
+  EXPECT_EQ(+contents["ARCHIVE1/REPORT.TXT"]->wQuality, 100);
 }
 
 struct ProgressCount {

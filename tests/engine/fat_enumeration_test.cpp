@@ -48,13 +48,13 @@ TEST_F(FatListing, WholeVolumeListsEveryDeletedEntryAndRewritesTheOptions) {
   // The caller's record is changed in place.
   _EnumOptions seen = Options(-2, -2, false);
   volume_->StartEnumeration(&seen);
-  EXPECT_EQ(seen.eEnumType, FSE_SET_BIT(et_deleted));
-  EXPECT_EQ(seen.bRecurseFolders, 1);
-  EXPECT_EQ(result.errorcode, 0);
+  EXPECT_EQ(+seen.eEnumType, FSE_SET_BIT(et_deleted));
+  EXPECT_EQ(+seen.bRecurseFolders, 1);
+  EXPECT_EQ(+result.errorcode, 0);
   for (const PItemData item : items) EXPECT_TRUE(item->bisDeleted) << RelativePath(item);
   const _EnumResult& stats = volume_->Stats();
-  EXPECT_EQ(result.ideletedfiles, stats.ideletedfiles);
-  EXPECT_EQ(result.ideletedfolders, stats.ideletedfolders);
+  EXPECT_EQ(+result.ideletedfiles, +stats.ideletedfiles);
+  EXPECT_EQ(+result.ideletedfolders, +stats.ideletedfolders);
   EXPECT_EQ(result.itotalfiles + result.itotalfolders, 0);
   EXPECT_EQ(static_cast<std::int64_t>(items.size()), stats.ideletedfiles + stats.ideletedfolders);
 }
@@ -62,15 +62,15 @@ TEST_F(FatListing, WholeVolumeListsEveryDeletedEntryAndRewritesTheOptions) {
 TEST_F(FatListing, FailuresEndTheListingWithACode) {
   _EnumResult result{};
   EXPECT_TRUE(Enumerate(*volume_, Options(12345, 64, true), &result).empty());
-  EXPECT_EQ(result.errorcode, fse::kErrorParentNotFound);
+  EXPECT_EQ(+result.errorcode, fse::kErrorParentNotFound);
   _EnumOptions bad = RootOptions(true);
   std::u16string mask = u"[abc";
   bad.strWildMask = mask.data();
   EXPECT_TRUE(Enumerate(*volume_, bad, &result).empty());
-  EXPECT_EQ(result.errorcode, fse::kErrorInvalidMask);
+  EXPECT_EQ(+result.errorcode, fse::kErrorInvalidMask);
   // Without a deep scan the unknown-files folder is empty.
   EXPECT_TRUE(Enumerate(*volume_, Options(-1, -1, true), &result).empty());
-  EXPECT_EQ(result.errorcode, 0);
+  EXPECT_EQ(+result.errorcode, 0);
 }
 
 TEST_F(FatListing, Filters) {
@@ -84,7 +84,7 @@ TEST_F(FatListing, Filters) {
   bySize.lSizeFrom = 3000;
   bySize.lSizeTo = 3000;
   EXPECT_EQ(Paths(bySize).count("Docs/REPORT.TXT"), 1u);
-  for (const PItemData item : Enumerate(*volume_, bySize)) EXPECT_EQ(item->lStreamDataSize, 3000);
+  for (const PItemData item : Enumerate(*volume_, bySize)) EXPECT_EQ(+item->lStreamDataSize, 3000);
 
   _EnumOptions noFolders = RootOptions(true);
   noFolders.lSizeFrom = 1;
@@ -106,7 +106,7 @@ TEST_F(FatListing, Filters) {
   byDate.eDateType = dt_lastmodified;
   byDate.lDateFrom = readme->lModifiedTime;
   byDate.lDateTo = readme->lModifiedTime;
-  for (const PItemData item : Enumerate(*volume_, byDate)) EXPECT_EQ(item->lModifiedTime, readme->lModifiedTime);
+  for (const PItemData item : Enumerate(*volume_, byDate)) EXPECT_EQ(+item->lModifiedTime, +readme->lModifiedTime);
   EXPECT_EQ(Paths(byDate).count("README.TXT"), 1u);
 }
 
@@ -119,7 +119,7 @@ TEST_F(FatListing, MinimumQualityKeepsFilesThatCanComeBack) {
   EXPECT_NE(fattest::FindByPath(items, "Photos"), nullptr) << "folders carry no data and are not rated";
   for (const PItemData item : items) {
     if (!item->bisDirectory) {
-      EXPECT_EQ(item->wQuality, 100);
+      EXPECT_EQ(+item->wQuality, 100);
     }
   }
 }
@@ -129,20 +129,20 @@ TEST_F(FatListing, RecordsAreKeptAndFilledLikeTheEntry) {
   EXPECT_EQ(again, tree_) << "the same entries give the same records";
   const PItemData letter = Item("Docs/_ETTER.TXT");
   const PItemData docs = Item("Docs");
-  EXPECT_EQ(letter->lParentFolderID, docs->lEntryID);
-  EXPECT_EQ(letter->lParentFolderIDEx, docs->lEntryIDEx);
+  EXPECT_EQ(+letter->lParentFolderID, +docs->lEntryID);
+  EXPECT_EQ(+letter->lParentFolderIDEx, +docs->lEntryIDEx);
   EXPECT_EQ(fattest::Utf8(letter->strFolder), fattest::Utf8(docs->strFullPath));
-  EXPECT_EQ(letter->strDataStreamName, nullptr);
-  ASSERT_NE(letter->Reserved3, nullptr);
+  EXPECT_TRUE(letter->strDataStreamName == nullptr);
+  ASSERT_TRUE(letter->Reserved3 != nullptr);
   EXPECT_EQ(static_cast<fse::TCommonStream*>(letter->Reserved3)->GetStream()->Size(), 6000);
   // What a caller keeps in its own fields survives a later listing.
   letter->iIconIndex = 42;
   fattest::ListTree(*volume_);
-  EXPECT_EQ(letter->iIconIndex, 42);
+  EXPECT_EQ(+letter->iIconIndex, 42);
   // A folder's figures count its live files only.
-  EXPECT_EQ(docs->lFolderBaseSize, 3000);
-  EXPECT_EQ(docs->lFolderTotalSize, 3000 + 5000);
-  EXPECT_EQ(volume_->RootEntry()->lFolderTotalSize,
+  EXPECT_EQ(+docs->lFolderBaseSize, 3000);
+  EXPECT_EQ(+docs->lFolderTotalSize, 3000 + 5000);
+  EXPECT_EQ(+volume_->RootEntry()->lFolderTotalSize,
             docs->lFolderTotalSize + Item("Юникод")->lFolderTotalSize + Item("中文")->lFolderTotalSize +
                 Item("Long")->lFolderTotalSize + Item("Frag")->lFolderTotalSize +
                 Item("Overwritten")->lFolderTotalSize + Item("Media")->lFolderTotalSize + 700 + 2500);
@@ -170,7 +170,7 @@ TEST_F(FatListing, CallerCanStopTheListing) {
   _EnumOptions options = RootOptions(true);
   const _EnumResult result = volume_->StartEnumeration(&options);
   EXPECT_EQ(calls, 2);
-  EXPECT_EQ(result.errorcode, fse::kErrorCancelled);
+  EXPECT_EQ(+result.errorcode, fse::kErrorCancelled);
 }
 
 TEST_F(FatListing, FolderQueries) {
@@ -198,15 +198,15 @@ TEST_F(FatListing, PathToIdIgnoresCaseAndTakesFoldersWithABackslash) {
   std::int64_t idx = 0;
   const PItemData plan = Item("Docs/2023/Q1/PLAN.TXT");
   EXPECT_TRUE(volume_->PathToID(root + u"docs\\2023\\q1\\plan.txt", id, idx));
-  EXPECT_EQ(id, plan->lEntryID);
-  EXPECT_EQ(idx, plan->lEntryIDEx);
+  EXPECT_EQ(id, +plan->lEntryID);
+  EXPECT_EQ(idx, +plan->lEntryIDEx);
   const PItemData q1 = Item("Docs/2023/Q1");
   for (const std::u16string& folder : {root + u"DOCS\\2023\\Q1\\", root + u"Docs\\2023\\Q1"}) {
     EXPECT_TRUE(volume_->PathToID(folder, id, idx));
-    EXPECT_EQ(id, q1->lEntryID);
+    EXPECT_EQ(id, +q1->lEntryID);
   }
   EXPECT_TRUE(volume_->PathToID(root, id, idx));
-  EXPECT_EQ(id, volume_->RootEntry()->lEntryID);
+  EXPECT_EQ(id, +volume_->RootEntry()->lEntryID);
   EXPECT_EQ(idx, -1);
   EXPECT_FALSE(volume_->PathToID(root + u"README.TXT\\", id, idx)) << "a file is no folder";
   EXPECT_FALSE(volume_->PathToID(root + u"nowhere", id, idx));
@@ -256,7 +256,7 @@ TEST(FatOpen, FailuresAndReopening) {
   const _EnumResult stats = volume.Stats();
   EXPECT_EQ(volume.OpenVolume(letter, false, true), 0);
   EXPECT_EQ(fattest::ListTree(volume).size(), first) << "a second scan does not add the entries twice";
-  EXPECT_EQ(volume.Stats().itotalfiles, stats.itotalfiles);
+  EXPECT_EQ(+volume.Stats().itotalfiles, +stats.itotalfiles);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ std::string StreamSha256(PItemData item) {
   auto* stream = static_cast<fse::TCommonStream*>(item->Reserved3)->GetStream();
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(item->lStreamDataSize));
   stream->Seek(0, fse::SeekOrigin::Begin);
-  EXPECT_EQ(stream->Read(bytes.data(), static_cast<std::int64_t>(bytes.size())), item->lStreamDataSize);
+  EXPECT_EQ(stream->Read(bytes.data(), static_cast<std::int64_t>(bytes.size())), +item->lStreamDataSize);
   return testsupport::Sha256Hex(bytes);
 }
 
@@ -76,7 +76,7 @@ TEST_P(FatFixture, EveryManifestRowIsFoundWithItsContent) {
       // file that was deleted in turn look untouched to it.
       if (found == ours.end()) continue;
       if (kOverwrittenByLiveFile.count(path) != 0) {
-        EXPECT_LT(found->second->wQuality, 100) << path;
+        EXPECT_LT(+found->second->wQuality, 100) << path;
       }
       ours.erase(found);
       continue;
@@ -86,11 +86,11 @@ TEST_P(FatFixture, EveryManifestRowIsFoundWithItsContent) {
     EXPECT_EQ(item->bisDirectory != 0, row.kind == "dir") << path;
     EXPECT_EQ(item->bisDeleted != 0, row.state == "deleted") << path;
     if (row.kind == "file") {
-      EXPECT_EQ(item->lStreamDataSize, row.size) << path;
+      EXPECT_EQ(+item->lStreamDataSize, row.size) << path;
       // A deleted fragmented file's chain is gone: read contiguously, it cannot come back whole.
       if (row.state == "live" || !row.HasNote("fragmented")) {
         EXPECT_EQ(StreamSha256(item), row.sha256) << path;
-        EXPECT_EQ(item->wQuality, 100) << path;
+        EXPECT_EQ(+item->wQuality, 100) << path;
       }
     }
     ours.erase(found);

@@ -70,7 +70,7 @@ TEST_P(FatPublisherContent, SavedFileHasTheDocumentedMd5) {
   const PItemData item = Find(*volume, e.path);
   ASSERT_NE(item, nullptr);
   const fs::path target = testsupport::ScratchDir("fat-publisher");
-  EXPECT_EQ(volume->RecycleEntry(item, target.u16string(), true), item->lStreamDataSize);
+  EXPECT_EQ(volume->RecycleEntry(item, target.u16string(), true), +item->lStreamDataSize);
   EXPECT_EQ(volume->SaveErrorCode(), 0);
   const auto files = FilesBelow(target);
   ASSERT_EQ(files.size(), 1u);
@@ -92,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         Expectation{"dftt09-fat-label/9-fat-label.dd.gz", "dir1/FILE2.DLL", "8aeca328aa6fbb7d2ec01f8c2f3e4bbd"},
         Expectation{"gofat-fat12-lfn/fat12.dd", "a/b/alice.txt", "7e56f48cb7671ceba58e48bf232a379c"},
         Expectation{"dfirntfs-fat12/fat12.raw.gz", "265/find_me.txt", "9e8a67f2660ce8d13491b3ad61810fc9"},
-        Expectation{"dfirntfs-fat16/fat16.raw.gz", "265/find_me.txt", "9e8a67f2660ce8d13491b3ad61810fc9"}));
+        Expectation{"dfirntfs-fat16/fat16.raw.gz", "265/find_me.txt", "9e8a67f2660ce8d13491b3ad61810fc9"},
+        // 64 KiB clusters, and a FAT32 layout with only 254 clusters.
+        Expectation{"dfirntfs-fat32-small/fat32_small.raw.gz", "test/1.TXT", "3e7705498e8be60520841409ebc69bc1"}));
 
 TEST(FatSave, FolderWithDeletedOnlyWritesDeletedFilesAndTheFoldersToThem) {
   REQUIRE_FIXTURE(image, "fat16-basic");

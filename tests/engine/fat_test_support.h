@@ -1,4 +1,6 @@
 // Shared by the FAT tests: opening an image with the FAT reader and listing what it found.
+// The boundary records are packed: the tests read their wider fields by value (+item->lEntryID), since
+// the assertion macros bind references, which a misaligned field cannot give.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -211,8 +211,9 @@ TEST_P(RecyclerLayouts, ItemsReadTheSameBytesAsTheFilesInTheBin) {
   EXPECT_NE(*attributes & 0x10u, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, RecyclerLayouts, ::testing::Values(Way::Mounted, Way::FakeVolume, Way::Library),
-                         WayName);
+// Through the volume the real library reads the fixture images; the stand-in library serves only
+// what no image made here has (short-name aliases, damaged bins).
+INSTANTIATE_TEST_SUITE_P(Ways, RecyclerLayouts, ::testing::Values(Way::Mounted, Way::Library), WayName);
 
 TEST(RecyclerThroughVolume, ShortNameAliasesGiveNoSecondEntry) {
   TimeZoneScope zone("UTC");

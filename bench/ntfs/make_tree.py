@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Writes a tar stream of a large, nested tree of small files to stdout (deterministic content).
 
-Extracting it into an ntfs-3g mount is the quickest way to fill an NTFS volume with many files."""
+Extracting it into an ntfs-3g mount is the quickest way to fill an NTFS volume with many files.
+With --deleted MANIFEST it also writes a TSV (path, size, sha256) of the files the image maker
+deletes afterwards; with --manifest-only no tar stream is written."""
+import argparse
+import hashlib
 import io
 import random
 import sys
@@ -19,24 +23,58 @@ def size_of(rng):
     return rng.randint(8192, 65536)
 
 
-def main():
+def is_deleted(f):
+    """Every tenth file of a folder, the third of each ten."""
+    return f % 10 == 2
+
+
+def files():
+    """Yields (folder, path or None, content); path None marks a folder's own entry."""
     rng = random.Random(20240611)
     block = bytes(rng.getrandbits(8) for _ in range(65536))
-    with tarfile.open(fileobj=sys.stdout.buffer, mode="w|") as tar:
-        for t in range(TOP):
-            for s in range(SUB):
-                folder = f"projects-{t:03d}/part-{s:02d}"
+    for t in range(TOP):
+        for s in range(SUB):
+            folder = f"projects-{t:03d}/part-{s:02d}"
+            yield folder, None, b""
+            for f in range(FILES):
+                size = size_of(rng)
+                offset = rng.randrange(0, 65536 - size + 1)
+                path = f"{folder}/document-{t:03d}-{s:02d}-{f:03d}.txt"
+                yield folder, (path, is_deleted(f)), block[offset:offset + size]
+
+
+def write_tar(out):
+    with tarfile.open(fileobj=out, mode="w|") as tar:
+        for folder, entry, content in files():
+            if entry is None:
                 info = tarfile.TarInfo(folder)
                 info.type = tarfile.DIRTYPE
                 info.mode = 0o755
                 tar.addfile(info)
-                for f in range(FILES):
-                    size = size_of(rng)
-                    info = tarfile.TarInfo(f"{folder}/document-{t:03d}-{s:02d}-{f:03d}.txt")
-                    info.size = size
-                    info.mode = 0o644
-                    offset = rng.randrange(0, 65536 - size + 1)
-                    tar.addfile(info, io.BytesIO(block[offset:offset + size]))
+                continue
+            info = tarfile.TarInfo(entry[0])
+            info.size = len(content)
+            info.mode = 0o644
+            tar.addfile(info, io.BytesIO(content))
+
+
+def write_manifest(path):
+    with open(path, "w", encoding="utf-8") as out:
+        out.write("path\tsize\tsha256\n")
+        for _, entry, content in files():
+            if entry is not None and entry[1]:
+                out.write(f"{entry[0]}\t{len(content)}\t{hashlib.sha256(content).hexdigest()}\n")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--deleted", metavar="MANIFEST")
+    parser.add_argument("--manifest-only", action="store_true")
+    args = parser.parse_args()
+    if args.deleted:
+        write_manifest(args.deleted)
+    if not args.manifest_only:
+        write_tar(sys.stdout.buffer)
 
 
 if __name__ == "__main__":

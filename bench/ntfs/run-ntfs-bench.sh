@@ -2,7 +2,8 @@
 # NTFS benchmark: our open with undelete support plus a listing of every deleted file with its path,
 # side by side with `fls -r -d -p` and `ntfsundelete -s -v -P` on the same large image. Prints wall time
 # and peak memory of each and our ratios. The image (about 200,000 files in nested folders, 10 % deleted,
-# then space reused by new files) is made once with mkntfs + ntfs-3g and cached outside the tree.
+# then space reused by new files) comes from make-image.sh, which makes it once and caches it outside
+# the tree.
 #
 # usage: run-ntfs-bench.sh [BUILD-DIR]   (needs root for the FUSE mount while the image is made)
 set -euo pipefail
@@ -10,30 +11,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build}
 bench=$build/bin/ntfs_bench
-cache=${RETRIEVO_BENCH_DIR:-/var/tmp/retrievo-bench}
-image=$cache/ntfs-200k.img
 [[ -x $bench ]] || { echo "build ntfs_bench first: ninja -C $build ntfs_bench" >&2; exit 2; }
-mkdir -p "$cache"
-
-make_image() {
-  local mnt tmp
-  mnt=$(mktemp -d)
-  tmp=$image.tmp
-  rm -f "$tmp"
-  truncate -s 3G "$tmp"
-  mkntfs -F -Q -q -L BENCH200K "$tmp"
-  ntfs-3g -o big_writes "$tmp" "$mnt"
-  python3 "$here/make_tree.py" | tar -x -C "$mnt"
-  # Delete every tenth file, then write new files that take part of the freed space.
-  find "$mnt" -type f -name 'document-*' | sort | awk 'NR % 10 == 3' | xargs -d '\n' rm -f
-  mkdir "$mnt/later"
-  for i in $(seq 1 200); do head -c 262144 /dev/urandom >"$mnt/later/new-$i.bin"; done
-  umount "$mnt"
-  rmdir "$mnt"
-  mv "$tmp" "$image"
-}
-
-[[ -f $image ]] || { echo "making $image (once; a few minutes)" >&2; make_image; }
+image=$("$here/make-image.sh")
 
 # Warm the page cache so that every tool reads from memory.
 cat "$image" >/dev/null

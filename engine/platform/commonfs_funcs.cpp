@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/debug_log.h"
 #include "platform/drive_table.h"
@@ -33,10 +35,33 @@ AlignedBuffer AllocateAligned(std::size_t bytes) {
   return AlignedBuffer(static_cast<std::uint8_t*>(std::aligned_alloc(kDirectAlignment, rounded)));
 }
 
-bool IsDirect(TVolumeHandle handle) {
-  const int flags = fcntl(handle, F_GETFL);
-  return flags >= 0 && (flags & O_DIRECT) != 0;
-}
+// The handles open for unbuffered reading, with the alignment they need: asking the kernel on every
+// read cost two system calls per file saved.
+class DirectHandles {
+ public:
+  static DirectHandles& Instance() {
+    static DirectHandles handles;
+    return handles;
+  }
+  void Add(TVolumeHandle handle, std::int64_t alignment) {
+    const std::scoped_lock lock(FLock);
+    FAlignment[handle] = alignment;
+  }
+  void Remove(TVolumeHandle handle) {
+    const std::scoped_lock lock(FLock);
+    FAlignment.erase(handle);
+  }
+  // 0 for a buffered handle.
+  std::int64_t Alignment(TVolumeHandle handle) {
+    const std::scoped_lock lock(FLock);
+    const auto found = FAlignment.find(handle);
+    return found == FAlignment.end() ? 0 : found->second;
+  }
+
+ private:
+  std::mutex FLock;
+  std::unordered_map<TVolumeHandle, std::int64_t> FAlignment;
+};
 
 // pread until everything arrived, the end of the volume, or an error.
 std::size_t PreadFully(int fd, std::uint8_t* out, std::size_t bytes, std::int64_t offset) {
@@ -58,8 +83,7 @@ std::size_t PreadFully(int fd, std::uint8_t* out, std::size_t bytes, std::int64_
 
 // Unbuffered reads need aligned offsets, lengths and memory: read the covering aligned range into an
 // aligned bounce buffer. When the kernel refuses anyway, the handle falls back to buffered reading.
-std::size_t ReadDirect(TVolumeHandle handle, std::int64_t offset, std::span<std::uint8_t> out) {
-  const std::int64_t alignment = std::max<std::int64_t>(VolumeLogicalSectorSize(handle), 512);
+std::size_t ReadDirect(TVolumeHandle handle, std::int64_t alignment, std::int64_t offset, std::span<std::uint8_t> out) {
   const bool aligned = reinterpret_cast<std::uintptr_t>(out.data()) % kDirectAlignment == 0 &&
                        offset % alignment == 0 && static_cast<std::int64_t>(out.size()) % alignment == 0;
   if (aligned) {
@@ -84,6 +108,7 @@ std::size_t ReadDirect(TVolumeHandle handle, std::int64_t offset, std::span<std:
   }
   DebugLog("unbuffered read refused, switching this handle to buffered reading");
   fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_DIRECT);
+  DirectHandles::Instance().Remove(handle);
   return PreadFully(handle, out.data(), out.size(), offset);
 }
 
@@ -117,6 +142,8 @@ int OpenVolumeHandle(TVolumeHandle& handle, char16_t drive) {
     fd = moved;
   }
   if (!S_ISBLK(info.st_mode)) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  if ((fcntl(fd, F_GETFL) & O_DIRECT) != 0)
+    DirectHandles::Instance().Add(fd, std::max<std::int64_t>(VolumeLogicalSectorSize(fd), 512));
   handle = fd;
   return kErrorNone;
 }
@@ -126,6 +153,7 @@ int CloseVolumeHandle(TVolumeHandle& handle) {
     handle = kInvalidVolumeHandle;
     return kErrorInvalidHandle;
   }
+  DirectHandles::Instance().Remove(handle);
   close(handle);
   handle = kInvalidVolumeHandle;
   return kErrorNone;
@@ -134,7 +162,9 @@ int CloseVolumeHandle(TVolumeHandle& handle) {
 std::size_t ReadVolumeBytes(TVolumeHandle handle, std::int64_t offset, std::span<std::uint8_t> out) {
   std::size_t got = 0;
   if (handle != kInvalidVolumeHandle && handle != 0 && offset >= 0 && !out.empty()) {
-    got = IsDirect(handle) ? ReadDirect(handle, offset, out) : PreadFully(handle, out.data(), out.size(), offset);
+    const std::int64_t alignment = DirectHandles::Instance().Alignment(handle);
+    got =
+        alignment > 0 ? ReadDirect(handle, alignment, offset, out) : PreadFully(handle, out.data(), out.size(), offset);
   }
   if (got < out.size()) std::memset(out.data() + got, 0, out.size() - got);
   return got;

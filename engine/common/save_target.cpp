@@ -143,9 +143,10 @@ std::unique_ptr<TSaveFile> TSaveFolder::CreateFile(std::u16string_view volumeNam
 
 std::unique_ptr<TSaveFile> TSaveFolder::CreateFileNamed(const std::string& safeName, int& errorCode,
                                                         std::string& errorText) {
-  // O_EXCL after the unique-name search: should the name appear in between, try the next one.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = UniqueFileName(FFd, safeName);
+  // The name itself is usually free: try it before searching for a free one. O_EXCL: should a name
+  // appear between the search and the open, search again.
+  std::string name = safeName;
+  for (int attempt = 0; attempt <= 100; ++attempt) {
     const int fd = openat(FFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) return std::make_unique<TSaveFile>(fd, JoinPath(FPath, name));
     if (errno != EEXIST) {
@@ -153,6 +154,7 @@ std::unique_ptr<TSaveFile> TSaveFolder::CreateFileNamed(const std::string& safeN
       errorText = "cannot create " + JoinPath(FPath, name) + ": " + std::strerror(errno);
       return nullptr;
     }
+    name = UniqueFileName(FFd, safeName);
   }
   errorCode = kErrorCreateFile;
   errorText = "cannot find a free name for " + JoinPath(FPath, safeName);

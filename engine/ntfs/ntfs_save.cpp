@@ -1,4 +1,5 @@
 // Saving entries into a destination folder: a dry run sizes the save, then the real run writes it.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,8 @@ std::int64_t TNTFSVolume::WriteStream(TNTFS_ATTRIBUTE* stream, TSaveFile& file, 
     return 0;
   }
   reader->Seek(0, SeekOrigin::Begin);
-  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(kCopyPiece));
+  // No larger than the stream: zeroing a whole piece for each small file cost more than copying it.
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::clamp<std::int64_t>(reader->Size(), 0, kCopyPiece)));
   std::int64_t written = 0;
   while (written < reader->Size()) {
     const std::int64_t want = std::min(kCopyPiece, reader->Size() - written);

@@ -17,22 +17,35 @@ bool IsLowSurrogate(char16_t c) {
   return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
+// Writes c as UTF-8 at out; returns the end of what was written.
+char* EncodeUtf8(char* out, char32_t c) {
   if (c < 0x80) {
-    out += static_cast<char>(c);
+    *out++ = static_cast<char>(c);
   } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  return out;
+}
+
+// The character at text[i]; a surrogate pair advances i to its second half, a lone surrogate
+// reads as the replacement character.
+char32_t CodePointAt(std::u16string_view text, std::size_t& i) {
+  const char16_t c = text[i];
+  if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+    ++i;
+    return static_cast<char32_t>(0x10000 + ((c - 0xD800) << 10) + (text[i] - 0xDC00));
+  }
+  return IsHighSurrogate(c) || IsLowSurrogate(c) ? kReplacement : c;
 }
 
 void AppendUtf16(std::u16string& out, char32_t c) {
@@ -57,24 +70,21 @@ locale_t UnicodeLocale() {
 std::u32string ToCodePoints(std::u16string_view text) {
   std::u32string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      out += static_cast<char32_t>(0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-      ++i;
-    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-      out += kReplacement;
-    } else {
-      out += c;
-    }
-  }
+  for (std::size_t i = 0; i < text.size(); ++i) out += CodePointAt(text, i);
   return out;
 }
 
 std::string ToUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char32_t c : ToCodePoints(text)) AppendUtf8(out, c);
+  // Sized exactly first, then written in place: quicker than appending byte by byte, and names are
+  // converted for every file saved.
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = CodePointAt(text, i);
+    bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+  }
+  std::string out(bytes, '\0');
+  char* end = out.data();
+  for (std::size_t i = 0; i < text.size(); ++i) end = EncodeUtf8(end, CodePointAt(text, i));
   return out;
 }
 

@@ -50,7 +50,8 @@ FseBool FSE_CALL OnSaveProgress(int32_t status, const char16* data, int64_t curr
     case FSE_PROGRESS_SAVE_FAILED: OnSaveFailed(progress, Utf8(data)); break;
     default: {
       const int percent = total > 0 ? static_cast<int>(current * 100 / total) : 0;
-      progress.bar.Show(Utf8(data), percent, progress.rate.Rate(current) / 1048576.0, "MB/s");
+      if (progress.bar.Due(percent))
+        progress.bar.Show(Utf8(data), percent, progress.rate.Rate(current) / 1048576.0, "MB/s");
     }
   }
   return Interrupted() ? 1 : 0;

@@ -48,11 +48,15 @@ bool Interrupted() {
 
 ProgressBar::ProgressBar() : FEnabled(isatty(STDERR_FILENO) == 1) {}
 
+bool ProgressBar::Due(int percent) const {
+  if (!FEnabled) return false;
+  return !FShown || percent != FLastPercent ||
+         std::chrono::steady_clock::now() - FLastDraw >= std::chrono::milliseconds(200);
+}
+
 void ProgressBar::Show(const std::string& label, int percent, double rate, const std::string& unit) {
-  if (!FEnabled) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (FShown && percent == FLastPercent && now - FLastDraw < std::chrono::milliseconds(200)) return;
-  FLastDraw = now;
+  if (!Due(percent)) return;
+  FLastDraw = std::chrono::steady_clock::now();
   FLastPercent = percent;
   constexpr int kBarWidth = 30;
   const int filled = kBarWidth * std::clamp(percent, 0, 100) / 100;

@@ -21,6 +21,8 @@ class ProgressBar {
   ProgressBar& operator=(const ProgressBar&) = delete;
   ~ProgressBar() { Clear(); }
 
+  // Whether Show would draw now: callers skip making a label that would not be drawn.
+  [[nodiscard]] bool Due(int percent) const;
   // percent 0..100; rate in units per second ("MB/s", "records/s").
   void Show(const std::string& label, int percent, double rate, const std::string& unit);
   // Takes the line away so that other output starts on a clean line.

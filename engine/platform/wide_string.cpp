@@ -75,16 +75,20 @@ std::u32string ToCodePoints(std::u16string_view text) {
 }
 
 std::string ToUtf8(std::u16string_view text) {
-  // Sized exactly first, then written in place: quicker than appending byte by byte, and names are
-  // converted for every file saved.
-  std::size_t bytes = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char32_t c = CodePointAt(text, i);
-    bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-  }
-  std::string out(bytes, '\0');
+  // Room for the longest result (three bytes a unit; a surrogate pair takes four of its six), then
+  // written in place: names are converted for every file saved.
+  std::size_t room = 0;
+  for (const char16_t c : text) room += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+  std::string out(room, '\0');
   char* end = out.data();
-  for (std::size_t i = 0; i < text.size(); ++i) end = EncodeUtf8(end, CodePointAt(text, i));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] < 0x80) {
+      *end++ = static_cast<char>(text[i]);
+    } else {
+      end = EncodeUtf8(end, CodePointAt(text, i));
+    }
+  }
+  out.resize(static_cast<std::size_t>(end - out.data()));
   return out;
 }
 
@@ -94,11 +98,14 @@ std::u16string ToUtf16(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      out += static_cast<char16_t>(lead);
+      ++i;
+      continue;
+    }
     int extra = 0;
     char32_t c = 0;
-    if (lead < 0x80) {
-      c = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
+    if ((lead & 0xE0) == 0xC0) {
       extra = 1;
       c = lead & 0x1F;
     } else if ((lead & 0xF0) == 0xE0) {

@@ -150,10 +150,24 @@ void TMftLayout::FollowAttributeList(TVolumeHandle handle, ByteSpan record0) {
   }
 }
 
+// Whether stored runs cover the bytes [from, to) of the MFT without a gap.
+bool TMftLayout::StoredWithoutGap(std::int64_t from, std::int64_t to) const {
+  std::int64_t next = from;
+  for (const TMftRun& run : FRuns) {
+    const std::int64_t runStart = run.vcn * FBytesPerCluster;
+    const std::int64_t runEnd = runStart + run.length * FBytesPerCluster;
+    if (runEnd <= next || runStart > next || !run.stored) continue;
+    next = runEnd;
+    if (next >= to) return true;
+  }
+  return next >= to;
+}
+
 bool TMftLayout::Read(TVolumeHandle handle, std::int64_t offset, std::span<std::uint8_t> out) const {
-  std::fill(out.begin(), out.end(), 0);
-  bool ok = true;
   const std::int64_t end = offset + std::ssize(out);
+  // Zeroing bytes that the reads then overwrite would be a second pass over the whole MFT.
+  if (!StoredWithoutGap(offset, end)) std::fill(out.begin(), out.end(), 0);
+  bool ok = true;
   for (const TMftRun& run : FRuns) {
     const std::int64_t runStart = run.vcn * FBytesPerCluster;
     const std::int64_t from = std::max(offset, runStart);

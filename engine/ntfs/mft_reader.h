@@ -40,6 +40,7 @@ class TMftLayout {
  private:
   bool AddExtent(ByteSpan runList, std::int64_t firstVcn);
   void FollowAttributeList(TVolumeHandle handle, ByteSpan record0);
+  [[nodiscard]] bool StoredWithoutGap(std::int64_t from, std::int64_t to) const;
 
   std::vector<TMftRun> FRuns;
   std::int64_t FValidDataLength = 0;

@@ -2,7 +2,7 @@
 
 namespace cli {
 
-Arguments::Arguments(const std::vector<std::string>& words, const OptionSpec& spec) {
+Arguments::Arguments(const std::vector<std::string>& words, const OptionSpec& options) {
   bool onlyPositionals = false;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
@@ -16,9 +16,9 @@ Arguments::Arguments(const std::vector<std::string>& words, const OptionSpec& sp
     }
     const std::size_t equals = word.find('=');
     const std::string name = word.substr(0, equals);
-    if (spec.flags.contains(name) && equals == std::string::npos) {
+    if (options.flags.contains(name) && equals == std::string::npos) {
       FFlags.insert(name);
-    } else if (spec.withValue.contains(name)) {
+    } else if (options.withValue.contains(name)) {
       if (equals != std::string::npos) {
         FValues[name].push_back(word.substr(equals + 1));
       } else if (i + 1 < words.size()) {

@@ -31,7 +31,7 @@ struct OptionSpec {
 class Arguments {
  public:
   // Throws UsageError for an option the command does not know or a missing value.
-  Arguments(const std::vector<std::string>& words, const OptionSpec& spec);
+  Arguments(const std::vector<std::string>& words, const OptionSpec& options);
 
   [[nodiscard]] const std::vector<std::string>& Positionals() const { return FPositionals; }
   [[nodiscard]] bool Has(const std::string& flag) const { return FFlags.contains(flag); }

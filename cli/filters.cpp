@@ -96,9 +96,9 @@ int ParseQuality(const std::string& text) {
 
 }  // namespace
 
-void AddFilterOptions(OptionSpec& spec) {
-  spec.flags.insert({"--deleted", "--existing", "--all", "--streams", "-r", "--recursive"});
-  spec.withValue.insert({"--mask", "--min-quality", "--size", "--date", "--attr"});
+void AddFilterOptions(OptionSpec& options) {
+  options.flags.insert({"--deleted", "--existing", "--all", "--streams", "-r", "--recursive"});
+  options.withValue.insert({"--mask", "--min-quality", "--size", "--date", "--attr"});
 }
 
 void BuildFilter(const Arguments& args, const FolderRef& folder, EnumFilter& filter) {

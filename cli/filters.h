@@ -16,7 +16,7 @@ struct EnumFilter {
 };
 
 // The filter options `ls` accepts.
-void AddFilterOptions(OptionSpec& spec);
+void AddFilterOptions(OptionSpec& options);
 // The filter of the command line for that folder. The EnumFilter must not be copied once made: its
 // options point at its own mask.
 void BuildFilter(const Arguments& args, const FolderRef& folder, EnumFilter& filter);

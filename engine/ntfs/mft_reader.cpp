@@ -21,8 +21,9 @@ struct TListEntry {
   std::uint32_t record = 0;
 };
 
-// The unnamed $DATA header of a repaired record whose extent starts at firstVcn.
-std::optional<TAttributeHeader> FindDataExtent(ByteSpan record, std::int64_t firstVcn) {
+// The first attribute of a repaired record that the test accepts, walking the headers in order.
+template <typename Test>
+std::optional<TAttributeHeader> FindAttribute(ByteSpan record, Test accepts) {
   const TRecordHeader header = TRecordHeader::Parse(record);
   std::size_t p = header.firstAttribute;
   while (p + 8 <= record.size()) {
@@ -30,27 +31,22 @@ std::optional<TAttributeHeader> FindDataExtent(ByteSpan record, std::int64_t fir
     if (type == kAttrEnd) break;
     const auto attribute = TAttributeHeader::Parse(record, p);
     if (!attribute) break;
-    if (type == kAttrData && attribute->nameBytes.empty() &&
-        (attribute->nonResident ? attribute->firstVcn == firstVcn : firstVcn == 0)) {
-      return attribute;
-    }
+    if (accepts(type, *attribute)) return attribute;
     p += attribute->length;
   }
   return std::nullopt;
 }
 
+// The unnamed $DATA header of a repaired record whose extent starts at firstVcn.
+std::optional<TAttributeHeader> FindDataExtent(ByteSpan record, std::int64_t firstVcn) {
+  return FindAttribute(record, [firstVcn](std::uint32_t type, const TAttributeHeader& attribute) {
+    return type == kAttrData && attribute.nameBytes.empty() &&
+           (attribute.nonResident ? attribute.firstVcn == firstVcn : firstVcn == 0);
+  });
+}
+
 std::optional<TAttributeHeader> FindAttributeList(ByteSpan record) {
-  const TRecordHeader header = TRecordHeader::Parse(record);
-  std::size_t p = header.firstAttribute;
-  while (p + 8 <= record.size()) {
-    const auto type = ReadLEOr<std::uint32_t>(record, p);
-    if (type == kAttrEnd) break;
-    const auto attribute = TAttributeHeader::Parse(record, p);
-    if (!attribute) break;
-    if (type == kAttrAttributeList) return attribute;
-    p += attribute->length;
-  }
-  return std::nullopt;
+  return FindAttribute(record, [](std::uint32_t type, const TAttributeHeader&) { return type == kAttrAttributeList; });
 }
 
 // Entries of an attribute list that place extents of the MFT's unnamed $DATA in other records.

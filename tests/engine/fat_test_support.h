@@ -13,6 +13,7 @@
 #include "fat/fat_volume.h"
 #include "platform/drive_table.h"
 #include "platform/wide_string.h"
+#include "support/enumeration.h"
 #include "support/test_images.h"
 
 namespace fattest {
@@ -42,24 +43,7 @@ inline _EnumOptions Options(std::int64_t parentId, std::int64_t parentIdEx, bool
   return o;
 }
 
-inline FseBool FSE_CALL Collect(PItemData item, int64_t, int64_t, void* user) {
-  static_cast<std::vector<PItemData>*>(user)->push_back(item);
-  return 0;
-}
-
-// The records an enumeration reports, in order.
-inline std::vector<PItemData> Enumerate(fse::TFATVolume& volume, _EnumOptions options, _EnumResult* result = nullptr) {
-  std::vector<PItemData> items;
-  void* const userData = volume.CallBackUserData();
-  const TEnumSubItems_Callback callback = volume.OnEnumerateCallBack();
-  volume.SetOnEnumerateCallBack(Collect);
-  volume.SetCallBackUserData(&items);
-  const _EnumResult r = volume.StartEnumeration(&options);
-  if (result != nullptr) *result = r;
-  volume.SetCallBackUserData(userData);
-  volume.SetOnEnumerateCallBack(callback);
-  return items;
-}
+using testsupport::Enumerate;
 
 // Everything below the root that the normal walk found, recursively.
 inline std::vector<PItemData> ListTree(fse::TFATVolume& volume) {

@@ -12,6 +12,7 @@
 
 #include "ntfs/ntfs_volume.h"
 #include "platform/wide_string.h"
+#include "support/enumeration.h"
 #include "support/run_command.h"
 #include "support/sha256.h"
 #include "support/test_images.h"
@@ -43,25 +44,7 @@ inline _EnumOptions Options(std::int64_t parent, std::int64_t parentEx = -1,
   return o;
 }
 
-inline FseBool FSE_CALL CollectItem(PItemData item, std::int64_t, std::int64_t, void* user) {
-  static_cast<std::vector<PItemData>*>(user)->push_back(item);
-  return 0;
-}
-
-inline std::vector<PItemData> Enumerate(fse::TNTFSVolume& volume, _EnumOptions options, _EnumResult* result = nullptr) {
-  std::vector<PItemData> items;
-  void* const userData = volume.CallBackUserData();
-  const TOnProgressCallback progress = volume.OnProgressCallBack();
-  volume.SetOnProgressCallBack(nullptr);
-  volume.SetOnEnumerateCallBack(&CollectItem);
-  volume.SetCallBackUserData(&items);
-  const _EnumResult r = volume.StartEnumeration(&options);
-  if (result != nullptr) *result = r;
-  volume.SetOnEnumerateCallBack(nullptr);
-  volume.SetCallBackUserData(userData);
-  volume.SetOnProgressCallBack(progress);
-  return items;
-}
+using testsupport::Enumerate;
 
 inline std::string Utf8(const char16_t* text) {
   return text == nullptr ? std::string() : fse::ToUtf8(text);

@@ -37,8 +37,13 @@ int TCommonVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesu
   FExtendedScan = extendedscan;
   FUndeleteSupport = undeletesupport;
   CloseVolume();
+  FDamageNotes.clear();
   OpenVolumeHandle(FVolume, drive);
   return FVolume == kInvalidVolumeHandle ? kErrorOpenVolume : kErrorNone;
+}
+
+void TCommonVolume::NoteDamage(std::string where, std::string what) {
+  FDamageNotes.push_back({std::move(where), std::move(what)});
 }
 
 int TCommonVolume::CloseVolume() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/name_mask.h"
 #include "common/read_stream.h"
@@ -36,6 +37,12 @@ inline constexpr int kProgressFileSaved = 3;
 
 // The text of the unknown-files base entry.
 inline constexpr char16_t kUnknownFilesAndFolders[] = u"Unknown Files and Folders";
+
+// Something a scan or a read met that was damaged, and where: "MFT record 0", "FAT cluster 1234".
+struct DamageNote {
+  std::string where;
+  std::string what;
+};
 
 class TCommonVolume {
  public:
@@ -106,11 +113,16 @@ class TCommonVolume {
   bool ReportFileSaved(std::string_view writtenPath, std::int64_t bytes);
 
  public:
+  // What the last open met that was damaged, in the order it was met; cleared by every open.
+  [[nodiscard]] const std::vector<DamageNote>& DamageNotes() const { return FDamageNotes; }
+  void NoteDamage(std::string where, std::string what);
+
   // The first failure of the last save, 0 when everything was written.
   [[nodiscard]] int SaveErrorCode() const { return FSaveErrorCode; }
 
  protected:
   int FSaveErrorCode = 0;
+  std::vector<DamageNote> FDamageNotes;
 
   _EnumResult FStats{};
   PItemData FUnknownFilesAndFolder = nullptr;

@@ -97,10 +97,11 @@ std::vector<std::string> MountSourcesOf(dev_t device) {
 }  // namespace
 
 bool IsPathOnDriveSource(const std::string& path, const DriveSource& drive) {
+  // A folder whose place cannot be made out may well be on the drive: callers warn rather than risk it.
   const auto folder = ExistingAncestor(path);
-  if (!folder) return false;
+  if (!folder) return true;
   const auto info = StatOf(*folder);
-  if (!info) return false;
+  if (!info) return true;
   const std::set<dev_t> devices = DevicesOfDrive(drive);
   if (devices.contains(info->st_dev)) return true;
   for (const std::string& source : MountSourcesOf(info->st_dev)) {

@@ -93,13 +93,15 @@ void TfrmRecoverStatus::SetText(QLabel* label, const QString& text) {
   QCoreApplication::processEvents();
 }
 
+// The bar first, so that whatever is painted while the texts change already shows the new position.
 void TfrmRecoverStatus::UpdateStatus(const QString& file, const QString& folder, int progress, const QString& size) {
+  if (ProgressBar1->value() != progress) {
+    ProgressBar1->setValue(progress);
+    ProgressBar1->repaint();
+  }
   SetText(lb_file, file);
   SetText(lb_folder, folder);
   SetText(lb_size, size);
-  if (ProgressBar1->value() == progress) return;
-  ProgressBar1->setValue(progress);
-  ProgressBar1->repaint();
 }
 
 // The close button asks the running recovery to stop; the window goes when the recovery has ended.

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr QSize kOptionsSize(500, 290);
+constexpr QSize kOptionsSize(580, 290);
 
 }  // namespace
 

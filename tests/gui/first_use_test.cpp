@@ -1,6 +1,7 @@
 // What a new user ran into in the main window and the wizard: a stopped deep scan, "Expand", where the
 // wizard appears, German captions at the smallest window size, the language chosen system-wide.
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -40,9 +41,10 @@ void FirstUseTest::stoppedDeepScanLeavesTheWindowEmpty() {
   QSignalSpy finished(program.MainWindow(), &TfmMain::scanFinished);
   // "Cancel" on the progress page at the first progress report of the deep scan.
   auto* cancel = wizard->findChild<QPushButton*>(QStringLiteral("btn_cancel2"));
+  auto* progress = wizard->findChild<QLabel*>(QStringLiteral("lbl_scanprogress"));
   QTimer press;
   connect(&press, &QTimer::timeout, this, [&] {
-    if (!cancel->isVisible()) return;
+    if (!cancel->isVisible() || progress->text().isEmpty()) return;
     press.stop();
     cancel->click();
   });

@@ -133,6 +133,7 @@ void FirstUseTest::germanCaptionsAreReadableAtTheSmallestSize() {
   const QModelIndex all = main->TreeModel()->TopLevelIndex(nt_allfiles);
   const int needed = tree->visualRect(all).left() + tree->fontMetrics().horizontalAdvance(all.data().toString());
   QVERIFY2(tree->columnWidth(0) >= needed, qPrintable(all.data().toString()));
+  main->findChild<TRibbon*>()->SetCurrentPage(0);
   main->FolderTree()->setCurrentIndex(main->TreeModel()->TopLevelIndex(nt_allfiles));
   guitest::SaveScreenshot(main, QStringLiteral("main-window-small-de"));
 }

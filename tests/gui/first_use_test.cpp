@@ -59,10 +59,8 @@ void FirstUseTest::stoppedDeepScanLeavesTheWindowEmpty() {
 }
 
 void FirstUseTest::expandOpensEverySubfolder() {
-  const auto image = testsupport::FixtureImage("ntfs-basic");
-  QVERIFY(image.has_value());
   TRetrievoProgram program(guitest::LibraryPath());
-  const QString failure = guitest::StartAndScan(program, QString::fromStdString(image->string()));
+  const QString failure = guitest::StartAndScanFixture(program, "ntfs-basic");
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
   TfmMain* main = program.MainWindow();
   const QModelIndex root = main->TreeModel()->TopLevelIndex(nt_regular);
@@ -78,10 +76,8 @@ void FirstUseTest::expandOpensEverySubfolder() {
 }
 
 void FirstUseTest::wizardAppearsOverTheMainWindow() {
-  const auto image = testsupport::FixtureImage("ntfs-basic");
-  QVERIFY(image.has_value());
   TRetrievoProgram program(guitest::LibraryPath());
-  const QString failure = guitest::StartAndScan(program, QString::fromStdString(image->string()));
+  const QString failure = guitest::StartAndScanFixture(program, "ntfs-basic");
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
   TfmMain* main = program.MainWindow();
   main->move(40, 30);
@@ -112,10 +108,8 @@ void FirstUseTest::germanCaptionsAreReadableAtTheSmallestSize() {
   SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("DE"));
   const auto restore =
       qScopeGuard([] { SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("EN")); });
-  const auto image = testsupport::FixtureImage("ntfs-basic");
-  QVERIFY(image.has_value());
   TRetrievoProgram program(guitest::LibraryPath());
-  const QString failure = guitest::StartAndScan(program, QString::fromStdString(image->string()));
+  const QString failure = guitest::StartAndScanFixture(program, "ntfs-basic");
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
   TfmMain* main = program.MainWindow();
   main->resize(TfmMain::kMinimumSize);

@@ -123,24 +123,14 @@ class RecoverTest : public QObject {
 
 void RecoverTest::initTestCase() {
   if (!TRetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
-  const auto image = testsupport::FixtureImage("ntfs-basic");
-  QVERIFY2(image.has_value(), "fixture image ntfs-basic missing");
   FManifest = testsupport::LoadManifest("ntfs-basic");
   FProgram = std::make_unique<TRetrievoProgram>(guitest::LibraryPath());
-  const QString failure = guitest::StartAndScan(*FProgram, QString::fromStdString(image->string()));
+  const QString failure = guitest::StartAndScanFixture(*FProgram, "ntfs-basic");
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 QModelIndex RecoverTest::SelectFolder(const QStringList& path) {
-  TfmMain* main = FProgram->MainWindow();
-  QModelIndex index = main->TreeModel()->TopLevelIndex(nt_regular);
-  for (const QString& name : path) {
-    main->FolderTree()->expand(index);
-    index = guitest::FindRow(main->TreeModel(), index, name);
-    if (!index.isValid()) return {};
-  }
-  main->FolderTree()->setCurrentIndex(index);
-  return index;
+  return guitest::SelectFolder(FProgram->MainWindow(), path);
 }
 
 // Selects the named files of lv_File (in either group), nothing else.
@@ -434,10 +424,8 @@ void RecoverTest::germanWindowsAndMessages() {
   SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("DE"));
   const auto restore =
       qScopeGuard([] { SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("EN")); });
-  const auto image = testsupport::FixtureImage("ntfs-basic");
-  QVERIFY(image.has_value());
   FProgram = std::make_unique<TRetrievoProgram>(guitest::LibraryPath());
-  const QString failure = guitest::StartAndScan(*FProgram, QString::fromStdString(image->string()));
+  const QString failure = guitest::StartAndScanFixture(*FProgram, "ntfs-basic");
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
   TfmMain* main = FProgram->MainWindow();
 

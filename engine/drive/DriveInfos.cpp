@@ -120,6 +120,8 @@ TDriveInfo::TDriveInfo(char16_t drive) : FDrive(NormalizeDriveLetter(drive)) {
     GetDeviceNumber(handle, FDeviceType, FDeviceNumber, FPartitionNumber);
     CloseVolumeHandle(handle);
   }
+  // A partition read from a whole-disk image or device: its number in the partition table.
+  if (source->offset > 0) FPartitionNumber = source->partitionNumber;
   if (IsNTFSVolume(FDrive)) {
     FDriveFSType = dfst_NTFS;
     FillNtfs();

@@ -103,6 +103,7 @@ int TNTFSVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupp
   if (code == kErrorMftCorrupt) return code;
   if (code == kErrorNone || code == kErrorSectorCorrupt || code == kErrorCancelled) {
     JoinExtensionRecords();
+    DropNeverUsedRecords();
     AfterStep(1, kLinkSteps, code);
     LinkParents();
     AfterStep(2, kLinkSteps, code);
@@ -211,6 +212,19 @@ void TNTFSVolume::JoinExtensionRecords() {
   }
   for (TNTFS_MFT_Record* extension : FExtensionRecords) TNTFS_MFT_Record::Destroy(extension);
   FExtensionRecords = {};
+}
+
+// Formatting initialises MFT records that then wait unused: free, without a name, data or folder flag.
+// They never held a file, so they are no deleted files either.
+void TNTFSVolume::DropNeverUsedRecords() {
+  for (TNTFS_MFT_Record*& record : FFileRecords) {
+    if (record == nullptr || !record->Deleted() || record->isDirectory() || record->HasFileName() ||
+        record->CountAttributes(kAttrData) > 0) {
+      continue;
+    }
+    TNTFS_MFT_Record::Destroy(record);
+    record = nullptr;
+  }
 }
 
 void TNTFSVolume::FetchParents(TNTFS_MFT_Record* record) const {

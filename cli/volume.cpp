@@ -46,16 +46,17 @@ char16 AddImageOption(const std::string& value) {
   return AddImage(value, 0);
 }
 
-// The letter of a drive whose source is that file or device, 0 when none is.
-char16 DriveOfPath(const std::string& path) {
+// The letters of the drives whose source is that file or device (several for the partitions of a disk).
+std::vector<char16> DrivesOfPath(const std::string& path) {
+  std::vector<char16> letters;
   std::error_code ec;
   const auto wanted = std::filesystem::canonical(path, ec);
-  if (ec) return 0;
+  if (ec) return letters;
   for (const auto& drive : Drives()) {
     const auto source = std::filesystem::canonical(Utf8(drive.sourcePath), ec);
-    if (!ec && source == wanted) return drive.letter;
+    if (!ec && source == wanted) letters.push_back(drive.letter);
   }
-  return 0;
+  return letters;
 }
 
 char16 LetterOfSource(const std::string& source) {
@@ -71,8 +72,20 @@ char16 LetterOfSource(const std::string& source) {
   if (stat(source.c_str(), &info) != 0) {
     throw SourceError("cannot find '" + source + "' (give a disk image, a block device or a drive letter)");
   }
-  const char16 known = DriveOfPath(source);
-  return known != 0 ? known : AddImage(source, 0);
+  auto letters = DrivesOfPath(source);
+  if (letters.empty()) {
+    AddImage(source, 0);
+    letters = DrivesOfPath(source);
+  }
+  if (letters.size() > 1) {
+    std::string names;
+    for (const char16 letter : letters) names += " " + DriveName(letter);
+    throw SourceError("'" + source + "' holds " + std::to_string(letters.size()) + " volumes (" + names.substr(1) +
+                      "): name one as SOURCE, as in `retrievo-cli ls --image " + source + " " +
+                      DriveName(letters.back()) + "` (`retrievo-cli drives --image " + source + "` describes them)");
+  }
+  if (letters.empty()) throw SourceError("'" + source + "' cannot be added as a drive");
+  return letters.front();
 }
 
 }  // namespace

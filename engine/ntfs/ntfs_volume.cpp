@@ -134,6 +134,11 @@ int TNTFSVolume::ReadMft() {
   std::vector<std::uint8_t> boot;
   if (!ReadBootSector(FVolume, boot) || !ParseNtfsBootSector(boot, FVolumeData)) return kErrorOpenMft;
   if (const int code = FMftLayout.Load(FVolume, FVolumeData); code != kErrorNone) return code;
+  int code = kErrorNone;
+  if (FMftLayout.FromMirror()) {
+    NoteDamage("MFT record 0", "cannot be read or fails its check; its copy in $MFTMirr was used");
+    code = kErrorSectorCorrupt;
+  }
   FVolumeData.MftValidDataLength = FMftLayout.ValidDataLength();
   const std::int64_t recordSize = FVolumeData.BytesPerFileRecordSegment;
   // Damaged volumes may claim more MFT than the runs describe or the volume holds.
@@ -141,7 +146,6 @@ int TNTFSVolume::ReadMft() {
       {FMftLayout.ValidDataLength(), FMftLayout.MappedBytes(), std::max<std::int64_t>(VolumeSizeBytes(FVolume), 0)});
   const std::int64_t count = std::max<std::int64_t>(0, mftBytes / recordSize);
   FFileRecords.assign(static_cast<std::size_t>(count), nullptr);
-  int code = kErrorNone;
   const std::int64_t piece = std::max<std::int64_t>(1, kMftPieceBytes / recordSize) * recordSize;
   std::vector<std::uint8_t> buffer;
   for (std::int64_t first = 0; first < count * recordSize; first += piece) {

@@ -91,14 +91,21 @@ FolderRef UnknownFilesFolder(const Volume& volume) {
   return {FSE_PARENT_UNKNOWN_FILES, -1, "\\" + Utf8(volume.UnknownFiles()->strFileName) + "\\"};
 }
 
-// The path of a folder as listings show it in their folder column, without the drive: "\docs\".
-std::u16string ShownFolder(const char16* folder) {
-  std::u16string_view path = folder != nullptr ? folder : u"";
+// A folder path as a typed path and a listing's folder column can both be compared: without the drive,
+// between backslashes, without the blanks that end generated names.
+std::u16string ComparableFolder(std::u16string_view path) {
   if (path.size() >= 2 && path[1] == u':') path.remove_prefix(2);
-  std::u16string shown(WithoutTrailingBlanks(path));
-  if (shown.empty() || shown.front() != u'\\') shown.insert(shown.begin(), u'\\');
-  if (shown.back() != u'\\') shown += u'\\';
-  return shown;
+  std::u16string result(1, u'\\');
+  std::u16string part;
+  for (const char16_t c : std::u16string(path) + u"\\") {
+    if (c != u'\\') {
+      part += c;
+    } else if (!part.empty()) {
+      result += std::u16string(WithoutTrailingBlanks(part)) + u"\\";
+      part.clear();
+    }
+  }
+  return result;
 }
 
 // A folder that listings show only through what lies in it (system folders such as $Extend are never
@@ -107,9 +114,10 @@ std::optional<FolderRef> FolderOfListedEntries(const Volume& volume, const Folde
   _EnumOptions options = PlainOptions(start);
   options.bRecurseFolders = 1;
   const Listing listing = Enumerate(volume, options);
-  const std::u16string wanted = Utf16(path);
+  const std::u16string wanted = ComparableFolder(Utf16(path));
   for (const PItemData entry : listing.entries) {
-    if (entry->lParentFolderID >= 0 && fse::EqualsIgnoreCase(ShownFolder(entry->strFolder), wanted)) {
+    if (entry->lParentFolderID >= 0 && entry->strFolder != nullptr &&
+        fse::EqualsIgnoreCase(ComparableFolder(entry->strFolder), wanted)) {
       return FolderRef{entry->lParentFolderID, entry->lParentFolderIDEx, path};
     }
   }

@@ -100,4 +100,26 @@ TEST(CliDrives, ListsTheImagesGiven) {
   EXPECT_NE(run.out.find("X:," + ntfs.string()), std::string::npos) << run.out;
 }
 
+TEST(CliDrives, PartitionsOfAWholeDiskAreDrivesOfTheirOwn) {
+  REQUIRE_CORPUS(disk, "dftt01-mbr-extended/ext-part-test-2.dd.gz");
+  const auto run = RunCli({"drives", "--image", "P=" + disk.string(), "--format", "csv"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> names;
+  for (const auto& row : clitest::ParseCsv(run.out)) {
+    if (row.at("source") == disk.string()) names.push_back(row.at("letter") + " " + row.at("name"));
+  }
+  const std::string file = disk.filename().string();
+  ASSERT_EQ(names.size(), 6u) << run.out;
+  EXPECT_EQ(names.front(), "P: " + file + ", partition 1 (P:)");
+  EXPECT_NE(names.back().find(file + ", partition 7 ("), std::string::npos) << names.back();
+
+  // The disk alone does not say which volume: the message names the letters to choose from.
+  const auto ambiguous = RunCli({"ls", disk.string()});
+  EXPECT_EQ(ambiguous.exitCode, 2);
+  EXPECT_NE(ambiguous.err.find("holds 6 volumes"), std::string::npos) << ambiguous.err;
+  const auto chosen = RunCli({"scan", "--image", "P=" + disk.string(), "P:"});
+  EXPECT_EQ(chosen.exitCode, 0) << chosen.err;
+  EXPECT_NE(chosen.out.find("FAT16"), std::string::npos) << chosen.out;
+}
+
 }  // namespace

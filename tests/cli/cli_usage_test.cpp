@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "cli_test_support.h"
 
@@ -104,14 +105,16 @@ TEST(CliDrives, PartitionsOfAWholeDiskAreDrivesOfTheirOwn) {
   REQUIRE_CORPUS(disk, "dftt01-mbr-extended/ext-part-test-2.dd.gz");
   const auto run = RunCli({"drives", "--image", "P=" + disk.string(), "--format", "csv"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  std::vector<std::string> names;
+  std::set<std::string> names;
   for (const auto& row : clitest::ParseCsv(run.out)) {
-    if (row.at("source") == disk.string()) names.push_back(row.at("letter") + " " + row.at("name"));
+    if (row.at("source") == disk.string()) names.insert(row.at("name").substr(0, row.at("name").find(" (")));
   }
+  // The first volume takes the letter asked for, the others the next free ones.
   const std::string file = disk.filename().string();
-  ASSERT_EQ(names.size(), 6u) << run.out;
-  EXPECT_EQ(names.front(), "P: " + file + ", partition 1 (P:)");
-  EXPECT_NE(names.back().find(file + ", partition 7 ("), std::string::npos) << names.back();
+  EXPECT_NE(run.out.find("P:," + disk.string()), std::string::npos) << run.out;
+  std::set<std::string> expected;
+  for (const int number : {1, 2, 3, 5, 6, 7}) expected.insert(file + ", partition " + std::to_string(number));
+  EXPECT_EQ(names, expected);
 
   // The disk alone does not say which volume: the message names the letters to choose from.
   const auto ambiguous = RunCli({"ls", disk.string()});

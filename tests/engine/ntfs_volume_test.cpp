@@ -109,6 +109,21 @@ TEST(NtfsVolume, LostParentsBecomePlaceholdersUnderUnknownFiles) {
   }
   const auto inside = Enumerate(*v.volume, Options(sing2[0]->lParentFolderID, sing2[0]->lParentFolderIDEx));
   EXPECT_EQ(Named(inside, "sing2.dat").size(), 1u);
+
+  // Paths as the listings show them reach the lost folder and what lies in it.
+  const std::u16string lost = fse::ToUtf16(folder);
+  const std::u16string unknownFiles = u"C:\\Unknown Files and Folders\\";
+  for (const std::u16string& path : {lost + u"\\sing2.dat", unknownFiles + lost + u"\\sing2.dat"}) {
+    std::int64_t id = 0, seq = 0;
+    EXPECT_TRUE(v.volume->PathToID(path, id, seq)) << fse::ToUtf8(path);
+    EXPECT_EQ(id, +sing2[0]->lEntryID);
+  }
+  for (const std::u16string& path : {lost, unknownFiles + lost + u"\\"}) {
+    std::int64_t id = 0, seq = 0;
+    EXPECT_TRUE(v.volume->PathToID(path, id, seq)) << fse::ToUtf8(path);
+    EXPECT_EQ(id, +sing2[0]->lParentFolderID);
+    EXPECT_EQ(seq, +sing2[0]->lParentFolderIDEx);
+  }
 }
 
 TEST(NtfsVolume, EnumerationFilters) {

@@ -2,6 +2,8 @@
 // give the same entries and bytes as the bare volumes; a bare volume stays one drive.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <map>
 
@@ -10,6 +12,7 @@
 #include "ntfs_test_support.h"
 #include "platform/commonfs_funcs.h"
 #include "platform/drive_table.h"
+#include "platform/path_on_drive.h"
 
 namespace {
 
@@ -194,6 +197,40 @@ TEST(WholeDisk, DiskCutShortKeepsThePartOfItsVolumeItHolds) {
     b.push_back(FlsPath(*i) + " " + testsupport::Sha256Hex(ReadAll(*i)));
   EXPECT_GT(a.size(), 10u);
   EXPECT_EQ(a, b);
+}
+
+// A partition of the disk image mounted through a loop device with the kernel's partitions: writing
+// there would change the volume being read.
+TEST(WholeDisk, PartitionMountedThroughALoopDeviceIsOnTheDrive) {
+  if (geteuid() != 0 || !testsupport::HaveTool("losetup") || !testsupport::HaveTool("ntfs-3g")) {
+    GTEST_SKIP() << "needs root, losetup and ntfs-3g";
+  }
+  REQUIRE_FIXTURE(ntfs, "ntfs-basic");
+  const std::int64_t sectors = static_cast<std::int64_t>(fs::file_size(ntfs)) / kSector;
+  const std::int64_t start = kMiB / kSector;
+  const fs::path disk =
+      MakeDisk("loop-partition", start + sectors + 1,
+               "label: dos\nstart=" + std::to_string(start) + ", size=" + std::to_string(sectors) + ", type=7\n",
+               {{ntfs, start}});
+  const AddedDisk added(disk);
+  ASSERT_EQ(added.Drives().size(), 1u);
+  const auto loop = testsupport::RunCommand({"losetup", "--find", "--show", "--partscan", disk.string()});
+  if (loop.exitCode != 0) GTEST_SKIP() << "losetup could not attach " << disk;
+  const std::string device = loop.output.substr(0, loop.output.find('\n'));
+  if (!fs::exists(device + "p1")) {
+    testsupport::RunCommand({"losetup", "-d", device});
+    GTEST_SKIP() << "the kernel made no partition devices of " << device;
+  }
+  const fs::path mount = disk.parent_path() / "mnt";
+  fs::create_directories(mount);
+  const bool mounted = testsupport::RunCommand({"ntfs-3g", device + "p1", mount.string()}).exitCode == 0;
+  if (mounted) {
+    EXPECT_TRUE(fse::IsPathOnDriveSource((mount / "recovered").string(), added.Drives()[0]));
+    EXPECT_FALSE(fse::IsPathOnDriveSource(disk.parent_path().string(), added.Drives()[0]));
+    testsupport::RunCommand({"umount", mount.string()});
+  }
+  testsupport::RunCommand({"losetup", "-d", device});
+  if (!mounted) GTEST_SKIP() << "ntfs-3g could not mount " << device << "p1";
 }
 
 TEST(WholeDisk, BareVolumeStaysOneDriveAtOffsetZero) {

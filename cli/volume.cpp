@@ -39,11 +39,12 @@ char16 AddImage(const std::string& path, char16 wanted) {
 }
 
 // "X=PATH" or "PATH".
+bool HasWantedLetter(const std::string& value) {
+  return value.size() > 2 && value[1] == '=' && std::isalpha(static_cast<unsigned char>(value[0]));
+}
+
 char16 AddImageOption(const std::string& value) {
-  if (value.size() > 2 && value[1] == '=' && std::isalpha(static_cast<unsigned char>(value[0]))) {
-    return AddImage(value.substr(2), Upper(value[0]));
-  }
-  return AddImage(value, 0);
+  return HasWantedLetter(value) ? AddImage(value.substr(2), Upper(value[0])) : AddImage(value, 0);
 }
 
 // The letters of the drives whose source is that file or device (several for the partitions of a disk).
@@ -57,6 +58,19 @@ std::vector<char16> DrivesOfPath(const std::string& path) {
     if (!ec && source == wanted) letters.push_back(drive.letter);
   }
   return letters;
+}
+
+// The one drive of a source; a disk with several volumes must be told which.
+char16 OnlyVolume(const std::string& source, const std::vector<char16>& letters) {
+  if (letters.size() > 1) {
+    std::string names;
+    for (const char16 letter : letters) names += " " + DriveName(letter);
+    throw SourceError("'" + source + "' holds " + std::to_string(letters.size()) + " volumes (" + names.substr(1) +
+                      "): name one as SOURCE, as in `retrievo-cli ls --image " + source + " " +
+                      DriveName(letters.back()) + "` (`retrievo-cli drives --image " + source + "` describes them)");
+  }
+  if (letters.empty()) throw SourceError("'" + source + "' cannot be added as a drive");
+  return letters.front();
 }
 
 char16 LetterOfSource(const std::string& source) {
@@ -77,15 +91,7 @@ char16 LetterOfSource(const std::string& source) {
     AddImage(source, 0);
     letters = DrivesOfPath(source);
   }
-  if (letters.size() > 1) {
-    std::string names;
-    for (const char16 letter : letters) names += " " + DriveName(letter);
-    throw SourceError("'" + source + "' holds " + std::to_string(letters.size()) + " volumes (" + names.substr(1) +
-                      "): name one as SOURCE, as in `retrievo-cli ls --image " + source + " " +
-                      DriveName(letters.back()) + "` (`retrievo-cli drives --image " + source + "` describes them)");
-  }
-  if (letters.empty()) throw SourceError("'" + source + "' cannot be added as a drive");
-  return letters.front();
+  return OnlyVolume(source, letters);
 }
 
 }  // namespace
@@ -103,7 +109,11 @@ char16 AddImages(const Arguments& args) {
 char16 ResolveSource(const Arguments& args, const std::string* source) {
   const char16 lastImage = AddImages(args);
   if (source != nullptr) return LetterOfSource(*source);
-  if (args.Values(kImageOption).size() == 1) return lastImage;
+  if (const auto images = args.Values(kImageOption); images.size() == 1) {
+    const std::string path = HasWantedLetter(images.front()) ? images.front().substr(2) : images.front();
+    const auto letters = DrivesOfPath(path);
+    return letters.empty() ? lastImage : OnlyVolume(path, letters);
+  }
   throw UsageError("name the volume to read: an image or device path, a drive letter, or --image PATH");
 }
 

@@ -117,9 +117,11 @@ TEST(CliDrives, PartitionsOfAWholeDiskAreDrivesOfTheirOwn) {
   EXPECT_EQ(names, expected);
 
   // The disk alone does not say which volume: the message names the letters to choose from.
-  const auto ambiguous = RunCli({"ls", disk.string()});
-  EXPECT_EQ(ambiguous.exitCode, 2);
-  EXPECT_NE(ambiguous.err.find("holds 6 volumes"), std::string::npos) << ambiguous.err;
+  for (const auto& args : {std::vector<std::string>{"ls", disk.string()}, {"ls", "--image", disk.string()}}) {
+    const auto ambiguous = RunCli(args);
+    EXPECT_EQ(ambiguous.exitCode, 2);
+    EXPECT_NE(ambiguous.err.find("holds 6 volumes"), std::string::npos) << ambiguous.err;
+  }
   const auto chosen = RunCli({"scan", "--image", "P=" + disk.string(), "P:"});
   EXPECT_EQ(chosen.exitCode, 0) << chosen.err;
   EXPECT_NE(chosen.out.find("FAT16"), std::string::npos) << chosen.out;

@@ -151,9 +151,11 @@ TEST(CliList, MissingFolderSaysWhereToLook) {
 
 }  // namespace
 
-// What a user may type after reading a listing: the folder column and the name.
+// What a user may type after reading a listing: the folder column and the name. The drive letter is
+// left out: another run may give the image another one (a loop device attached meanwhile takes C:).
 std::string TypedPath(const CsvRow& row) {
-  const std::string& folder = row.at("folder");
+  std::string folder = row.at("folder");
+  if (folder.size() >= 2 && folder[1] == ':') folder.erase(0, 2);
   if (folder.empty()) return "Unknown Files and Folders\\" + row.at("name");
   return folder + (folder.back() == '\\' ? "" : "\\") + row.at("name");
 }

@@ -161,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Tables, WholeDisk,
 
 TEST(WholeDisk, ExtendedPartitionChainOfDftt1) {
   REQUIRE_CORPUS(disk, "dftt01-mbr-extended/ext-part-test-2.dd.gz");
+  // Images of earlier tests in this process hold letters; the six volumes need six free ones.
+  if (fse::DriveTable::Instance().List().size() > 24 - 6) GTEST_SKIP() << "fewer than six drive letters are free";
   const AddedDisk added(disk);
   // As mmls shows the table: three primary partitions and three logical ones in the extended chain.
   const std::vector<std::pair<int, std::int64_t>> expected{{1, 63},     {2, 52416},  {3, 104832},

@@ -13,7 +13,7 @@ packages=(
   qt6-image-formats-plugins qt6-translations-l10n adwaita-icon-theme fonts-wqy-microhei qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools libqt6svg6
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # tests: unit framework, peer tools used as oracles, tools that make fixture images, 32-bit layout check
-  libgtest-dev sleuthkit ntfs-3g dosfstools mtools attr openssl g++-multilib xxd
+  libgtest-dev sleuthkit ntfs-3g dosfstools mtools attr openssl g++-multilib xxd fdisk
 )
 
 missing=()

@@ -76,9 +76,21 @@ void TVelintoBorderlessForm::SetMinSizeToCurrentSize() {
   setMinimumSize(size());
 }
 
-void TVelintoBorderlessForm::LaunchHelp(const QString& languageCode) {
+void LaunchFormHelp(const QString& form, const QString& languageCode) {
   const bool online = frame::IsOnline(true);
-  QDesktopServices::openUrl(frame::HelpUrlFor(objectName(), languageCode, online));
+  QDesktopServices::openUrl(frame::HelpUrlFor(form, languageCode, online));
+}
+
+void TVelintoHelpDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    LaunchFormHelp(objectName());
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TVelintoBorderlessForm::LaunchHelp(const QString& languageCode) {
+  LaunchFormHelp(objectName(), languageCode);
 }
 
 bool TVelintoBorderlessForm::PerformMoveForm(QPoint globalPosition) {

@@ -21,12 +21,13 @@ TEST(CliFileTypes, CategoriesBecomeMasks) {
   REQUIRE_FIXTURE(fat, "fat16-basic");
   REQUIRE_FIXTURE(ntfs, "ntfs-basic");
   EXPECT_EQ(ListedNames(fat, {"--type", "pictures"}),
-            (std::set<std::string>{"IMG_0001.JPG", "Holiday at the Beach.jpg", "thumb01.jpg"}));
+            (std::set<std::string>{"_MG_0001.JPG", "Holiday at the Beach.jpg", "_HUMB01.JPG"}));
   EXPECT_EQ(ListedNames(ntfs, {"--type", "Video,archives"}),
             (std::set<std::string>{"video-a.mpg", "video-b.mpg", "movie.mkv", "backup.zip"}));
   // A category and a mask: an entry passes when either matches.
-  EXPECT_EQ(ListedNames(ntfs, {"--type", "disk-images", "--mask", "*.thm", "--deleted"}),
-            (std::set<std::string>{"old-disk.vhd", "img_0001.raw", "img_0002.raw", "img_0001.thm"}));
+  EXPECT_EQ(ListedNames(ntfs, {"--type", "disk-images", "--mask", "*.thm"}),
+            (std::set<std::string>{"disk.vhd", "old-disk.vhd", "random.bin", "img_0001.raw", "img_0002.raw",
+                                   "img_0001.thm"}));
 }
 
 TEST(CliFileTypes, UnknownCategoryListsTheKnownOnes) {

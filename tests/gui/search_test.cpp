@@ -19,11 +19,11 @@ using EditWindow = std::function<void(TformAdvancedSearch*)>;
 template <typename T>
 T* WaitForModal() {
   T* window = nullptr;
-  QTest::qWaitFor([&window] {
+  const bool shown = QTest::qWaitFor([&window] {
     window = qobject_cast<T*>(QApplication::activeModalWidget());
     return window != nullptr;
   });
-  return window;
+  return shown ? window : nullptr;
 }
 
 void ClickButton(QWidget* window, const QString& name) {

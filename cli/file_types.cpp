@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "arguments.h"
-#include "binding/filesystemDllLoader.h"
 #include "filetypeclassifier.h"
+#include "fsengine/filesystemDllLoader.h"
 
 namespace cli {
 namespace {

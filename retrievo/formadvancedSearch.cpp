@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "common/name_mask.h"
 #include "fmextensions.h"
+#include "fsengine/name_mask.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-#include "binding/filesystemDllLoader.h"
+#include "fsengine/filesystemDllLoader.h"
 #include "vl_borderlessform.h"
 
 // The folder the "Browse..." chooser returned.

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "common/common_volume.h"
+#include "fsengine/entry_filters.h"
 
 namespace {
 
@@ -57,14 +57,13 @@ bool PassesDustbinFilter(const TRecylceEntry& entry, const _EnumOptions& options
   const _ItemData& item = *entry.ItemData();
   const std::u16string_view mask(options.strWildMask);
   const std::u16string_view name = item.strFileName != nullptr ? std::u16string_view(item.strFileName) : u"";
-  if (mask != u"*" && !fse::TCommonVolume::MatchesMaskMulti(name, mask)) return false;
-  if (options.lDateFrom >= 0 &&
-      !fse::TCommonVolume::MatchesDate(item.lCreateTime, item.lModifiedTime, item.lLastReadTime, &options)) {
+  if (mask != u"*" && !fse::MatchesMaskMulti(name, mask)) return false;
+  if (options.lDateFrom >= 0 && !fse::MatchesDate(item.lCreateTime, item.lModifiedTime, item.lLastReadTime, &options)) {
     return false;
   }
   if (options.eCheckFlags != 0) {
     const std::optional<uint32_t> attributes = entry.FileAttributes();
-    if (!attributes || !fse::TCommonVolume::MatchesFlags(item.bisDirectory != 0, *attributes, &options)) return false;
+    if (!attributes || !fse::MatchesFlags(item.bisDirectory != 0, *attributes, &options)) return false;
   }
   if (options.lSizeFrom >= 0) {
     if (item.lStreamDataSize < options.lSizeFrom) return false;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "binding/filesystemDllLoader.h"
+#include "fsengine/filesystemDllLoader.h"
 #include "zrrecycler.h"
 
 struct TSearchHits {

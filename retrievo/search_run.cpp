@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "fsengine/entry_filters.h"
+#include "fsengine/name_mask.h"
 
 namespace {
 

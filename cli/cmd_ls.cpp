@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "entries.h"
 #include "exit_codes.h"
+#include "file_types.h"
 #include "filters.h"
 #include "fsengine/error_codes.h"
 #include "library.h"
@@ -85,7 +86,7 @@ Command ListCommand() {
   OptionSpec options{{"--image", "--format"}, {"--deep"}};
   AddFilterOptions(options);
   return {"ls", "list the files and folders of a folder, with filters",
-          "usage: retrievo-cli ls SOURCE [FOLDER] [-r] [--deleted|--existing|--all] [--mask M]\n"
+          "usage: retrievo-cli ls SOURCE [FOLDER] [-r] [--deleted|--existing|--all] [--mask M] [--type T,U]\n"
           "                       [--min-quality Q] [--size FROM..TO] [--date KIND:FROM..TO] [--attr +X-Y]\n"
           "                       [--streams] [--deep] [--format table|json|csv] [--image [X=]PATH]...\n"
           "\n"
@@ -100,14 +101,19 @@ Command ListCommand() {
           "  --all              both (the default)\n"
           "  --mask M           names matching M: * any run, ? one character, [a-c] sets, several masks\n"
           "                     separated by ; (case is ignored; *.* means files only on NTFS)\n"
-          "  --min-quality Q    streams of at least Q percent quality (0-100)\n"
-          "  --size FROM..TO    sizes in bytes, K, M, G (either side may be left open: 1M.. or ..10K)\n"
-          "  --date KIND:FROM..TO   KIND created, modified or accessed; dates 2024-03-01 or\n"
-          "                     2024-03-01T13:45:00, local time as stored on the volume\n"
-          "  --attr +X-Y        attributes that must be set (+) or clear (-): h hidden, s system,\n"
-          "                     a archive, c compressed, d directory, e encrypted, p sparse, r read-only\n"
-          "  --streams          also list alternate data streams (as name:stream)\n"
-          "  --format F         table (default), csv or json\n",
+          "  --type T,U         names with the extensions of the file-type categories T, U ... (with\n"
+          "                     --mask too: either matches); the categories are\n"
+          "                     " +
+              CategoryHelp("                     ") +
+              "\n"
+              "  --min-quality Q    streams of at least Q percent quality (0-100)\n"
+              "  --size FROM..TO    sizes in bytes, K, M, G (either side may be left open: 1M.. or ..10K)\n"
+              "  --date KIND:FROM..TO   KIND created, modified or accessed; dates 2024-03-01 or\n"
+              "                     2024-03-01T13:45:00, local time as stored on the volume\n"
+              "  --attr +X-Y        attributes that must be set (+) or clear (-): h hidden, s system,\n"
+              "                     a archive, c compressed, d directory, e encrypted, p sparse, r read-only\n"
+              "  --streams          also list alternate data streams (as name:stream)\n"
+              "  --format F         table (default), csv or json\n",
           options, &RunList};
 }
 

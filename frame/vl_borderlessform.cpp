@@ -77,9 +77,21 @@ void TVelintoBorderlessForm::SetMinSizeToCurrentSize() {
   setMinimumSize(size());
 }
 
-void TVelintoBorderlessForm::LaunchHelp(const QString& languageCode) {
+void LaunchFormHelp(const QString& form, const QString& languageCode, QWidget* parent) {
   const bool online = frame::IsOnline(true);
-  frame::OpenHelpPage(frame::HelpUrlFor(objectName(), languageCode, online), this);
+  frame::OpenHelpPage(frame::HelpUrlFor(form, languageCode, online), parent);
+}
+
+void TVelintoHelpDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    LaunchFormHelp(objectName(), {}, this);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TVelintoBorderlessForm::LaunchHelp(const QString& languageCode) {
+  LaunchFormHelp(objectName(), languageCode, this);
 }
 
 // The move starts only once the mouse has moved past the drag distance: a window manager that takes

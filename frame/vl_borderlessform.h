@@ -6,6 +6,21 @@
 
 #include "vl_header.h"
 
+#include <QDialog>
+
+// Opens the help for a window (its object name) in the given language ("" = the current one).
+void LaunchFormHelp(const QString& form, const QString& languageCode = {}, QWidget* parent = nullptr);
+
+// A dialog of the programs: F1 opens its help.
+class TVelintoHelpDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TVelintoHelpDialog(QWidget* parent = nullptr) : QDialog(parent) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
 class TVelintoBorderlessForm : public QWidget {
   Q_OBJECT
  public:

@@ -12,9 +12,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "formadvancedSearch.h"
+#include "frmFolders.h"
 #include "help.h"
 #include "program_folders.h"
 #include "recycle_sources.h"
+#include "search_run.h"
 #include "vl_language_flags.h"
 
 namespace {
@@ -92,6 +95,7 @@ TfmMain::TfmMain(const fse::FileSystemLibrary* library, TGlobalConfig* config, c
                              TVelintoHeader::CloseButton),
       FLibrary(library),
       FConfig(config),
+      FLanguageCode(languageCode),
       FTreeModel(new TFolderTreeModel(library, this)) {
   setObjectName(QStringLiteral("fmMain"));
   setWindowTitle(tr("Velinto Retrievo"));
@@ -182,6 +186,7 @@ void TfmMain::CreateActions() {
   btn_recover = MakeAction(QStringLiteral("btn_recover"), tr("Recover"), QStringLiteral("ribbon_recover.png"));
   for (QAction* later : {act_save, act_copy, btn_search, btn_recover}) later->setEnabled(false);
   connect(btn_recover, &QAction::triggered, this, &TfmMain::btn_recoverClick);
+  connect(btn_search, &QAction::triggered, this, &TfmMain::btn_startpausesearchClick);
   btn_scan = MakeAction(QStringLiteral("btn_scan"), tr("New Scan"), QStringLiteral("ribbon_scan.png"));
   btn_scan->setShortcut(QKeySequence::New);
   connect(btn_scan, &QAction::triggered, this, [this] {
@@ -244,6 +249,7 @@ void TfmMain::CreateMenus() {
   mnu_folderrecycle->setObjectName(QStringLiteral("mnu_folderrecycle"));
   mnu_search = pm_BrowserTree->addAction(tr("Search..."));
   mnu_search->setObjectName(QStringLiteral("mnu_search"));
+  connect(mnu_search, &QAction::triggered, this, &TfmMain::btn_startpausesearchClick);
   mnu_folderrecycle->setEnabled(false);
   mnu_search->setEnabled(false);
   connect(mnu_folderrecycle, &QAction::triggered, this, &TfmMain::mnu_folderrecycleClick);
@@ -342,7 +348,7 @@ QWidget* TfmMain::CreateNavigation() {
   tv_folders->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(tv_folders, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& position) { pm_BrowserTree->popup(tv_folders->viewport()->mapToGlobal(position)); });
-  connect(tv_folders->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfmMain::tv_foldersClick);
+  AttachTreeHandlers(true);
   layout->addWidget(tv_folders, 1);
   connect(act_navigation, &QAction::toggled, pn_nav, &QWidget::setVisible);
   pn_nav->resize(kNavigationWidth, pn_nav->height());
@@ -472,6 +478,7 @@ void TfmMain::ClearScanData() {
   FRootEntry = nullptr;
   FUnknownFilesEntry = nullptr;
   FCurrentDustEntry = nullptr;
+  FSearchInDustbin = false;
   SetPanel(stb_Browser, 0, {});
   SetPanel(stb_Browser, 1, {});
   act_copy->setEnabled(false);
@@ -481,9 +488,11 @@ void TfmMain::ClearScanData() {
   SetBrowsingEnabled(false);
 }
 
-// The controls a scan makes usable; the search and the recovery commands come with their windows.
+// The controls a scan makes usable; the recovery commands come with their windows.
 void TfmMain::SetBrowsingEnabled(bool enabled) {
-  for (QAction* action : {tbbrowser_showdeletedonly, tb_hideemptyfolders}) action->setEnabled(enabled);
+  for (QAction* action : {tbbrowser_showdeletedonly, tb_hideemptyfolders, btn_search, mnu_search}) {
+    action->setEnabled(enabled);
+  }
   for (QWidget* widget :
        {static_cast<QWidget*>(tv_folders), static_cast<QWidget*>(lv_File), static_cast<QWidget*>(lv_search)}) {
     widget->setEnabled(enabled);
@@ -512,6 +521,8 @@ void TfmMain::OnWizardFinished(int modalResult) {
 void TfmMain::FillAfterScan() {
   SetBrowsingEnabled(true);
   FTreeModel->Clear();
+  // The recycle bin is read again: a recycled folder chosen for searching is gone with the old lists.
+  FCurrentDustEntry = nullptr;
   FBitBucket.EnumFiles(FWizard->FCurrentDrive, MakeRecycleSource(*FLibrary, FWizard->FVolume, FWizard->FCurrentDrive));
   FLibrary->GetBaseEntries(FWizard->FVolume, &FRootEntry, &FUnknownFilesEntry);
   FTreeModel->SetVolume(FWizard->FVolume);
@@ -594,6 +605,83 @@ void TfmMain::ListDustbin(const TNodeData& node) {
   // The path of the folder listed before would name the wrong place.
   SetPanel(stb_Browser, 1, node.Caption);
   lv_File->ReportView()->header()->setSortIndicator(TFileListModel::colModified, Qt::AscendingOrder);
+}
+
+void TfmMain::AttachTreeHandlers(bool attach) {
+  if (!attach) {
+    disconnect(FTreeChangeConnection);
+    tv_folders->setContextMenuPolicy(Qt::NoContextMenu);
+    return;
+  }
+  FTreeChangeConnection =
+      connect(tv_folders->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfmMain::tv_foldersClick);
+  tv_folders->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+namespace {
+
+char16* WideText(QString& text) {
+  return reinterpret_cast<char16*>(text.data());
+}
+
+}  // namespace
+
+void TfmMain::btn_startpausesearchClick() {
+  SetTabIndex(kSearchTab);
+  FCurrentEnumOptions.strWildMask = FLastSearchMask.isEmpty() ? nullptr : WideText(FLastSearchMask);
+  FCurrentEnumOptions.strParentFolderPath = nullptr;
+  const QModelIndex selected = tv_folders->currentIndex();
+  if (const TNodeData* node = FTreeModel->NodeData(selected)) {
+    FSearchInDustbin = node->nodeType == nt_bitbucket;
+    FCurrentDustEntry = FSearchInDustbin && selected.parent().isValid() ? node->dustbin : nullptr;
+    if (node->entry != nullptr) {
+      FCurrentEnumOptions.lParentFolderID = node->entry->lEntryID;
+      FCurrentEnumOptions.lParentFolderIDEx = node->entry->lEntryIDEx;
+      const bool noPath = node->entry->strFullPath == nullptr || node->entry->strFullPath[0] == 0;
+      FSearchFolderPath = noPath ? node->Caption : QString::fromUtf16(node->entry->strFullPath);
+    } else {
+      FCurrentEnumOptions.lParentFolderID = FSE_PARENT_WHOLE_VOLUME;
+      FCurrentEnumOptions.lParentFolderIDEx = -1;
+      FSearchFolderPath = node->Caption;
+    }
+  }
+  if (!FSearchFolderPath.isEmpty()) FCurrentEnumOptions.strParentFolderPath = WideText(FSearchFolderPath);
+
+  TformAdvancedSearch form(&FCurrentEnumOptions, FLastSearchMask, FCurrentDustEntry, FSearchInDustbin, true, this);
+  form.SetCatalogue(frame::DataFolder(), FLanguageCode);
+  form.SetFolderChooser([this](QWidget* parent) {
+    Tformfolders chooser(
+        tv_folders, FTreeModel, [this](bool attach) { AttachTreeHandlers(attach); }, parent);
+    return chooser.Choose();
+  });
+  if (form.exec() != QDialog::Accepted) return;
+  FCurrentDustEntry = form.FDustEntry;
+  FSearchInDustbin = form.InDustbin();
+  FCurrentEnumOptions.strParentFolderPath = nullptr;
+  FLastSearchMask = form.MaskText();
+  FCurrentEnumOptions.strWildMask = WideText(FLastSearchMask);
+  FCurrentEnumOptions.cbSize = 71;
+  FCurrentEnumOptions.enumalternatedatastreams = 0;
+
+  lv_search->Model()->Clear();
+  FCurrentListView = lv_search;
+  if (FSearchInDustbin) {
+    const auto* list =
+        FCurrentDustEntry != nullptr ? static_cast<const TRecycleList*>(FCurrentDustEntry) : &FBitBucket.Files();
+    ShowSearchHits(SearchDustbin(*list, &FCurrentEnumOptions));
+  } else {
+    ShowSearchHits(RunVolumeSearch(*FLibrary, FWizard->FVolume, &FCurrentEnumOptions, this).items);
+  }
+}
+
+void TfmMain::ShowSearchHits(const std::vector<PItemData>& hits) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  lv_search->SetGroupsVisible(act_ViewGroup->isChecked());
+  lv_search->Model()->BeginAdd();
+  for (const PItemData item : hits) lv_search->Model()->AddItem(item);
+  lv_search->Model()->EndAdd();
+  QApplication::restoreOverrideCursor();
+  SetPanel(stb_search, 0, tr("%1 Objects found").arg(lv_search->Model()->ItemCount()));
 }
 
 void TfmMain::SetTabIndex(int index) {

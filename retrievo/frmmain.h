@@ -46,6 +46,8 @@ class TfmMain : public TVelintoBorderlessForm, public TScanClient {
 
   // A language picture was clicked: the choice is stored and takes effect at the next start.
   void LanguageChosen(const QString& code);
+  // "New Search": the search window on the current options, then the search into lv_search.
+  void btn_startpausesearchClick();
 
   [[nodiscard]] int TabIndex() const { return FTabIndex; }
   void SetTabIndex(int index);
@@ -111,6 +113,9 @@ class TfmMain : public TVelintoBorderlessForm, public TScanClient {
   void tv_foldersClick(const QModelIndex& index);
   void ListFolder(const TNodeData& node);
   void ListDustbin(const TNodeData& node);
+  // The tree's click and change handlers; detached while the folder chooser borrows the tree.
+  void AttachTreeHandlers(bool attach);
+  void ShowSearchHits(const std::vector<PItemData>& hits);
   static FseBool FSE_CALL ItemCallback(PItemData item, int64_t current, int64_t total, void* userData);
   void RebuildTree();
   void SetBrowsingEnabled(bool enabled);
@@ -153,6 +158,12 @@ class TfmMain : public TVelintoBorderlessForm, public TScanClient {
   PItemData FUnknownFilesEntry = nullptr;
   int FTabIndex = 0;
   QString FLastSearchMask;
+  QString FSearchFolderPath;
+  // The recycle-bin folder list to search; nullptr for the whole bin (with FSearchInDustbin).
+  const void* FCurrentDustEntry = nullptr;
+  bool FSearchInDustbin = false;
+  QString FLanguageCode;
+  QMetaObject::Connection FTreeChangeConnection;
   QString FUnknownFilesCaption;
   TZRRecycler FBitBucket;
   TFileListView* FCurrentListView = nullptr;

@@ -354,6 +354,18 @@
         <translation>&lt;b&gt;Velinto Retrievo&lt;/b&gt; %1&lt;br&gt;Findet gelöschte Dateien auf NTFS- und FAT-Laufwerken und Abbilddateien und schätzt, wie gut sie sich wiederherstellen lassen. Auf ein durchsuchtes Laufwerk wird niemals geschrieben.</translation>
     </message>
     <message>
+        <source>%1 Objects found</source>
+        <translation>%1 Objekte gefunden</translation>
+    </message>
+    <message>
+        <source>Searching...</source>
+        <translation>Suche läuft...</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
         <source>Choose Destination Folder</source>
         <translation>Zielordner wählen</translation>
     </message>
@@ -496,6 +508,145 @@ Möchten Sie trotzdem fortfahren?</translation>
     </message>
 </context>
 <context>
+    <name>TformAdvancedSearch</name>
+    <message>
+        <source>New Search</source>
+        <translation>Neue Suche</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Durchsuchen...</translation>
+    </message>
+    <message>
+        <source>Add Filetypes...</source>
+        <translation>Dateitypen hinzufügen...</translation>
+    </message>
+    <message>
+        <source>Search in subfolders</source>
+        <translation>In Unterordnern suchen</translation>
+    </message>
+    <message>
+        <source>Search in Folder:</source>
+        <translation>In Ordner suchen:</translation>
+    </message>
+    <message>
+        <source>Mask:</source>
+        <translation>Maske:</translation>
+    </message>
+    <message>
+        <source>Deleted Files / Quality</source>
+        <translation>Gelöschte Dateien / Qualität</translation>
+    </message>
+    <message>
+        <source>Search all Files</source>
+        <translation>Alle Dateien suchen</translation>
+    </message>
+    <message>
+        <source>Search deleted Files only</source>
+        <translation>Nur gelöschte Dateien suchen</translation>
+    </message>
+    <message>
+        <source>Search not deleted Files only</source>
+        <translation>Nur nicht gelöschte Dateien suchen</translation>
+    </message>
+    <message>
+        <source>Min. Quality:</source>
+        <translation>Min. Qualität:</translation>
+    </message>
+    <message>
+        <source>Attributes</source>
+        <translation>Attribute</translation>
+    </message>
+    <message>
+        <source>Read-only</source>
+        <translation>Schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Compressed</source>
+        <translation>Komprimiert</translation>
+    </message>
+    <message>
+        <source>Directory</source>
+        <translation>Verzeichnis</translation>
+    </message>
+    <message>
+        <source>Hidden</source>
+        <translation>Versteckt</translation>
+    </message>
+    <message>
+        <source>Archive</source>
+        <translation>Archiv</translation>
+    </message>
+    <message>
+        <source>Encrypted</source>
+        <translation>Verschlüsselt</translation>
+    </message>
+    <message>
+        <source>Sparse</source>
+        <translation>Sparse</translation>
+    </message>
+    <message>
+        <source>Date and Size</source>
+        <translation>Datum und Größe</translation>
+    </message>
+    <message>
+        <source>Creation Date</source>
+        <translation>Erstellungsdatum</translation>
+    </message>
+    <message>
+        <source>Modified Date</source>
+        <translation>Änderungsdatum</translation>
+    </message>
+    <message>
+        <source>Last Access Date</source>
+        <translation>Letzter Zugriff</translation>
+    </message>
+    <message>
+        <source>Size (Byte)</source>
+        <translation>Größe (Byte)</translation>
+    </message>
+    <message>
+        <source>Size (KB)</source>
+        <translation>Größe (KB)</translation>
+    </message>
+    <message>
+        <source>Size (MB)</source>
+        <translation>Größe (MB)</translation>
+    </message>
+    <message>
+        <source>Size (GB)</source>
+        <translation>Größe (GB)</translation>
+    </message>
+    <message>
+        <source>Size (TB)</source>
+        <translation>Größe (TB)</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>von</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>bis</translation>
+    </message>
+    <message>
+        <source>This mask is invalid.</source>
+        <translation>Diese Maske ist ungültig.</translation>
+    </message>
+</context>
+<context>
     <name>TformRecycleOptions</name>
     <message>
         <source>Recovery Settings</source>
@@ -524,6 +675,44 @@ Möchten Sie trotzdem fortfahren?</translation>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>Tformfolders</name>
+    <message>
+        <source>Choose Folder</source>
+        <translation>Ordner wählen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmExtensionForm</name>
+    <message>
+        <source>Filter by Filetype</source>
+        <translation>Nach Dateityp filtern</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Extension</source>
+        <translation>Erweiterung</translation>
     </message>
 </context>
 <context>

@@ -109,7 +109,8 @@ std::int64_t TNTFSVolume::SaveFile(TNTFS_MFT_Record* record, TSaveFolder& folder
     if (!file->Close()) {
       FSaveCancelled = ReportSaveFailure(shownPath, file->ErrorCode(), file->ErrorText()) || FSaveCancelled;
     } else if (!FSaveCancelled) {
-      FSaveCancelled = ReportFileSaved(file->Path(), stream == nullptr ? 0 : stream->DataLen());
+      FSaveCancelled = ReportFileSaved(file->Path(), shownPath, record->refnr(), record->SeqNr(),
+                                       stream == nullptr ? 0 : stream->DataLen());
     }
   };
   TNTFS_ATTRIBUTE* unnamed = record->FindAttribute(kAttrData, u"");

@@ -181,7 +181,9 @@ TEST(CliProgress, JsonLinesForScansAndSaves) {
     ASSERT_TRUE(std::regex_match(text, match, line)) << text;
     const int percent = std::stoi(match[2]);
     EXPECT_LE(percent, 100);
-    if (match[1] == "scan") EXPECT_GE(percent, lastPercent["scan"]) << text;
+    if (match[1] == "scan") {
+      EXPECT_GE(percent, lastPercent["scan"]) << text;
+    }
     lastPercent[match[1]] = percent;
   }
   EXPECT_EQ(lastPercent["scan"], 100);

@@ -57,6 +57,25 @@ grep -q '^deleted files: *[1-9]' <<<"$out" || fail "retrievo-cli scan from the p
 man -l "$work/root/usr/share/man/man1/retrievo-cli.1.gz" 2>/dev/null | grep -q 'EXIT STATUS' ||
   [ ! -x "$(command -v man)" ] || fail "the man page does not read"
 
+# The desktop entries' launcher: when polkit refuses the rights (pkexec ends with 126), a window says so.
+if [ -e "$build/bin/retrievo" ]; then
+  fake=$work/fake-bin
+  mkdir -p "$fake"
+  printf '#!/bin/sh\necho "$@" >"%s/pkexec-args"\nexit 126\n' "$work" >"$fake/pkexec"
+  printf '#!/bin/sh\necho "$@" >"%s/dialog-args"\n' "$work" >"$fake/zenity"
+  chmod +x "$fake/pkexec" "$fake/zenity"
+  set +e
+  PATH=$fake:$PATH LANG=C "$work/root/usr/libexec/retrievo/retrievo-elevate" retrievo --image x.img 2>"$work/elevate-err"
+  status=$?
+  set -e
+  [ "$status" -eq 126 ] || fail "the launcher ended with $status when the rights were refused"
+  grep -q '^/usr/bin/retrievo --image x.img$' "$work/pkexec-args" || fail "pkexec got: $(cat "$work/pkexec-args")"
+  grep -q 'needs administrator rights' "$work/dialog-args" || fail "no window said why retrievo did not start"
+  grep -q '@' "$work/root/usr/share/applications/retrievo.desktop" && fail "the desktop entry has unfilled fields"
+  grep -q 'exec.path">/usr/bin/retrievo<' "$work/root/usr/share/polkit-1/actions/com.velinto.retrievo.policy" ||
+    fail "the polkit policy does not name /usr/bin/retrievo"
+fi
+
 # Without its library the unpacked program says so: the scan above used the unpacked one.
 mv "$work/root/usr/lib" "$work/lib-moved"
 set +e

@@ -1,14 +1,10 @@
 #include "bodyfile.h"
 
-#include <ctime>
-
 #include "text.h"
 
 namespace cli {
 namespace {
 
-constexpr std::int64_t kTicksPerSecond = 10'000'000;
-constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
 constexpr std::uint32_t kAttributeReadOnly = 0x1;
 
 // The format has no escape for its separator: a '|' (or a line break) in a name would shift the
@@ -27,18 +23,6 @@ std::string Mode(const _ItemData& entry) {
 }
 
 }  // namespace
-
-std::int64_t UnixTimeOfLocalFileTime(std::int64_t localFileTime) {
-  if (localFileTime <= 0) return 0;
-  // Broken down as wall-clock time, then placed in the system's time zone as the library did when it
-  // made the value local.
-  const auto wallClock = static_cast<std::time_t>(localFileTime / kTicksPerSecond - kSecondsFrom1601To1970);
-  std::tm parts{};
-  if (gmtime_r(&wallClock, &parts) == nullptr) return 0;
-  parts.tm_isdst = -1;
-  const std::time_t utc = std::mktime(&parts);
-  return utc == static_cast<std::time_t>(-1) ? 0 : static_cast<std::int64_t>(utc);
-}
 
 std::string BodyFileLine(const _ItemData& entry) {
   // Records whose name is lost have no path, only their made-up name.

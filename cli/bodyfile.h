@@ -2,7 +2,6 @@
 // MD5|name|inode|mode_as_string|UID|GID|size|atime|mtime|ctime|crtime, times in seconds since 1970 UTC.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "records/fileSystemDLLHeader.h"
@@ -12,8 +11,5 @@ namespace cli {
 // One line without its line end. The name is the path on the volume (":stream" for an alternate
 // data stream), " (deleted)" added for a deleted entry, as the peers write it.
 [[nodiscard]] std::string BodyFileLine(const _ItemData& entry);
-
-// Seconds since 1970 UTC of a FILETIME in local time as the library hands it out; 0 for no time.
-[[nodiscard]] std::int64_t UnixTimeOfLocalFileTime(std::int64_t localFileTime);
 
 }  // namespace cli

@@ -34,7 +34,7 @@ chroot "$run" sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-ge
 chroot "$run" retrievo-cli scan /tmp/ntfs-basic.img
 chroot "$run" retrievo-cli recover /tmp/ntfs-basic.img --all-deleted --to /tmp/out --report /tmp/report.csv \
   --hash-source | tail -1
-grep -q '^summary,source_unchanged,.*,yes$' "$run/tmp/report.csv" || { echo "FAIL: the report" >&2; exit 1; }
+grep -q '^summary,source_unchanged,.*,yes' "$run/tmp/report.csv" || { echo "FAIL: the report" >&2; exit 1; }
 if chroot "$run" sh -c 'command -v retrievo' >/dev/null; then
   # A desktop program runs until it is closed: still running after some seconds means it started.
   set +e

@@ -50,32 +50,36 @@ std::string UtcNow() {
   return text;
 }
 
-Row FileRow(const std::string& status, const std::string& volumePath, const std::string& writtenTo,
-            const _ItemData* entry, std::int64_t bytes, const std::string& sha256, const std::string& detail) {
-  const auto number = [entry](const char* key, long long value) {
-    return entry != nullptr ? NumberField(key, value) : Field{key, "", FieldKind::Number};
-  };
-  const auto time = [entry](const char* key, std::int64_t value) {
-    return Field{key, entry != nullptr ? TimeText(value) : ""};
-  };
-  return {{"status", status},
-          {"path", volumePath},
-          {"written_to", writtenTo},
-          status == "written" ? NumberField("size", bytes) : number("size", entry ? entry->lStreamDataSize : 0),
-          number("quality", entry ? entry->wQuality : 0),
-          entry != nullptr ? BooleanField("deleted", entry->bisDeleted != 0) : Field{"deleted", "", FieldKind::Number},
-          number("id", entry ? entry->lEntryID : 0),
-          number("id_ex", entry ? entry->lEntryIDEx : 0),
-          time("created", entry ? entry->lCreateTime : 0),
-          time("modified", entry ? entry->lModifiedTime : 0),
-          time("accessed", entry ? entry->lLastReadTime : 0),
-          {"sha256", sha256},
-          {"detail", detail}};
+Field NoNumber(const char* key) {
+  return {key, "", FieldKind::Number};
+}
+
+// What the report says of the entry a file came from; empty (null in JSON) when it is not known.
+Row EntryFields(const _ItemData* entry) {
+  if (entry == nullptr) {
+    Row unknown;
+    for (const char* key : {"quality", "deleted", "id", "id_ex"}) unknown.push_back(NoNumber(key));
+    for (const char* key : {"created", "modified", "accessed"}) unknown.push_back({key, ""});
+    return unknown;
+  }
+  return {NumberField("quality", entry->wQuality),     BooleanField("deleted", entry->bisDeleted != 0),
+          NumberField("id", entry->lEntryID),          NumberField("id_ex", entry->lEntryIDEx),
+          {"created", TimeText(entry->lCreateTime)},   {"modified", TimeText(entry->lModifiedTime)},
+          {"accessed", TimeText(entry->lLastReadTime)}};
+}
+
+Row FileRow(const std::string& status, const std::string& volumePath, const std::string& writtenTo, Field size,
+            const _ItemData* entry, const std::string& sha256, const std::string& detail) {
+  Row row{{"status", status}, {"path", volumePath}, {"written_to", writtenTo}, std::move(size)};
+  for (Field& field : EntryFields(entry)) row.push_back(std::move(field));
+  row.push_back({"sha256", sha256});
+  row.push_back({"detail", detail});
+  return row;
 }
 
 // The CSV report keeps one table: summary lines are rows whose status is "summary", named by path.
 Row SummaryRow(const std::string& name, const std::string& value, const std::string& sha256 = {}) {
-  return FileRow("summary", name, "", nullptr, 0, sha256, value);
+  return FileRow("summary", name, "", NoNumber("size"), nullptr, sha256, value);
 }
 
 std::string Extension(const std::string& path) {
@@ -158,11 +162,13 @@ void RecoveryReport::WriteRow(const Row& row) {
 
 void RecoveryReport::Written(const SavedFile& file, const _ItemData* entry, std::int64_t bytes) {
   const std::string volumePath = file.volumePath.empty() && entry != nullptr ? VolumePathOf(*entry) : file.volumePath;
-  WriteRow(FileRow("written", volumePath, file.writtenPath, entry, bytes, fse::Sha256OfFile(file.writtenPath), ""));
+  WriteRow(FileRow("written", volumePath, file.writtenPath, NumberField("size", bytes), entry,
+                   fse::Sha256OfFile(file.writtenPath), ""));
 }
 
 void RecoveryReport::Failed(const std::string& volumePath, const std::string& reason, const _ItemData* entry) {
-  WriteRow(FileRow("failed", volumePath, "", entry, 0, "", reason));
+  const Field size = entry != nullptr ? NumberField("size", entry->lStreamDataSize) : NoNumber("size");
+  WriteRow(FileRow("failed", volumePath, "", size, entry, "", reason));
 }
 
 void RecoveryReport::Finish(const ReportSummary& summary) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "entries.h"
-#include "hash/sha256.h"
+#include "fsengine/sha256.h"
 #include "text.h"
 
 namespace cli {

@@ -13,7 +13,7 @@
 
 #include "output.h"
 #include "progress.h"
-#include "records/fileSystemDLLHeader.h"
+#include "fsengine/fileSystemDLLHeader.h"
 #include "volume.h"
 
 namespace cli {

@@ -1,7 +1,7 @@
 // The tests compare recovered bytes by the SHA-256 the command-line program reports with.
 #pragma once
 
-#include "hash/sha256.h"
+#include "fsengine/sha256.h"
 
 namespace testsupport {
 

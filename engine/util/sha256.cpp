@@ -1,4 +1,4 @@
-#include "hash/sha256.h"
+#include "fsengine/sha256.h"
 
 #include <cstdio>
 #include <cstring>

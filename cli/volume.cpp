@@ -115,9 +115,9 @@ char16 ResolveSource(const Arguments& args, const std::string* source) {
   throw UsageError("name the volume to read: an image or device path, a drive letter, or --image PATH");
 }
 
-Volume::Volume(char16 letter, bool deepScan) : FLetter(letter) {
+Volume::Volume(char16 letter, bool deepScan, ProgressFormat format) : FLetter(letter) {
   const auto& library = Library();
-  ScanProgress progress;
+  ScanProgress progress(format);
   library.OpenVolume(&FResult, letter, &FHandle, deepScan ? 1 : 0, 1, 0, &OnScanProgress, &progress);
   progress.bar.Clear();
   const int code = FResult.errorcode;

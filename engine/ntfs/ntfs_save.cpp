@@ -111,13 +111,13 @@ std::int64_t TNTFSVolume::SaveStreams(TNTFS_MFT_Record* record, TSaveFolder* fol
     TFileOpening opening;
     auto file = folder->CreateFileNamed(SafeFileName(name) + ":" + SafeFileName(a->AttributeName()), opening.code,
                                         opening.reason);
-    bytes += SaveStream(a, std::move(file), opening, volumePath + u":" + std::u16string(a->AttributeName()));
+    bytes += SaveStream(record, a, std::move(file), opening, volumePath + u":" + std::u16string(a->AttributeName()));
   }
   return bytes;
 }
 
 // Writes one stream (none: an empty file) into a file just created, and reports how that went.
-std::int64_t TNTFSVolume::SaveStream(TNTFS_ATTRIBUTE* stream, std::unique_ptr<TSaveFile> file,
+std::int64_t TNTFSVolume::SaveStream(TNTFS_MFT_Record* record, TNTFS_ATTRIBUTE* stream, std::unique_ptr<TSaveFile> file,
                                      const TFileOpening& opening, const std::u16string& shownPath) {
   if (!file) {
     FSaveCancelled = ReportSaveFailure(shownPath, opening.code, opening.reason);
@@ -127,7 +127,8 @@ std::int64_t TNTFSVolume::SaveStream(TNTFS_ATTRIBUTE* stream, std::unique_ptr<TS
   if (!file->Close()) {
     FSaveCancelled = ReportSaveFailure(shownPath, file->ErrorCode(), file->ErrorText()) || FSaveCancelled;
   } else if (!FSaveCancelled) {
-    FSaveCancelled = ReportFileSaved(file->Path(), stream == nullptr ? 0 : stream->DataLen());
+    FSaveCancelled = ReportFileSaved(file->Path(), shownPath, record->refnr(), record->SeqNr(),
+                                     stream == nullptr ? 0 : stream->DataLen());
   }
   return bytes;
 }
@@ -143,13 +144,13 @@ std::int64_t TNTFSVolume::SaveFile(TNTFS_MFT_Record* record, TSaveFolder& folder
   if (unnamed != nullptr || record->CountAttributes(kAttrData) == 0) {
     auto file = folder.CreateFile(name, opening.code, opening.reason);
     if (file) writtenName = file->Path().substr(file->Path().find_last_of('/') + 1);
-    bytes += SaveStream(unnamed, std::move(file), opening, volumePath);
+    bytes += SaveStream(record, unnamed, std::move(file), opening, volumePath);
   }
   for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr && !FSaveCancelled; a = a->Next()) {
     if (a->AttributeType() != kAttrData || a->AttributeName().empty()) continue;
     const std::string streamName = writtenName + ":" + SafeFileName(a->AttributeName());
     auto file = folder.CreateFileNamed(streamName, opening.code, opening.reason);
-    bytes += SaveStream(a, std::move(file), opening, volumePath + u":" + std::u16string(a->AttributeName()));
+    bytes += SaveStream(record, a, std::move(file), opening, volumePath + u":" + std::u16string(a->AttributeName()));
   }
   return bytes;
 }

@@ -105,8 +105,8 @@ class TNTFSVolume : public TCommonVolume {
     int code = kErrorNone;
     std::string reason;
   };
-  std::int64_t SaveStream(TNTFS_ATTRIBUTE* stream, std::unique_ptr<TSaveFile> file, const TFileOpening& opening,
-                          const std::u16string& shownPath);
+  std::int64_t SaveStream(TNTFS_MFT_Record* record, TNTFS_ATTRIBUTE* stream, std::unique_ptr<TSaveFile> file,
+                          const TFileOpening& opening, const std::u16string& shownPath);
   std::int64_t WriteStream(TNTFS_ATTRIBUTE* stream, TSaveFile& file, const std::u16string& volumePath);
 
   NTFS_VOLUME_DATA_BUFFER FVolumeData;

@@ -33,10 +33,13 @@ TEST(CliUsage, WrongCallsSayWhatToWrite) {
       {{"ls", img, "--date", "modified:2020-13-01.."}, 1, "is not a date"},
       {{"ls", img, "--attr", "h"}, 1, "+X or -X"},
       {{"ls", img, "--attr", "+x"}, 1, "unknown attribute 'x'"},
-      {{"ls", img, "--format", "xml"}, 1, "table, csv or json"},
+      {{"ls", img, "--format", "xml"}, 1, "table, csv, json or bodyfile"},
+      {{"ls", img, "--progress", "xml"}, 1, "--progress takes bar or json"},
       {{"ls", img, "--mask", "[ab"}, 1, "Invalid file name mask"},
       {{"recover", img, "--all-deleted"}, 1, "needs --to DIR"},
       {{"recover", img, "--to", "/tmp/x"}, 1, "either PATH... or --all-deleted"},
+      {{"recover", img, "--all-deleted", "--to", "/tmp/x", "--report", "/tmp/r.txt"}, 1, "FILE.csv or FILE.json"},
+      {{"recover", img, "--all-deleted", "--to", "/tmp/x", "--hash-source"}, 1, "into the --report FILE"},
       {{"cat", img}, 1, "cat takes SOURCE and PATH"},
   };
   for (const auto& call : calls) {

@@ -9,7 +9,9 @@ typedef int32_t TVolumeID;
 
 // Progress statuses beyond the scan phases 0 and 1, reported while SaveEntry runs.
 // status 2: one item could not be saved (or only in part); data = "<path on the volume>\t<reason>".
-// status 3: one file was written; data = the path written, currentRead = its size in bytes.
+// status 3: one file was written, currentRead = its size in bytes; data = a list of zero-terminated
+//           strings: the path written, the entry's path on the volume ("E:\docs\a.txt", "...:stream"),
+//           its lEntryID and lEntryIDEx in decimal (read as one string, data is the path written).
 #define FSE_PROGRESS_SAVE_FAILED 2
 #define FSE_PROGRESS_FILE_SAVED 3
 

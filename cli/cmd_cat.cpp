@@ -47,7 +47,8 @@ int RunCat(const Arguments& args) {
   const PItemData entry = FindEntries(volume, words[1]).front();
   const bool complete = CopyToOutput(*StreamOf(*entry, words[1]));
   if (Interrupted()) return kExitCancelled;
-  if (!complete) {
+  const bool damaged = volume.ReportDamage();
+  if (!complete || damaged) {
     std::fprintf(stderr, "retrievo-cli: parts of '%s' could not be read from the volume\n", words[1].c_str());
     return kExitPartial;
   }

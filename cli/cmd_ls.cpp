@@ -74,7 +74,8 @@ int RunList(const Arguments& args) {
   for (const PItemData entry : listing.entries) writer->Write(EntryRow(*entry));
   writer->Finish();
   if (format == "table") PrintSummary(listing.result);
-  return code == 10 ? kExitCancelled : kExitOk;
+  if (code == 10) return kExitCancelled;
+  return volume.ReportDamage() ? kExitPartial : kExitOk;
 }
 
 }  // namespace

@@ -153,8 +153,9 @@ int RunRecover(const Arguments& args) {
     }
   }
   PrintSummary(progress, *destination, !completed);
+  const bool damaged = volume.ReportDamage();
   if (!completed) return kExitCancelled;
-  return progress.failures.empty() ? kExitOk : kExitPartial;
+  return progress.failures.empty() && !damaged ? kExitOk : kExitPartial;
 }
 
 }  // namespace

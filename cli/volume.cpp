@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 
 #include "library.h"
@@ -52,7 +53,7 @@ char16 DriveOfPath(const std::string& path) {
   const auto wanted = std::filesystem::canonical(path, ec);
   if (ec) return 0;
   for (const auto& drive : Drives()) {
-    const auto source = std::filesystem::canonical(Utf8(drive.sourcePath), ec);
+    const auto source = std::filesystem::canonical(Utf8(DRIVE_DESCRIPTION_TEXT(drive, sourcePath).c_str()), ec);
     if (!ec && source == wanted) return drive.letter;
   }
   return 0;
@@ -106,6 +107,22 @@ Volume::Volume(char16 letter, bool deepScan) : FLetter(letter) {
                                   : "; check that the source holds a volume and that you may read it"));
   }
   library.GetBaseEntries(FHandle, &FRoot, &FUnknown);
+}
+
+bool Volume::ReportDamage() const {
+  const auto& library = Library();
+  const int32_t count = library.GetDamageNoteCount(FHandle);
+  for (int32_t i = 0; i < count; ++i) {
+    char16 where[512] = {};
+    char16 what[512] = {};
+    if (library.GetDamageNote(FHandle, i, where, what, 512) != 0) {
+      std::fprintf(stderr, "retrievo-cli: damaged: %s: %s\n", Utf8(where).c_str(), Utf8(what).c_str());
+    }
+  }
+  if (FResult.errorcode == kErrorSectorCorrupt && count == 0) {
+    std::fprintf(stderr, "retrievo-cli: damaged: some records of the volume are damaged and were left out\n");
+  }
+  return count > 0 || FResult.errorcode == kErrorSectorCorrupt;
 }
 
 Volume::~Volume() {

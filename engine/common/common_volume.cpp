@@ -43,7 +43,13 @@ int TCommonVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesu
 }
 
 void TCommonVolume::NoteDamage(std::string where, std::string what) {
-  FDamageNotes.push_back({std::move(where), std::move(what)});
+  DebugLog("damage: " + where + ": " + what);
+  // A volume damaged throughout would otherwise fill memory with notes: the first ones tell the story.
+  if (FDamageNotes.size() < kMaxDamageNotes) {
+    FDamageNotes.push_back({std::move(where), std::move(what)});
+  } else if (FDamageNotes.size() == kMaxDamageNotes) {
+    FDamageNotes.push_back({"volume", "more damage was met; only the first notes are kept"});
+  }
 }
 
 int TCommonVolume::CloseVolume() {
@@ -67,6 +73,8 @@ std::u16string TCommonVolume::ErrorToString(int id) {
     case kErrorUnsupportedFileSystem: return u"The volume has no NTFS or FAT file system.";
     case kErrorEntryNotFound: return u"Entry not found.";
     case kErrorInternal: return u"Internal error of the file-system library.";
+    case kErrorNoRoot: return u"The root folder of the volume is damaged or missing: nothing could be read.";
+    case kErrorNoMft: return u"The MFT of the volume is damaged: no record could be read.";
     default: return u"";
   }
 }

@@ -29,6 +29,9 @@ inline constexpr int kErrorUnsupportedFileSystem = 15;
 inline constexpr int kErrorEntryNotFound = 16;
 // Something the library did not foresee went wrong (out of memory, say); the operation was abandoned.
 inline constexpr int kErrorInternal = 17;
+// The open found nothing usable: no root folder it could read, or no readable MFT record.
+inline constexpr int kErrorNoRoot = 18;
+inline constexpr int kErrorNoMft = 19;
 inline constexpr int kErrorParentNotFound = 20;
 
 // Progress statuses of a save beyond the byte count (status 0).
@@ -39,6 +42,8 @@ inline constexpr int kProgressFileSaved = 3;
 inline constexpr char16_t kUnknownFilesAndFolders[] = u"Unknown Files and Folders";
 
 // Something a scan or a read met that was damaged, and where: "MFT record 0", "FAT cluster 1234".
+// At most this many are kept per open, and one more saying that there were more.
+inline constexpr std::size_t kMaxDamageNotes = 200;
 struct DamageNote {
   std::string where;
   std::string what;

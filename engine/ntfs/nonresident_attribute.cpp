@@ -89,6 +89,15 @@ void TNTFS_NONRESIDENT_ATTRIBUTE::Append(TNTFS_ATTRIBUTE* att) {
   FQuality = -1;
 }
 
+bool TNTFS_NONRESIDENT_ATTRIBUTE::CutToRuns(std::int64_t bytesPerCluster) {
+  std::int64_t clusters = 0;
+  for (const TDataRunPart& part : DataRunParts()) clusters = std::max(clusters, part.FEndVCN + 1);
+  if (!FHasParts || FDataLen <= clusters * bytesPerCluster) return false;
+  FDataLen = clusters * bytesPerCluster;
+  FInitializedSize = std::min(FInitializedSize, FDataLen);
+  return true;
+}
+
 int TNTFS_NONRESIDENT_ATTRIBUTE::GetQuality() {
   if (FDamaged || FUnreadable) return 0;
   if (FQuality >= 0) return FQuality;

@@ -26,6 +26,8 @@ class TNTFS_NONRESIDENT_ATTRIBUTE : public TNTFS_ATTRIBUTE {
   [[nodiscard]] bool Encrypted() const { return (FFlags & 0x4000) != 0; }
   [[nodiscard]] std::int64_t InitializedSize() const { return FInitializedSize; }
   void ForgetQuality() { FQuality = -1; }
+  // Cuts the stream's size to what its extents' VCN ranges cover; true when it was longer.
+  bool CutToRuns(std::int64_t bytesPerCluster);
 
  private:
   void TakeStreamFacts(const TNTFS_NONRESIDENT_ATTRIBUTE& extent);

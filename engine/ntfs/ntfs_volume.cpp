@@ -103,6 +103,7 @@ int TNTFSVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupp
   if (code == kErrorMftCorrupt) return code;
   if (code == kErrorNone || code == kErrorSectorCorrupt || code == kErrorCancelled) {
     JoinExtensionRecords();
+    if (FUndeleteSupport) CutStreamsToTheirRuns();
     AfterStep(1, kLinkSteps, code);
     LinkParents();
     AfterStep(2, kLinkSteps, code);
@@ -227,6 +228,22 @@ void TNTFSVolume::JoinExtensionRecords() {
   }
   for (TNTFS_MFT_Record* extension : FExtensionRecords) TNTFS_MFT_Record::Destroy(extension);
   FExtensionRecords = {};
+}
+
+// Once every extent is joined, a stream is no longer than its runs reach: sizes beyond are damage.
+void TNTFSVolume::CutStreamsToTheirRuns() {
+  const std::int64_t count = MFTRecordCount();
+  for (std::int64_t i = 0; i < count; ++i) {
+    TNTFS_MFT_Record* record = GetRecord(i);
+    if (record == nullptr) continue;
+    for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr; a = a->Next()) {
+      auto* data = a->AttributeType() == kAttrData ? dynamic_cast<TNTFS_NONRESIDENT_ATTRIBUTE*>(a) : nullptr;
+      if (data != nullptr && data->CutToRuns(FVolumeData.BytesPerCluster)) {
+        NoteDamage("MFT record " + std::to_string(record->refnr()),
+                   "stream longer than its data runs; cut to " + std::to_string(data->DataLen()) + " bytes");
+      }
+    }
+  }
 }
 
 void TNTFSVolume::FetchParents(TNTFS_MFT_Record* record) const {

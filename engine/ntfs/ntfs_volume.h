@@ -79,6 +79,7 @@ class TNTFSVolume : public TCommonVolume {
   void ParseSlot(std::span<std::uint8_t> slot, std::uint32_t index, int& code);
   TNTFS_MFT_Record* NewPlaceholder(std::uint32_t ref, std::uint16_t seq, bool isDir);
   void JoinExtensionRecords();
+  void CutStreamsToTheirRuns();
   void FetchParents(TNTFS_MFT_Record* record) const;
   void LinkParents();
   void BuildChildLists();

@@ -14,6 +14,8 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # tests: unit framework, peer tools used as oracles, tools that make fixture images, 32-bit layout check
   libgtest-dev sleuthkit ntfs-3g dosfstools mtools attr openssl g++-multilib xxd
+  # fuzz/ (libFuzzer)
+  clang
 )
 
 missing=()

@@ -54,11 +54,12 @@ TDataRunPart DecodeRunList(ByteSpan runList, std::int64_t startVcn, std::int64_t
     }
     const unsigned lengthSize = *header & 0x0F;
     const unsigned offsetSize = *header >> 4;
-    const auto length = ReadVarUnsigned(runList, p + 1, lengthSize);
-    const auto delta = ReadVarUnsigned(runList, p + 1 + lengthSize, offsetSize);
+    // Fields wider than 8 bytes are not read at all.
+    const bool sizesFit = lengthSize != 0 && lengthSize <= 8 && offsetSize <= 8;
+    const auto length = sizesFit ? ReadVarUnsigned(runList, p + 1, lengthSize) : std::nullopt;
+    const auto delta = sizesFit ? ReadVarUnsigned(runList, p + 1 + lengthSize, offsetSize) : std::nullopt;
     std::int64_t lcn = prev;
-    if (lengthSize == 0 || lengthSize > 8 || offsetSize > 8 || !length || !delta || *length == 0 ||
-        *length > static_cast<std::uint64_t>(kMaxVcn) + 1 ||
+    if (!length || !delta || *length == 0 || *length > static_cast<std::uint64_t>(kMaxVcn) + 1 ||
         (offsetSize != 0 && __builtin_add_overflow(prev, SignExtend(*delta, offsetSize), &lcn))) {
       damaged = true;
       DebugLog("data runs: malformed run header " + std::to_string(*header));

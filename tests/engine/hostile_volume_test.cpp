@@ -268,6 +268,21 @@ TEST(HostileFat, RootBeyondTheVolumeIsNoRoot) {
   EXPECT_TRUE(HasNote(*volume, "FAT root folder")) << Notes(*volume);
 }
 
+// Sector sizes that are no multiple of the 32-byte directory record leave a piece of a record at the end
+// of every chunk the walk reads.
+TEST(HostileFat, SectorSizeThatCutsARecord) {
+  for (const std::uint16_t bytesPerSector : {0xFFFF, 0x0210, 0x0030}) {
+    const fs::path copy = CopyOfFixture("fat16-basic", "sector-size");
+    ASSERT_FALSE(copy.empty());
+    Patch(copy, 0x0B, LittleEndian(bytesPerSector, 2));
+    auto volume = std::make_unique<fse::TFATVolume>();
+    const char16_t letter = testsupport::DriveLetterFor(copy);
+    static_cast<void>(volume->OpenVolume(letter, true, true));
+    fse::DriveTable::Instance().Remove(letter);
+    static_cast<void>(fattest::ListTree(*volume));
+  }
+}
+
 TEST(HostileFat, EmptyRootOfAUsedVolumeAndShortImageAreNoted) {
   const fs::path copy = CopyOfFixture("fat16-basic", "root-zero");
   ASSERT_FALSE(copy.empty());

@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "exit_codes.h"
+#include "fsengine/error_codes.h"
 #include "library.h"
 #include "text.h"
 #include "volume.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "records/fileSystemDLLHeader.h"
+#include "fsengine/fileSystemDLLHeader.h"
 
 namespace fse {
 

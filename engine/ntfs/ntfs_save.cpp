@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "fsengine/wide_string.h"
 #include "ntfs/nonresident_attribute.h"
 #include "ntfs/ntfs_volume.h"
-#include "platform/wide_string.h"
 
 namespace fse {
 namespace {

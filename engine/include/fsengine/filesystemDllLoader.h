@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "exports/fsengine_api.h"
+#include "fsengine/fsengine_api.h"
 
 namespace fse {
 

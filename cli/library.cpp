@@ -1,6 +1,7 @@
 #include "library.h"
 
 #include "arguments.h"
+#include "fsengine/error_codes.h"
 #include "text.h"
 
 namespace cli {
@@ -17,10 +18,10 @@ std::string ErrorText(int code) {
   // The library gives no text for these codes.
   if (text.empty()) {
     switch (code) {
-      case 6: text = "No volume handle for the cluster bitmap."; break;
-      case 7: text = "The cluster bitmap cannot be read."; break;
-      case 10: text = "Stopped on request."; break;
-      case 20: text = "Folder not found on the volume."; break;
+      case fse::kErrorBitmapNoHandle: text = "No volume handle for the cluster bitmap."; break;
+      case fse::kErrorBitmapFailed: text = "The cluster bitmap cannot be read."; break;
+      case fse::kErrorCancelled: text = "Stopped on request."; break;
+      case fse::kErrorParentNotFound: text = "Folder not found on the volume."; break;
       default: text = "Unknown error."; break;
     }
   }

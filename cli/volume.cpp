@@ -118,10 +118,10 @@ bool Volume::ReportDamage() const {
       std::fprintf(stderr, "retrievo-cli: damaged: %s: %s\n", Utf8(where).c_str(), Utf8(what).c_str());
     }
   }
-  if (FResult.errorcode == kErrorSectorCorrupt && count == 0) {
+  if (FResult.errorcode == fse::kErrorSectorCorrupt && count == 0) {
     std::fprintf(stderr, "retrievo-cli: damaged: some records of the volume are damaged and were left out\n");
   }
-  return count > 0 || FResult.errorcode == kErrorSectorCorrupt;
+  return count > 0 || FResult.errorcode == fse::kErrorSectorCorrupt;
 }
 
 Volume::~Volume() {

@@ -69,13 +69,18 @@ struct Ntfs {
   std::size_t mft = 0;
   std::size_t recordSize = 1024;
 
+  // Also made for FAT images and damaged boot sectors: absurd exponents fall back to plain values.
   explicit Ntfs(const Bytes& b) {
     const std::uint64_t bps = Get(b, 0x0B, 2);
     std::uint64_t spc = Get(b, 0x0D, 1);
-    if (spc > 0x80) spc = 1ULL << (256 - spc);
+    if (spc > 0x80) spc = 256 - spc < 32 ? 1ULL << (256 - spc) : 1;
     const auto encoded = static_cast<std::int8_t>(Get(b, 0x40, 1));
     mft = static_cast<std::size_t>(Get(b, 0x30, 8) * bps * spc);
-    recordSize = encoded < 0 ? std::size_t{1} << -encoded : static_cast<std::size_t>(encoded) * bps * spc;
+    if (encoded < 0) {
+      recordSize = -encoded < 32 ? std::size_t{1} << -encoded : 1024;
+    } else {
+      recordSize = std::max<std::size_t>(static_cast<std::size_t>(encoded) * bps * spc, 1);
+    }
   }
 
   // Offsets of the attributes of type in record index whose resident flag is nonResident.

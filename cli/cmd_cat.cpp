@@ -50,7 +50,8 @@ int RunCat(const Arguments& args) {
   fse::TReadStream* stream = StreamOf(*entry, words[1]);
   const bool complete = stream == nullptr || CopyToOutput(*stream);
   if (Interrupted()) return kExitCancelled;
-  if (!complete) {
+  const bool damaged = volume.ReportDamage();
+  if (!complete || damaged) {
     std::fprintf(stderr, "retrievo-cli: parts of '%s' could not be read from the volume\n", words[1].c_str());
     return kExitPartial;
   }

@@ -19,11 +19,16 @@ std::string DriveTypeText(const _DriveDescription& drive) {
 }
 
 Row DriveRow(const _DriveDescription& drive) {
-  return {{"letter", DriveName(drive.letter)},      {"source", Utf8(drive.sourcePath)},
-          {"type", DriveTypeText(drive)},           {"filesystem", Utf8(drive.fileSystemName)},
-          NumberField("size", drive.totalBytes),    NumberField("free", drive.freeBytes),
-          {"sizeText", SizeText(drive.totalBytes)}, {"freeText", SizeText(drive.freeBytes)},
-          {"name", Utf8(drive.displayName)},        {"mountpoint", Utf8(drive.mountPoint)}};
+  return {{"letter", DriveName(drive.letter)},
+          {"source", Utf8(DRIVE_DESCRIPTION_TEXT(drive, sourcePath).c_str())},
+          {"type", DriveTypeText(drive)},
+          {"filesystem", Utf8(DRIVE_DESCRIPTION_TEXT(drive, fileSystemName).c_str())},
+          NumberField("size", drive.totalBytes),
+          NumberField("free", drive.freeBytes),
+          {"sizeText", SizeText(drive.totalBytes)},
+          {"freeText", SizeText(drive.freeBytes)},
+          {"name", Utf8(DRIVE_DESCRIPTION_TEXT(drive, displayName).c_str())},
+          {"mountpoint", Utf8(DRIVE_DESCRIPTION_TEXT(drive, mountPoint).c_str())}};
 }
 
 int RunDrives(const Arguments& args) {

@@ -87,7 +87,8 @@ int RunList(const Arguments& args) {
     writer->Finish();
   }
   if (format == "table") PrintSummary(listing.result);
-  return code == fse::kErrorCancelled ? kExitCancelled : kExitOk;
+  if (code == fse::kErrorCancelled) return kExitCancelled;
+  return volume.ReportDamage() ? kExitPartial : kExitOk;
 }
 
 }  // namespace

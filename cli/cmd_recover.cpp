@@ -206,8 +206,9 @@ int RunRecover(const Arguments& args) {
                    reportPath->c_str());
     }
   }
+  const bool damaged = volume.ReportDamage();
   if (!completed) return kExitCancelled;
-  return progress.failures.empty() ? kExitOk : kExitPartial;
+  return progress.failures.empty() && !damaged ? kExitOk : kExitPartial;
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ namespace {
 std::string FileSystemOf(char16 letter) {
   _DriveDescription description{};
   if (Library().DescribeDrive(letter, &description) == 0) return "?";
-  return Utf8(description.fileSystemName) + "  " + Utf8(description.sourcePath);
+  return Utf8(DRIVE_DESCRIPTION_TEXT(description, fileSystemName).c_str()) + "  " +
+         Utf8(DRIVE_DESCRIPTION_TEXT(description, sourcePath).c_str());
 }
 
 int RunScan(const Arguments& args) {
@@ -32,11 +33,7 @@ int RunScan(const Arguments& args) {
     std::fprintf(stderr, "retrievo-cli: scan stopped; the counts cover what was read until then\n");
     return kExitCancelled;
   }
-  if (result.errorcode == fse::kErrorSectorCorrupt) {
-    std::fprintf(stderr, "retrievo-cli: some records of the volume are damaged and were left out\n");
-    return kExitPartial;
-  }
-  return kExitOk;
+  return volume.ReportDamage() ? kExitPartial : kExitOk;
 }
 
 }  // namespace
@@ -54,7 +51,8 @@ Command ScanCommand() {
           "           (found entries are listed under \"Unknown Files and Folders\")\n"
           "  --progress json   progress as one JSON object per line on standard error, for scripts\n"
           "\n"
-          "Exit code 3 when the volume has damaged records (the scan still completed).\n",
+          "Exit code 3 when the scan met damage (the scan still completed); each damaged structure is\n"
+          "named on standard error as \"damaged: WHERE: WHAT\".\n",
           {{"--image", "--progress"}, {"--deep"}},
           &RunScan};
 }

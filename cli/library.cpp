@@ -1,6 +1,7 @@
 #include "library.h"
 
 #include "arguments.h"
+#include "fsengine/error_codes.h"
 #include "text.h"
 
 namespace cli {
@@ -13,9 +14,18 @@ const fse::FileSystemLibrary& Library() {
 }
 
 std::string ErrorText(int code) {
-  const std::string text = Utf8(Library().ErrorText(code).c_str());
-  const std::string number = "code " + std::to_string(code);
-  return text.empty() ? "error " + number : text + " (" + number + ")";
+  std::string text = Utf8(Library().ErrorText(code).c_str());
+  // The library gives no text for these codes.
+  if (text.empty()) {
+    switch (code) {
+      case fse::kErrorBitmapNoHandle: text = "No volume handle for the cluster bitmap."; break;
+      case fse::kErrorBitmapFailed: text = "The cluster bitmap cannot be read."; break;
+      case fse::kErrorCancelled: text = "Stopped on request."; break;
+      case fse::kErrorParentNotFound: text = "Folder not found on the volume."; break;
+      default: text = "Unknown error."; break;
+    }
+  }
+  return text + " (code " + std::to_string(code) + ")";
 }
 
 std::vector<_DriveDescription> Drives() {

@@ -12,7 +12,7 @@ namespace cli {
 // The bound library; throws SourceError (saying which file or function is missing) when it cannot be loaded.
 const fse::FileSystemLibrary& Library();
 
-// "Error opening volume. (code 1)", or "error code 20" for codes without a text.
+// "Error opening volume. (code 1)"; codes the library has no text for get one of this program.
 [[nodiscard]] std::string ErrorText(int code);
 
 // Every drive of the table, described.

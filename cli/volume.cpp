@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 
 #include "fsengine/error_codes.h"
@@ -52,7 +53,7 @@ std::vector<char16> DrivesOfPath(const std::string& path) {
   const auto wanted = std::filesystem::canonical(path, ec);
   if (ec) return letters;
   for (const auto& drive : Drives()) {
-    const auto source = std::filesystem::canonical(Utf8(drive.sourcePath), ec);
+    const auto source = std::filesystem::canonical(Utf8(DRIVE_DESCRIPTION_TEXT(drive, sourcePath).c_str()), ec);
     if (!ec && source == wanted) letters.push_back(drive.letter);
   }
   return letters;
@@ -128,6 +129,22 @@ Volume::Volume(char16 letter, bool deepScan, ProgressFormat format) : FLetter(le
                            : "; check that the source holds a volume and that you may read it"));
   }
   library.GetBaseEntries(FHandle, &FRoot, &FUnknown);
+}
+
+bool Volume::ReportDamage() const {
+  const auto& library = Library();
+  const int32_t count = library.GetDamageNoteCount(FHandle);
+  for (int32_t i = 0; i < count; ++i) {
+    char16 where[512] = {};
+    char16 what[512] = {};
+    if (library.GetDamageNote(FHandle, i, where, what, 512) != 0) {
+      std::fprintf(stderr, "retrievo-cli: damaged: %s: %s\n", Utf8(where).c_str(), Utf8(what).c_str());
+    }
+  }
+  if (FResult.errorcode == fse::kErrorSectorCorrupt && count == 0) {
+    std::fprintf(stderr, "retrievo-cli: damaged: some records of the volume are damaged and were left out\n");
+  }
+  return count > 0 || FResult.errorcode == fse::kErrorSectorCorrupt;
 }
 
 Volume::~Volume() {

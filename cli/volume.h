@@ -38,6 +38,9 @@ class Volume {
   [[nodiscard]] bool Cancelled() const { return FResult.errorcode == fse::kErrorCancelled; }
   [[nodiscard]] PItemData Root() const { return FRoot; }
   [[nodiscard]] PItemData UnknownFiles() const { return FUnknown; }
+  // Tells on standard error what damage the scan and the reads since met ("damaged: WHERE: WHAT"); true
+  // when there was any, or when the scan left damaged records out.
+  bool ReportDamage() const;
 
  private:
   char16 FLetter;

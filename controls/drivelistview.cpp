@@ -16,17 +16,7 @@ namespace {
 constexpr int kRowRole = Qt::UserRole + 1;
 constexpr int kFileSystemColumnWidth = 100;
 
-// The description's text arrays sit at odd offsets of a packed record: copied out before they are read
-// as UTF-16, which wants aligned code units.
-template <std::size_t Offset, std::size_t Size>
-QString Text(const _DriveDescription& drive) {
-  std::array<char16, Size / sizeof(char16)> text{};
-  std::memcpy(text.data(), reinterpret_cast<const char*>(&drive) + Offset, Size);
-  const auto end = std::find(text.begin(), text.end(), u'\0');
-  return QString::fromUtf16(text.data(), end - text.begin());
-}
-
-#define DRIVE_TEXT(drive, field) Text<offsetof(_DriveDescription, field), sizeof(_DriveDescription::field)>(drive)
+#define DRIVE_TEXT(drive, field) QString::fromStdU16String(DRIVE_DESCRIPTION_TEXT(drive, field))
 
 QIcon DriveIcon(quint8 iconKind) {
   static const char* const kPictures[] = {"drive_fixed.png", "drive_removable.png", "drive_optical.png",

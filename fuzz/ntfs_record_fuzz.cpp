@@ -1,6 +1,5 @@
-// libFuzzer target: one MFT record buffer through the update-sequence repair and the record parser.
-// Build (clang): clang++ -std=c++20 -fsanitize=fuzzer,address -Iengine -Iengine/include fuzz/ntfs_record_fuzz.cpp
-//   engine/ntfs/*.cpp engine/platform/*.cpp engine/common/*.cpp engine/drive/*.cpp engine/util/*.cpp
+// libFuzzer target: one MFT record buffer through the update-sequence repair and the record parser,
+// its attributes and their run lists.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!fse::HasFileSignature(record) || fse::FixUpRecord(record, 512) != fse::TFixUpResult::Ok) return 0;
   fse::TArena arena;
   fse::TDataRunPool runs;
-  fse::TParseContext context{arena, runs, 1 << 20, true, nullptr};
+  fse::TParseContext context{arena, runs, 1 << 20, true, nullptr, 4096};
   fse::TNTFS_MFT_Record* parsed = fse::TNTFS_MFT_Record::Create(context, record, 40);
   for (fse::TNTFS_ATTRIBUTE* a = parsed->FirstAttribute(); a != nullptr; a = a->Next()) {
     static_cast<void>(a->AttributeName());

@@ -131,8 +131,9 @@ std::unique_ptr<TRecycleSource> MakeVolumeRecycleSource(const fse::FileSystemLib
 std::unique_ptr<TRecycleSource> MakeRecycleSource(const fse::FileSystemLibrary& library, TVolumeID volume,
                                                   QChar drive) {
   _DriveDescription description{};
-  if (library.DescribeDrive(drive.unicode(), &description) != 0 && description.mountPoint[0] != 0) {
-    return MakeMountedRecycleSource(drive, QString::fromUtf16(description.mountPoint));
+  if (library.DescribeDrive(drive.unicode(), &description) != 0) {
+    const std::u16string mountPoint = DRIVE_DESCRIPTION_TEXT(description, mountPoint);
+    if (!mountPoint.empty()) return MakeMountedRecycleSource(drive, QString::fromStdU16String(mountPoint));
   }
   return MakeVolumeRecycleSource(library, volume, drive);
 }

@@ -16,6 +16,7 @@ cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure --no-tests=error
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRETRIEVO_SANITIZE=ON >/dev/null
-cmake --build build-asan -j "$jobs" --target engine_tests
+# The engine tests, and the CLI for the damaged-image set.
+cmake --build build-asan -j "$jobs" --target engine_tests retrievo-cli damage_image
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan -j "$jobs" --output-on-failure --no-tests=error

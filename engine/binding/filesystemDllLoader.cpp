@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -38,6 +39,8 @@ bool BindAll(void* handle, FileSystemLibrary& bound, std::string& error) {
          Bind(handle, "SaveEntry", bound.SaveEntry, error) &&
          Bind(handle, "EntryIsIndirectChildOf", bound.EntryIsIndirectChildOf, error) &&
          Bind(handle, "GetErrorText", bound.GetErrorText, error) &&
+         Bind(handle, "GetDamageNoteCount", bound.GetDamageNoteCount, error) &&
+         Bind(handle, "GetDamageNote", bound.GetDamageNote, error) &&
          Bind(handle, "AddImageDrive", bound.AddImageDrive, error) &&
          Bind(handle, "GetDriveLetters", bound.GetDriveLetters, error) &&
          Bind(handle, "DescribeDrive", bound.DescribeDrive, error) &&
@@ -57,6 +60,13 @@ std::u16string FileSystemLibrary::ErrorText(int code) const {
   std::array<char16, 512> text{};
   GetErrorText(code, text.data(), static_cast<std::uint32_t>(text.size()));
   return text.data();
+}
+
+std::u16string DriveDescriptionText(const _DriveDescription& description, std::size_t offset, std::size_t size) {
+  std::u16string text(size / sizeof(char16), u'\0');
+  std::memcpy(text.data(), reinterpret_cast<const char*>(&description) + offset, text.size() * sizeof(char16));
+  text.resize(text.find(u'\0') == std::u16string::npos ? text.size() : text.find(u'\0'));
+  return text;
 }
 
 const FileSystemLibrary* LoadFileSystemLibrary(std::string& error, const std::string& libraryPath) {

@@ -43,7 +43,13 @@ int TCommonVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesu
 }
 
 void TCommonVolume::NoteDamage(std::string where, std::string what) {
-  FDamageNotes.push_back({std::move(where), std::move(what)});
+  DebugLog("damage: " + where + ": " + what);
+  // A volume damaged throughout would otherwise fill memory with notes: the first ones tell the story.
+  if (FDamageNotes.size() < kMaxDamageNotes) {
+    FDamageNotes.push_back({std::move(where), std::move(what)});
+  } else if (FDamageNotes.size() == kMaxDamageNotes) {
+    FDamageNotes.push_back({"volume", "more damage was met; only the first notes are kept"});
+  }
 }
 
 int TCommonVolume::CloseVolume() {

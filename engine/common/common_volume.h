@@ -21,6 +21,8 @@ namespace fse {
 inline constexpr char16_t kUnknownFilesAndFolders[] = u"Unknown Files and Folders";
 
 // Something a scan or a read met that was damaged, and where: "MFT record 0", "FAT cluster 1234".
+// At most this many are kept per open, and one more saying that there were more.
+inline constexpr std::size_t kMaxDamageNotes = 200;
 struct DamageNote {
   std::string where;
   std::string what;

@@ -1,10 +1,11 @@
 // Error texts and the drive table, as the programs see them through the library.
-#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "common/common_volume.h"
 #include "drive/DriveInfos.h"
+#include "exports/text_buffer.h"
 #include "fsengine/fsengine_api.h"
 #include "fsengine/wide_string.h"
 #include "platform/drive_table.h"
@@ -12,18 +13,12 @@
 
 namespace {
 
-// Copies text into a fixed buffer of capacity characters, cut when longer, always terminated.
-void CopyText(std::u16string_view text, char16* out, std::size_t capacity) {
-  if (out == nullptr || capacity == 0) return;
-  const std::size_t count = std::min(text.size(), capacity - 1);
-  std::copy_n(text.data(), count, out);
-  out[count] = 0;
-}
+using fse::CopyText;
 
-template <std::size_t N>
-void CopyText(std::string_view utf8, char16 (&out)[N]) {
-  CopyText(fse::ToUtf16(utf8), out, N);
-}
+// The description's text fields sit at odd offsets of the packed record: only written byte-wise.
+#define COPY_DESCRIPTION_TEXT(utf8, description, field)                                                      \
+  CopyText(fse::ToUtf16(utf8), reinterpret_cast<char*>(&(description)) + offsetof(_DriveDescription, field), \
+           sizeof(_DriveDescription::field) / sizeof(char16))
 
 std::uint8_t IconKindOf(fse::DriveIconKind kind) {
   return static_cast<std::uint8_t>(kind);
@@ -36,10 +31,10 @@ void Describe(const fse::DriveSource& source, _DriveDescription& description) {
   description.driveType = info.DriveType();
   description.iconKind = IconKindOf(info.DriveIcon());
   description.fileSystem = info.DriveFileSystem();
-  CopyText(info.DriveFileSystemString(), description.fileSystemName);
-  CopyText(info.DriveLabel(), description.displayName);
-  CopyText(source.path, description.sourcePath);
-  CopyText(source.mountPoint, description.mountPoint);
+  COPY_DESCRIPTION_TEXT(info.DriveFileSystemString(), description, fileSystemName);
+  COPY_DESCRIPTION_TEXT(info.DriveLabel(), description, displayName);
+  COPY_DESCRIPTION_TEXT(source.path, description, sourcePath);
+  COPY_DESCRIPTION_TEXT(source.mountPoint, description, mountPoint);
   description.totalBytes = info.TotalSizeBytes();
   description.freeBytes = info.TotalFreeBytes();
   description.bytesPerCluster = info.BytesPerCluster();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "exports/reader_factory.h"
+#include "exports/text_buffer.h"
 #include "exports/volume_table.h"
 #include "fsengine/fsengine_api.h"
 #include "fsengine/name_mask.h"
@@ -196,6 +197,32 @@ FSE_EXPORT FseBool FSE_CALL EntryIsIndirectChildOf(TVolumeID volume, PItemData e
   try {
     const auto opened = VolumeTable::Instance().Find(volume);
     return opened != nullptr && entry != nullptr && opened->reader->EntryIsIndirectChildOf(entry, parentId, parentIdEx);
+  } catch (...) {
+    return 0;
+  }
+}
+
+FSE_EXPORT int32_t FSE_CALL GetDamageNoteCount(TVolumeID volume) {
+  try {
+    const auto opened = VolumeTable::Instance().Find(volume);
+    return opened == nullptr ? 0 : static_cast<int32_t>(opened->reader->DamageNotes().size());
+  } catch (...) {
+    return 0;
+  }
+}
+
+FSE_EXPORT FseBool FSE_CALL GetDamageNote(TVolumeID volume, int32_t index, char16* where, char16* what,
+                                          uint32_t capacity) {
+  fse::CopyText(u"", where, capacity);
+  fse::CopyText(u"", what, capacity);
+  try {
+    const auto opened = VolumeTable::Instance().Find(volume);
+    if (opened == nullptr || index < 0) return 0;
+    const auto& notes = opened->reader->DamageNotes();
+    if (static_cast<std::size_t>(index) >= notes.size()) return 0;
+    fse::CopyText(fse::ToUtf16(notes[static_cast<std::size_t>(index)].where), where, capacity);
+    fse::CopyText(fse::ToUtf16(notes[static_cast<std::size_t>(index)].what), what, capacity);
+    return 1;
   } catch (...) {
     return 0;
   }

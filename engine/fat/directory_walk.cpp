@@ -113,7 +113,10 @@ TFatDirEntry* TFATVolume::TakeRecord(TDirectoryWalk& walk) {
     if (index * kDirRecordSize >= chunk.size()) return nullptr;
   }
   const std::size_t position = walk.next++ * kDirRecordSize;
-  const ByteSpan record = chunk.subspan(position, kDirRecordSize);
+  // A sector size that is no multiple of the record size leaves a piece of a record at the chunk's end.
+  const auto piece = SubSpan(chunk, position, kDirRecordSize);
+  if (!piece) return nullptr;
+  const ByteSpan record = *piece;
   if (IsLongNameEntry(record)) {
     walk.names.Add(record);
     return nullptr;

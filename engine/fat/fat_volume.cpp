@@ -36,15 +36,20 @@ int TFATVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesuppo
   const TFATInfos* infos = FDriveInfo->FATInfos();
   FGeometry = infos != nullptr ? GeometryOf(*infos, FDriveInfo->DriveFileSystem()) : TFatGeometry{};
   if (FGeometry.FatType == dfst_UNKNOWN) {
-    DebugLog("FAT open: drive has no usable FAT geometry");
+    NoteDamage("FAT boot sector", "no usable FAT geometry");
     return kErrorUnsupportedFileSystem;
   }
   ReadMainFat();
   const std::int64_t deviceSectors =
       (VolumeSizeBytes(FVolume) + FGeometry.BytesPerSector - 1) / FGeometry.BytesPerSector;
   FScanEnd = deviceSectors > 0 ? std::min(FGeometry.SectorCount, deviceSectors) : FGeometry.SectorCount;
+  if (FScanEnd < FGeometry.SectorCount) {
+    NoteDamage("FAT boot sector", "the volume claims " + std::to_string(FGeometry.SectorCount) + " sectors but only " +
+                                      std::to_string(FScanEnd) + " can be read");
+  }
   FBitmap.assign(static_cast<std::size_t>((FScanEnd + 7) / 8), 0);
   FillRoot();
+  const bool rootUsable = CheckRoot();
   FisDeepScanning = false;
   ParseDirectory(FRootDir.get(), FGeometry.FixedRoot(), false);
   if (extendedscan) {
@@ -55,7 +60,45 @@ int TFATVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesuppo
   FRootEntry->lFolderBaseSize = FRootDir->FolderBaseSize();
   FRootEntry->lFolderTotalSize = FRootDir->FoldertotalSize();
   std::vector<std::uint8_t>().swap(FBitmap);
+  if (FRootDir->Children().empty()) {
+    if (!rootUsable) return kErrorNoRoot;
+    NoteEmptyRootOfUsedVolume();
+  }
   return kErrorNone;
+}
+
+// Whether the root folder lies where it can be read; notes why not.
+bool TFATVolume::CheckRoot() {
+  const std::int64_t start = FGeometry.RootDirStartSector;
+  if (start < 0 || start >= FScanEnd) {
+    NoteDamage("FAT root folder", "starts at sector " + std::to_string(start) + ", beyond the " +
+                                      std::to_string(FScanEnd) + " sectors of the volume");
+    return false;
+  }
+  if (FGeometry.FixedRoot()) return true;
+  const std::int64_t cluster = FGeometry.SectorToCluster(start);
+  if (start < FGeometry.FirstdataSector || !FGeometry.IsValidCluster(cluster)) {
+    NoteDamage("FAT root folder", "its first cluster lies outside the data area");
+    return false;
+  }
+  if (FMainFat.GetFatEntry(cluster) == 0) {
+    NoteDamage("FAT root folder", "its first cluster " + std::to_string(cluster) + " is marked free in the FAT");
+  }
+  return true;
+}
+
+// An empty root is normal on a new volume, not on one whose FAT has clusters in use.
+void TFATVolume::NoteEmptyRootOfUsedVolume() {
+  std::int64_t used = 0;
+  for (std::int64_t cluster = 2; cluster < FGeometry.ClusterEnd(); ++cluster) {
+    const std::uint32_t value = FMainFat.GetFatEntry(cluster);
+    if (value != 0 && value != kFatBadCluster) ++used;
+  }
+  // A FAT32 root folder holds one cluster of its own.
+  if (used > (FGeometry.FixedRoot() ? 0 : 1)) {
+    NoteDamage("FAT root folder", "holds no entries although the FAT has " + std::to_string(used) +
+                                      " clusters in use: the folder is probably damaged");
+  }
 }
 
 void TFATVolume::ResetTree() {
@@ -71,7 +114,7 @@ void TFATVolume::ReadMainFat() {
   std::uint64_t bytes = std::min(fatBytes, FatBytesNeeded(FGeometry));
   if (device > offset) bytes = std::min<std::uint64_t>(bytes, static_cast<std::uint64_t>(device - offset));
   std::vector<std::uint8_t> table(bytes);
-  if (ReadBytes(offset, table) != table.size()) DebugLog("FAT open: the first FAT could not be read whole");
+  if (ReadBytes(offset, table) != table.size()) NoteDamage("FAT", "the first FAT cannot be read whole");
   FMainFat = TFatTable(FGeometry.FatType, std::move(table));
 }
 

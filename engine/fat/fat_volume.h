@@ -80,6 +80,8 @@ class TFATVolume : public TCommonVolume {
   void ResetTree();
   void ReadMainFat();
   void FillRoot();
+  bool CheckRoot();
+  void NoteEmptyRootOfUsedVolume();
   [[nodiscard]] TFatDirEntry* ResolveRecord(PItemData entry) const;
 
   // The directory walk (directory_walk.cpp) and its deep mode (deep_scan.cpp).

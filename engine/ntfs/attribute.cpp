@@ -33,12 +33,18 @@ bool ParseNonResident(TAttributeHeader& h) {
   h.allocatedSize = ReadLEOr<std::int64_t>(h.whole, 0x28);
   h.dataSize = ReadLEOr<std::int64_t>(h.whole, 0x30);
   h.initializedSize = ReadLEOr<std::int64_t>(h.whole, 0x38);
-  if (runOffset > h.whole.size() || h.firstVcn < 0 || h.dataSize < 0 || h.initializedSize < 0) return false;
+  if (runOffset > h.whole.size() || h.firstVcn < 0 || h.allocatedSize < 0 || h.dataSize < 0 || h.initializedSize < 0) {
+    return false;
+  }
   h.runList = h.whole.subspan(runOffset);
   return true;
 }
 
 }  // namespace
+
+void TParseContext::NoteDamage(std::uint32_t refnr, std::string what) const {
+  if (volume != nullptr) volume->NoteDamage("MFT record " + std::to_string(refnr), std::move(what));
+}
 
 char16_t* CopyUtf16LE(TArena& arena, ByteSpan bytes, std::size_t count) {
   auto* text = static_cast<char16_t*>(arena.Allocate((count + 1) * sizeof(char16_t), alignof(char16_t)));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "fsengine/le_reader.h"
@@ -60,7 +61,11 @@ struct TParseContext {
   TDataRunPool& runs;
   std::int64_t totalClusters = 0;
   bool undeleteSupport = false;
-  TNTFSVolume* volume = nullptr;  // nullptr when records are parsed alone (tests, fuzzing)
+  TNTFSVolume* volume = nullptr;     // nullptr when records are parsed alone (tests, fuzzing)
+  std::int64_t bytesPerCluster = 0;  // 0 when records are parsed alone
+
+  // Tells the volume (when there is one) what damage record refnr holds.
+  void NoteDamage(std::uint32_t refnr, std::string what) const;
 };
 
 class TNTFS_ATTRIBUTE : public TStreamProvider {

@@ -1,5 +1,6 @@
 #include "ntfs/data_runs.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/debug_log.h"
@@ -25,40 +26,57 @@ std::int64_t SignExtend(std::uint64_t value, unsigned size) {
 }  // namespace
 
 TDataRunPart DecodeRunList(ByteSpan runList, std::int64_t startVcn, std::int64_t endVcn, std::int64_t totalClusters,
-                           TDataRunPool& pool) {
+                           TDataRunPool& pool, bool& damaged) {
   TDataRunPart part;
+  part.FFirstRun = static_cast<std::uint32_t>(pool.size());
+  if (startVcn < 0 || startVcn > kMaxVcn || endVcn < startVcn - 1) {
+    damaged = true;
+    part.FStartVCN = std::clamp<std::int64_t>(startVcn, 0, kMaxVcn);
+    part.FEndVCN = part.FStartVCN - 1;
+    return part;
+  }
+  if (endVcn > kMaxVcn) {
+    damaged = true;
+    endVcn = kMaxVcn;
+  }
   part.FStartVCN = startVcn;
   part.FEndVCN = endVcn;
-  part.FFirstRun = static_cast<std::uint32_t>(pool.size());
   const std::int64_t expected = endVcn - startVcn + 1;
   std::int64_t covered = 0;
   std::int64_t prev = 0;
   std::size_t p = 0;
   while (covered < expected) {
     const auto header = ReadLE<std::uint8_t>(runList, p);
-    if (!header) {
-      DebugLog("data runs: list runs past its attribute");
+    if (!header || *header == 0) {
+      damaged = true;
+      DebugLog("data runs: the list ends before its VCN range is covered");
       break;
     }
-    if (*header == 0) break;
     const unsigned lengthSize = *header & 0x0F;
     const unsigned offsetSize = *header >> 4;
-    const auto length = ReadVarUnsigned(runList, p + 1, lengthSize);
-    const auto delta = ReadVarUnsigned(runList, p + 1 + lengthSize, offsetSize);
-    if (lengthSize == 0 || lengthSize > 8 || offsetSize > 8 || !length || !delta ||
-        static_cast<std::int64_t>(*length) <= 0) {
+    // Fields wider than 8 bytes are not read at all.
+    const bool sizesFit = lengthSize != 0 && lengthSize <= 8 && offsetSize <= 8;
+    const auto length = sizesFit ? ReadVarUnsigned(runList, p + 1, lengthSize) : std::nullopt;
+    const auto delta = sizesFit ? ReadVarUnsigned(runList, p + 1 + lengthSize, offsetSize) : std::nullopt;
+    std::int64_t lcn = prev;
+    if (!length || !delta || *length == 0 || *length > static_cast<std::uint64_t>(kMaxVcn) + 1 ||
+        (offsetSize != 0 && __builtin_add_overflow(prev, SignExtend(*delta, offsetSize), &lcn))) {
+      damaged = true;
       DebugLog("data runs: malformed run header " + std::to_string(*header));
       break;
     }
     TDataRun run;
-    run.length = static_cast<std::int64_t>(*length);
+    // A run past the extent's range would give the stream clusters it does not have.
+    run.length = std::min(static_cast<std::int64_t>(*length), expected - covered);
+    damaged = damaged || run.length != static_cast<std::int64_t>(*length);
     if (offsetSize == 0) {
       run.sparse = 1;
       run.lcn = prev;
     } else {
-      const std::int64_t lcn = prev + SignExtend(*delta, offsetSize);
+      run.outsideVolume = lcn < 0 || lcn > totalClusters || run.length > totalClusters - lcn;
       run.lcn = lcn;
-      run.outsideVolume = lcn < 0 || lcn > totalClusters || run.length > totalClusters - lcn || run.lcn != lcn;
+      if (run.lcn != lcn) run.lcn = 0;  // too far out for the field; never read anyway
+      damaged = damaged || run.outsideVolume;
       prev = lcn;
     }
     pool.push_back(run);

@@ -33,9 +33,15 @@ struct TDataRunPart {
   std::uint32_t FRunCount = 0;
 };
 
+// The highest VCN a stream may have: VCN × cluster size (at most 2 MiB) then stays far inside 63 bits.
+inline constexpr std::int64_t kMaxVcn = (std::int64_t{1} << 41) - 1;
+
 // Decodes a run list into the pool and returns the extent. Decoding ends at the terminating zero byte,
-// at the end of the list's bytes (damage, logged) or once the runs cover the extent's VCN range.
+// at the end of the list's bytes or once the runs cover the extent's VCN range. A VCN range past
+// kMaxVcn is cut there, a run longer than the rest of the range is cut to it, and decoding stops at a
+// malformed run header or a cluster number that leaves 64 bits; each of these, a run outside the volume
+// and a list that ends before its range is covered set damaged.
 TDataRunPart DecodeRunList(ByteSpan runList, std::int64_t startVcn, std::int64_t endVcn, std::int64_t totalClusters,
-                           TDataRunPool& pool);
+                           TDataRunPool& pool, bool& damaged);
 
 }  // namespace fse

@@ -1,7 +1,6 @@
 #include "ntfs/mft_reader.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "common/common_volume.h"
@@ -15,6 +14,8 @@ namespace {
 
 constexpr std::int64_t kSystemReadPiece = 1 << 20;
 constexpr std::uint32_t kMaxBitmapChunk = 4096;
+// NTFS keeps an attribute list below 256 KiB.
+constexpr std::int64_t kMaxAttributeListBytes = 256 * 1024;
 
 struct TListEntry {
   std::int64_t startVcn = 0;
@@ -79,8 +80,9 @@ std::int64_t TMftLayout::MappedBytes() const {
 
 bool TMftLayout::AddExtent(ByteSpan runList, std::int64_t firstVcn) {
   TDataRunPool pool;
-  const TDataRunPart part =
-      DecodeRunList(runList, firstVcn, std::numeric_limits<std::int64_t>::max() / 2, FTotalClusters, pool);
+  // The extent's own last VCN is not trusted here: the runs say how far the MFT reaches.
+  bool damaged = false;
+  const TDataRunPart part = DecodeRunList(runList, firstVcn, kMaxVcn, FTotalClusters, pool, damaged);
   std::int64_t vcn = firstVcn;
   for (std::uint32_t i = 0; i < part.FRunCount; ++i) {
     const TDataRun& run = pool[i];
@@ -93,6 +95,7 @@ bool TMftLayout::AddExtent(ByteSpan runList, std::int64_t firstVcn) {
 
 int TMftLayout::Load(TVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data) {
   FFromMirror = false;
+  FProblem.clear();
   FBytesPerCluster = data.BytesPerCluster;
   FTotalClusters = data.TotalClusters;
   FRecordSize = data.BytesPerFileRecordSegment;
@@ -116,15 +119,20 @@ int TMftLayout::LoadRecord0(TVolumeHandle handle, std::int64_t lcn, std::vector<
   FRuns.clear();
   FValidDataLength = 0;
   FAllocatedClusters = 0;
-  if (ReadVolumeBytes(handle, lcn * FBytesPerCluster, record) != record.size()) return kErrorOpenMft;
+  if (ReadVolumeBytes(handle, lcn * FBytesPerCluster, record) != record.size()) {
+    FProblem = "cannot be read at cluster " + std::to_string(lcn);
+    return kErrorOpenMft;
+  }
   if (!HasFileSignature(record) || FixUpRecord(record, FBytesPerSector) != TFixUpResult::Ok) {
     DebugLog("Reading MFT:DoFixUp Error");
+    FProblem = "fails its update-sequence check (no FILE record at the MFT's start)";
     return kErrorMftCorrupt;
   }
   const auto extent = FindDataExtent(record, 0);
   if (!extent || !extent->nonResident || !AddExtent(extent->runList, 0)) {
     DebugLog("Reading MFT: record 0 has no usable $DATA");
     FRuns.clear();
+    FProblem = "has no usable $DATA run list: the MFT cannot be located";
     return kErrorMftCorrupt;
   }
   FValidDataLength = extent->initializedSize;
@@ -137,15 +145,19 @@ void TMftLayout::FollowAttributeList(TVolumeHandle handle, ByteSpan record0) {
   if (!listAttribute) return;
   std::vector<std::uint8_t> list;
   if (listAttribute->nonResident) {
-    // A long attribute list lies in clusters of its own.
+    // A long attribute list lies in clusters of its own; only as much as its size says is read.
     TDataRunPool pool;
-    const TDataRunPart part = DecodeRunList(listAttribute->runList, 0, listAttribute->lastVcn, FTotalClusters, pool);
-    for (std::uint32_t i = 0; i < part.FRunCount; ++i) {
-      std::vector<std::uint8_t> piece(static_cast<std::size_t>(pool[i].length * FBytesPerCluster));
+    bool damaged = false;
+    const TDataRunPart part =
+        DecodeRunList(listAttribute->runList, 0, listAttribute->lastVcn, FTotalClusters, pool, damaged);
+    const std::int64_t wanted = std::clamp<std::int64_t>(listAttribute->dataSize, 0, kMaxAttributeListBytes);
+    for (std::uint32_t i = 0; i < part.FRunCount && std::ssize(list) < wanted; ++i) {
+      const std::int64_t take = std::min(pool[i].length, wanted / FBytesPerCluster + 1) * FBytesPerCluster;
+      std::vector<std::uint8_t> piece(static_cast<std::size_t>(take));
       if (pool[i].Stored()) ReadVolumeBytes(handle, pool[i].lcn * FBytesPerCluster, piece);
       list.insert(list.end(), piece.begin(), piece.end());
     }
-    list.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(listAttribute->dataSize, 0, std::ssize(list))));
+    list.resize(static_cast<std::size_t>(std::min<std::int64_t>(wanted, std::ssize(list))));
   } else {
     list.assign(listAttribute->value.begin(), listAttribute->value.end());
   }
@@ -208,7 +220,8 @@ bool ReadSystemFileData(TVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& dat
     return true;
   }
   TDataRunPool pool;
-  const TDataRunPart part = DecodeRunList(extent->runList, 0, extent->lastVcn, data.TotalClusters, pool);
+  bool damaged = false;
+  const TDataRunPart part = DecodeRunList(extent->runList, 0, extent->lastVcn, data.TotalClusters, pool, damaged);
   const std::int64_t bpc = data.BytesPerCluster;
   std::int64_t remaining = std::min(limit, extent->initializedSize);
   std::vector<std::uint8_t> piece;

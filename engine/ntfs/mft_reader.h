@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "drive/ntfs_boot_sector.h"
@@ -34,6 +35,8 @@ class TMftLayout {
   // Bytes of the MFT its runs describe (slots beyond read as zeros).
   [[nodiscard]] std::int64_t MappedBytes() const;
   [[nodiscard]] const std::vector<TMftRun>& Runs() const { return FRuns; }
+  // Why the last Load failed, as a note on record 0; empty after a good one.
+  [[nodiscard]] const std::string& Problem() const { return FProblem; }
 
   // Bytes of the MFT at offset into out; false when a volume read failed (the rest is zero-filled).
   bool Read(TVolumeHandle handle, std::int64_t offset, std::span<std::uint8_t> out) const;
@@ -47,6 +50,7 @@ class TMftLayout {
   [[nodiscard]] bool StoredWithoutGap(std::int64_t from, std::int64_t to) const;
 
   std::vector<TMftRun> FRuns;
+  std::string FProblem;
   std::int64_t FValidDataLength = 0;
   std::int64_t FAllocatedClusters = 0;
   std::int64_t FBytesPerCluster = 0;

@@ -110,7 +110,8 @@ TNTFS_MFT_Record* TNTFS_MFT_Record::Create(TParseContext& context, ByteSpan reco
     if (type == kAttrEnd || ReadLEOr<std::uint32_t>(record, p + 4) == 0) break;
     const auto attribute = TAttributeHeader::Parse(record, p);
     if (!attribute) {
-      DebugLog("record " + std::to_string(refnr) + ": attribute walk ends at damage");
+      context.NoteDamage(refnr,
+                         "damaged attribute at offset " + std::to_string(p) + "; the rest of the record is left out");
       break;
     }
     if (type == kAttrStandardInformation && !attribute->nonResident) {

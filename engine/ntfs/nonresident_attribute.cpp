@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "ntfs/lznt1.h"
@@ -16,19 +17,45 @@ namespace {
 
 // Disk reads of one request go in pieces of this size, with progress after each.
 constexpr std::int64_t kReadPiece = 10 * 1024 * 1024;
+// NTFS compresses in units of 2^4 clusters; 0 means not compressed.
+constexpr std::uint8_t kCompressionUnit = 4;
+
+// What a stream can hold at most: what its clusters were allocated for, and never more than its volume.
+std::int64_t StreamSizeLimit(const TAttributeHeader& header, const TParseContext& context) {
+  std::int64_t limit = header.allocatedSize;
+  if (context.bytesPerCluster > 0 && context.totalClusters >= 0 &&
+      context.totalClusters <= std::numeric_limits<std::int64_t>::max() / context.bytesPerCluster) {
+    limit = std::min(limit, context.totalClusters * context.bytesPerCluster);
+  }
+  return limit;
+}
 
 }  // namespace
 
 TNTFS_NONRESIDENT_ATTRIBUTE::TNTFS_NONRESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header,
                                                          TParseContext& context)
     : TNTFS_ATTRIBUTE(record, header, context), FFlags(header.flags), FCompressionUnit(header.compressionUnit) {
+  const auto refnr = static_cast<std::uint32_t>(record == nullptr ? 0 : record->refnr());
   if (header.firstVcn == 0) {
-    FDataLen = header.dataSize;
-    FInitializedSize = std::min(header.initializedSize, header.dataSize);
+    const std::int64_t limit = StreamSizeLimit(header, context);
+    FDataLen = std::min(header.dataSize, limit);
+    FInitializedSize = std::min(header.initializedSize, FDataLen);
+    if (FDataLen != header.dataSize) {
+      context.NoteDamage(refnr, "stream size " + std::to_string(header.dataSize) +
+                                    " exceeds its clusters or the volume; cut to " + std::to_string(FDataLen));
+    }
+  }
+  if ((FFlags & 0x00FF) != 0 && FCompressionUnit != 0 && FCompressionUnit != kCompressionUnit) {
+    context.NoteDamage(refnr, "compressed stream with compression unit " + std::to_string(FCompressionUnit) +
+                                  "; its data cannot be read");
+    FUnreadable = true;
   }
   if (context.undeleteSupport) {
-    FPart = DecodeRunList(header.runList, header.firstVcn, header.lastVcn, context.totalClusters, context.runs);
+    bool damaged = false;
+    FPart =
+        DecodeRunList(header.runList, header.firstVcn, header.lastVcn, context.totalClusters, context.runs, damaged);
     FHasParts = true;
+    if (damaged) context.NoteDamage(refnr, "damaged data run list at VCN " + std::to_string(header.firstVcn));
   }
 }
 
@@ -62,7 +89,17 @@ void TNTFS_NONRESIDENT_ATTRIBUTE::Append(TNTFS_ATTRIBUTE* att) {
   FQuality = -1;
 }
 
+bool TNTFS_NONRESIDENT_ATTRIBUTE::CutToRuns(std::int64_t bytesPerCluster) {
+  std::int64_t clusters = 0;
+  for (const TDataRunPart& part : DataRunParts()) clusters = std::max(clusters, part.FEndVCN + 1);
+  if (!FHasParts || FDataLen <= clusters * bytesPerCluster) return false;
+  FDataLen = clusters * bytesPerCluster;
+  FInitializedSize = std::min(FInitializedSize, FDataLen);
+  return true;
+}
+
 int TNTFS_NONRESIDENT_ATTRIBUTE::GetQuality() {
+  if (FDamaged || FUnreadable) return 0;
   if (FQuality >= 0) return FQuality;
   if (!FHasParts || FRecord == nullptr || FRecord->Volume() == nullptr) return 0;
   const TDataRunPool& pool = FRecord->Volume()->RunPool();
@@ -151,8 +188,15 @@ bool TNTFS_NONRESIDENT_ATTRIBUTE::DecompressUnit(std::int64_t unit, std::span<st
   if (ReadClusters(firstVcn * bpc, packed) != std::ssize(packed)) return false;
   bool damaged = false;
   Lznt1Decompress(packed, out, damaged);
-  if (damaged)
-    DebugLog("record " + std::to_string(FRecord->refnr()) + ": damaged compression unit " + std::to_string(unit));
+  if (damaged) {
+    // Bytes made from a damaged unit would pass for the file's content: the read fails instead.
+    if (!FDamaged) {
+      FRecord->Volume()->NoteDamage("MFT record " + std::to_string(FRecord->refnr()),
+                                    "damaged compressed data (LZNT1) in compression unit " + std::to_string(unit));
+    }
+    FDamaged = true;
+    return false;
+  }
   return true;
 }
 
@@ -174,7 +218,10 @@ std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadCompressed(std::int64_t position, 
 }
 
 std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadData(std::int64_t offset, std::span<std::uint8_t> out) {
-  if (!FHasParts || FRecord == nullptr || FRecord->Volume() == nullptr || offset < 0 || offset >= FDataLen) return 0;
+  if (!FHasParts || FUnreadable || FRecord == nullptr || FRecord->Volume() == nullptr || offset < 0 ||
+      offset >= FDataLen) {
+    return 0;
+  }
   const std::int64_t count = std::min(std::ssize(out), FDataLen - offset);
   // Bytes past the initialised size were never written: they read as zeros, not as what the clusters hold.
   const std::int64_t stored = std::clamp<std::int64_t>(FInitializedSize - offset, 0, count);

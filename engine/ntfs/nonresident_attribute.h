@@ -21,9 +21,13 @@ class TNTFS_NONRESIDENT_ATTRIBUTE : public TNTFS_ATTRIBUTE {
   // The extents in VCN order; empty without undelete support.
   [[nodiscard]] std::span<const TDataRunPart> DataRunParts() const;
   [[nodiscard]] bool Compressed() const { return (FFlags & 0x00FF) != 0 && FCompressionUnit != 0; }
+  // A read met damage in the stream's own data (its quality is then 0).
+  [[nodiscard]] bool Damaged() const { return FDamaged; }
   [[nodiscard]] bool Encrypted() const { return (FFlags & 0x4000) != 0; }
   [[nodiscard]] std::int64_t InitializedSize() const { return FInitializedSize; }
   void ForgetQuality() { FQuality = -1; }
+  // Cuts the stream's size to what its extents' VCN ranges cover; true when it was longer.
+  bool CutToRuns(std::int64_t bytesPerCluster);
 
  private:
   void TakeStreamFacts(const TNTFS_NONRESIDENT_ATTRIBUTE& extent);
@@ -40,6 +44,8 @@ class TNTFS_NONRESIDENT_ATTRIBUTE : public TNTFS_ATTRIBUTE {
   std::uint8_t FCompressionUnit = 0;
   bool FHasParts = false;
   std::int8_t FQuality = -1;
+  bool FDamaged = false;     // a read met a damaged compression unit: the stream rates 0
+  bool FUnreadable = false;  // compressed in a way NTFS never writes
 };
 
 }  // namespace fse

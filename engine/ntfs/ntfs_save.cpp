@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fsengine/wide_string.h"
+#include "ntfs/nonresident_attribute.h"
 #include "ntfs/ntfs_volume.h"
 
 namespace fse {
@@ -178,8 +179,10 @@ std::int64_t TNTFSVolume::WriteStream(TNTFS_ATTRIBUTE* stream, TSaveFile& file, 
       return written;
     }
     if (got < want) {
+      const auto* data = dynamic_cast<const TNTFS_NONRESIDENT_ATTRIBUTE*>(stream);
+      const std::string what = data != nullptr && data->Damaged() ? "damaged compressed data" : "read error";
       FSaveCancelled = ReportSaveFailure(volumePath, kErrorReadData,
-                                         "read error at byte " + std::to_string(written) + " of the stream");
+                                         what + " at byte " + std::to_string(written) + " of the stream");
       return written;
     }
   }

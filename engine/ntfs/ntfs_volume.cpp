@@ -104,6 +104,7 @@ int TNTFSVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupp
   if (code == kErrorNone || code == kErrorSectorCorrupt || code == kErrorCancelled) {
     JoinExtensionRecords();
     DropNeverUsedRecords();
+    if (FUndeleteSupport) CutStreamsToTheirRuns();
     AfterStep(1, kLinkSteps, code);
     LinkParents();
     AfterStep(2, kLinkSteps, code);
@@ -132,11 +133,17 @@ bool TNTFSVolume::AfterStep(int step, int steps, int& code) {
 
 int TNTFSVolume::ReadMft() {
   std::vector<std::uint8_t> boot;
-  if (!ReadBootSector(FVolume, boot) || !ParseNtfsBootSector(boot, FVolumeData)) return kErrorOpenMft;
-  if (const int code = FMftLayout.Load(FVolume, FVolumeData); code != kErrorNone) return code;
+  if (!ReadBootSector(FVolume, boot) || !ParseNtfsBootSector(boot, FVolumeData)) {
+    NoteDamage("NTFS boot sector", "unreadable, or its geometry is impossible");
+    return kErrorOpenMft;
+  }
+  if (const int code = FMftLayout.Load(FVolume, FVolumeData); code != kErrorNone) {
+    NoteDamage("MFT record 0 ($MFT)", FMftLayout.Problem());
+    return code;
+  }
   int code = kErrorNone;
   if (FMftLayout.FromMirror()) {
-    NoteDamage("MFT record 0", "cannot be read or fails its check; its copy in $MFTMirr was used");
+    NoteDamage("MFT record 0", FMftLayout.Problem() + "; its copy in $MFTMirr was used");
     code = kErrorSectorCorrupt;
   }
   FVolumeData.MftValidDataLength = FMftLayout.ValidDataLength();
@@ -151,7 +158,8 @@ int TNTFSVolume::ReadMft() {
   for (std::int64_t first = 0; first < count * recordSize; first += piece) {
     buffer.resize(static_cast<std::size_t>(std::min(piece, count * recordSize - first)));
     if (!FMftLayout.Read(FVolume, first, buffer)) {
-      DebugLog("Reading MFT: part of the MFT at byte " + std::to_string(first) + " cannot be read");
+      NoteDamage("MFT bytes " + std::to_string(first) + " to " + std::to_string(first + std::ssize(buffer)),
+                 "cannot be read from the volume");
       code = kErrorSectorCorrupt;
     }
     for (std::int64_t at = 0; at < std::ssize(buffer); at += recordSize) {
@@ -161,6 +169,13 @@ int TNTFSVolume::ReadMft() {
     }
     if (DoProgress(0, first + std::ssize(buffer), count * recordSize)) return kErrorCancelled;
   }
+  if (std::ranges::none_of(FFileRecords, [](const TNTFS_MFT_Record* r) { return r != nullptr; })) {
+    NoteDamage("MFT", "none of its " + std::to_string(count) + " slots holds a readable record");
+    return kErrorNoMft;
+  }
+  if (GetRecord(kRootRecord) == nullptr) {
+    NoteDamage("MFT record 5 (root folder)", "missing or damaged: entries appear under lost folders");
+  }
   return code;
 }
 
@@ -168,10 +183,12 @@ void TNTFSVolume::ParseSlot(std::span<std::uint8_t> slot, std::uint32_t index, i
   if (!HasFileSignature(slot)) return;
   if (!DoFixUp(slot)) {
     DebugLog("Reading MFT-Record:DoFixUp Error@" + std::to_string(index));
+    NoteDamage("MFT record " + std::to_string(index), "fails its update-sequence check (a torn or damaged sector)");
     if (code == kErrorNone) code = kErrorSectorCorrupt;
     return;
   }
-  TParseContext context{FArena, FRunPool, FVolumeData.TotalClusters, FUndeleteSupport, this};
+  TParseContext context{FArena,           FRunPool, FVolumeData.TotalClusters,
+                        FUndeleteSupport, this,     FVolumeData.BytesPerCluster};
   TNTFS_MFT_Record* record = TNTFS_MFT_Record::Create(context, slot, index);
   if (record->IsBaseRecord()) {
     FFileRecords[index] = record;
@@ -228,6 +245,22 @@ void TNTFSVolume::DropNeverUsedRecords() {
     }
     TNTFS_MFT_Record::Destroy(record);
     record = nullptr;
+  }
+}
+
+// Once every extent is joined, a stream is no longer than its runs reach: sizes beyond are damage.
+void TNTFSVolume::CutStreamsToTheirRuns() {
+  const std::int64_t count = MFTRecordCount();
+  for (std::int64_t i = 0; i < count; ++i) {
+    TNTFS_MFT_Record* record = GetRecord(i);
+    if (record == nullptr) continue;
+    for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr; a = a->Next()) {
+      auto* data = a->AttributeType() == kAttrData ? dynamic_cast<TNTFS_NONRESIDENT_ATTRIBUTE*>(a) : nullptr;
+      if (data != nullptr && data->CutToRuns(FVolumeData.BytesPerCluster)) {
+        NoteDamage("MFT record " + std::to_string(record->refnr()),
+                   "stream longer than its data runs; cut to " + std::to_string(data->DataLen()) + " bytes");
+      }
+    }
   }
 }
 

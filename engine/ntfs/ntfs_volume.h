@@ -80,6 +80,7 @@ class TNTFSVolume : public TCommonVolume {
   TNTFS_MFT_Record* NewPlaceholder(std::uint32_t ref, std::uint16_t seq, bool isDir);
   void JoinExtensionRecords();
   void DropNeverUsedRecords();
+  void CutStreamsToTheirRuns();
   void FetchParents(TNTFS_MFT_Record* record) const;
   void LinkParents();
   void BuildChildLists();

@@ -35,7 +35,8 @@ TEST(CliLibraryExports, ExportsOnlyTheApi) {
   const std::set<std::string> api = {
       "OpenVolume",        "CloseVolume",     "EnumSubItems",  "IsFolderEmpty",          "HasDeletedChilds",
       "GetSubFolderCount", "GetBaseEntries",  "SaveEntry",     "EntryIsIndirectChildOf", "GetErrorText",
-      "AddImageDrive",     "GetDriveLetters", "DescribeDrive", "IsPathOnDrive"};
+      "AddImageDrive",     "GetDriveLetters", "DescribeDrive", "IsPathOnDrive",          "GetDamageNoteCount",
+      "GetDamageNote"};
   EXPECT_EQ(exported, api);
 }
 
@@ -51,6 +52,8 @@ TEST(CliBinding, BindsEveryFunctionByName) {
                                               reinterpret_cast<const void*>(lib.SaveEntry),
                                               reinterpret_cast<const void*>(lib.EntryIsIndirectChildOf),
                                               reinterpret_cast<const void*>(lib.GetErrorText),
+                                              reinterpret_cast<const void*>(lib.GetDamageNoteCount),
+                                              reinterpret_cast<const void*>(lib.GetDamageNote),
                                               reinterpret_cast<const void*>(lib.AddImageDrive),
                                               reinterpret_cast<const void*>(lib.GetDriveLetters),
                                               reinterpret_cast<const void*>(lib.DescribeDrive),

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -79,27 +80,68 @@ TEST(NtfsRunList, DecodesRunsAsStored) {
     std::vector<std::uint8_t> bytes;
     std::int64_t endVcn;
     std::vector<Run> runs;
+    bool damaged;
   };
   const std::vector<Case> cases = {
-      {"one run", {0x21, 0x18, 0x34, 0x56, 0x00}, 0x17, {{0x5634, 0x18, 0, 0, false}}},
+      {"one run", {0x21, 0x18, 0x34, 0x56, 0x00}, 0x17, {{0x5634, 0x18, 0, 0, false}}, false},
       {"negative offset",
        {0x11, 0x04, 0x40, 0x11, 0x02, 0xF0, 0x00},
        5,
-       {{0x40, 4, 0, 0, false}, {0x30, 2, 0, 0, false}}},
+       {{0x40, 4, 0, 0, false}, {0x30, 2, 0, 0, false}},
+       false},
       {"sparse run keeps the base",
        {0x11, 0x02, 0x40, 0x01, 0x05, 0x11, 0x01, 0x02, 0x00},
        7,
-       {{0x40, 2, 0, 0, false}, {0x40, 5, 0, 1, false}, {0x42, 1, 0, 0, false}}},
+       {{0x40, 2, 0, 0, false}, {0x40, 5, 0, 1, false}, {0x42, 1, 0, 0, false}},
+       false},
       {"run past the volume keeps its place",
        {0x21, 0x02, 0x00, 0x70, 0x11, 0x01, 0x10, 0x00},
        2,
-       {{0x7000, 2, 0, 0, true}, {0x7010, 1, 0, 0, true}}},
-      {"list cut short", {0x21, 0x02, 0x34}, 1, {}},
-      {"stops once the extent is covered", {0x11, 0x02, 0x10, 0x11, 0x02, 0x20, 0x00}, 1, {{0x10, 2, 0, 0, false}}},
+       {{0x7000, 2, 0, 0, true}, {0x7010, 1, 0, 0, true}},
+       true},
+      {"list cut short", {0x21, 0x02, 0x34}, 1, {}, true},
+      {"stops once the extent is covered",
+       {0x11, 0x02, 0x10, 0x11, 0x02, 0x20, 0x00},
+       1,
+       {{0x10, 2, 0, 0, false}},
+       false},
+      {"list ends before the extent is covered", {0x11, 0x02, 0x10, 0x00}, 3, {{0x10, 2, 0, 0, false}}, true},
+      {"run longer than the extent is cut to it",
+       {0x13, 0xFF, 0xFF, 0x7F, 0x10, 0x00},
+       9,
+       {{0x10, 10, 0, 0, false}},
+       true},
+      {"eight-byte length of 2^63 ends the list", {0x08, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x00}, 3, {}, true},
+      {"cluster number leaving 64 bits ends the list",
+       {0x81, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x81,
+        0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x00},
+       1,
+       {{0, 1, 0, 0, true}},
+       true},
+      {"last VCN before the first", {0x11, 0x02, 0x10, 0x00}, -5, {}, true},
+      {"last VCN of 2^63 - 1 is cut",
+       {0x11, 0x02, 0x10, 0x00},
+       std::numeric_limits<std::int64_t>::max(),
+       {{0x10, 2, 0, 0, false}},
+       true},
+      {"zero length", {0x11, 0x00, 0x10, 0x00}, 1, {}, true},
+      {"length field of 15 bytes",
+       {0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+       1,
+       {},
+       true},
+      {"offset field of 15 bytes",
+       {0xF1, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+       1,
+       {},
+       true},
   };
   for (const Case& c : cases) {
     TDataRunPool pool;
-    const TDataRunPart part = DecodeRunList(c.bytes, 0, c.endVcn, 0x6000, pool);
+    bool damaged = false;
+    const TDataRunPart part = DecodeRunList(c.bytes, 0, c.endVcn, 0x6000, pool, damaged);
+    EXPECT_EQ(damaged, c.damaged) << c.what;
+    EXPECT_LE(part.FEndVCN, kMaxVcn) << c.what;
     ASSERT_EQ(part.FRunCount, c.runs.size()) << c.what;
     for (std::size_t i = 0; i < c.runs.size(); ++i) {
       EXPECT_EQ(pool[i].lcn, c.runs[i].lcn) << c.what << " run " << i;

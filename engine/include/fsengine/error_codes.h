@@ -27,6 +27,9 @@ inline constexpr int kErrorUnsupportedFileSystem = 15;
 inline constexpr int kErrorEntryNotFound = 16;
 // Something the library did not foresee went wrong (out of memory, say); the operation was abandoned.
 inline constexpr int kErrorInternal = 17;
+// The open found nothing usable: no root folder it could read, or no readable MFT record.
+inline constexpr int kErrorNoRoot = 18;
+inline constexpr int kErrorNoMft = 19;
 inline constexpr int kErrorParentNotFound = 20;
 
 // The text of a code; empty for a code without one.
@@ -45,6 +48,8 @@ inline constexpr int kErrorParentNotFound = 20;
     case kErrorUnsupportedFileSystem: return u"The volume has no NTFS or FAT file system.";
     case kErrorEntryNotFound: return u"Entry not found.";
     case kErrorInternal: return u"Internal error of the file-system library.";
+    case kErrorNoRoot: return u"The root folder of the volume is damaged or missing: nothing could be read.";
+    case kErrorNoMft: return u"The MFT of the volume is damaged: no record could be read.";
     default: return u"";
   }
 }

@@ -39,6 +39,15 @@ FSE_EXPORT FseBool FSE_CALL EntryIsIndirectChildOf(TVolumeID volume, PItemData e
 // The text of an engine error code, into a buffer of capacity characters (always terminated).
 FSE_EXPORT void FSE_CALL GetErrorText(int32_t code, char16* text, uint32_t capacity);
 
+// The damage the last open of the volume met, and the reads and saves since: how many notes there are
+// (0 for an unknown handle). A volume with notes was read as far as it could be.
+FSE_EXPORT int32_t FSE_CALL GetDamageNoteCount(TVolumeID volume);
+// Note index (0 .. count - 1): where it was met ("MFT record 42", "FAT root folder") and what was
+// damaged, each into a buffer of capacity characters (always terminated; either may be null). False
+// for an unknown handle or index.
+FSE_EXPORT FseBool FSE_CALL GetDamageNote(TVolumeID volume, int32_t index, char16* where, char16* what,
+                                          uint32_t capacity);
+
 // One drive of the drive table, as the drive lists show it. Strings are zero-terminated UTF-16 in
 // fixed arrays (cut when longer).
 #pragma pack(push, 1)

@@ -1,0 +1,55 @@
+// retrievo-cli on damaged copies of the fixtures: damage is named on standard error and exits 3; an open
+// that finds nothing says why.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cli_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path DamagedCopy(const fs::path& original, const std::string& name, std::int64_t offset, const std::string& bytes) {
+  const fs::path copy = testsupport::ScratchDir("cli-damage-" + name) / original.filename();
+  fs::copy_file(original, copy, fs::copy_options::overwrite_existing);
+  std::fstream file(copy, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(offset);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return copy;
+}
+
+TEST(CliDamage, ScanListAndRecoverNameTheDamageAndExit3) {
+  REQUIRE_FIXTURE(image, "fat16-basic");
+  const auto first = clitest::RunCli({"scan", image.string()});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(first.err.find("damaged:"), std::string::npos) << first.err;
+  // Half the volume its boot sector describes.
+  const fs::path copy = DamagedCopy(image, "truncated", 0, "");
+  fs::resize_file(copy, fs::file_size(copy) / 2);
+  const fs::path out = testsupport::ScratchDir("cli-damage-out");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"scan", copy.string()},
+                                               {"ls", copy.string(), "-r"},
+                                               {"recover", copy.string(), "--all-deleted", "--to", out.string()}}) {
+    const auto run = clitest::RunCli(args);
+    EXPECT_EQ(run.exitCode, 3) << args[0] << "\n" << run.err;
+    EXPECT_NE(run.err.find("damaged: FAT boot sector: the volume claims"), std::string::npos) << args[0] << "\n"
+                                                                                              << run.err;
+  }
+}
+
+TEST(CliDamage, AnOpenThatFindsNothingSaysWhy) {
+  REQUIRE_FIXTURE(fat32, "fat32-basic");
+  const auto noRoot = clitest::RunCli({"scan", DamagedCopy(fat32, "root", 0x2C, "\xF0\xFF\xFF\x0F").string()});
+  EXPECT_EQ(noRoot.exitCode, 2);
+  EXPECT_NE(noRoot.err.find("root folder of the volume is damaged or missing"), std::string::npos) << noRoot.err;
+  EXPECT_NE(noRoot.err.find("(code 18)"), std::string::npos) << noRoot.err;
+
+  REQUIRE_FIXTURE(ntfs, "ntfs-basic");
+  const auto cluster = clitest::RunCli({"scan", DamagedCopy(ntfs, "cluster", 0x0D, "\x81").string()});
+  EXPECT_EQ(cluster.exitCode, 2);
+  EXPECT_NE(cluster.err.find("Error opening MFT (code 2)"), std::string::npos) << cluster.err;
+}
+
+}  // namespace

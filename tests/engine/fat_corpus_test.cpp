@@ -194,7 +194,8 @@ TEST(FatCorpusTimes, WallClockTimesAreNotShifted) {
   ASSERT_NE(winter, nullptr);
   ASSERT_NE(summer, nullptr);
   EXPECT_EQ(fse::FileTimeToIsoString(winter->lModifiedTime), "2004-01-01 14:00:02");
-  EXPECT_EQ(fse::FileTimeToIsoString(winter->lCreateTime), "2004-01-01 14:00:00");
+  // Its creation time's 10-ms byte (100 or more) carries over into the next second, as Windows and TSK show.
+  EXPECT_EQ(fse::FileTimeToIsoString(winter->lCreateTime), "2004-01-01 14:00:01");
   EXPECT_EQ(fse::FileTimeToIsoString(summer->lModifiedTime), "2004-06-01 15:00:04");
   EXPECT_EQ(fse::FileTimeToIsoString(summer->lLastReadTime), "2004-06-01 00:00:00");
 }

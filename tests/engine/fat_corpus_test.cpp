@@ -98,10 +98,8 @@ TEST_P(FatCorpus, ListingAgreesWithFls) {
   auto ours = OurRows(*volume, c.tskCutsLongNames);
   for (auto it = tsk.begin(); it != tsk.end();) {
     auto match = ours.find(it->first);
-    // Empty files own no cluster, so their records fail the plausibility test: by design never listed.
-    const bool emptyFile = !it->second.directory && it->second.size == 0;
     if (match == ours.end()) {
-      EXPECT_TRUE(emptyFile || c.onlyTsk.count(it->first) != 0) << "only TSK lists " << it->first;
+      EXPECT_TRUE(c.onlyTsk.count(it->first) != 0) << "only TSK lists " << it->first;
     } else {
       EXPECT_EQ(match->second.directory, it->second.directory) << it->first;
       EXPECT_EQ(match->second.deleted, it->second.deleted) << it->first;

@@ -26,6 +26,27 @@ void AddSpans(TFatDirEntry& entry, const TFatGeometry& g, std::vector<Span>& spa
   spans.push_back({first, std::min(first + count, g.ClusterEnd()), &entry});
 }
 
+// For each file, how many of its clusters another file's span or a directory cluster claims too.
+std::unordered_map<TFatDirEntry*, std::int64_t> SharedClusters(
+    std::vector<Span> spans, const std::vector<TDirectoryClusters::Item>& directories) {
+  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.first < b.first; });
+  const auto clusterOf = [](const TDirectoryClusters::Item& item, std::int64_t c) { return item.cluster < c; };
+  std::unordered_map<TFatDirEntry*, std::int64_t> shared;
+  std::int64_t reach = 0;  // the furthest end of the spans that start before
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const Span& s = spans[i];
+    const std::int64_t leftEnd = std::clamp(reach, s.first, s.end);
+    const std::int64_t rightStart = i + 1 < spans.size() ? std::clamp(spans[i + 1].first, s.first, s.end) : s.end;
+    std::int64_t covered = leftEnd >= rightStart ? s.end - s.first : (leftEnd - s.first) + (s.end - rightStart);
+    const auto low = std::lower_bound(directories.begin(), directories.end(), s.first, clusterOf);
+    const auto high = std::lower_bound(low, directories.end(), s.end, clusterOf);
+    covered = std::min(covered + (high - low), s.end - s.first);
+    if (covered > 0) shared[s.entry] += covered;
+    reach = std::max(reach, s.end);
+  }
+  return shared;
+}
+
 }  // namespace
 
 void TFATVolume::RateOverlaps() {
@@ -43,21 +64,15 @@ void TFATVolume::RateOverlaps() {
       }
     }
   }
-  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.first < b.first; });
-  const auto& directories = FDirClusters.Items();
-  const auto clusterOf = [](const TDirectoryClusters::Item& item, std::int64_t c) { return item.cluster < c; };
-  std::unordered_map<TFatDirEntry*, std::int64_t> shared;
-  std::int64_t reach = 0;  // the furthest end of the spans that start before
-  for (std::size_t i = 0; i < spans.size(); ++i) {
-    const Span& s = spans[i];
-    const std::int64_t leftEnd = std::clamp(reach, s.first, s.end);
-    const std::int64_t rightStart = i + 1 < spans.size() ? std::clamp(spans[i + 1].first, s.first, s.end) : s.end;
-    std::int64_t covered = leftEnd >= rightStart ? s.end - s.first : (leftEnd - s.first) + (s.end - rightStart);
-    const auto low = std::lower_bound(directories.begin(), directories.end(), s.first, clusterOf);
-    const auto high = std::lower_bound(low, directories.end(), s.end, clusterOf);
-    covered = std::min(covered + (high - low), s.end - s.first);
-    if (covered > 0) shared[s.entry] += covered;
-    reach = std::max(reach, s.end);
+  std::unordered_map<TFatDirEntry*, std::int64_t> shared = SharedClusters(spans, FDirClusters.Items());
+  // A file that shares clusters may have been written around the other one: it then reached as many
+  // clusters further, and whoever lies there is in doubt too.
+  for (Span& s : spans) {
+    const auto it = shared.find(s.entry);
+    if (it != shared.end()) s.end = std::min(s.end + it->second, FGeometry.ClusterEnd());
+  }
+  for (const auto& [entry, clusters] : SharedClusters(spans, FDirClusters.Items())) {
+    shared[entry] = std::max(shared[entry], clusters);
   }
   for (const auto& [entry, clusters] : shared) {
     const std::int64_t count = (entry->FileSize() + FGeometry.BytesPerCluster - 1) / FGeometry.BytesPerCluster;

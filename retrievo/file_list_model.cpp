@@ -8,13 +8,11 @@
 
 #include <algorithm>
 
+#include "fsengine/filetime.h"
 #include "shell_info.h"
 #include "size_text.h"
 
 namespace {
-
-constexpr qint64 kTicksPerMillisecond = 10000;
-constexpr qint64 kUnixEpochMilliseconds = 11644473600000LL;  // 1601-01-01 to 1970-01-01
 
 QString Text(const char16* text) {
   return text != nullptr ? QString::fromUtf16(text) : QString();
@@ -165,8 +163,7 @@ int TFileListModel::columnCount(const QModelIndex& /*parent*/) const {
 QString TFileListModel::ModifiedText(qint64 fileTime) {
   if (fileTime <= 0) return tr("Unknown");
   // The engine hands out local times: shown as stored, without another zone shift.
-  const QDateTime time =
-      QDateTime::fromMSecsSinceEpoch(fileTime / kTicksPerMillisecond - kUnixEpochMilliseconds, QTimeZone::utc());
+  const QDateTime time = QDateTime::fromMSecsSinceEpoch(fse::FileTimeToUnixMilliseconds(fileTime), QTimeZone::utc());
   if (!time.isValid()) return tr("Unknown");
   // The long time format without its zone: the value carries none.
   const QLocale locale;

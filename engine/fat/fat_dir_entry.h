@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "common/read_stream.h"
 #include "fat/fat_quality.h"
-#include "records/fileSystemDLLHeader.h"
+#include "fsengine/fileSystemDLLHeader.h"
+#include "fsengine/read_stream.h"
 
 namespace fse {
 

@@ -106,6 +106,7 @@ std::optional<TShortDirRecord> DecodeShortRecord(ByteSpan record) {
   std::copy_n(record.begin(), 8, r.name.begin());
   std::copy_n(record.begin() + 8, 3, r.extension.begin());
   r.attributes = record[11];
+  r.createTenMs = record[13];
   r.createTime = ReadLEOr<std::uint16_t>(record, 14);
   r.createDate = ReadLEOr<std::uint16_t>(record, 16);
   r.accessDate = ReadLEOr<std::uint16_t>(record, 18);
@@ -122,8 +123,9 @@ bool IsLongNameEntry(ByteSpan record) {
 }
 
 bool IsValidDirEntry(const TShortDirRecord& record, bool strict, const TFatGeometry& geometry) {
-  return NamePasses(record.name, strict) && geometry.IsValidCluster(record.firstCluster) && record.attributes <= 0x3F &&
-         record.fileSize <= geometry.DataAreaBytes();
+  return NamePasses(record.name, strict) &&
+         (geometry.IsValidCluster(record.firstCluster) || (!strict && record.IsEmptyFile())) &&
+         record.attributes <= 0x3F && record.fileSize <= geometry.DataAreaBytes();
 }
 
 std::u16string ShortFileNameText(const TShortDirRecord& record) {
@@ -133,9 +135,11 @@ std::u16string ShortFileNameText(const TShortDirRecord& record) {
   return text;
 }
 
-std::int64_t DosDateTimeToFileTime(std::uint16_t date, std::uint16_t time) {
-  const CalendarTime calendar{
-      1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F, time >> 11, (time >> 5) & 0x3F, (time & 0x1F) * 2, 0};
+std::int64_t DosDateTimeToFileTime(std::uint16_t date, std::uint16_t time, std::uint8_t tenMs) {
+  const int steps = tenMs <= 199 ? tenMs : 0;
+  const CalendarTime calendar{1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F,
+                              time >> 11,         (time >> 5) & 0x3F, (time & 0x1F) * 2 + steps / 100,
+                              steps % 100 * 10};
   return CalendarToFileTime(calendar).value_or(0);
 }
 

@@ -15,6 +15,7 @@ namespace fse {
 
 inline constexpr std::size_t kDirRecordSize = 32;
 inline constexpr std::uint8_t kDeletedMark = 0xE5;
+inline constexpr std::uint8_t kAttrVolumeLabel = 0x08;
 inline constexpr std::uint8_t kAttrDirectory = 0x10;
 inline constexpr std::uint8_t kAttrLongName = 0x0F;
 
@@ -22,6 +23,7 @@ struct TShortDirRecord {
   std::array<std::uint8_t, 8> name{};
   std::array<std::uint8_t, 3> extension{};
   std::uint8_t attributes = 0;
+  std::uint8_t createTenMs = 0;  // 10-millisecond steps (0-199) on top of createTime
   std::uint16_t createTime = 0;
   std::uint16_t createDate = 0;
   std::uint16_t accessDate = 0;
@@ -32,6 +34,10 @@ struct TShortDirRecord {
 
   [[nodiscard]] bool IsDeleted() const { return name[0] == kDeletedMark; }
   [[nodiscard]] bool IsDirectory() const { return (attributes & kAttrDirectory) != 0; }
+  // A file of size 0 owns no cluster: its first cluster is 0.
+  [[nodiscard]] bool IsEmptyFile() const {
+    return firstCluster == 0 && fileSize == 0 && (attributes & (kAttrDirectory | kAttrVolumeLabel)) == 0;
+  }
   // "." or "..": they count for the walk but are never entries of their own.
   [[nodiscard]] bool IsDotRecord() const;
 };
@@ -41,8 +47,10 @@ struct TShortDirRecord {
 
 [[nodiscard]] bool IsLongNameEntry(ByteSpan record);
 
-// Whether a record can be a short-name record of this volume. The strict test of the deep scan takes only
-// full names of letters, digits and a few symbols, so that it finds lost records and not random bytes.
+// Whether a record can be a short-name record of this volume: a file or folder whose first cluster lies
+// in the data area, or an empty file. The strict test of the deep scan takes only full names of letters,
+// digits and a few symbols and a first cluster in the data area, so that it finds lost records and not
+// random bytes.
 [[nodiscard]] bool IsValidDirEntry(const TShortDirRecord& record, bool strict, const TFatGeometry& geometry);
 
 // The index of the first record from index on that is a long-name part or whose first three name bytes
@@ -53,8 +61,9 @@ struct TShortDirRecord {
 // The 8.3 name as text (Windows-1252), each part cut at a NUL byte and trimmed.
 [[nodiscard]] std::u16string ShortFileNameText(const TShortDirRecord& record);
 
-// A DOS date and time as local wall-clock FILETIME; 0 when they name no real instant.
-[[nodiscard]] std::int64_t DosDateTimeToFileTime(std::uint16_t date, std::uint16_t time);
+// A DOS date and time as local wall-clock FILETIME; 0 when they name no real instant. tenMs adds the
+// creation time's finer steps of 10 ms; a value over 199 is no such step and is left out.
+[[nodiscard]] std::int64_t DosDateTimeToFileTime(std::uint16_t date, std::uint16_t time, std::uint8_t tenMs = 0);
 
 // The long-name parts met since the last other record, in the order of the directory. A short record
 // takes its long name from the parts right in front of it, across sector and cluster boundaries.

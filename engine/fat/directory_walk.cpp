@@ -1,7 +1,8 @@
 // The directory walk: reads a directory chunk by chunk (a cluster at a time; the fixed root region of
 // FAT12/16 likewise), makes entries of its plausible records and walks each folder it meets at once.
-// Live directories follow their FAT chain; deleted ones are taken to be contiguous and end at the first
-// cluster in use again. Nested walks are kept on an explicit stack, so deep trees cannot exhaust the
+// Live directories follow their FAT chain. A deleted one starts at its first cluster, unless that is in
+// use again, and goes on cluster by cluster through the free clusters that read as directory records,
+// up to its end mark. Nested walks are kept on an explicit stack, so deep trees cannot exhaust the
 // program's stack.
 #include <algorithm>
 #include <string>
@@ -56,6 +57,7 @@ bool TFATVolume::BeginIteration(TDirectoryWalk& walk) {
     const bool scanned = IsSectorScanned(walk.cur) && (walk.deep || walk.cur != walk.dir->StartSector());
     MarkSectorScanned(walk.cur);
     walk.iterationCluster = FGeometry.SectorToCluster(walk.cur);
+    if (!walk.deep) FDirClusters.Claim(walk.iterationCluster);
     if (!SkipChunk(walk, scanned)) {
       ReadChunk(walk);
       return true;
@@ -68,6 +70,7 @@ bool TFATVolume::BeginIteration(TDirectoryWalk& walk) {
 
 bool TFATVolume::ContinueWalk(TDirectoryWalk& walk) {
   if (walk.deep) return true;
+  if (walk.dir->isDeleted() && !walk.fixedRoot) return ContinueDeletedWalk(walk);
   if (!walk.dir->isDeleted()) {
     if (walk.fixedRoot) {
       if (walk.cur >= FGeometry.RootDirStartSector + FGeometry.RootDirSectorCount) return false;
@@ -84,6 +87,16 @@ bool TFATVolume::ContinueWalk(TDirectoryWalk& walk) {
   return !walk.emptyChunk;
 }
 
+bool TFATVolume::ContinueDeletedWalk(TDirectoryWalk& walk) {
+  // Its clusters in between hold the data of its files, or other files' now; what a deleted folder
+  // grew into lies among the free clusters that read as directory records.
+  if (walk.emptyChunk || walk.sawEnd) return false;
+  const std::int64_t next = FDirClusters.NextContinuation(std::max(walk.iterationCluster, walk.furthestReference));
+  if (next == 0) return false;
+  walk.cur = FGeometry.ClusterToSector(next);
+  return true;
+}
+
 void TFATVolume::ReadChunk(TDirectoryWalk& walk) {
   const std::int64_t clusters = walk.deep ? 2000 : 1;
   const std::int64_t sectors = std::min(clusters * FGeometry.SectorsPerCluster, FScanEnd - walk.cur);
@@ -94,6 +107,8 @@ void TFATVolume::ReadChunk(TDirectoryWalk& walk) {
   walk.cur += sectors;
   walk.next = 0;
   walk.emptyChunk = true;
+  walk.sawEnd = !walk.deep && HoldsDirectoryEnd(walk.chunk);
+  walk.furthestReference = 0;
 }
 
 bool TFATVolume::ReadClusters(std::vector<std::uint8_t>& buffer, std::int64_t sectorCount, std::int64_t startSector) {
@@ -126,6 +141,7 @@ TFatDirEntry* TFATVolume::TakeRecord(TDirectoryWalk& walk) {
   if (decoded && IsValidDirEntry(*decoded, walk.deep, FGeometry)) {
     walk.emptyChunk = false;
     if (!decoded->IsDotRecord()) {
+      walk.furthestReference = std::max<std::int64_t>(walk.furthestReference, decoded->firstCluster);
       const std::int64_t sector = walk.chunkSector + static_cast<std::int64_t>(position / FGeometry.BytesPerSector);
       const auto offset = static_cast<std::int32_t>(position % FGeometry.BytesPerSector);
       made = MakeEntry(walk, *decoded, sector, offset);
@@ -155,7 +171,7 @@ TFatDirEntry* TFATVolume::MakeEntry(TDirectoryWalk& walk, const TShortDirRecord&
   e.FStartSector = FGeometry.ClusterToSector(record.firstCluster);
   e.FDeepScanFound = walk.deep;
   e.FDirect = direct;
-  e.FCreateTime = DosDateTimeToFileTime(record.createDate, record.createTime);
+  e.FCreateTime = DosDateTimeToFileTime(record.createDate, record.createTime, record.createTenMs);
   e.FAlteredTime = DosDateTimeToFileTime(record.writeDate, record.writeTime);
   e.FReadTime = DosDateTimeToFileTime(record.accessDate, 0);
   // Only the 0xE5 mark costs a name its first character; records that are deleted with their folder or

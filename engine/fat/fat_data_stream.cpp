@@ -12,7 +12,12 @@ std::int64_t TFATDataStream::Size() const {
 }
 
 std::int64_t TFATDataStream::ReadAt(std::int64_t position, std::span<std::uint8_t> out) {
-  const std::int64_t got = FEntry->isDeleted() ? ReadContiguous(position, out) : ReadChain(position, out);
+  std::int64_t got = 0;
+  if (!FEntry->isDeleted()) {
+    got = ReadChain(position, out);
+  } else {
+    got = FEntry->DeletedRuns().empty() ? ReadContiguous(position, out) : ReadRuns(position, out);
+  }
   if (got < static_cast<std::int64_t>(out.size())) NoteReadError();
   FEntry->Volume()->NoteDataRead(got);
   return got;
@@ -25,6 +30,30 @@ std::int64_t TFATDataStream::ReadContiguous(std::int64_t position, std::span<std
   const std::int64_t end = g.SectorCount * g.BytesPerSector;
   const std::int64_t wanted = std::clamp<std::int64_t>(end - start, 0, static_cast<std::int64_t>(out.size()));
   return static_cast<std::int64_t>(volume.ReadBytes(start, out.first(static_cast<std::size_t>(wanted))));
+}
+
+std::int64_t TFATDataStream::ReadRuns(std::int64_t position, std::span<std::uint8_t> out) {
+  const TFATVolume& volume = *FEntry->Volume();
+  const TFatGeometry& g = volume.Geometry();
+  const std::int64_t clusterBytes = g.BytesPerCluster;
+  const auto total = static_cast<std::int64_t>(out.size());
+  std::int64_t delivered = 0;
+  std::int64_t runStart = 0;  // byte position of the run's first cluster in the file
+  for (const TClusterRun& run : FEntry->DeletedRuns()) {
+    const std::int64_t runBytes = run.count * clusterBytes;
+    const std::int64_t at = position + delivered;
+    if (delivered < total && at < runStart + runBytes) {
+      const std::int64_t inRun = at - runStart;
+      const std::int64_t bytes = std::min(total - delivered, runBytes - inRun);
+      const std::int64_t offset = g.ClusterToSector(run.first) * g.BytesPerSector + inRun;
+      const auto got = static_cast<std::int64_t>(
+          volume.ReadBytes(offset, out.subspan(static_cast<std::size_t>(delivered), static_cast<std::size_t>(bytes))));
+      delivered += got;
+      if (got < bytes) break;
+    }
+    runStart += runBytes;
+  }
+  return delivered;
 }
 
 std::int64_t TFATDataStream::ClusterAt(std::int64_t index) {

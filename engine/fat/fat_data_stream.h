@@ -1,5 +1,6 @@
 // The read-only data stream of a FAT entry. A live entry's data follows its cluster chain; a deleted
-// entry's chain is gone, so its data is taken from the clusters that follow its first one.
+// entry's chain is gone, so its data is taken from the clusters that follow its first one, or from the
+// free ones among them where the entry was planned around clusters in use.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ class TFATDataStream : public TReadStream {
 
  private:
   std::int64_t ReadContiguous(std::int64_t position, std::span<std::uint8_t> out);
+  std::int64_t ReadRuns(std::int64_t position, std::span<std::uint8_t> out);
   std::int64_t ReadChain(std::int64_t position, std::span<std::uint8_t> out);
   // The cluster at that index of the chain (0 = the first), or 0 when the chain breaks before it.
   std::int64_t ClusterAt(std::int64_t index);

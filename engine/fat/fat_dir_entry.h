@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fat/fat_quality.h"
 #include "fsengine/fileSystemDLLHeader.h"
 #include "fsengine/read_stream.h"
 
@@ -41,6 +42,8 @@ class TFatDirEntry : public TStreamProvider {
   [[nodiscard]] PItemData Data() const { return FData; }
   [[nodiscard]] std::int64_t StartSector() const { return FStartSector; }
   [[nodiscard]] std::int64_t EntrySector() const { return FEntrySector; }
+  // Where a deleted file's data is taken from when it does not lie contiguously; empty otherwise.
+  [[nodiscard]] const std::vector<TClusterRun>& DeletedRuns() const { return FDeletedRuns; }
   [[nodiscard]] TCommonStream* CommonStream() { return &FCommonStream; }
   [[nodiscard]] const std::vector<std::unique_ptr<TFatDirEntry>>& Children() const { return FChildren; }
 
@@ -87,6 +90,7 @@ class TFatDirEntry : public TStreamProvider {
   PItemData FData = nullptr;
   std::int64_t FStartSector = 0;
   std::int64_t FEntrySector = 0;
+  std::vector<TClusterRun> FDeletedRuns;
   TCommonStream FCommonStream;
   bool FDirect = false;
   bool FHasFiles = false;

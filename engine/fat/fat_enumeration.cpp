@@ -1,5 +1,6 @@
-// Filtered listing of the entry tree as boundary records. Parent -1 lists the deep scan's finds, -2 every
-// deleted entry of the volume; any other parent is a folder identity.
+// Filtered listing of the entry tree as boundary records. Parent -1 lists what has no place in the tree
+// (the deep scan's finds and lost directory clusters), -2 every deleted entry of the volume, both
+// places; any other parent is a folder identity.
 #include <optional>
 
 #include "fat/fat_volume.h"
@@ -34,11 +35,15 @@ _EnumResult TFATVolume::StartEnumeration(PEnumOptions options) {
     options->eEnumType = FSE_SET_BIT(et_deleted);
     options->bRecurseFolders = 1;
   }
-  const bool special =
-      options->lParentFolderID == FSE_PARENT_WHOLE_VOLUME || options->lParentFolderID == FSE_PARENT_UNKNOWN_FILES;
-  const TFatDirEntry* start =
-      special ? FRootDir.get()
-              : FindEntry(options->lParentFolderID, static_cast<std::int32_t>(options->lParentFolderIDEx));
+  const bool wholeVolume = options->lParentFolderID == FSE_PARENT_WHOLE_VOLUME;
+  const TFatDirEntry* start = nullptr;
+  if (wholeVolume) {
+    start = FRootDir.get();
+  } else if (options->lParentFolderID == FSE_PARENT_UNKNOWN_FILES) {
+    start = FUnknownDir.get();
+  } else {
+    start = FindEntry(options->lParentFolderID, static_cast<std::int32_t>(options->lParentFolderIDEx));
+  }
   if (start == nullptr) {
     result.errorcode = kErrorParentNotFound;
     return result;
@@ -51,6 +56,7 @@ _EnumResult TFATVolume::StartEnumeration(PEnumOptions options) {
   }
   TEnumContext context{options, maskText.empty() || maskText == u"*" ? nullptr : &*mask};
   EnumerateChildren(*start, context, result);
+  if (wholeVolume && !context.cancelled) EnumerateChildren(*FUnknownDir, context, result);
   result.errorcode = context.cancelled ? kErrorCancelled : kErrorNone;
   return result;
 }
@@ -61,10 +67,6 @@ void TFATVolume::EnumerateChildren(const TFatDirEntry& dir, TEnumContext& contex
   const auto count = static_cast<std::int64_t>(children.size());
   for (std::int64_t i = 0; i < count && !context.cancelled; ++i) {
     TFatDirEntry& child = *children[static_cast<std::size_t>(i)];
-    if (options->lParentFolderID != FSE_PARENT_WHOLE_VOLUME &&
-        child.DeepScanFound() != (options->lParentFolderID == FSE_PARENT_UNKNOWN_FILES)) {
-      continue;
-    }
     if (options->bRecurseFolders != 0) {
       _EnumResult sub{};
       EnumerateChildren(child, context, sub);

@@ -3,6 +3,18 @@
 #include <algorithm>
 
 namespace fse {
+namespace {
+
+// A file written around others skips what they held; beyond this many used clusters (on top of four
+// per cluster of the file) the free ground found is no longer taken for its own.
+constexpr std::int64_t kMaxSkippedClusters = 1024;
+
+bool InUseNow(const TFatTable& fat, std::int64_t cluster) {
+  const std::uint32_t value = fat.GetFatEntry(cluster);
+  return value != 0 && value != kFatEndOfChain;
+}
+
+}  // namespace
 
 std::int32_t PercentHalfEven(std::int64_t part, std::int64_t whole) {
   const std::int64_t quotient = 100 * part / whole;
@@ -13,6 +25,7 @@ std::int32_t PercentHalfEven(std::int64_t part, std::int64_t whole) {
 
 std::int32_t DeletedFileQuality(const TFatTable& fat, const TFatGeometry& geometry, std::int64_t startSector,
                                 std::int64_t fileSize) {
+  if (fileSize == 0) return 100;
   const std::int64_t first = geometry.SectorToCluster(startSector);
   if (first >= geometry.ClusterEnd() || geometry.BytesPerCluster == 0) return 0;
   const std::int64_t count =
@@ -20,10 +33,38 @@ std::int32_t DeletedFileQuality(const TFatTable& fat, const TFatGeometry& geomet
   if (count <= 0) return 0;
   std::int64_t used = 0;
   for (std::int64_t c = first; c < first + count; ++c) {
-    const std::uint32_t value = fat.GetFatEntry(c);
-    if (value != 0 && value != kFatEndOfChain) ++used;
+    if (InUseNow(fat, c)) ++used;
   }
   return PercentHalfEven(count - used, count);
+}
+
+TDeletedFileLayout PlanDeletedFile(const TFatTable& fat, const TFatGeometry& geometry, std::int64_t startSector,
+                                   std::int64_t fileSize) {
+  TDeletedFileLayout layout{DeletedFileQuality(fat, geometry, startSector, fileSize), {}};
+  const std::int64_t first = geometry.SectorToCluster(startSector);
+  if (layout.quality == 100 || fileSize <= 0 || !geometry.IsValidCluster(first) || InUseNow(fat, first)) {
+    return layout;
+  }
+  const std::int64_t needed = (fileSize + geometry.BytesPerCluster - 1) / geometry.BytesPerCluster;
+  const std::int64_t maxSkipped = kMaxSkippedClusters + 4 * needed;
+  std::vector<TClusterRun> runs;
+  std::int64_t found = 0;
+  std::int64_t skipped = 0;
+  for (std::int64_t c = first; c < geometry.ClusterEnd() && found < needed && skipped <= maxSkipped; ++c) {
+    if (InUseNow(fat, c)) {
+      ++skipped;
+    } else if (!runs.empty() && runs.back().first + runs.back().count == c) {
+      ++runs.back().count;
+      ++found;
+    } else {
+      runs.push_back({c, 1});
+      ++found;
+    }
+  }
+  if (found < needed) return layout;
+  layout.quality = std::min<std::int32_t>(98, PercentHalfEven(needed, needed + skipped));
+  layout.runs = std::move(runs);
+  return layout;
 }
 
 }  // namespace fse

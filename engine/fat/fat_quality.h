@@ -1,8 +1,10 @@
-// How much of a deleted file can still be recovered: the share of the clusters it took (counted
-// contiguously from its first one) that the FAT marks free.
+// How much of a deleted file can still be recovered, and where its data is taken from: the clusters
+// that follow its first one, or, where clusters in use now interrupt them, the free clusters around
+// those (the way a file is written around others).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "fat/fat_geometry.h"
 #include "fat/fat_table.h"
@@ -12,9 +14,27 @@ namespace fse {
 // 100 * part / whole rounded to the nearest integer, halves to the even neighbour; whole > 0.
 [[nodiscard]] std::int32_t PercentHalfEven(std::int64_t part, std::int64_t whole);
 
-// 0..100. End-of-chain values count as free (on FAT32 only 0x0FFFFFF8 itself); clusters past the end
-// of the data area are not rated; a file without clusters rates 0.
+// 0..100: the share of the clusters from the first one on, as many as the size needs, that the FAT
+// marks free. End-of-chain values count as free (on FAT32 only 0x0FFFFFF8 itself); clusters past the
+// end of the data area are not rated; an empty file has nothing to lose and rates 100.
 [[nodiscard]] std::int32_t DeletedFileQuality(const TFatTable& fat, const TFatGeometry& geometry,
                                               std::int64_t startSector, std::int64_t fileSize);
+
+struct TClusterRun {
+  std::int64_t first = 0;
+  std::int64_t count = 0;
+};
+
+struct TDeletedFileLayout {
+  std::int32_t quality = 0;
+  // Empty: the data lies contiguously from the first cluster on.
+  std::vector<TClusterRun> runs;
+};
+
+// Contiguous where that fits. When clusters in use now interrupt the run and the free clusters that
+// follow the first one (skipping the used ones, within reach) hold the whole size, those are taken
+// instead; their order is a guess, so such a file rates at most 98.
+[[nodiscard]] TDeletedFileLayout PlanDeletedFile(const TFatTable& fat, const TFatGeometry& geometry,
+                                                 std::int64_t startSector, std::int64_t fileSize);
 
 }  // namespace fse

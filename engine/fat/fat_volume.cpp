@@ -22,7 +22,8 @@ std::uint64_t FatBytesNeeded(const TFatGeometry& g) {
 
 }  // namespace
 
-TFATVolume::TFATVolume() : FRootDir(std::make_unique<TFatDirEntry>(this)) {}
+TFATVolume::TFATVolume()
+    : FRootDir(std::make_unique<TFatDirEntry>(this)), FUnknownDir(std::make_unique<TFatDirEntry>(this)) {}
 
 TFATVolume::~TFATVolume() = default;
 
@@ -51,12 +52,17 @@ int TFATVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesuppo
   FillRoot();
   const bool rootUsable = CheckRoot();
   FisDeepScanning = false;
+  FindDirectoryClusters();
   ParseDirectory(FRootDir.get(), FGeometry.FixedRoot(), false);
+  CollectOrphans();
   if (extendedscan) {
     FisDeepScanning = true;
-    ParseDirectory(FRootDir.get(), FGeometry.FixedRoot(), true);
+    ParseDirectory(FUnknownDir.get(), FGeometry.FixedRoot(), true);
   }
+  RateOverlaps();
+  FDirClusters.Clear();
   FRootDir->ComputeFolderFigures();
+  FUnknownDir->ComputeFolderFigures();
   FRootEntry->lFolderBaseSize = FRootDir->FolderBaseSize();
   FRootEntry->lFolderTotalSize = FRootDir->FoldertotalSize();
   std::vector<std::uint8_t>().swap(FBitmap);
@@ -104,6 +110,7 @@ void TFATVolume::NoteEmptyRootOfUsedVolume() {
 void TFATVolume::ResetTree() {
   FEntryIndex.clear();
   FRootDir = std::make_unique<TFatDirEntry>(this);
+  FUnknownDir = std::make_unique<TFatDirEntry>(this);
   FMainFat = TFatTable();
 }
 
@@ -132,11 +139,20 @@ void TFATVolume::FillRoot() {
   root.FStartSector = FGeometry.RootDirStartSector;
   root.FFullPath = FRootString;
   root.FDirect = true;
+  TFatDirEntry& unknown = *FUnknownDir;
+  unknown.FisDirectory = true;
+  unknown.FEntrySector = FSE_PARENT_UNKNOWN_FILES;
+  unknown.FEntryOffset = 0;
+  unknown.FStartSector = FGeometry.RootDirStartSector;
+  unknown.FLongFilename = kUnknownFilesAndFolders;
+  unknown.TakePathFrom(root);
+  unknown.FDirect = true;
 }
 
 TFatDirEntry* TFATVolume::FindEntry(std::int64_t sector, std::int32_t offset) const {
   if (offset == -1) return sector == FRootDir->EntrySector() ? FRootDir.get() : nullptr;
-  if (offset < 0 || sector < 0) return nullptr;
+  if (sector == FUnknownDir->EntrySector() && offset == FUnknownDir->EntryOffset()) return FUnknownDir.get();
+  if ((offset < 0 && offset != kPlaceholderOffset) || sector < 0) return nullptr;
   const auto it = FEntryIndex.find(IdentityKey(sector, offset));
   return it == FEntryIndex.end() ? nullptr : it->second;
 }
@@ -166,8 +182,11 @@ void TFATVolume::MarkSectorScanned(std::int64_t sector) {
 }
 
 void TFATVolume::CalculateQuality(TFatDirEntry& entry) const {
-  entry.FQuality =
-      entry.isDeleted() ? DeletedFileQuality(FMainFat, FGeometry, entry.StartSector(), entry.FileSize()) : 100;
+  entry.FQuality = 100;
+  if (!entry.isDeleted()) return;
+  TDeletedFileLayout layout = PlanDeletedFile(FMainFat, FGeometry, entry.StartSector(), entry.FileSize());
+  entry.FQuality = layout.quality;
+  entry.FDeletedRuns = std::move(layout.runs);
 }
 
 bool TFATVolume::isFolderEmpty(PItemData entry) {
@@ -199,7 +218,7 @@ bool TFATVolume::PathToID(const std::u16string& path, std::int64_t& id, std::int
   if (path.empty()) return false;
   const bool folderOnly = path.size() > 3 && path.back() == u'\\';
   const std::u16string_view wanted = folderOnly ? std::u16string_view(path).substr(0, path.size() - 1) : path;
-  std::vector<const TFatDirEntry*> pending{FRootDir.get()};
+  std::vector<const TFatDirEntry*> pending{FUnknownDir.get(), FRootDir.get()};
   while (!pending.empty()) {
     const TFatDirEntry* entry = pending.back();
     pending.pop_back();

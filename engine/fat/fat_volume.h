@@ -16,6 +16,7 @@
 #include "common/save_target.h"
 #include "drive/DriveInfos.h"
 #include "fat/dir_record.h"
+#include "fat/directory_clusters.h"
 #include "fat/fat_dir_entry.h"
 #include "fat/fat_geometry.h"
 #include "fat/fat_table.h"
@@ -42,6 +43,9 @@ class TFATVolume : public TCommonVolume {
   [[nodiscard]] const TFatGeometry& Geometry() const { return FGeometry; }
   [[nodiscard]] const TFatTable& Fat() const { return FMainFat; }
   [[nodiscard]] TFatDirEntry* RootDir() const { return FRootDir.get(); }
+  // What has no place in the tree (the deep scan's finds, lost directory clusters): the folder of
+  // unknown files and folders, identity (-1, 0) like its boundary record.
+  [[nodiscard]] TFatDirEntry* UnknownDir() const { return FUnknownDir.get(); }
   // The entry of that identity (the sector and offset of its short record; the root is offset -1).
   [[nodiscard]] TFatDirEntry* FindEntry(std::int64_t sector, std::int32_t offset) const;
 
@@ -64,6 +68,11 @@ class TFATVolume : public TCommonVolume {
     std::vector<std::uint8_t> chunk;
     std::size_t next = 0;
     std::int64_t lastReport = 0;
+    // The chunk in hand holds the directory's end mark.
+    bool sawEnd = false;
+    // The highest first cluster that a record of the chunk in hand names: a folder grows after the data
+    // of the files it lists, so a deleted folder's next cluster lies beyond it.
+    std::int64_t furthestReference = 0;
     std::unordered_set<std::int64_t> visitedClusters;
     TLongNameCollector names;
   };
@@ -77,6 +86,10 @@ class TFATVolume : public TCommonVolume {
   static std::uint64_t IdentityKey(std::int64_t sector, std::int32_t offset) {
     return static_cast<std::uint64_t>(sector) << 16 | static_cast<std::uint16_t>(offset);
   }
+  // Placeholders of lost directory clusters have no record; their identity is their first sector with
+  // this offset.
+  static constexpr std::int32_t kPlaceholderOffset = -2;
+
   void ResetTree();
   void ReadMainFat();
   void FillRoot();
@@ -95,7 +108,16 @@ class TFATVolume : public TCommonVolume {
   TFatDirEntry* MakeEntry(TDirectoryWalk& walk, const TShortDirRecord& record, std::int64_t sector,
                           std::int32_t offset);
   void MoveEntry(TFatDirEntry* entry, TFatDirEntry* dir);
+  bool ContinueDeletedWalk(TDirectoryWalk& walk);
+
+  // Lost directory clusters (orphan_clusters.cpp).
+  void FindDirectoryClusters();
+  void CollectOrphans();
+  TFatDirEntry* MakePlaceholder(std::int64_t cluster);
   void CalculateQuality(TFatDirEntry& entry) const;
+  // Lowers the quality of deleted files whose clusters another deleted file or a directory cluster
+  // claims too (fat_overlaps.cpp).
+  void RateOverlaps();
   [[nodiscard]] bool IsSectorScanned(std::int64_t sector) const;
   void MarkSectorScanned(std::int64_t sector);
   // Reads sectorCount sectors from startSector into buffer (cut at the end of the volume); false when
@@ -118,6 +140,9 @@ class TFATVolume : public TCommonVolume {
   std::vector<std::uint8_t> FBitmap;
   bool FisDeepScanning = false;
   std::unique_ptr<TFatDirEntry> FRootDir;
+  std::unique_ptr<TFatDirEntry> FUnknownDir;
+  // Only while OpenVolume runs.
+  TDirectoryClusters FDirClusters;
   TFatGeometry FGeometry;
   // Where walks end: the volume's last sector, or the end of what the device really holds.
   std::int64_t FScanEnd = 0;

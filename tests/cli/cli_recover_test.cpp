@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <thread>
@@ -193,6 +194,41 @@ TEST(CliRecover, DestinationOnTheScannedVolumeIsRefused) {
   }
   testsupport::RunCommand({"losetup", "-d", device});
   if (!mounted) GTEST_SKIP() << "ntfs-3g could not mount " << device;
+}
+
+}  // namespace
+
+namespace {
+
+// After a quick format the old folders are lost directory clusters: listed below "Unknown Files and
+// Folders" with a folder text that is their path's folder, and `cat`/`recover` take the path shown.
+TEST(CliCat, LostFatEntriesAreReachedByThePathTheListingShows) {
+  REQUIRE_FIXTURE(image, "fat32-reformatted");
+  std::map<std::string, std::string> deleted;  // sha256 -> manifest path
+  for (const auto& row : clitest::DeletedWithContent("fat32-reformatted")) deleted[row.sha256] = row.path;
+  const auto listing = RunCli({"ls", image.string(), "--deleted", "-r", "--format", "csv"});
+  ASSERT_EQ(listing.exitCode, 0) << listing.err;
+  int checked = 0;
+  for (const auto& row : clitest::ParseCsv(listing.out)) {
+    const std::string& path = row.at("path");
+    if (path.find(":\\Unknown Files and Folders\\") == std::string::npos) continue;
+    EXPECT_EQ(row.at("folder"), path.substr(0, path.rfind('\\'))) << path;
+    if (row.at("type") != "file" || row.at("quality") != "100") continue;
+    const auto cat = RunCli({"cat", image.string(), path});
+    ASSERT_EQ(cat.exitCode, 0) << path << cat.err;
+    const std::string sha =
+        testsupport::Sha256Hex(std::span(reinterpret_cast<const std::uint8_t*>(cat.out.data()), cat.out.size()));
+    EXPECT_EQ(deleted.count(sha), 1u) << path << " gives bytes of no deleted original";
+    ++checked;
+  }
+  EXPECT_GE(checked, 8) << "the files of the formatted tree whose clusters are still free";
+  const auto out = testsupport::ScratchDir("cli-recover-lost");
+  const auto lost =
+      clitest::ParseCsv(RunCli({"ls", image.string(), "Unknown Files and Folders", "--format", "csv"}).out);
+  ASSERT_FALSE(lost.empty());
+  const auto run = RunCli({"recover", image.string(), lost.front().at("path"), "--to", out.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  for (const auto& sha : HashesBelow(out)) EXPECT_EQ(deleted.count(sha), 1u) << sha;
 }
 
 }  // namespace

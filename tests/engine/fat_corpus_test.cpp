@@ -66,6 +66,22 @@ std::multimap<std::string, Row> FlsRows(const std::filesystem::path& image, cons
   return rows;
 }
 
+// The names TSK lists under $OrphanFiles: deleted records it finds in directory clusters that no folder of
+// its walk reaches. Deleted folders that we read on through such clusters list them in their real folder.
+std::set<std::string> TskOrphanNames(const std::filesystem::path& image, const std::string& fsType) {
+  std::vector<std::string> argv{"fls", "-r", "-p"};
+  if (!fsType.empty()) argv.insert(argv.end(), {"-f", fsType});
+  argv.push_back(image.string());
+  std::set<std::string> names;
+  std::stringstream lines(testsupport::RunCommand(argv).output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t at = line.find("\t$OrphanFiles/");
+    if (at != std::string::npos) names.insert(Lower(line.substr(line.rfind('/') + 1)));
+  }
+  return names;
+}
+
 std::multimap<std::string, Row> OurRows(fse::TFATVolume& volume, bool cutLikeTsk) {
   std::multimap<std::string, Row> rows;
   for (const PItemData item : fattest::ListTree(volume)) {
@@ -98,10 +114,8 @@ TEST_P(FatCorpus, ListingAgreesWithFls) {
   auto ours = OurRows(*volume, c.tskCutsLongNames);
   for (auto it = tsk.begin(); it != tsk.end();) {
     auto match = ours.find(it->first);
-    // Empty files own no cluster, so their records fail the plausibility test: by design never listed.
-    const bool emptyFile = !it->second.directory && it->second.size == 0;
     if (match == ours.end()) {
-      EXPECT_TRUE(emptyFile || c.onlyTsk.count(it->first) != 0) << "only TSK lists " << it->first;
+      EXPECT_TRUE(c.onlyTsk.count(it->first) != 0) << "only TSK lists " << it->first;
     } else {
       EXPECT_EQ(match->second.directory, it->second.directory) << it->first;
       EXPECT_EQ(match->second.deleted, it->second.deleted) << it->first;
@@ -112,7 +126,11 @@ TEST_P(FatCorpus, ListingAgreesWithFls) {
     }
     it = tsk.erase(it);
   }
-  for (const auto& [path, row] : ours) EXPECT_TRUE(c.onlyOurs.count(path) != 0) << "only we list " << path;
+  const std::set<std::string> tskOrphans = TskOrphanNames(image, c.fsType);
+  for (const auto& [path, row] : ours) {
+    const bool tskOrphan = row.deleted && tskOrphans.count(path.substr(path.rfind('/') + 1)) != 0;
+    EXPECT_TRUE(tskOrphan || c.onlyOurs.count(path) != 0) << "only we list " << path;
+  }
 }
 
 std::string StreamSha256(PItemData item) {
@@ -194,7 +212,8 @@ TEST(FatCorpusTimes, WallClockTimesAreNotShifted) {
   ASSERT_NE(winter, nullptr);
   ASSERT_NE(summer, nullptr);
   EXPECT_EQ(fse::FileTimeToIsoString(winter->lModifiedTime), "2004-01-01 14:00:02");
-  EXPECT_EQ(fse::FileTimeToIsoString(winter->lCreateTime), "2004-01-01 14:00:00");
+  // Its creation time's 10-ms byte (100 or more) carries over into the next second, as Windows and TSK show.
+  EXPECT_EQ(fse::FileTimeToIsoString(winter->lCreateTime), "2004-01-01 14:00:01");
   EXPECT_EQ(fse::FileTimeToIsoString(summer->lModifiedTime), "2004-06-01 15:00:04");
   EXPECT_EQ(fse::FileTimeToIsoString(summer->lLastReadTime), "2004-06-01 00:00:00");
 }

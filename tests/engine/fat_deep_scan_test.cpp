@@ -28,6 +28,9 @@ std::string Sha256Of(const std::string& text) {
   return testsupport::Sha256Hex(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+constexpr const char* kFormattedReport = "quarterly figures, kept in a folder the format forgot\n";
+constexpr const char* kFormattedDeep = "two levels down\n";
+
 // A FAT32 volume with \Projects\ARCHIVE1\{report.txt, SUBDIR99\deep.txt}, quick-formatted again.
 class FatDeepScanFormatted : public ::testing::Test {
  protected:
@@ -43,46 +46,61 @@ class FatDeepScanFormatted : public ::testing::Test {
         "mcopy -i \"$0\" \"$1/report.txt\" ::/Projects/ARCHIVE1/; "
         "mcopy -i \"$0\" \"$1/deep.txt\" ::/Projects/ARCHIVE1/SUBDIR99/; "
         "mkfs.fat -F 32 -s 1 \"$0\" >/dev/null";
-    ASSERT_EQ(testsupport::RunCommand({"sh", "-c", script, image_.string(), work_.string(), kReport, kDeep}).exitCode,
-              0);
+    ASSERT_EQ(
+        testsupport::RunCommand({"sh", "-c", script, image_.string(), work_.string(), kFormattedReport, kFormattedDeep})
+            .exitCode,
+        0);
   }
 
-  static constexpr const char* kReport = "quarterly figures, kept in a folder the format forgot\n";
-  static constexpr const char* kDeep = "two levels down\n";
   fs::path work_;
   fs::path image_;
 };
 
-TEST_F(FatDeepScanFormatted, NormalScanFindsNothing) {
-  auto volume = OpenImage(image_);
-  EXPECT_TRUE(fattest::ListTree(*volume).empty());
-  EXPECT_TRUE(Enumerate(*volume, Options(-1, -1, true)).empty());
+std::string Name(PItemData item) {
+  return fattest::Utf8(item->strFileName);
 }
 
-TEST_F(FatDeepScanFormatted, DeepScanFindsTheLostFolderAndItsContents) {
-  auto volume = OpenImage(image_, true);
-  EXPECT_TRUE(fattest::ListTree(*volume).empty()) << "deep finds stay out of the root's own listing";
-  const auto lost = Enumerate(*volume, Options(-1, -1, false));
+// The old folders' clusters are free and read as directory records: the normal scan gives them back
+// below the folder of unknown files and folders, the nameless top one as "Unknown Folder (cluster)".
+void ExpectLostTree(fse::TFATVolume& volume) {
+  EXPECT_TRUE(fattest::ListTree(volume).empty()) << "nothing of it belongs to the new root";
+  const auto lost = Enumerate(volume, Options(-1, -1, false));
   ASSERT_EQ(lost.size(), 1u);
-  const PItemData archive = lost[0];
-  EXPECT_EQ(fattest::Utf8(archive->strFileName), "ARCHIVE1");
-  EXPECT_TRUE(archive->bisDirectory && archive->bisDeleted);
-  // Listed under the unknown-files folder, but its record names the root as its parent.
-  EXPECT_EQ(+archive->lParentFolderID, +volume->RootEntry()->lEntryID);
-  EXPECT_EQ(+archive->lParentFolderIDEx, -1);
-
+  EXPECT_TRUE(Name(lost[0]).starts_with("Unknown Folder (")) << Name(lost[0]);
+  EXPECT_TRUE(lost[0]->bisDirectory && lost[0]->bisDeleted);
+  EXPECT_EQ(+lost[0]->lParentFolderID, FSE_PARENT_UNKNOWN_FILES);
+  EXPECT_EQ(+lost[0]->lParentFolderIDEx, +volume.UnknownFilesAndFolders()->lEntryIDEx);
   std::map<std::string, PItemData> contents;
-  for (const PItemData item : Enumerate(*volume, Options(archive->lEntryID, archive->lEntryIDEx, true))) {
+  for (const PItemData item : Enumerate(volume, Options(-1, -1, true))) {
     EXPECT_TRUE(item->bisDeleted) << fattest::RelativePath(item);
-    contents[fattest::RelativePath(item)] = item;
+    const std::string path = fattest::RelativePath(item);
+    contents[path.substr(path.find("/ARCHIVE1") + 1)] = item;
   }
-  ASSERT_EQ(contents.size(), 3u);
+  ASSERT_EQ(contents.size(), 5u) << "the placeholder, ARCHIVE1, SUBDIR99 and two files, each once";
   ASSERT_EQ(contents.count("ARCHIVE1/REPORT.TXT"), 1u);
   ASSERT_EQ(contents.count("ARCHIVE1/SUBDIR99/DEEP.TXT"), 1u);
-  EXPECT_EQ(contents.count("ARCHIVE1/SUBDIR99"), 1u);
-  EXPECT_EQ(StreamSha256(contents["ARCHIVE1/REPORT.TXT"]), Sha256Of(kReport));
-  EXPECT_EQ(StreamSha256(contents["ARCHIVE1/SUBDIR99/DEEP.TXT"]), Sha256Of(kDeep));
+  EXPECT_EQ(StreamSha256(contents["ARCHIVE1/REPORT.TXT"]), Sha256Of(kFormattedReport));
+  EXPECT_EQ(StreamSha256(contents["ARCHIVE1/SUBDIR99/DEEP.TXT"]), Sha256Of(kFormattedDeep));
   EXPECT_EQ(+contents["ARCHIVE1/REPORT.TXT"]->wQuality, 100);
+  // The path a listing shows leads back to the entry.
+  const PItemData deep = contents["ARCHIVE1/SUBDIR99/DEEP.TXT"];
+  const std::u16string shown = deep->strFullPath;
+  EXPECT_TRUE(shown.find(u":\\Unknown Files and Folders\\Unknown Folder (") != std::u16string::npos);
+  std::int64_t id = 0;
+  std::int64_t idx = 0;
+  ASSERT_TRUE(volume.PathToID(shown, id, idx));
+  EXPECT_EQ(id, +deep->lEntryID);
+  EXPECT_EQ(idx, +deep->lEntryIDEx);
+}
+
+TEST_F(FatDeepScanFormatted, NormalScanGivesBackTheLostFoldersOutsideTheTree) {
+  auto volume = OpenImage(image_);
+  ExpectLostTree(*volume);
+}
+
+TEST_F(FatDeepScanFormatted, DeepScanMakesNothingTwice) {
+  auto volume = OpenImage(image_, true);
+  ExpectLostTree(*volume);
 }
 
 struct ProgressCount {
@@ -114,21 +132,18 @@ TEST_F(FatDeepScanFormatted, ProgressRunsOverTheDataAreaAndAStopEndsThePass) {
     volume.SetCallBackUserData(nullptr);
     const auto& g = volume.Geometry();
     EXPECT_EQ(count.total, static_cast<std::int64_t>(g.ClusterCount) * g.BytesPerCluster);
-    if (stop) {
-      EXPECT_EQ(count.calls, 1);
-      EXPECT_TRUE(Enumerate(volume, Options(-1, -1, false)).empty());
-    } else {
-      EXPECT_GT(count.calls, 1);
-      EXPECT_EQ(Enumerate(volume, Options(-1, -1, false)).size(), 1u);
-    }
+    EXPECT_EQ(count.calls > 1, !stop);
+    EXPECT_EQ(Enumerate(volume, Options(-1, -1, false)).size(), 1u) << "the normal scan's finds stay";
   }
 }
 
 TEST(FatDeepScan, ReformattedFixtureGivesBackAnEightCharacterName) {
   REQUIRE_FIXTURE(image, "fat32-reformatted");
   auto volume = OpenImage(image, true);
-  const auto lost = Enumerate(*volume, Options(-1, -1, true));
-  const PItemData jpeg = fattest::FindByPath(lost, "IMG_1001.JPG");
+  PItemData jpeg = nullptr;
+  for (const PItemData item : Enumerate(*volume, Options(-1, -1, true))) {
+    if (Name(item) == "IMG_1001.JPG") jpeg = item;
+  }
   ASSERT_NE(jpeg, nullptr);
   for (const auto& row : testsupport::LoadManifest("fat32-reformatted")) {
     if (row.path == "\\Photos\\2021\\IMG_1001.JPG") {

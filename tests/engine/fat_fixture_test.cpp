@@ -66,11 +66,6 @@ TEST_P(FatFixture, EveryManifestRowIsFoundWithItsContent) {
   ASSERT_FALSE(rows.empty());
   for (const auto& [path, row] : rows) {
     const auto found = ours.find(ExpectedPath(path, rows));
-    if (row.HasNote("empty")) {
-      // Empty files own no cluster; their records fail the plausibility test by design.
-      EXPECT_EQ(found, ours.end()) << path;
-      continue;
-    }
     if (row.state == "overwritten") {
       // Its record may be gone too. The FAT tells only of clusters in use again: files overwritten by a
       // file that was deleted in turn look untouched to it.

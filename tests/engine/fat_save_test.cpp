@@ -106,8 +106,10 @@ TEST(FatSave, FolderWithDeletedOnlyWritesDeletedFilesAndTheFoldersToThem) {
   volume->SetCallBackUserData(&log);
   const fs::path target = testsupport::ScratchDir("fat-save-deleted");
   EXPECT_EQ(volume->RecycleEntry(docs, target.u16string(), false), 6000 + 4500 + 3500);
-  const std::map<std::string, std::uintmax_t> expected = {
-      {"Docs/_ETTER.TXT", 6000}, {"Docs/Meeting Minutes 2023.txt", 4500}, {"Docs/2023/Q2/_RAFT.TXT", 3500}};
+  const std::map<std::string, std::uintmax_t> expected = {{"Docs/_ETTER.TXT", 6000},
+                                                          {"Docs/Meeting Minutes 2023.txt", 4500},
+                                                          {"Docs/2023/Q2/_RAFT.TXT", 3500},
+                                                          {"Docs/empty-old.txt", 0}};
   EXPECT_EQ(FilesBelow(target), expected);
   EXPECT_FALSE(fs::exists(target / "Docs" / "2023" / "Q1"));
   // Byte progress runs against the size of the whole save and ends there.
@@ -180,7 +182,7 @@ TEST(FatSave, FileThatCannotBeCreatedIsReportedAndTheSaveGoesOn) {
     saved += r.status == fse::kProgressFileSaved ? 1 : 0;
   }
   EXPECT_EQ(failures, 1);
-  EXPECT_EQ(saved, 2);
+  EXPECT_EQ(saved, 3) << "two files and an empty one";
 }
 
 TEST(FatSave, StopFromTheCallerEndsTheSave) {

@@ -81,7 +81,11 @@ TEST(FatDirRecord, PlausibilityNormalAndStrict) {
                    "BCDEFGHTXT",
                    0x20, 5, 1000),
        false, false},
-      {"empty file, cluster 0", ShortRecord("EMPTY   TXT", 0x20, 0, 0), false, false},
+      {"empty file, cluster 0", ShortRecord("EMPTY   TXT", 0x20, 0, 0), true, false},
+      {"empty file, full name", ShortRecord("EMPTYSETTXT", 0x20, 0, 0), true, false},
+      {"cluster 0 with a size", ShortRecord("SIZED   TXT", 0x20, 0, 10), false, false},
+      {"folder at cluster 0", ShortRecord("FOLDER     ", 0x10, 0, 0), false, false},
+      {"volume label", ShortRecord("LABEL      ", 0x08, 0, 0), false, false},
       {"cluster 1", ShortRecord("ONE     TXT", 0x20, 1, 10), false, false},
       {"last data cluster", ShortRecord("LASTCLUSTXT", 0x20, 1001, 10), true, true},
       {"past the data area", ShortRecord("PASTENDSTXT", 0x20, 1002, 10), false, false},
@@ -163,6 +167,12 @@ TEST(FatDirRecord, DosTimes) {
   EXPECT_EQ(DosDateTimeToFileTime(0, 0), 0) << "day 0 of month 0";
   EXPECT_EQ(DosDateTimeToFileTime(date, 24 << 11), 0) << "hour 24";
   EXPECT_EQ(DosDateTimeToFileTime((2001 - 1980) << 9 | 2 << 5 | 29, 0), 0) << "29 February 2001";
+  // The creation time's byte of 10-ms steps: 199 is 1.99 s more; above 199 it is no such step.
+  const std::int64_t base = DosDateTimeToFileTime(date, time);
+  EXPECT_EQ(DosDateTimeToFileTime(date, time, 65), base + 6'500'000);
+  EXPECT_EQ(DosDateTimeToFileTime(date, time, 199), base + 19'900'000);
+  EXPECT_EQ(FileTimeToIsoString(DosDateTimeToFileTime(date, time, 199)), "2004-06-01 15:00:05");
+  EXPECT_EQ(DosDateTimeToFileTime(date, time, 200), base);
 }
 
 TEST(FatQuality, Rounding) {
@@ -192,7 +202,7 @@ TEST(FatQuality, DeletedFileRatesTheFreeShareOfItsClusters) {
   EXPECT_EQ(DeletedFileQuality(fat, g, sectorOf(5), 8 * 512), 62) << "3 of 8 in use: 5, 6, 9 (62.5)";
   EXPECT_EQ(DeletedFileQuality(fat, g, sectorOf(8), 512), 100) << "0x0FFFFFF8 counts as free";
   EXPECT_EQ(DeletedFileQuality(fat, g, sectorOf(9), 512), 0) << "0x0FFFFFFF counts as used";
-  EXPECT_EQ(DeletedFileQuality(fat, g, sectorOf(10), 0), 0) << "no clusters";
+  EXPECT_EQ(DeletedFileQuality(fat, g, sectorOf(10), 0), 100) << "an empty file has nothing to lose";
   EXPECT_EQ(DeletedFileQuality(fat, g, sectorOf(20), 100 * 512), 100) << "rated over clusters 20 and 21 only";
   EXPECT_EQ(DeletedFileQuality(fat, g, sectorOf(22), 512), 0) << "past the data area";
 

@@ -1,0 +1,84 @@
+// Deleted files whose clusters overlap: the FAT cannot say which of them held the clusters last, so
+// neither is sure to read right. The same holds for a deleted file whose clusters read as directory
+// records. Such files rate by the share of their clusters nobody else claims, and never 99 or more.
+#include <algorithm>
+#include <unordered_map>
+
+#include "fat/fat_volume.h"
+
+namespace fse {
+namespace {
+
+struct Span {
+  std::int64_t first = 0;
+  std::int64_t end = 0;  // one past the last cluster
+  TFatDirEntry* entry = nullptr;
+};
+
+void AddSpans(TFatDirEntry& entry, const TFatGeometry& g, std::vector<Span>& spans) {
+  if (!entry.DeletedRuns().empty()) {
+    for (const TClusterRun& run : entry.DeletedRuns()) spans.push_back({run.first, run.first + run.count, &entry});
+    return;
+  }
+  const std::int64_t first = g.SectorToCluster(entry.StartSector());
+  if (!g.IsValidCluster(first)) return;
+  const std::int64_t count = (entry.FileSize() + g.BytesPerCluster - 1) / g.BytesPerCluster;
+  spans.push_back({first, std::min(first + count, g.ClusterEnd()), &entry});
+}
+
+// For each file, how many of its clusters another file's span or a directory cluster claims too.
+std::unordered_map<TFatDirEntry*, std::int64_t> SharedClusters(
+    std::vector<Span> spans, const std::vector<TDirectoryClusters::Item>& directories) {
+  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.first < b.first; });
+  const auto clusterOf = [](const TDirectoryClusters::Item& item, std::int64_t c) { return item.cluster < c; };
+  std::unordered_map<TFatDirEntry*, std::int64_t> shared;
+  std::int64_t reach = 0;  // the furthest end of the spans that start before
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const Span& s = spans[i];
+    const std::int64_t leftEnd = std::clamp(reach, s.first, s.end);
+    const std::int64_t rightStart = i + 1 < spans.size() ? std::clamp(spans[i + 1].first, s.first, s.end) : s.end;
+    std::int64_t covered = leftEnd >= rightStart ? s.end - s.first : (leftEnd - s.first) + (s.end - rightStart);
+    const auto low = std::lower_bound(directories.begin(), directories.end(), s.first, clusterOf);
+    const auto high = std::lower_bound(low, directories.end(), s.end, clusterOf);
+    covered = std::min(covered + (high - low), s.end - s.first);
+    if (covered > 0) shared[s.entry] += covered;
+    reach = std::max(reach, s.end);
+  }
+  return shared;
+}
+
+}  // namespace
+
+void TFATVolume::RateOverlaps() {
+  if (FGeometry.BytesPerCluster == 0) return;
+  std::vector<Span> spans;
+  std::vector<TFatDirEntry*> pending{FRootDir.get(), FUnknownDir.get()};
+  while (!pending.empty()) {
+    TFatDirEntry* dir = pending.back();
+    pending.pop_back();
+    for (const auto& child : dir->Children()) {
+      if (child->isDirectory()) {
+        pending.push_back(child.get());
+      } else if (child->isDeleted() && child->FileSize() > 0) {
+        AddSpans(*child, FGeometry, spans);
+      }
+    }
+  }
+  std::unordered_map<TFatDirEntry*, std::int64_t> shared = SharedClusters(spans, FDirClusters.Items());
+  // A file that shares clusters may have been written around the other one: it then reached as many
+  // clusters further, and whoever lies there is in doubt too.
+  for (Span& s : spans) {
+    const auto it = shared.find(s.entry);
+    if (it != shared.end()) s.end = std::min(s.end + it->second, FGeometry.ClusterEnd());
+  }
+  for (const auto& [entry, clusters] : SharedClusters(spans, FDirClusters.Items())) {
+    shared[entry] = std::max(shared[entry], clusters);
+  }
+  for (const auto& [entry, clusters] : shared) {
+    const std::int64_t count = (entry->FileSize() + FGeometry.BytesPerCluster - 1) / FGeometry.BytesPerCluster;
+    const std::int32_t share = PercentHalfEven(std::max<std::int64_t>(0, count - clusters), count);
+    entry->FQuality = std::min({entry->FQuality, share, 98});
+  }
+}
+
+}  // namespace fse

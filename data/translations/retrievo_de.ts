@@ -94,20 +94,16 @@
     </message>
 </context>
 <context>
-    <name>TRetrievoProgram</name>
+    <name>TProgramStart</name>
     <message>
-        <source>This application requires Administrator Privileges!</source>
-        <translation>Dieses Programm benötigt Administratorrechte!</translation>
+        <source>Error</source>
+        <translation>Fehler</translation>
     </message>
     <message>
         <source>The file-system library could not be loaded:
 %1</source>
         <translation>Die Dateisystem-Bibliothek konnte nicht geladen werden:
 %1</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Fehler</translation>
     </message>
     <message>
         <source>Warning</source>
@@ -118,6 +114,13 @@
 %2</source>
         <translation>Die Abbilddatei %1 kann nicht durchsucht werden:
 %2</translation>
+    </message>
+</context>
+<context>
+    <name>TRetrievoProgram</name>
+    <message>
+        <source>This application requires Administrator Privileges!</source>
+        <translation>Dieses Programm benötigt Administratorrechte!</translation>
     </message>
 </context>
 <context>

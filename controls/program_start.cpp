@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -21,6 +22,12 @@ class TProgramStart {
 };
 
 }  // namespace
+
+void ChooseIconTheme() {
+  if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+  }
+}
 
 bool IsAdministrator() {
   return geteuid() == 0;

@@ -9,6 +9,8 @@
 
 namespace program_start {
 
+// File-type icons come from the icon theme; a session without one (root, a bare X server) gets Adwaita.
+void ChooseIconTheme();
 // Raw devices need root: both programs refuse to start without it.
 bool IsAdministrator();
 // A start-up failure in a message box, and on the terminal where a start from a shell looks.

@@ -1,7 +1,6 @@
 #include "retrievo_program.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLibraryInfo>
 
 #include "help.h"
@@ -19,10 +18,7 @@ TRetrievoProgram::TRetrievoProgram(QString libraryPath) : FLibraryPath(std::move
 TRetrievoProgram::~TRetrievoProgram() = default;
 
 int TRetrievoProgram::Start(const QStringList& arguments) {
-  // File-type icons come from the icon theme; a session without one (root, a bare X server) gets Adwaita.
-  if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
-    QIcon::setThemeName(QStringLiteral("Adwaita"));
-  }
+  program_start::ChooseIconTheme();
   FLibrary = program_start::LoadLibrary(FLibraryPath);
   if (FLibrary == nullptr) return 1;
   FConfig.LoadFromRegistry();

@@ -112,6 +112,7 @@ TfmUndeleteMain::TfmUndeleteMain(const fse::FileSystemLibrary* library, TfmNewSc
     Search();
   });
   resize(1000, 640);
+  CenterOnScreen();
 }
 
 TfmUndeleteMain::~TfmUndeleteMain() {

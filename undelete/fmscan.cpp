@@ -126,6 +126,7 @@ QWidget* TfmNewScan::MakeScanPage() {
 
 void TfmNewScan::Open() {
   FormShow();
+  CenterOnScreen();
   show();
   raise();
   activateWindow();

@@ -1,7 +1,6 @@
 #include "undelete_program.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include "help.h"
 #include "language_choice.h"
@@ -12,10 +11,7 @@ TUndeleteProgram::TUndeleteProgram(QString libraryPath) : FLibraryPath(std::move
 TUndeleteProgram::~TUndeleteProgram() = default;
 
 int TUndeleteProgram::Start(const QStringList& arguments) {
-  // File-type icons come from the icon theme; a session without one (root, a bare X server) gets Adwaita.
-  if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
-    QIcon::setThemeName(QStringLiteral("Adwaita"));
-  }
+  program_start::ChooseIconTheme();
   FLibrary = program_start::LoadLibrary(FLibraryPath);
   if (FLibrary == nullptr) return 1;
   LoadLanguage();

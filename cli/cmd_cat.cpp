@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "commands.h"
-#include "common/read_stream.h"
 #include "entries.h"
 #include "exit_codes.h"
+#include "fsengine/read_stream.h"
 #include "progress.h"
 #include "text.h"
 #include "volume.h"

@@ -5,6 +5,7 @@
 #include "entries.h"
 #include "exit_codes.h"
 #include "filters.h"
+#include "fsengine/error_codes.h"
 #include "library.h"
 #include "output.h"
 #include "text.h"
@@ -69,12 +70,13 @@ int RunList(const Arguments& args) {
   if (WholeVolumeDeleted(filter.options, folderGiven)) filter.options.lParentFolderID = FSE_PARENT_WHOLE_VOLUME;
   const Listing listing = Enumerate(volume, filter.options);
   const int code = listing.result.errorcode;
-  if (code == 11) throw UsageError("--mask: " + ErrorText(code) + " (close every [ with ])");
-  if (code != 0 && code != 10) throw SourceError("cannot list the folder: " + ErrorText(code));
+  if (code == fse::kErrorInvalidMask) throw UsageError("--mask: " + ErrorText(code) + " (close every [ with ])");
+  if (code != fse::kErrorNone && code != fse::kErrorCancelled)
+    throw SourceError("cannot list the folder: " + ErrorText(code));
   for (const PItemData entry : listing.entries) writer->Write(EntryRow(*entry));
   writer->Finish();
   if (format == "table") PrintSummary(listing.result);
-  return code == 10 ? kExitCancelled : kExitOk;
+  return code == fse::kErrorCancelled ? kExitCancelled : kExitOk;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "entries.h"
 #include "exit_codes.h"
+#include "fsengine/error_codes.h"
 #include "library.h"
 #include "progress.h"
 #include "text.h"
@@ -65,7 +66,7 @@ bool Save(const Volume& volume, PItemData entry, const std::string& destination,
   const int code = Library().SaveEntry(volume.Handle(), entry, Utf16(destination).c_str(), deletedOnly ? 1 : 0,
                                        &OnSaveProgress, &progress);
   progress.bar.Clear();
-  if (code == 10 || Interrupted()) return false;
+  if (code == fse::kErrorCancelled || Interrupted()) return false;
   if (code != 0 && progress.failures.size() == failuresBefore)
     progress.failures.push_back({Utf8(entry->strFullPath), ErrorText(code)});
   return true;

@@ -2,14 +2,13 @@
 
 #include "commands.h"
 #include "exit_codes.h"
+#include "fsengine/error_codes.h"
 #include "library.h"
 #include "text.h"
 #include "volume.h"
 
 namespace cli {
 namespace {
-
-constexpr int kErrorSectorCorrupt = 9;
 
 std::string FileSystemOf(char16 letter) {
   _DriveDescription description{};
@@ -33,7 +32,7 @@ int RunScan(const Arguments& args) {
     std::fprintf(stderr, "retrievo-cli: scan stopped; the counts cover what was read until then\n");
     return kExitCancelled;
   }
-  if (result.errorcode == kErrorSectorCorrupt) {
+  if (result.errorcode == fse::kErrorSectorCorrupt) {
     std::fprintf(stderr, "retrievo-cli: some records of the volume are damaged and were left out\n");
     return kExitPartial;
   }

@@ -5,8 +5,9 @@
 #include <tuple>
 
 #include "arguments.h"
+#include "fsengine/error_codes.h"
+#include "fsengine/wide_string.h"
 #include "library.h"
-#include "platform/wide_string.h"
 #include "progress.h"
 #include "text.h"
 
@@ -48,7 +49,7 @@ std::vector<PItemData> Children(const Volume& volume, const FolderRef& folder, b
   _EnumOptions options = PlainOptions(folder);
   options.enumalternatedatastreams = streams ? 1 : 0;
   Listing listing = Enumerate(volume, options);
-  if (listing.result.errorcode != 0 && listing.result.errorcode != 10) {
+  if (listing.result.errorcode != fse::kErrorNone && listing.result.errorcode != fse::kErrorCancelled) {
     throw SourceError("cannot list " + folder.path + ": " + ErrorText(listing.result.errorcode));
   }
   return std::move(listing.entries);
@@ -82,18 +83,13 @@ std::string JoinShown(const std::string& folder, const std::string& name) {
 Listing Enumerate(const Volume& volume, _EnumOptions& options) {
   Listing listing;
   Library().EnumSubItems(&listing.result, volume.Handle(), &options, &Collect, &listing.entries);
-  if (Interrupted() && listing.result.errorcode == 0) listing.result.errorcode = 10;
+  if (Interrupted() && listing.result.errorcode == fse::kErrorNone) listing.result.errorcode = fse::kErrorCancelled;
   return listing;
 }
 
 _EnumOptions PlainOptions(const FolderRef& folder) {
-  _EnumOptions options{};
-  options.cbSize = sizeof(_EnumOptions);
+  _EnumOptions options = DefaultEnumOptions();
   options.eEnumType = kAllEntries;
-  options.lDateFrom = -1;
-  options.lDateTo = -1;
-  options.lSizeFrom = -1;
-  options.lSizeTo = -1;
   options.lParentFolderID = folder.id;
   options.lParentFolderIDEx = folder.idEx;
   return options;

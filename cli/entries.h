@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "records/fileSystemDLLHeader.h"
+#include "fsengine/fileSystemDLLHeader.h"
 #include "volume.h"
 
 namespace cli {

@@ -5,13 +5,11 @@
 #include <ctime>
 #include <map>
 
+#include "fsengine/filetime.h"
 #include "text.h"
 
 namespace cli {
 namespace {
-
-constexpr std::int64_t kTicksPerSecond = 10'000'000;
-constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
 
 // FROM..TO: either side may be empty.
 std::pair<std::string, std::string> SplitRange(const std::string& text, const std::string& option) {
@@ -170,8 +168,8 @@ std::int64_t ParseLocalTime(const std::string& text, bool endOfDay) {
   parts.tm_sec = second;
   // The volumes' times are local wall-clock values: compute without any zone shift.
   const std::int64_t seconds = timegm(&parts);
-  const std::int64_t ticks = (seconds + kSecondsFrom1601To1970) * kTicksPerSecond;
-  return dateOnly && endOfDay ? ticks + 86400 * kTicksPerSecond - 1 : ticks;
+  const std::int64_t ticks = fse::UnixSecondsToFileTime(seconds);
+  return dateOnly && endOfDay ? ticks + 86400 * fse::kFileTimeTicksPerSecond - 1 : ticks;
 }
 
 }  // namespace cli

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "binding/filesystemDllLoader.h"
+#include "fsengine/filesystemDllLoader.h"
 
 namespace cli {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "records/fileSystemDLLHeader.h"
+#include "fsengine/fileSystemDLLHeader.h"
 
 namespace cli {
 

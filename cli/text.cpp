@@ -1,17 +1,11 @@
 #include "text.h"
 
 #include <cstdio>
-#include <ctime>
 
-#include "platform/wide_string.h"
+#include "fsengine/filetime.h"
+#include "fsengine/wide_string.h"
 
 namespace cli {
-namespace {
-
-constexpr std::int64_t kTicksPerSecond = 10'000'000;
-constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
-
-}  // namespace
 
 std::string Utf8(const char16* text) {
   return text == nullptr ? std::string() : fse::ToUtf8(text);
@@ -38,14 +32,8 @@ std::string SizeText(std::int64_t bytes) {
 }
 
 std::string TimeText(std::int64_t localFileTime) {
-  if (localFileTime <= 0) return {};
-  // The value is local wall-clock time already: format it without any zone shift.
-  const std::time_t seconds = static_cast<std::time_t>(localFileTime / kTicksPerSecond - kSecondsFrom1601To1970);
-  std::tm parts{};
-  if (gmtime_r(&seconds, &parts) == nullptr) return {};
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-  return text;
+  // The value is local wall-clock time already: formatted without any zone shift.
+  return localFileTime <= 0 ? std::string() : fse::FileTimeToIsoString(localFileTime);
 }
 
 }  // namespace cli

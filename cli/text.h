@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "records/fileSystemDLLHeader.h"
+#include "fsengine/fileSystemDLLHeader.h"
 
 namespace cli {
 

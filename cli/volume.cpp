@@ -5,15 +5,13 @@
 #include <cctype>
 #include <filesystem>
 
+#include "fsengine/error_codes.h"
 #include "library.h"
 #include "progress.h"
 #include "text.h"
 
 namespace cli {
 namespace {
-
-constexpr int kErrorSectorCorrupt = 9;
-constexpr int kErrorCancelled = 10;
 
 bool IsDriveLetter(const std::string& text) {
   return (text.size() == 1 || (text.size() == 2 && text[1] == ':')) &&
@@ -100,10 +98,11 @@ Volume::Volume(char16 letter, bool deepScan) : FLetter(letter) {
   library.OpenVolume(&FResult, letter, &FHandle, deepScan ? 1 : 0, 1, 0, &OnScanProgress, &progress);
   progress.bar.Clear();
   const int code = FResult.errorcode;
-  if (code != 0 && code != kErrorSectorCorrupt && code != kErrorCancelled) {
+  if (code != fse::kErrorNone && code != fse::kErrorSectorCorrupt && code != fse::kErrorCancelled) {
     throw SourceError("drive " + DriveName(letter) + " cannot be scanned: " + ErrorText(code) +
-                      (code == 15 ? "; only NTFS and FAT12/16/32 volumes can be read"
-                                  : "; check that the source holds a volume and that you may read it"));
+                      (code == fse::kErrorUnsupportedFileSystem
+                           ? "; only NTFS and FAT12/16/32 volumes can be read"
+                           : "; check that the source holds a volume and that you may read it"));
   }
   library.GetBaseEntries(FHandle, &FRoot, &FUnknown);
 }

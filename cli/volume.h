@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "arguments.h"
-#include "exports/fsengine_api.h"
+#include "fsengine/error_codes.h"
+#include "fsengine/fsengine_api.h"
 
 namespace cli {
 
@@ -33,7 +34,7 @@ class Volume {
   [[nodiscard]] TVolumeID Handle() const { return FHandle; }
   [[nodiscard]] char16 Letter() const { return FLetter; }
   [[nodiscard]] const _EnumResult& ScanResult() const { return FResult; }
-  [[nodiscard]] bool Cancelled() const { return FResult.errorcode == 10; }
+  [[nodiscard]] bool Cancelled() const { return FResult.errorcode == fse::kErrorCancelled; }
   [[nodiscard]] PItemData Root() const { return FRoot; }
   [[nodiscard]] PItemData UnknownFiles() const { return FUnknown; }
 

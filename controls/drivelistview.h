@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "binding/filesystemDllLoader.h"
+#include "fsengine/filesystemDllLoader.h"
 
 // Drive type codes of the drive table.
 enum TDriveType : quint8 {

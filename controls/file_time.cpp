@@ -4,23 +4,20 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
-namespace {
-
-constexpr qint64 kTicksPerMillisecond = 10000;
-constexpr qint64 kUnixEpochMilliseconds = 11644473600000LL;  // 1601-01-01 to 1970-01-01
-
-}  // namespace
+#include "fsengine/filetime.h"
 
 QDateTime FileTimeToDateTime(qint64 fileTime) {
   if (fileTime <= 0) return {};
-  const QDateTime time =
-      QDateTime::fromMSecsSinceEpoch(fileTime / kTicksPerMillisecond - kUnixEpochMilliseconds, QTimeZone::utc());
+  const QDateTime time = QDateTime::fromMSecsSinceEpoch(fse::FileTimeToUnixMilliseconds(fileTime), QTimeZone::utc());
   return time.isValid() && time.date().year() <= 9999 ? time : QDateTime();
 }
 
 qint64 DateTimeToFileTime(const QDateTime& time) {
-  const QDateTime fields(time.date(), time.time(), QTimeZone::utc());
-  return (fields.toMSecsSinceEpoch() + kUnixEpochMilliseconds) * kTicksPerMillisecond;
+  const QDate date = time.date();
+  const QTime clock = time.time();
+  const auto fileTime = fse::CalendarToFileTime(
+      {date.year(), date.month(), date.day(), clock.hour(), clock.minute(), clock.second(), clock.msec()});
+  return fileTime.value_or(-1);
 }
 
 QString FileTimeText(qint64 fileTime) {

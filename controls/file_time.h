@@ -7,7 +7,7 @@
 
 // Invalid for 0, negative or unrepresentable values.
 QDateTime FileTimeToDateTime(qint64 fileTime);
-// The date-time's calendar fields as a file time.
+// The date-time's calendar fields as a file time; -1 (no bound) for a date the file times cannot hold.
 qint64 DateTimeToFileTime(const QDateTime& time);
 // Short date and long time of the user's locale (the zone left out: the value has none); empty when the
 // value cannot be converted.

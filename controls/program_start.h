@@ -5,7 +5,7 @@
 #include <QChar>
 #include <QStringList>
 
-#include "binding/filesystemDllLoader.h"
+#include "fsengine/filesystemDllLoader.h"
 
 namespace program_start {
 

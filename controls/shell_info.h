@@ -6,7 +6,7 @@
 #include <QIcon>
 #include <QList>
 
-#include "records/fileSystemDLLHeader.h"
+#include "fsengine/fileSystemDLLHeader.h"
 
 class TShellInfo {
  public:

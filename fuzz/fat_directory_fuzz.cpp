@@ -1,7 +1,7 @@
 // Fuzz target: one FAT directory cluster through the record parsers, as the directory walk takes it
 // (long-name parts gathered, short records tested, named and dated), in normal and strict mode.
-// Build: clang++ -std=c++20 -fsanitize=fuzzer,address -Iengine fuzz/fat_directory_fuzz.cpp
-//        engine/fat/dir_record.cpp engine/platform/filetime.cpp
+// Build: clang++ -std=c++20 -fsanitize=fuzzer,address -Iengine -Iengine/include fuzz/fat_directory_fuzz.cpp
+//        engine/fat/dir_record.cpp engine/util/filetime.cpp
 #include <cstddef>
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // libFuzzer target: one MFT record buffer through the update-sequence repair and the record parser.
-// Build (clang): clang++ -std=c++20 -fsanitize=fuzzer,address -Iengine fuzz/ntfs_record_fuzz.cpp
-//   engine/ntfs/*.cpp engine/platform/*.cpp engine/common/*.cpp engine/drive/*.cpp
+// Build (clang): clang++ -std=c++20 -fsanitize=fuzzer,address -Iengine -Iengine/include fuzz/ntfs_record_fuzz.cpp
+//   engine/ntfs/*.cpp engine/platform/*.cpp engine/common/*.cpp engine/drive/*.cpp engine/util/*.cpp
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -1,15 +1,11 @@
 #include "recycle_index.h"
 
-#include <ctime>
-#include <limits>
-
-#include "platform/le_reader.h"
+#include "fsengine/filetime.h"
+#include "fsengine/le_reader.h"
 
 namespace recycle {
 namespace {
 
-constexpr std::int64_t kTicksPerSecond = 10'000'000;
-constexpr std::int64_t kUnixEpochSeconds = 11'644'473'600;  // 1601-01-01 to 1970-01-01
 constexpr std::size_t kPathUnits = 260;
 
 // UTF-16 code units at offset, up to the first 0 or the end of the buffer or maxUnits.
@@ -38,15 +34,6 @@ QString TrimControl(const QString& text) {
   while (first < last && text[first].unicode() <= u' ') ++first;
   while (last > first && text[last - 1].unicode() <= u' ') --last;
   return text.mid(first, last - first);
-}
-
-std::int64_t ShiftByLocalOffsetAt(std::int64_t utcFileTime, std::time_t instant) {
-  std::tm local{};
-  if (localtime_r(&instant, &local) == nullptr) return utcFileTime;
-  const std::int64_t offset = static_cast<std::int64_t>(local.tm_gmtoff) * kTicksPerSecond;
-  if (offset > 0 && utcFileTime > std::numeric_limits<std::int64_t>::max() - offset) return utcFileTime;
-  const std::int64_t shifted = utcFileTime + offset;
-  return shifted > 0 ? shifted : utcFileTime;
 }
 
 }  // namespace
@@ -102,14 +89,11 @@ QString Info2ItemName(const TInfo2Record& record) {
 }
 
 std::int64_t UtcToLocalAtThatTime(std::int64_t utcFileTime) {
-  if (utcFileTime <= 0) return 0;
-  const std::int64_t unixSeconds = utcFileTime / kTicksPerSecond - kUnixEpochSeconds;
-  return ShiftByLocalOffsetAt(utcFileTime, static_cast<std::time_t>(unixSeconds));
+  return utcFileTime <= 0 ? 0 : fse::FileTimeToLocal(utcFileTime);
 }
 
 std::int64_t UtcToLocalByCurrentOffset(std::int64_t utcFileTime) {
-  if (utcFileTime <= 0) return 0;
-  return ShiftByLocalOffsetAt(utcFileTime, std::time(nullptr));
+  return utcFileTime <= 0 ? 0 : fse::FileTimeToLocalByCurrentOffset(utcFileTime);
 }
 
 }  // namespace recycle

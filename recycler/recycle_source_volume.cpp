@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "binding/filesystemDllLoader.h"
+#include "fsengine/filesystemDllLoader.h"
 #include "recycle_sources.h"
 #include "zrrecycler.h"
 
@@ -104,11 +104,8 @@ class TVolumeRecycleSource final : public TRecycleSource {
     const auto key = std::make_pair(folder->lEntryID, folder->lEntryIDEx);
     const auto cached = FChildren.find(key);
     if (cached != FChildren.end()) return cached->second;
-    _EnumOptions options{};
-    options.cbSize = sizeof(_EnumOptions);
+    _EnumOptions options = DefaultEnumOptions();
     options.eEnumType = FSE_SET_BIT(et_nondeleted);
-    options.lDateFrom = options.lDateTo = -1;
-    options.lSizeFrom = options.lSizeTo = -1;
     options.lParentFolderID = folder->lEntryID;
     options.lParentFolderIDEx = folder->lEntryIDEx;
     std::vector<PItemData> found;

@@ -1,6 +1,6 @@
 #include "recycle_sources.h"
 
-#include "common/name_mask.h"
+#include "fsengine/name_mask.h"
 
 namespace recycle {
 

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "common/read_stream.h"
+#include "fsengine/read_stream.h"
 
 namespace recycle {
 

@@ -18,8 +18,8 @@
 #include <optional>
 #include <vector>
 
-#include "exports/fsengine_api.h"
-#include "records/fileSystemDLLHeader.h"
+#include "fsengine/fileSystemDLLHeader.h"
+#include "fsengine/fsengine_api.h"
 
 namespace fse {
 struct FileSystemLibrary;

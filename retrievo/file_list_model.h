@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "records/fileSystemDLLHeader.h"
+#include "fsengine/fileSystemDLLHeader.h"
 
 class TFileListModel : public QAbstractItemModel {
   Q_OBJECT

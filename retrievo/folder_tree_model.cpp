@@ -173,15 +173,9 @@ std::vector<TNodeData> TFolderTreeModel::FetchChildren(const TNodeData& node) {
     return children;
   }
   if (node.entry == nullptr) return {};
-  _EnumOptions options{};
-  options.cbSize = 71;
-  options.eEnumType = FSE_SET_BIT(et_deleted) | FSE_SET_BIT(et_nondeleted);
+  _EnumOptions options = DefaultEnumOptions();
   options.eCheckFlags = FSE_SET_BIT(ff_directory);
   options.eFileFlags = FSE_SET_BIT(ff_directory);
-  options.lSizeFrom = -1;
-  options.lSizeTo = -1;
-  options.lDateFrom = -1;
-  options.lDateTo = -1;
   static char16 mask[] = u"*";
   options.strWildMask = mask;
   options.lParentFolderID = node.entry->lEntryID;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "binding/filesystemDllLoader.h"
+#include "fsengine/filesystemDllLoader.h"
 
 enum TNodeType { nt_regular = 0, nt_unknownfolders = 1, nt_unknownfilenames = 2, nt_bitbucket = 3, nt_allfiles = 4 };
 

@@ -92,12 +92,8 @@ TfmMain::TfmMain(const fse::FileSystemLibrary* library, TGlobalConfig* config, c
   FBitBucket.SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
   FTreeModel->SetDustbinFolders([](const void* dustbin) { return RecycledFolders(dustbin); });
 
-  FCurrentEnumOptions.cbSize = 71;
+  FCurrentEnumOptions = DefaultEnumOptions();
   FCurrentEnumOptions.eEnumType = FSE_SET_BIT(et_deleted);
-  FCurrentEnumOptions.lDateFrom = FCurrentEnumOptions.lDateTo = -1;
-  FCurrentEnumOptions.lSizeFrom = FCurrentEnumOptions.lSizeTo = -1;
-  FCurrentEnumOptions.eSizeType = st_byte;
-  FCurrentEnumOptions.eDateType = dt_created;
   FCurrentEnumOptions.lParentFolderID = 5;
   FCurrentEnumOptions.lParentFolderIDEx = -1;
   FCurrentEnumOptions.enumalternatedatastreams = 1;
@@ -493,8 +489,7 @@ void TfmMain::tv_foldersClick(const QModelIndex& index) {
 
 void TfmMain::ListFolder(const TNodeData& node) {
   lv_File->SetGroupsVisible(act_ViewGroup->isChecked());
-  _EnumOptions options{};
-  options.cbSize = 71;
+  _EnumOptions options = DefaultEnumOptions();
   if (node.entry != nullptr) {
     options.lParentFolderID = node.entry->lEntryID;
     options.lParentFolderIDEx = node.entry->lEntryIDEx;
@@ -507,8 +502,6 @@ void TfmMain::ListFolder(const TNodeData& node) {
   const bool deletedOnly = tbbrowser_showdeletedonly->isChecked() || node.entry == nullptr;
   options.eEnumType = deletedOnly ? FSE_SET_BIT(et_deleted) : FSE_SET_BIT(et_deleted) | FSE_SET_BIT(et_nondeleted);
   options.eCheckFlags = FSE_SET_BIT(ff_directory);
-  options.lSizeFrom = options.lSizeTo = -1;
-  options.lDateFrom = options.lDateTo = -1;
   static char16 mask[] = u"*";
   options.strWildMask = mask;
   FCurrentListView = lv_File;

@@ -9,9 +9,9 @@
 #include <QTabWidget>
 #include <QTreeView>
 
-#include "binding/filesystemDllLoader.h"
 #include "file_list_view.h"
 #include "folder_tree_model.h"
+#include "fsengine/filesystemDllLoader.h"
 #include "globalvars_retrievo.h"
 #include "new_scan.h"
 #include "ribbon.h"

@@ -9,8 +9,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
-#include "binding/filesystemDllLoader.h"
 #include "drivelistview.h"
+#include "fsengine/filesystemDllLoader.h"
 #include "vl_borderlessform.h"
 #include "vl_language_flags.h"
 

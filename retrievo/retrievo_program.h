@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "binding/filesystemDllLoader.h"
 #include "frmmain.h"
+#include "fsengine/filesystemDllLoader.h"
 #include "globalvars_retrievo.h"
 #include "new_scan.h"
 #include "single_instance.h"

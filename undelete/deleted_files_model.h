@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "records/fileSystemDLLHeader.h"
+#include "fsengine/fileSystemDLLHeader.h"
 
 class TDeletedFilesModel : public QAbstractTableModel {
   Q_OBJECT

@@ -19,6 +19,7 @@
 
 #include "file_time.h"
 #include "folder_dialog.h"
+#include "fsengine/error_codes.h"
 
 namespace {
 
@@ -60,12 +61,9 @@ TfmUndeleteMain::TfmUndeleteMain(const fse::FileSystemLibrary* library, TfmNewSc
   Header()->SetTitle(tr("Recover your Files"));
 
   _EnumOptions& options = *FCurrentEnumOptions;
-  options.cbSize = 71;
+  options = DefaultEnumOptions();
   options.eEnumType = FSE_SET_BIT(et_deleted);
-  options.eDateType = dt_created;
-  options.lDateFrom = options.lDateTo = -1;
-  options.eSizeType = st_byte;
-  options.lSizeFrom = options.lSizeTo = -1;
+  options.strWildMask = nullptr;
   options.lParentFolderID = 5;
   options.lParentFolderIDEx = -1;
   options.bRecurseFolders = 1;
@@ -336,9 +334,8 @@ bool TfmUndeleteMain::CollectEntries(std::vector<PItemData>& items, _EnumResult&
   FLibrary->EnumSubItems(&result, FScanWindow->FVolume, FCurrentEnumOptions, &TfmUndeleteMain::EntryCallback, &items);
   options.strParentFolderPath = nullptr;
   options.strWildMask = nullptr;
-  constexpr int kParentNotFound = 20;
-  if (result.errorcode == kParentNotFound && !directory.empty()) return false;
-  if (result.errorcode != 0) items.clear();
+  if (result.errorcode == fse::kErrorParentNotFound && !directory.empty()) return false;
+  if (result.errorcode != fse::kErrorNone) items.clear();
   return true;
 }
 
@@ -371,7 +368,7 @@ void TfmUndeleteMain::btn_recoverClick() {
     const auto reportsBefore = FRestoreFailures.size();
     const int code = FLibrary->SaveEntry(FScanWindow->FVolume, item, target.c_str(), kDeletedOnly,
                                          &TfmUndeleteMain::RestoreProgress, this);
-    if (code != 0 && FRestoreFailures.size() == reportsBefore) {
+    if (code != fse::kErrorNone && FRestoreFailures.size() == reportsBefore) {
       FRestoreFailures.append(QString::fromUtf16(item->strFullPath) + QStringLiteral(": ") +
                               QString::fromStdU16String(FLibrary->ErrorText(code)));
     }

@@ -17,9 +17,9 @@
 
 #include <functional>
 
-#include "binding/filesystemDllLoader.h"
 #include "deleted_files_model.h"
 #include "fmscan.h"
+#include "fsengine/filesystemDllLoader.h"
 #include "vl_borderlessform.h"
 
 class TfmUndeleteMain : public TVelintoBorderlessForm {

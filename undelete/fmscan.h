@@ -10,8 +10,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
-#include "binding/filesystemDllLoader.h"
 #include "drivelistview.h"
+#include "fsengine/filesystemDllLoader.h"
 #include "vl_borderlessform.h"
 
 class TfmNewScan : public TVelintoBorderlessForm {

@@ -59,13 +59,9 @@ void TVolumeFolderDialog::AddChildren(QTreeWidgetItem* item) {
   if (item->data(0, kFilledRole).toBool()) return;
   item->setData(0, kFilledRole, true);
   const PItemData parent = EntryOf(item);
-  _EnumOptions options{};
-  options.cbSize = 71;
-  options.eEnumType = FSE_SET_BIT(et_deleted) | FSE_SET_BIT(et_nondeleted);
+  _EnumOptions options = DefaultEnumOptions();
   options.eCheckFlags = FSE_SET_BIT(ff_directory);
   options.eFileFlags = FSE_SET_BIT(ff_directory);
-  options.lDateFrom = options.lDateTo = -1;
-  options.lSizeFrom = options.lSizeTo = -1;
   options.lParentFolderID = parent->lEntryID;
   options.lParentFolderIDEx = parent->lEntryIDEx;
   std::vector<PItemData> folders;

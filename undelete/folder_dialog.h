@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QTreeWidget>
 
-#include "binding/filesystemDllLoader.h"
+#include "fsengine/filesystemDllLoader.h"
 
 class TVolumeFolderDialog : public QDialog {
   Q_OBJECT

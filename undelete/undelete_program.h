@@ -8,9 +8,9 @@
 
 #include <memory>
 
-#include "binding/filesystemDllLoader.h"
 #include "fmUndelete.h"
 #include "fmscan.h"
+#include "fsengine/filesystemDllLoader.h"
 #include "single_instance.h"
 #include "welcome_mutex.h"
 

@@ -35,11 +35,7 @@ std::int64_t ScanAndListDeleted(char16_t letter, bool deep) {
   std::int64_t count = 0;
   volume.SetOnEnumerateCallBack(CountItem);
   volume.SetCallBackUserData(&count);
-  _EnumOptions options{};
-  options.lDateFrom = -1;
-  options.lSizeFrom = -1;
-  options.lSizeTo = -1;
-  options.lParentFolderID = FSE_PARENT_WHOLE_VOLUME;
+  _EnumOptions options = DefaultEnumOptions();
   volume.StartEnumeration(&options);
   return count;
 }

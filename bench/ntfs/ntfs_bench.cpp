@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "fsengine/wide_string.h"
 #include "ntfs/ntfs_volume.h"
 #include "platform/drive_table.h"
-#include "platform/wide_string.h"
 
 namespace {
 
@@ -52,12 +52,7 @@ int main(int argc, char** argv) {
   const double opened = Seconds(start);
   volume.SetOnEnumerateCallBack(&ListEntry);
   volume.SetCallBackUserData(&listing);
-  _EnumOptions options{};
-  options.cbSize = sizeof options;
-  options.lDateFrom = -1;
-  options.lSizeFrom = -1;
-  options.lSizeTo = -1;
-  options.lParentFolderID = FSE_PARENT_WHOLE_VOLUME;
+  _EnumOptions options = DefaultEnumOptions();
   options.lParentFolderIDEx = -1;
   const _EnumResult result = volume.StartEnumeration(&options);
   const double listed = Seconds(start);

@@ -1,4 +1,4 @@
-#include "binding/filesystemDllLoader.h"
+#include "fsengine/filesystemDllLoader.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

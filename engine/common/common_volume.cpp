@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "fsengine/wide_string.h"
 #include "platform/debug_log.h"
-#include "platform/wide_string.h"
 
 namespace fse {
 namespace {
@@ -53,22 +53,7 @@ int TCommonVolume::CloseVolume() {
 }
 
 std::u16string TCommonVolume::ErrorToString(int id) {
-  switch (id) {
-    case kErrorNone: return u"No Error";
-    case kErrorOpenVolume: return u"Error opening volume.";
-    case kErrorOpenMft: return u"Error opening MFT";
-    case kErrorInvalidHandle: return u"Invalid Handle";
-    case kErrorMftCorrupt: return u"MFT corrupt (sector fixup error)";
-    case kErrorSectorCorrupt: return u"Sector corrupt";
-    case kErrorInvalidMask: return u"Invalid file name mask.";
-    case kErrorCreateFile: return u"Error creating file.";
-    case kErrorReadData: return u"Error reading data from the volume.";
-    case kErrorWriteFile: return u"Error writing file.";
-    case kErrorUnsupportedFileSystem: return u"The volume has no NTFS or FAT file system.";
-    case kErrorEntryNotFound: return u"Entry not found.";
-    case kErrorInternal: return u"Internal error of the file-system library.";
-    default: return u"";
-  }
+  return std::u16string(ErrorCodeText(id));
 }
 
 void TCommonVolume::DoSlowDown() {

@@ -9,31 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "common/name_mask.h"
-#include "common/read_stream.h"
+#include "fsengine/error_codes.h"
+#include "fsengine/fileSystemDLLHeader.h"
+#include "fsengine/name_mask.h"
+#include "fsengine/read_stream.h"
 #include "platform/commonfs_funcs.h"
-#include "records/fileSystemDLLHeader.h"
 
 namespace fse {
-
-// Engine error codes beyond those of the raw access layer.
-inline constexpr int kErrorOpenMft = 2;
-inline constexpr int kErrorMftCorrupt = 8;
-inline constexpr int kErrorSectorCorrupt = 9;
-inline constexpr int kErrorCancelled = 10;
-inline constexpr int kErrorInvalidMask = 11;
-inline constexpr int kErrorCreateFile = 12;
-inline constexpr int kErrorReadData = 13;
-inline constexpr int kErrorWriteFile = 14;
-inline constexpr int kErrorUnsupportedFileSystem = 15;
-inline constexpr int kErrorEntryNotFound = 16;
-// Something the library did not foresee went wrong (out of memory, say); the operation was abandoned.
-inline constexpr int kErrorInternal = 17;
-inline constexpr int kErrorParentNotFound = 20;
-
-// Progress statuses of a save beyond the byte count (status 0).
-inline constexpr int kProgressSaveFailed = 2;
-inline constexpr int kProgressFileSaved = 3;
 
 // The text of the unknown-files base entry.
 inline constexpr char16_t kUnknownFilesAndFolders[] = u"Unknown Files and Folders";
@@ -79,6 +61,8 @@ class TCommonVolume {
   [[nodiscard]] static bool MatchesDate(std::int64_t createTime, std::int64_t alteredTime, std::int64_t readTime,
                                         const _EnumOptions* options);
   [[nodiscard]] static bool MatchesFlags(bool isdir, std::uint32_t fileflags, const _EnumOptions* options);
+  // lSizeFrom <= size <= lSizeTo in bytes; a negative lSizeFrom switches the test off, lSizeTo -1 is open.
+  [[nodiscard]] static bool MatchesSize(std::int64_t size, const _EnumOptions* options);
 
   [[nodiscard]] TVolumeHandle VolumeHandle() const { return FVolume; }
   [[nodiscard]] char16_t Drive() const { return FDrive; }

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "common/common_volume.h"
-#include "platform/wide_string.h"
+#include "fsengine/wide_string.h"
 
 namespace fse {
 namespace {

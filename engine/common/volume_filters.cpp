@@ -1,4 +1,4 @@
-// The filter tests of the volume, kept apart so that the programs can use them without the rest.
+// The filter tests of the volume: the readers use them in their enumerations.
 #include "common/common_volume.h"
 
 namespace fse {
@@ -43,6 +43,11 @@ bool TCommonVolume::MatchesFlags(bool isdir, std::uint32_t fileflags, const _Enu
     if (state != required) return false;
   }
   return true;
+}
+
+bool TCommonVolume::MatchesSize(std::int64_t size, const _EnumOptions* options) {
+  if (options->lSizeFrom < 0) return true;
+  return options->lSizeFrom <= size && (options->lSizeTo == -1 || size <= options->lSizeTo);
 }
 
 }  // namespace fse

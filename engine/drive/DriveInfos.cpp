@@ -19,22 +19,7 @@ bool MountedSpace(const std::string& mountPoint, std::int64_t& total, std::int64
 }  // namespace
 
 void TFATInfos::AssignBootSector(ByteSpan bootSector) {
-  const FatGeometry g = ParseFatBootSector(bootSector);
-  FSectorsPerCluster = g.sectorsPerCluster;
-  FNumberofFats = g.numberOfFats;
-  FSectorCount = g.sectorCount;
-  FSectorsOfFAT = g.sectorsOfFat;
-  FRootDirStartSector = g.rootDirStartSector;
-  FReservedSectors = g.reservedSectors;
-  FBytesPerSec = g.bytesPerSector;
-  FRootDirEntryCount = g.rootDirEntryCount;
-  FRootDirSectorCount = g.rootDirSectorCount;
-  FFirstDataSector = g.firstDataSector;
-  FBytesPerCluster = g.bytesPerCluster;
-  FRootDirStartCluster = g.rootDirStartCluster;
-  FClusterCount = g.clusterCount;
-  FFatType = g.fatType;
-  FFat32Layout = g.fat32Layout;
+  FGeometry = ParseFatBootSector(bootSector);
 }
 
 void TFATInfos::SetDrive(char16_t drive) {

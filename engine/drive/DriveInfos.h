@@ -31,39 +31,34 @@ class TFATInfos {
   // Takes the geometry of a boot sector already read.
   void AssignBootSector(ByteSpan bootSector);
 
-  [[nodiscard]] std::uint16_t BytesPerSector() const { return FBytesPerSec; }
-  [[nodiscard]] std::uint32_t BytesPerCluster() const { return FBytesPerCluster; }
-  [[nodiscard]] std::uint8_t SectorsPerCluster() const { return FSectorsPerCluster; }
-  [[nodiscard]] std::uint16_t ReservedSectors() const { return FReservedSectors; }
-  [[nodiscard]] std::uint8_t NumberofFats() const { return FNumberofFats; }
-  [[nodiscard]] std::uint16_t RootDirEntryCount() const { return FRootDirEntryCount; }
-  [[nodiscard]] std::uint32_t SectorCount() const { return FSectorCount; }
-  [[nodiscard]] std::uint32_t SectorsofFAT() const { return FSectorsOfFAT; }
-  [[nodiscard]] std::uint32_t RootDirStartSector() const { return FRootDirStartSector; }
-  [[nodiscard]] std::uint32_t RootDirStartCluster() const { return FRootDirStartCluster; }
-  [[nodiscard]] std::uint32_t RootDirSectorCount() const { return FRootDirSectorCount; }
-  [[nodiscard]] std::uint32_t FirstdataSector() const { return FFirstDataSector; }
-  [[nodiscard]] std::uint32_t ClusterCount() const { return FClusterCount; }
-  [[nodiscard]] TDriveFSType FATType() const { return FFatType; }
-  [[nodiscard]] bool Fat32Layout() const { return FFat32Layout; }
+  [[nodiscard]] const TFatGeometry& Geometry() const { return FGeometry; }
+  [[nodiscard]] std::uint16_t BytesPerSector() const { return static_cast<std::uint16_t>(FGeometry.BytesPerSector); }
+  [[nodiscard]] std::uint32_t BytesPerCluster() const { return FGeometry.BytesPerCluster; }
+  [[nodiscard]] std::uint8_t SectorsPerCluster() const {
+    return static_cast<std::uint8_t>(FGeometry.SectorsPerCluster);
+  }
+  [[nodiscard]] std::uint16_t ReservedSectors() const { return static_cast<std::uint16_t>(FGeometry.ReservedSectors); }
+  [[nodiscard]] std::uint8_t NumberofFats() const { return static_cast<std::uint8_t>(FGeometry.NumberofFats); }
+  [[nodiscard]] std::uint16_t RootDirEntryCount() const {
+    return static_cast<std::uint16_t>(FGeometry.RootDirEntryCount);
+  }
+  [[nodiscard]] std::uint32_t SectorCount() const { return static_cast<std::uint32_t>(FGeometry.SectorCount); }
+  [[nodiscard]] std::uint32_t SectorsofFAT() const { return FGeometry.SectorsofFAT; }
+  [[nodiscard]] std::uint32_t RootDirStartSector() const {
+    return static_cast<std::uint32_t>(FGeometry.RootDirStartSector);
+  }
+  [[nodiscard]] std::uint32_t RootDirStartCluster() const { return FGeometry.RootDirStartCluster; }
+  [[nodiscard]] std::uint32_t RootDirSectorCount() const {
+    return static_cast<std::uint32_t>(FGeometry.RootDirSectorCount);
+  }
+  [[nodiscard]] std::uint32_t FirstdataSector() const { return static_cast<std::uint32_t>(FGeometry.FirstdataSector); }
+  [[nodiscard]] std::uint32_t ClusterCount() const { return static_cast<std::uint32_t>(FGeometry.ClusterCount); }
+  [[nodiscard]] TDriveFSType FATType() const { return FGeometry.FatType; }
+  [[nodiscard]] bool Fat32Layout() const { return FGeometry.Fat32Layout; }
 
  private:
-  std::uint8_t FSectorsPerCluster = 0;
-  std::uint8_t FNumberofFats = 0;
   char16_t FDrive = 0;
-  std::uint32_t FSectorCount = 0;
-  std::uint32_t FSectorsOfFAT = 0;
-  std::uint32_t FRootDirStartSector = 0;
-  std::uint16_t FReservedSectors = 0;
-  std::uint16_t FBytesPerSec = 0;
-  std::uint16_t FRootDirEntryCount = 0;
-  std::uint32_t FRootDirSectorCount = 0;
-  std::uint32_t FFirstDataSector = 0;
-  std::uint32_t FBytesPerCluster = 0;
-  std::uint32_t FRootDirStartCluster = 0;
-  std::uint32_t FClusterCount = 0;
-  TDriveFSType FFatType = dfst_UNKNOWN;
-  bool FFat32Layout = false;
+  TFatGeometry FGeometry;
 };
 
 class TNTFSInfos {

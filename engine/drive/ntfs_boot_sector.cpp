@@ -1,10 +1,7 @@
 #include "drive/ntfs_boot_sector.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
-
-#include "ntfs/mft_reader.h"
 
 namespace fse {
 namespace {
@@ -22,8 +19,12 @@ std::uint32_t RecordBytes(std::int8_t encoded, std::uint32_t bytesPerCluster) {
 
 }  // namespace
 
+bool HasNtfsSignature(ByteSpan boot) {
+  return boot.size() >= 512 && std::memcmp(boot.data() + 3, "NTFS    ", 8) == 0;
+}
+
 bool ParseNtfsBootSector(ByteSpan boot, NTFS_VOLUME_DATA_BUFFER& data) {
-  if (boot.size() < 512 || std::memcmp(boot.data() + 3, "NTFS    ", 8) != 0) return false;
+  if (!HasNtfsSignature(boot)) return false;
   const auto bytesPerSector = ReadLEOr<std::uint16_t>(boot, 0x0B);
   const auto spcByte = ReadLEOr<std::uint8_t>(boot, 0x0D);
   // Above 0x80 the byte is a negative exponent: 0xF4 stands for 2^(256 - 0xF4) = 4096 sectors.
@@ -42,28 +43,6 @@ bool ParseNtfsBootSector(ByteSpan boot, NTFS_VOLUME_DATA_BUFFER& data) {
   data.VolumeSerialNumber = ReadLEOr<std::int64_t>(boot, 0x48);
   return data.NumberSectors > 0 && data.MftStartLcn >= 0 && data.MftStartLcn < data.TotalClusters &&
          PowerOfTwo(data.BytesPerFileRecordSegment) && data.BytesPerFileRecordSegment >= 256;
-}
-
-int QueryNtfsVolumeData(TVolumeHandle handle, NTFS_VOLUME_DATA_BUFFER& data) {
-  data = {};
-  if (handle == kInvalidVolumeHandle || handle == 0) return kErrorOpenVolume;
-  std::vector<std::uint8_t> sector;
-  if (!ReadBootSector(handle, sector) || !ParseNtfsBootSector(sector, data)) return 2;
-  TMftLayout layout;
-  if (const int code = layout.Load(handle, data); code != kErrorNone) return code;
-  data.MftValidDataLength = layout.ValidDataLength();
-  std::vector<std::uint8_t> bitmap;
-  if (ReadVolumeBitmap(handle, data, layout, bitmap) == kErrorNone) {
-    std::int64_t used = 0;
-    for (const std::uint8_t byte : bitmap) used += std::popcount(byte);
-    // Bits past the last cluster are set on disk; they belong to no cluster.
-    const std::int64_t padding = static_cast<std::int64_t>(bitmap.size()) * 8 - data.TotalClusters;
-    for (std::int64_t bit = data.TotalClusters; bit < data.TotalClusters + padding; ++bit) {
-      used -= (bitmap[static_cast<std::size_t>(bit / 8)] >> (bit % 8)) & 1;
-    }
-    data.FreeClusters = std::max<std::int64_t>(0, data.TotalClusters - used);
-  }
-  return kErrorNone;
 }
 
 bool ReadBootSector(TVolumeHandle handle, std::vector<std::uint8_t>& sector) {

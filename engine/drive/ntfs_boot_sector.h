@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "fsengine/le_reader.h"
 #include "platform/commonfs_funcs.h"
-#include "platform/le_reader.h"
 
 namespace fse {
 
@@ -26,11 +26,15 @@ struct NTFS_VOLUME_DATA_BUFFER {
   std::int64_t MftZoneEnd = 0;
 };
 
+// The OEM name "NTFS    " at offset 3: what names a volume NTFS before its figures are checked.
+[[nodiscard]] bool HasNtfsSignature(ByteSpan bootSector);
+
 // Fills the boot-sector figures; false when the sector is no plausible NTFS boot sector.
 [[nodiscard]] bool ParseNtfsBootSector(ByteSpan bootSector, NTFS_VOLUME_DATA_BUFFER& data);
 
 // The stand-in for the system's volume-data query: the boot sector, then the MFT's valid data length
 // and the free clusters from the volume itself. 0 on success, else an engine error code.
+// Defined by the NTFS reader (ntfs/volume_data.cpp), which alone reads the MFT.
 int QueryNtfsVolumeData(TVolumeHandle handle, NTFS_VOLUME_DATA_BUFFER& data);
 
 // Reads the first sector of a volume with its real sector size (up to 4096 bytes).

@@ -5,10 +5,10 @@
 
 #include "common/common_volume.h"
 #include "drive/DriveInfos.h"
-#include "exports/fsengine_api.h"
+#include "fsengine/fsengine_api.h"
+#include "fsengine/wide_string.h"
 #include "platform/drive_table.h"
 #include "platform/path_on_drive.h"
-#include "platform/wide_string.h"
 
 namespace {
 

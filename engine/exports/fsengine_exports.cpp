@@ -5,13 +5,13 @@
 #include <new>
 #include <string>
 
-#include "common/name_mask.h"
-#include "exports/fsengine_api.h"
 #include "exports/reader_factory.h"
 #include "exports/volume_table.h"
+#include "fsengine/fsengine_api.h"
+#include "fsengine/name_mask.h"
+#include "fsengine/wide_string.h"
 #include "platform/debug_log.h"
 #include "platform/drive_table.h"
-#include "platform/wide_string.h"
 
 namespace {
 

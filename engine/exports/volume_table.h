@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "common/common_volume.h"
-#include "exports/fsengine_api.h"
+#include "fsengine/fsengine_api.h"
 
 namespace fse {
 

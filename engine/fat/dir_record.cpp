@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/filetime.h"
+#include "fsengine/filetime.h"
 
 namespace fse {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fat/fat_geometry.h"
-#include "platform/le_reader.h"
+#include "fsengine/le_reader.h"
 
 namespace fse {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "common/read_stream.h"
+#include "fsengine/read_stream.h"
 
 namespace fse {
 

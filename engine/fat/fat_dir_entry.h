@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/read_stream.h"
-#include "records/fileSystemDLLHeader.h"
+#include "fsengine/fileSystemDLLHeader.h"
+#include "fsengine/read_stream.h"
 
 namespace fse {
 

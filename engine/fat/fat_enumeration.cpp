@@ -86,9 +86,7 @@ bool TFATVolume::Matches(const TFatDirEntry& entry, const TEnumContext& context)
   if (context.mask != nullptr && !context.mask->Matches(entry.LongFileName())) return false;
   if (o->lDateFrom >= 0 && !MatchesDate(entry.CreateTime(), entry.AlteredTime(), entry.ReadTime(), o)) return false;
   if (o->eCheckFlags != 0 && !MatchesFlags(entry.isDirectory(), entry.FileFlags(), o)) return false;
-  if (o->lSizeFrom >= 0 && (entry.FileSize() < o->lSizeFrom || (o->lSizeTo != -1 && entry.FileSize() > o->lSizeTo))) {
-    return false;
-  }
+  if (!MatchesSize(entry.FileSize(), o)) return false;
   // The minimum quality applies to what has data: files, as in the NTFS listing.
   return o->wMinQuality <= 0 || entry.isDirectory() || entry.Quality() >= o->wMinQuality;
 }

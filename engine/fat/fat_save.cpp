@@ -5,7 +5,7 @@
 
 #include "fat/fat_data_stream.h"
 #include "fat/fat_volume.h"
-#include "platform/wide_string.h"
+#include "fsengine/wide_string.h"
 
 namespace fse {
 namespace {

@@ -1,6 +1,6 @@
 #include "fat/fat_table.h"
 
-#include "platform/le_reader.h"
+#include "fsengine/le_reader.h"
 
 namespace fse {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "fat/fat_quality.h"
+#include "fsengine/wide_string.h"
 #include "platform/debug_log.h"
 #include "platform/drive_table.h"
-#include "platform/wide_string.h"
 
 namespace fse {
 namespace {

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "common/common_volume.h"
-#include "common/name_mask.h"
 #include "common/save_target.h"
 #include "drive/DriveInfos.h"
 #include "fat/dir_record.h"
 #include "fat/fat_dir_entry.h"
 #include "fat/fat_geometry.h"
 #include "fat/fat_table.h"
+#include "fsengine/name_mask.h"
 
 namespace fse {
 

@@ -7,10 +7,10 @@
 #include <span>
 #include <string_view>
 
-#include "common/read_stream.h"
+#include "fsengine/le_reader.h"
+#include "fsengine/read_stream.h"
 #include "ntfs/arena.h"
 #include "ntfs/data_runs.h"
-#include "platform/le_reader.h"
 
 namespace fse {
 

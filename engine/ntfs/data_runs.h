@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "platform/le_reader.h"
+#include "fsengine/le_reader.h"
 
 namespace fse {
 

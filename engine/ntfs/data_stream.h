@@ -1,7 +1,7 @@
 // The read stream of one NTFS data attribute, as previews and saving read it.
 #pragma once
 
-#include "common/read_stream.h"
+#include "fsengine/read_stream.h"
 #include "ntfs/attribute.h"
 
 namespace fse {

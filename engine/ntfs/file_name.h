@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "fsengine/filetime.h"
 #include "ntfs/attribute.h"
-#include "platform/filetime.h"
 
 namespace fse {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/le_reader.h"
+#include "fsengine/le_reader.h"
 
 namespace fse {
 

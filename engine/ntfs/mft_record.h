@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "fsengine/fileSystemDLLHeader.h"
 #include "ntfs/attribute.h"
 #include "ntfs/file_name.h"
 #include "ntfs/standard_information.h"
-#include "records/fileSystemDLLHeader.h"
 
 namespace fse {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "fsengine/wide_string.h"
 #include "ntfs/ntfs_volume.h"
-#include "platform/wide_string.h"
 
 namespace fse {
 namespace {
@@ -119,9 +119,7 @@ bool TNTFSVolume::EnumerateCandidate(TEnumContext& context, TNTFS_MFT_Record* pa
       if (a->AttributeType() != kAttrData || (!a->AttributeName().empty() && o->enumalternatedatastreams == 0)) {
         continue;
       }
-      const bool sized =
-          o->lSizeFrom == -1 || (o->lSizeFrom <= a->DataLen() && (o->lSizeTo == -1 || a->DataLen() <= o->lSizeTo));
-      if (sized && a->Quality() >= o->wMinQuality) streams.push_back(a);
+      if (MatchesSize(a->DataLen(), o) && a->Quality() >= o->wMinQuality) streams.push_back(a);
     }
     if (streams.empty() && !(o->wMinQuality == 0 && o->lSizeFrom <= 0)) return true;
   }

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "fsengine/wide_string.h"
 #include "ntfs/ntfs_volume.h"
-#include "platform/wide_string.h"
 
 namespace fse {
 namespace {

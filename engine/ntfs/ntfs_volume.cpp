@@ -4,9 +4,9 @@
 #include <bit>
 #include <string>
 
+#include "fsengine/wide_string.h"
 #include "ntfs/nonresident_attribute.h"
 #include "platform/debug_log.h"
-#include "platform/wide_string.h"
 
 namespace fse {
 namespace {

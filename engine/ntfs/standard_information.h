@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/filetime.h"
-#include "platform/le_reader.h"
+#include "fsengine/filetime.h"
+#include "fsengine/le_reader.h"
 
 namespace fse {
 

@@ -7,20 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/filetime.h"
+#include "fsengine/error_codes.h"
+#include "fsengine/filetime.h"
 
 namespace fse {
 
 // An open volume: a file descriptor in a 32-bit cell; -1 when nothing is open (0 counts as not open too).
 using TVolumeHandle = std::int32_t;
 inline constexpr TVolumeHandle kInvalidVolumeHandle = -1;
-
-// Engine status codes shared with the volume readers (texts: TCommonVolume::ErrorToString).
-inline constexpr int kErrorNone = 0;
-inline constexpr int kErrorOpenVolume = 1;
-inline constexpr int kErrorInvalidHandle = 3;
-inline constexpr int kErrorBitmapNoHandle = 6;
-inline constexpr int kErrorBitmapFailed = 7;
 
 // The source path of a drive ("" when the drive table does not know the letter): the stand-in for the
 // volume device path.

@@ -17,7 +17,9 @@
 #include <map>
 #include <sstream>
 
-#include "platform/le_reader.h"
+#include "drive/fat_boot_sector.h"
+#include "drive/ntfs_boot_sector.h"
+#include "fsengine/le_reader.h"
 
 namespace fse {
 namespace {
@@ -55,7 +57,7 @@ std::map<std::string, std::string> MountPointsByDevice() {
   return result;
 }
 
-// Our own boot-sector test, for volumes blkid does not name (or names ambiguously).
+// Our own boot-sector test, for volumes blkid does not name (or names ambiguously): the readers' own.
 void ProbeBootSector(DriveSource& source) {
   const int fd = open(source.path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
@@ -64,21 +66,11 @@ void ProbeBootSector(DriveSource& source) {
   close(fd);
   if (got != static_cast<ssize_t>(sector.size())) return;
   const ByteSpan boot(sector);
-  if (std::equal(sector.begin() + 3, sector.begin() + 11, "NTFS    ")) {
+  if (HasNtfsSignature(boot)) {
     source.fsType = "ntfs";
-    return;
-  }
-  const auto bytesPerSector = ReadLEOr<std::uint16_t>(boot, 0x0B);
-  const auto sectorsPerCluster = ReadLEOr<std::uint8_t>(boot, 0x0D);
-  const auto reserved = ReadLEOr<std::uint16_t>(boot, 0x0E);
-  const auto fats = ReadLEOr<std::uint8_t>(boot, 0x10);
-  const bool jump = sector[0] == 0xEB || sector[0] == 0xE9;
-  const bool powerOfTwo = bytesPerSector >= 512 && bytesPerSector <= 4096 &&
-                          (bytesPerSector & (bytesPerSector - 1)) == 0 && sectorsPerCluster != 0 &&
-                          (sectorsPerCluster & (sectorsPerCluster - 1)) == 0;
-  if (jump && powerOfTwo && reserved != 0 && fats != 0 && fats <= 4) {
+  } else if (LooksLikeFatBootSector(boot)) {
     source.fsType = "vfat";
-    source.fsVersion = ReadLEOr<std::uint16_t>(boot, 0x16) == 0 ? "FAT32" : "FAT16";
+    source.fsVersion = ParseFatBootSector(boot).Fat32Layout ? "FAT32" : "FAT16";
   }
 }
 

@@ -10,8 +10,8 @@
 
 #include <map>
 #include "cli_runner.h"
+#include "fsengine/wide_string.h"
 #include "library_fixture.h"
-#include "platform/wide_string.h"
 #include "support/run_command.h"
 #include "support/sha256.h"
 #include "support/test_images.h"

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/wide_string.h"
+#include "fsengine/wide_string.h"
 
 namespace clitest {
 namespace {
@@ -50,12 +50,7 @@ std::vector<PItemData> OpenedVolume::Enumerate(_EnumOptions& options, _EnumResul
 }
 
 _EnumOptions AllEntriesOf(std::int64_t parentId, std::int64_t parentIdEx) {
-  _EnumOptions options{};
-  options.cbSize = sizeof options;
-  options.eEnumType = FSE_SET_BIT(et_deleted) | FSE_SET_BIT(et_nondeleted);
-  options.lDateFrom = -1;
-  options.lSizeFrom = -1;
-  options.lSizeTo = -1;
+  _EnumOptions options = DefaultEnumOptions();
   options.lParentFolderID = parentId;
   options.lParentFolderIDEx = parentIdEx;
   return options;

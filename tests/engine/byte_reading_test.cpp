@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 
-#include "platform/filetime.h"
-#include "platform/le_reader.h"
-#include "platform/wide_string.h"
+#include "fsengine/filetime.h"
+#include "fsengine/le_reader.h"
+#include "fsengine/wide_string.h"
 
 namespace {
 
@@ -72,6 +73,19 @@ TEST_F(TimeZoneTest, LocalTimeFollowsTheRulesOfThatInstant) {
   EXPECT_EQ(FileTimeToLocal(0), 0);  // unknown stays unknown
 }
 
+TEST_F(TimeZoneTest, CurrentOffsetIgnoresTheRulesOfThatInstant) {
+  // Whatever the season now, winter and summer move by the same offset.
+  const auto winter = CalendarToFileTime({2024, 1, 15, 12, 0, 0, 0});
+  const auto summer = CalendarToFileTime({2024, 7, 15, 12, 0, 0, 0});
+  ASSERT_TRUE(winter && summer);
+  const std::int64_t shift = FileTimeToLocalByCurrentOffset(*winter) - *winter;
+  EXPECT_TRUE(shift == 3600 * kFileTimeTicksPerSecond || shift == 7200 * kFileTimeTicksPerSecond) << shift;
+  EXPECT_EQ(FileTimeToLocalByCurrentOffset(*summer) - *summer, shift);
+  EXPECT_EQ(FileTimeToLocalByCurrentOffset(0), 0);
+  const std::int64_t last = std::numeric_limits<std::int64_t>::max();
+  EXPECT_EQ(FileTimeToLocal(last), last);  // the shift would leave the range: unchanged
+}
+
 TEST(FileTime, CalendarRoundTripAndLimits) {
   const CalendarTime t{2023, 9, 22, 21, 27, 12, 250};
   const auto ft = CalendarToFileTime(t);
@@ -88,6 +102,16 @@ TEST(FileTime, CalendarRoundTripAndLimits) {
   EXPECT_TRUE(CalendarToFileTime({2024, 2, 29, 0, 0, 0, 0}).has_value());
   EXPECT_FALSE(CalendarToFileTime({2023, 13, 1, 0, 0, 0, 0}).has_value());
   EXPECT_EQ(FileTimeToIsoString(-5), "");
+}
+
+TEST(FileTime, UnixTimeConversions) {
+  EXPECT_EQ(FileTimeToUnixSeconds(UnixSecondsToFileTime(0)), 0);
+  EXPECT_EQ(UnixSecondsToFileTime(0), kFileTimeUnixEpochSeconds * kFileTimeTicksPerSecond);
+  const auto ft = CalendarToFileTime({2023, 9, 22, 21, 27, 12, 250});
+  ASSERT_TRUE(ft.has_value());
+  EXPECT_EQ(FileTimeToUnixSeconds(*ft), 1'695'418'032);
+  EXPECT_EQ(FileTimeToUnixMilliseconds(*ft), 1'695'418'032'250);
+  EXPECT_EQ(FileTimeToUnixSeconds(0), -kFileTimeUnixEpochSeconds);
 }
 
 }  // namespace

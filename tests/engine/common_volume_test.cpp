@@ -163,6 +163,46 @@ INSTANTIATE_TEST_SUITE_P(
                  FSE_SET_BIT(ff_encrypted) | FSE_SET_BIT(ff_system) | FSE_SET_BIT(ff_archiv), false, 0x4024, true}),
     [](const auto& row) { return std::to_string(row.index); });
 
+struct SizeCase {
+  std::int64_t from;
+  std::int64_t to;
+  std::int64_t size;
+  bool passes;
+};
+
+class MatchesSizeTest : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(MatchesSizeTest, BoundsAreInclusiveAndNegativeSwitchesOff) {
+  const SizeCase& c = GetParam();
+  _EnumOptions options = DefaultEnumOptions();
+  options.lSizeFrom = c.from;
+  options.lSizeTo = c.to;
+  EXPECT_EQ(TCommonVolume::MatchesSize(c.size, &options), c.passes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MatchesSizeTest,
+                         ::testing::Values(SizeCase{-1, -1, 12345, true},  // off
+                                           SizeCase{-1, 100, 5000, true},  // off: the upper bound is ignored too
+                                           SizeCase{0, -1, 0, true},       // open upper bound
+                                           SizeCase{1, -1, 0, false},      // folders have size 0
+                                           SizeCase{10, 20, 10, true}, SizeCase{10, 20, 20, true},
+                                           SizeCase{10, 20, 9, false}, SizeCase{10, 20, 21, false},
+                                           SizeCase{0, 0, 0, true}, SizeCase{0, 0, 1, false}),
+                         [](const auto& row) { return std::to_string(row.index); });
+
+TEST(BoundaryRecords, DefaultEnumOptionsFilterNothing) {
+  const _EnumOptions options = DefaultEnumOptions();
+  EXPECT_EQ(options.cbSize, sizeof(_EnumOptions));
+  EXPECT_EQ(options.eEnumType, FSE_SET_BIT(et_deleted) | FSE_SET_BIT(et_nondeleted));
+  EXPECT_TRUE(options.strWildMask == nullptr && options.strParentFolderPath == nullptr);
+  EXPECT_EQ(options.wMinQuality, 0);
+  EXPECT_LT(options.lDateFrom, 0);  // the readers test dates only from 0 on
+  for (const std::int64_t value : {std::int64_t{0}, std::int64_t{1}, std::int64_t{133'000'000'000'000'000}}) {
+    EXPECT_TRUE(TCommonVolume::MatchesSize(value, &options));
+    EXPECT_TRUE(TCommonVolume::MatchesFlags(value != 0, 0xFFFF, &options));
+  }
+}
+
 TEST(BoundaryRecords, FreeItemDataReleasesTheTypeName) {
   PItemData item = NewItemData();
   ASSERT_NE(item, nullptr);

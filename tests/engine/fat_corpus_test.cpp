@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "fat_test_support.h"
-#include "platform/filetime.h"
+#include "fsengine/filetime.h"
 #include "support/run_command.h"
 #include "support/sha256.h"
 

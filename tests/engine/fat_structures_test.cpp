@@ -8,7 +8,7 @@
 #include "fat/dir_record.h"
 #include "fat/fat_quality.h"
 #include "fat/fat_table.h"
-#include "platform/filetime.h"
+#include "fsengine/filetime.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fat/fat_volume.h"
+#include "fsengine/wide_string.h"
 #include "platform/drive_table.h"
-#include "platform/wide_string.h"
 #include "support/enumeration.h"
 #include "support/test_images.h"
 
@@ -30,13 +30,8 @@ inline std::unique_ptr<fse::TFATVolume> OpenImage(const std::filesystem::path& i
 
 inline _EnumOptions Options(std::int64_t parentId, std::int64_t parentIdEx, bool recurse,
                             std::uint8_t types = FSE_SET_BIT(et_deleted) | FSE_SET_BIT(et_nondeleted)) {
-  _EnumOptions o{};
-  o.cbSize = 71;
+  _EnumOptions o = DefaultEnumOptions();
   o.eEnumType = types;
-  o.lDateFrom = -1;
-  o.lDateTo = -1;
-  o.lSizeFrom = -1;
-  o.lSizeTo = -1;
   o.lParentFolderID = parentId;
   o.lParentFolderIDEx = parentIdEx;
   o.bRecurseFolders = recurse ? 1 : 0;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "fsengine/wide_string.h"
 #include "ntfs/ntfs_volume.h"
-#include "platform/wide_string.h"
 #include "support/enumeration.h"
 #include "support/run_command.h"
 #include "support/sha256.h"
@@ -32,13 +32,8 @@ inline Opened Open(const std::filesystem::path& image, bool undelete = true) {
 
 inline _EnumOptions Options(std::int64_t parent, std::int64_t parentEx = -1,
                             TEnumTypes types = FSE_SET_BIT(et_deleted) | FSE_SET_BIT(et_nondeleted)) {
-  _EnumOptions o{};
-  o.cbSize = sizeof(_EnumOptions);
+  _EnumOptions o = DefaultEnumOptions();
   o.eEnumType = types;
-  o.lDateFrom = -1;
-  o.lDateTo = -1;
-  o.lSizeFrom = -1;
-  o.lSizeTo = -1;
   o.lParentFolderID = parent;
   o.lParentFolderIDEx = parentEx;
   return o;

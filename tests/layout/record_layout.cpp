@@ -1,7 +1,7 @@
 // Compiled twice: natively, and with -m32 where it must match the 32-bit interface byte for byte.
 #include <cstddef>
 
-#include "records/fileSystemDLLHeader.h"
+#include "fsengine/fileSystemDLLHeader.h"
 
 namespace {
 

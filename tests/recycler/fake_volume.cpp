@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "common/read_stream.h"
+#include "fsengine/read_stream.h"
 
 namespace recyclertest {
 namespace {

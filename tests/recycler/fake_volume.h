@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "binding/filesystemDllLoader.h"
+#include "fsengine/filesystemDllLoader.h"
 
 namespace recyclertest {
 

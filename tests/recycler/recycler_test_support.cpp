@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "binding/filesystemDllLoader.h"
-#include "platform/filetime.h"
+#include "fsengine/filesystemDllLoader.h"
+#include "fsengine/filetime.h"
 #include "support/run_command.h"
 #include "support/test_images.h"
 

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/drive_table.h"
 #include "support/run_command.h"
 
 namespace testsupport {
@@ -13,8 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Unpacks source (gzip or plain) into the cache once per version of the source; concurrent test processes each write their own
-// temporary file and rename it into place, so a half-written image is never seen.
+// Unpacks source (gzip or plain) into the cache once per version of the source; concurrent test processes each write
+// their own temporary file and rename it into place, so a half-written image is never seen.
 std::optional<fs::path> Unpacked(const fs::path& source, const std::string& cacheName) {
   if (!fs::exists(source)) return std::nullopt;
   if (source.extension() != ".gz") return source;
@@ -100,18 +99,6 @@ std::vector<ManifestRow> LoadManifest(const std::string& fixtureName) {
     rows.push_back(std::move(row));
   }
   return rows;
-}
-
-char16_t DriveLetterFor(const fs::path& image) {
-  auto& table = fse::DriveTable::Instance();
-  const std::string wanted = fs::absolute(image).lexically_normal();
-  for (const auto& drive : table.List()) {
-    if (drive.path == wanted) return drive.letter;
-  }
-  std::string error;
-  const auto letter = table.AddImage(wanted, 0, error);
-  EXPECT_TRUE(letter.has_value()) << error;
-  return letter.value_or(0);
 }
 
 }  // namespace testsupport

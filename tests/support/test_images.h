@@ -36,7 +36,8 @@ struct ManifestRow {
 };
 std::vector<ManifestRow> LoadManifest(const std::string& fixtureName);
 
-// The drive letter of an image in the process's drive table, adding it when it is not there yet.
+// The drive letter of an image in the process's drive table, adding it when it is not there yet
+// (engine tests only: it comes with engine_test_support).
 char16_t DriveLetterFor(const std::filesystem::path& image);
 
 }  // namespace testsupport

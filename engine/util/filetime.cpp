@@ -1,7 +1,8 @@
-#include "platform/filetime.h"
+#include "fsengine/filetime.h"
 
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 namespace fse {
 namespace {
@@ -36,17 +37,30 @@ constexpr Civil CivilFromDays(std::int64_t z) {
 
 constexpr std::int64_t kMaxFileTime = 0x7FFF35F4F06C7FFF;  // 30827-12-31 23:59:59.999
 
+// The value shifted by the local offset in force at instant; unchanged where that cannot be known or
+// the result would leave the range of file times.
+std::int64_t ShiftByLocalOffsetAt(std::int64_t utcFileTime, std::time_t instant) {
+  std::tm local{};
+  if (localtime_r(&instant, &local) == nullptr) return utcFileTime;
+  const std::int64_t offset = static_cast<std::int64_t>(local.tm_gmtoff) * kFileTimeTicksPerSecond;
+  if (offset > 0 && utcFileTime > std::numeric_limits<std::int64_t>::max() - offset) return utcFileTime;
+  const std::int64_t shifted = utcFileTime + offset;
+  return shifted > 0 ? shifted : utcFileTime;
+}
+
 }  // namespace
 
 std::int64_t FileTimeToLocal(std::int64_t utcFileTime) {
   if (utcFileTime <= 0) return utcFileTime;
-  const std::int64_t unixSeconds = utcFileTime / kFileTimeTicksPerSecond - kFileTimeUnixEpochSeconds;
+  const std::int64_t unixSeconds = FileTimeToUnixSeconds(utcFileTime);
   const auto seconds = static_cast<std::time_t>(unixSeconds);
   if (static_cast<std::int64_t>(seconds) != unixSeconds) return utcFileTime;
-  std::tm local{};
-  if (localtime_r(&seconds, &local) == nullptr) return utcFileTime;
-  const std::int64_t shifted = utcFileTime + static_cast<std::int64_t>(local.tm_gmtoff) * kFileTimeTicksPerSecond;
-  return shifted > 0 ? shifted : utcFileTime;
+  return ShiftByLocalOffsetAt(utcFileTime, seconds);
+}
+
+std::int64_t FileTimeToLocalByCurrentOffset(std::int64_t utcFileTime) {
+  if (utcFileTime <= 0) return utcFileTime;
+  return ShiftByLocalOffsetAt(utcFileTime, std::time(nullptr));
 }
 
 std::optional<CalendarTime> FileTimeToCalendar(std::int64_t fileTime) {

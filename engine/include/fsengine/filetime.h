@@ -11,9 +11,21 @@ inline constexpr std::int64_t kFileTimeTicksPerSecond = 10'000'000;
 // Seconds between 1601-01-01 and 1970-01-01.
 inline constexpr std::int64_t kFileTimeUnixEpochSeconds = 11'644'473'600;
 
+[[nodiscard]] constexpr std::int64_t FileTimeToUnixSeconds(std::int64_t fileTime) {
+  return fileTime / kFileTimeTicksPerSecond - kFileTimeUnixEpochSeconds;
+}
+[[nodiscard]] constexpr std::int64_t FileTimeToUnixMilliseconds(std::int64_t fileTime) {
+  return fileTime / (kFileTimeTicksPerSecond / 1000) - kFileTimeUnixEpochSeconds * 1000;
+}
+[[nodiscard]] constexpr std::int64_t UnixSecondsToFileTime(std::int64_t unixSeconds) {
+  return (unixSeconds + kFileTimeUnixEpochSeconds) * kFileTimeTicksPerSecond;
+}
+
 // A UTC FILETIME in the system's local time, by the time-zone rules in force at that instant.
 // 0 (unknown) stays 0; a value outside what the C library can convert is returned unchanged.
 [[nodiscard]] std::int64_t FileTimeToLocal(std::int64_t utcFileTime);
+// The same by the offset in force now, whatever the rules were at that instant.
+[[nodiscard]] std::int64_t FileTimeToLocalByCurrentOffset(std::int64_t utcFileTime);
 
 // Calendar fields as wall-clock time; nothing for a date before 1601 or past year 30827.
 struct CalendarTime {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "exports/fsengine_api.h"
+#include "fsengine/fsengine_api.h"
 
 namespace fse {
 

@@ -1,4 +1,4 @@
-#include "platform/wide_string.h"
+#include "fsengine/wide_string.h"
 
 #include <clocale>
 #include <cwctype>

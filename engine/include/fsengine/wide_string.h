@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/le_reader.h"
+#include "fsengine/le_reader.h"
 
 namespace fse {
 

@@ -3,7 +3,7 @@
 #ifndef RETRIEVO_FSENGINE_API_H
 #define RETRIEVO_FSENGINE_API_H
 
-#include "records/fileSystemDLLHeader.h"
+#include "fsengine/fileSystemDLLHeader.h"
 
 typedef int32_t TVolumeID;
 

@@ -1,6 +1,6 @@
-#include "common/name_mask.h"
+#include "fsengine/name_mask.h"
 
-#include "platform/wide_string.h"
+#include "fsengine/wide_string.h"
 
 namespace fse {
 namespace {

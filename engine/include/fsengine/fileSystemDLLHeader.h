@@ -163,6 +163,24 @@ static inline void FreeItemData(PItemData item) {
   free(item);  // NOLINT
 }
 
+// Options that filter nothing: every entry, deleted or not, of any name, time, size, flags and quality,
+// without alternate data streams, of the whole volume without recursion. Callers set what they filter.
+static inline _EnumOptions DefaultEnumOptions(void) {
+  _EnumOptions options;
+  memset(&options, 0, sizeof options);
+  options.cbSize = sizeof options;
+  options.eEnumType = FSE_SET_BIT(et_deleted) | FSE_SET_BIT(et_nondeleted);
+  options.eDateType = dt_created;
+  options.lDateFrom = -1;
+  options.lDateTo = -1;
+  options.eSizeType = st_byte;
+  options.lSizeFrom = -1;
+  options.lSizeTo = -1;
+  options.lParentFolderID = FSE_PARENT_WHOLE_VOLUME;
+  options.lParentFolderIDEx = FSE_PARENT_WHOLE_VOLUME;
+  return options;
+}
+
 // The strings an _EnumOptions points to are not owned by it.
 static inline void FreeEnumOptions(PEnumOptions options) {
   free(options);  // NOLINT

@@ -1,6 +1,6 @@
 #include "vl_borderlessform.h"
 
-#include <QDesktopServices>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "help.h"
+#include "help_window.h"
 #include "online_check.h"
 #include "program_folders.h"
 
@@ -86,21 +87,31 @@ void TVelintoBorderlessForm::SetMinSizeToCurrentSize() {
 
 void TVelintoBorderlessForm::LaunchHelp(const QString& languageCode) {
   const bool online = frame::IsOnline(true);
-  QDesktopServices::openUrl(frame::HelpUrlFor(objectName(), languageCode, online));
+  frame::OpenHelpPage(frame::HelpUrlFor(objectName(), languageCode, online), this);
 }
 
+// The move starts only once the mouse has moved past the drag distance: a window manager that takes
+// over the pointer at once would swallow the second click of a double-click.
 bool TVelintoBorderlessForm::PerformMoveForm(QPoint globalPosition) {
   FManualDrag = false;
+  FMovePending = false;
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return false;
-  if (windowHandle() != nullptr && windowHandle()->startSystemMove()) return true;
-  // Platforms without system moves: follow the mouse ourselves.
-  FManualDrag = true;
+  FMovePending = true;
+  FPressPosition = globalPosition;
   FDragOffset = globalPosition - frameGeometry().topLeft();
   return true;
 }
 
 void TVelintoBorderlessForm::DragTo(QPoint globalPosition) {
-  if (FManualDrag && windowState() == Qt::WindowNoState) move(globalPosition - FDragOffset);
+  if (windowState() != Qt::WindowNoState) return;
+  if (FMovePending) {
+    if ((globalPosition - FPressPosition).manhattanLength() < QApplication::startDragDistance()) return;
+    FMovePending = false;
+    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) return;
+    // Platforms without system moves: follow the mouse ourselves.
+    FManualDrag = true;
+  }
+  if (FManualDrag) move(globalPosition - FDragOffset);
 }
 
 void TVelintoBorderlessForm::PerformDoubleClickHeader() {

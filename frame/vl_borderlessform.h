@@ -23,8 +23,10 @@ class TVelintoBorderlessForm : public QWidget {
   void SetMinSizeToCurrentSize();
   // Help for this window, in the given language ("" = the current one).
   void LaunchHelp(const QString& languageCode = {});
-  // Mouse-down on a header control: starts moving the window, only in the normal state.
+  // Mouse-down on a header control: prepares moving the window, only in the normal state; the move
+  // begins in DragTo once the mouse has gone past the drag distance.
   bool PerformMoveForm(QPoint globalPosition);
+  void DragTo(QPoint globalPosition);
   void PerformDoubleClickHeader();
 
   [[nodiscard]] Qt::WindowStates OldWindowState() const { return FoldWindowState; }
@@ -38,7 +40,6 @@ class TVelintoBorderlessForm : public QWidget {
 
  private:
   void ApplyWindowState();
-  void DragTo(QPoint globalPosition);
 
   bool FLockResizing = false;
   Qt::WindowStates FoldWindowState;
@@ -46,5 +47,7 @@ class TVelintoBorderlessForm : public QWidget {
   QWidget* FClient;
   QList<QWidget*> FGrips;
   QPoint FDragOffset;
+  QPoint FPressPosition;
+  bool FMovePending = false;
   bool FManualDrag = false;
 };

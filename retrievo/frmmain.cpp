@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 
 #include "help.h"
 #include "program_folders.h"
+#include "recycle_sources.h"
 #include "vl_language_flags.h"
 
 namespace {
@@ -20,8 +22,6 @@ namespace {
 constexpr int kMinimumPreviewWidth = 100;
 constexpr int kPreviewEdgeLimit = 200;
 constexpr int kNavigationWidth = 250;
-constexpr int kFilesTab = 1;
-constexpr int kSearchTab = 2;
 
 // The "Columns" menu: caption and list column, in menu order.
 struct TColumnCommand {
@@ -66,6 +66,16 @@ class TNavEntry : public QLabel {
  private:
   bool FSelected = false;
 };
+
+// The recycled folder whose contents list is files, searched below the entries of list.
+const TRecylceEntry* FolderWithFiles(const TRecycleList& list, const void* files) {
+  for (const auto& entry : list) {
+    if (!entry->isDirectory()) continue;
+    if (&entry->Files() == files) return entry.get();
+    if (const TRecylceEntry* found = FolderWithFiles(entry->Files(), files)) return found;
+  }
+  return nullptr;
+}
 
 QLabel* StatusPanel(const QString& objectName, QStatusBar* bar, int stretch) {
   auto* panel = new QLabel(bar);
@@ -116,6 +126,7 @@ TfmMain::TfmMain(const fse::FileSystemLibrary* library, TGlobalConfig* config, c
   layout->addWidget(spl_main, 1);
   CreateStatusBars(ClientArea());
   FCurrentListView = lv_File;
+  CreateRecoveryWindows();
 
   setMinimumSize(kMinimumSize);
   resize(1180, 720);
@@ -125,6 +136,7 @@ TfmMain::TfmMain(const fse::FileSystemLibrary* library, TGlobalConfig* config, c
 }
 
 TfmMain::~TfmMain() {
+  ReleaseStreams();
   lv_File->Model()->Clear();
   lv_search->Model()->Clear();
   FTreeModel->Clear();
@@ -163,15 +175,18 @@ void TfmMain::CreateActions() {
                                          QStringLiteral("ribbon_deleted_only.png"), true);
   connect(tb_hideemptyfolders, &QAction::triggered, this, &TfmMain::RebuildTree);
   connect(tbbrowser_showdeletedonly, &QAction::triggered, this, &TfmMain::RebuildTree);
-  // The preview's own commands, the search and the recovery come with their windows; until then they stay off.
+  // The preview's own commands and the search come with their windows; until then they stay off.
   act_save = MakeAction(QStringLiteral("act_save"), tr("Save"), QStringLiteral("ribbon_save.png"));
   act_copy = MakeAction(QStringLiteral("act_copy"), tr("Copy"), QStringLiteral("ribbon_copy.png"));
   btn_search = MakeAction(QStringLiteral("btn_search"), tr("New Search"), QStringLiteral("ribbon_search.png"));
   btn_recover = MakeAction(QStringLiteral("btn_recover"), tr("Recover"), QStringLiteral("ribbon_recover.png"));
   for (QAction* later : {act_save, act_copy, btn_search, btn_recover}) later->setEnabled(false);
+  connect(btn_recover, &QAction::triggered, this, &TfmMain::btn_recoverClick);
   btn_scan = MakeAction(QStringLiteral("btn_scan"), tr("New Scan"), QStringLiteral("ribbon_scan.png"));
   btn_scan->setShortcut(QKeySequence::New);
-  connect(btn_scan, &QAction::triggered, this, [this] { NewScan(true); });
+  connect(btn_scan, &QAction::triggered, this, [this] {
+    if (!FIsRecycling) NewScan(true);
+  });
   act_help = MakeAction(QStringLiteral("act_help"), tr("Help"), QStringLiteral("ribbon_help.png"));
   connect(act_help, &QAction::triggered, this, [this] { LaunchHelp(); });
   act_info = MakeAction(QStringLiteral("act_info"), tr("Info"), QStringLiteral("ribbon_info.png"));
@@ -199,6 +214,16 @@ void TfmMain::CreateActions() {
   connect(act_VS_Icon, &QAction::triggered, this, [this] { SetViewStyle(TFileListView::vsIcon); });
 }
 
+void TfmMain::CreateRecoveryWindows() {
+  FRecoverStatus = std::make_unique<TfrmRecoverStatus>();
+  FRecycleOptions = std::make_unique<TformRecycleOptions>();
+  FolderDialog1 = new QFileDialog(this, tr("Choose Destination Folder"), QDir::homePath());
+  FolderDialog1->setObjectName(QStringLiteral("FolderDialog1"));
+  FolderDialog1->setFileMode(QFileDialog::Directory);
+  // The same dialog on every desktop, also where no platform dialog is installed.
+  FolderDialog1->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
 void TfmMain::CreateMenus() {
   pm_Columns = new QMenu(this);
   pm_Columns->setObjectName(QStringLiteral("pm_Columns"));
@@ -221,6 +246,7 @@ void TfmMain::CreateMenus() {
   mnu_search->setObjectName(QStringLiteral("mnu_search"));
   mnu_folderrecycle->setEnabled(false);
   mnu_search->setEnabled(false);
+  connect(mnu_folderrecycle, &QAction::triggered, this, &TfmMain::mnu_folderrecycleClick);
   pm_BrowserTree->addSeparator();
   QAction* expand = pm_BrowserTree->addAction(tr("Expand"));
   expand->setObjectName(QStringLiteral("Ausklappen1"));
@@ -228,14 +254,20 @@ void TfmMain::CreateMenus() {
   collapse->setObjectName(QStringLiteral("Einklappen1"));
   connect(expand, &QAction::triggered, this, [this] { ExpandAll(tv_folders->currentIndex(), true); });
   connect(collapse, &QAction::triggered, this, [this] { ExpandAll(tv_folders->currentIndex(), false); });
-  connect(pm_BrowserTree, &QMenu::aboutToShow, this,
-          [this] { mnu_search->setVisible(lv_search == nullptr || !lv_search->CurrentView()->hasFocus()); });
+  connect(pm_BrowserTree, &QMenu::aboutToShow, this, &TfmMain::UpdateFolderMenu);
 
   pm_files = new QMenu(this);
   pm_files->setObjectName(QStringLiteral("pm_files"));
   mnu_recover = pm_files->addAction(tr("Recover..."));
   mnu_recover->setObjectName(QStringLiteral("mnu_recover"));
   mnu_recover->setEnabled(false);
+  connect(mnu_recover, &QAction::triggered, this, &TfmMain::btn_recoverClick);
+}
+
+void TfmMain::UpdateFolderMenu() {
+  mnu_search->setVisible(!lv_search->CurrentView()->hasFocus());
+  const TNodeData* node = FTreeModel->NodeData(tv_folders->currentIndex());
+  mnu_folderrecycle->setEnabled(node != nullptr && node->nodeType != nt_unknownfolders && !FIsRecycling);
 }
 
 void TfmMain::CreateRibbon() {
@@ -303,6 +335,10 @@ QWidget* TfmMain::CreateNavigation() {
   tv_folders->setModel(FTreeModel);
   tv_folders->setHeaderHidden(true);
   tv_folders->setUniformRowHeights(true);
+  // Deep or long captions scroll sideways instead of being cut ("Alle gelöschten Datei…").
+  tv_folders->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  tv_folders->header()->setStretchLastSection(false);
+  tv_folders->setTextElideMode(Qt::ElideNone);
   tv_folders->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(tv_folders, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& position) { pm_BrowserTree->popup(tv_folders->viewport()->mapToGlobal(position)); });
@@ -321,6 +357,8 @@ QWidget* TfmMain::CreateCenter() {
   for (TFileListView* list : {lv_File, lv_search}) {
     list->SetContextMenu(pm_files);
     pc_pages->addWidget(list);
+    connect(list, &TFileListView::itemSelectionChanged, this,
+            [this, list](PItemData item) { lv_FileItemSelectionChanged(list, item); });
   }
   return pc_pages;
 }
@@ -390,7 +428,19 @@ void TfmMain::showEvent(QShowEvent* event) {
   FRibbon->SetCurrentPage(0);
 }
 
+// Closing frees the records a running recovery writes: it is stopped first, and the window closes
+// once it has ended.
 void TfmMain::closeEvent(QCloseEvent* event) {
+  if (FIsRecycling) {
+    event->ignore();
+    const auto answer = QMessageBox::question(this, windowTitle(), tr("A recovery is running. Stop it and close?"),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes && FIsRecycling) {
+      FCloseAfterRecovery = true;
+      FRecoverStatus->FCancel = true;
+    }
+    return;
+  }
   event->accept();
   QCoreApplication::quit();
 }
@@ -414,17 +464,20 @@ void TfmMain::WMCopyData(const QStringList& parameters) {
 }
 
 void TfmMain::ClearScanData() {
+  ReleaseStreams();
   lv_File->Model()->Clear();
   lv_search->Model()->Clear();
   FTreeModel->Clear();
   FBitBucket.Clear();
   FRootEntry = nullptr;
   FUnknownFilesEntry = nullptr;
+  FCurrentDustEntry = nullptr;
   SetPanel(stb_Browser, 0, {});
   SetPanel(stb_Browser, 1, {});
   act_copy->setEnabled(false);
   act_save->setEnabled(false);
   btn_recover->setEnabled(false);
+  mnu_recover->setEnabled(false);
   SetBrowsingEnabled(false);
 }
 
@@ -443,7 +496,7 @@ void TfmMain::NewScan(bool reopen) {
     return;
   }
   connect(FWizard, &Tfmnewscan::finished, this, &TfmMain::OnWizardFinished, Qt::SingleShotConnection);
-  FWizard->Open();
+  FWizard->Open(this);
 }
 
 void TfmMain::OnWizardFinished(int modalResult) {
@@ -470,6 +523,9 @@ void TfmMain::FillAfterScan() {
 }
 
 void TfmMain::RebuildTree() {
+  // The toggles stay off while a recovery runs; a shortcut must not free the records it writes either.
+  if (FIsRecycling) return;
+  ReleaseStreams();
   lv_File->Model()->Clear();
   lv_search->Model()->Clear();
   FTreeModel->Clear();
@@ -481,8 +537,10 @@ void TfmMain::tv_foldersClick(const QModelIndex& index) {
   const TNodeData* node = FTreeModel->NodeData(index);
   if (node == nullptr) return;
   if (node->nodeType == nt_bitbucket) {
+    FCurrentDustEntry = FolderWithFiles(FBitBucket.Files(), node->dustbin);
     ListDustbin(*node);
   } else {
+    FCurrentDustEntry = nullptr;
     ListFolder(*node);
   }
 }
@@ -546,10 +604,66 @@ void TfmMain::SetTabIndex(int index) {
   pc_pages->setCurrentWidget(index == kSearchTab ? lv_search : lv_File);
   stb_Browser->setVisible(index != kSearchTab);
   stb_search->setVisible(index == kSearchTab);
+  // "Recover" works on the list that is shown.
+  const bool selected = !(index == kSearchTab ? lv_search : lv_File)->SelectedItems().isEmpty() && !FIsRecycling;
+  btn_recover->setEnabled(selected);
+  mnu_recover->setEnabled(selected);
+}
+
+void TfmMain::lv_FileItemSelectionChanged(TFileListView* sender, PItemData item) {
+  const bool shown = sender == (FTabIndex == kSearchTab ? lv_search : lv_File);
+  if (shown) {
+    const bool selected = item != nullptr && !FIsRecycling;
+    btn_recover->setEnabled(selected);
+    mnu_recover->setEnabled(selected);
+  }
+  if (item == nullptr) {
+    SetStream(nullptr, {}, false);
+    sender->update();
+    return;
+  }
+  const QString fullPath = QString::fromUtf16(item->strFullPath);
+  if (const TRecylceEntry* entry = TRecylceEntry::FromItemData(item)) {
+    // A file of the recycle bin is read where it lies, through the volume when the drive is not mounted.
+    SetStream(nullptr, {}, false);
+    FDustBinStream = entry->OpenStream();
+    if (FDustBinStream) FDustBinStream->seek(0);
+    if (act_vorschau->isChecked()) SetStream(FDustBinStream.get(), fullPath, false);
+  } else if (act_vorschau->isChecked()) {
+    SetStream(nullptr, {}, false);
+    auto* common = static_cast<fse::TCommonStream*>(item->Reserved3);
+    fse::TReadStream* stream = common != nullptr ? common->GetStream() : nullptr;
+    FEntryStream.reset(stream != nullptr ? new recycle::TReadStreamDevice(stream) : nullptr);
+    SetStream(FEntryStream.get(), fullPath, item->bisDeleted != 0);
+  }
+  sender->update();
+}
+
+// The streams read what the volume and the recycle bin own: they go before those are released.
+void TfmMain::ReleaseStreams() {
+  SetStream(nullptr, {}, false);
+  FDustBinStream.reset();
+  FEntryStream.reset();
+}
+
+void TfmMain::ShowFileDetails(bool doselect) {
+  if (!doselect) return;
+  const QList<PItemData> selected = lv_File->SelectedItems();
+  lv_FileItemSelectionChanged(lv_File, selected.isEmpty() ? nullptr : selected.first());
+}
+
+void TfmMain::SetStream(QIODevice* stream, const QString& fileName, bool deleted) {
+  FPreviewStream = stream;
+  FPreviewFileName = fileName;
+  FPreviewDeleted = deleted;
+  act_save->setEnabled(false);
+  act_copy->setEnabled(false);
 }
 
 void TfmMain::act_vorschauExecute(bool checked) {
   ShowPreviewPane(checked);
+  const QList<PItemData> selected = FCurrentListView->SelectedItems();
+  lv_FileItemSelectionChanged(FCurrentListView, selected.isEmpty() ? nullptr : selected.first());
 }
 
 void TfmMain::ShowPreviewPane(bool visible) {
@@ -578,7 +692,10 @@ void TfmMain::SetViewStyle(TFileListView::ViewStyle style) {
 void TfmMain::ExpandAll(const QModelIndex& index, bool expand) {
   if (!index.isValid()) return;
   if (expand) {
-    tv_folders->expandRecursively(index);
+    // Children are fetched on first expansion, so every level is fetched before its children are walked.
+    if (FTreeModel->canFetchMore(index)) FTreeModel->fetchMore(index);
+    tv_folders->expand(index);
+    for (int row = 0; row < FTreeModel->rowCount(index); ++row) ExpandAll(FTreeModel->index(row, 0, index), true);
     return;
   }
   for (int row = 0; row < FTreeModel->rowCount(index); ++row) ExpandAll(FTreeModel->index(row, 0, index), false);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fills the German translations of both programs (retrievo_de.ts, undelete_de.ts) from german.tsv
-(English<TAB>German, \\n for line breaks). Run after lupdate; texts without a German line stay unfinished
-and are reported."""
+(English<TAB>German, \\n and \\r for line breaks). Run after lupdate; texts without a German line stay
+unfinished and are reported."""
 import html
 import pathlib
 import re
@@ -9,19 +9,29 @@ import sys
 
 here = pathlib.Path(__file__).parent
 table = {}
+
+
+def unescape(text):
+    return text.replace("\\r", "\r").replace("\\n", "\n")
+
+
 for line in (here / "german.tsv").read_text(encoding="utf-8").splitlines():
     english, german = line.split("\t")
-    table[english.replace("\\n", "\n")] = german.replace("\\n", "\n")
+    table[unescape(english)] = unescape(german)
 
 missing = []
 
 
+# Linguist writes a carriage return as a byte element, which is markup, not an entity.
+CARRIAGE_RETURN = '<byte value="xd"/>'
+
+
 def fill(match):
-    source = html.unescape(match.group(1))
+    source = html.unescape(match.group(1).replace(CARRIAGE_RETURN, "\r"))
     if source not in table:
         missing.append(source)
         return match.group(0)
-    return f"<source>{match.group(1)}</source>\n        <translation>{html.escape(table[source], quote=False)}</translation>"
+    return f"<source>{match.group(1)}</source>\n        <translation>{html.escape(table[source], quote=False).replace(chr(13), CARRIAGE_RETURN)}</translation>"
 
 
 for ts in sorted(here.glob("*_de.ts")):

@@ -70,7 +70,8 @@ FSE_EXPORT uint32_t FSE_CALL GetDriveLetters(char16* letters, uint32_t capacity)
 FSE_EXPORT FseBool FSE_CALL DescribeDrive(char16 letter, _DriveDescription* description);
 // True when a folder (UTF-8 path, need not exist yet) lies on the volume of the drive: its file system
 // is mounted from the drive's device, or, for an image, from a loop device that reads that image. A
-// folder merely beside an image file is not on the drive: writing there cannot change the image.
+// folder merely beside an image file is not on the drive: writing there cannot change the image. A folder
+// whose place cannot be made out counts as on the drive.
 FSE_EXPORT FseBool FSE_CALL IsPathOnDrive(const char* path, char16 letter);
 
 #endif

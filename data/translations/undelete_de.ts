@@ -2,6 +2,19 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>HelpWindow</name>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>No web browser is set up to open the help page:
+%1</source>
+        <translation>Es ist kein Webbrowser eingerichtet, der die Hilfeseite öffnen kann:
+%1</translation>
+    </message>
+</context>
+<context>
     <name>SizeText</name>
     <message>
         <source>%1 GB</source>

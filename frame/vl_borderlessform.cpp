@@ -1,8 +1,10 @@
 #include "vl_borderlessform.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSizeGrip>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -71,6 +73,12 @@ void TVelintoBorderlessForm::LockFormSizing() {
   setMaximumSize(size());
   SetMinSizeToCurrentSize();
   ApplyWindowState();
+}
+
+void TVelintoBorderlessForm::CenterOnScreen() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
 }
 
 void TVelintoBorderlessForm::SetMinSizeToCurrentSize() {

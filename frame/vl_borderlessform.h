@@ -33,6 +33,8 @@ class TVelintoBorderlessForm : public QWidget {
   QWidget* CreateCornerGrip(QWidget* parent);
 
   void LockFormSizing();
+  // Places the window in the middle of the primary screen.
+  void CenterOnScreen();
   void SetMinSizeToCurrentSize();
   // Help for this window, in the given language ("" = the current one).
   void LaunchHelp(const QString& languageCode = {});

@@ -1,14 +1,10 @@
 #include "file_list_model.h"
 
-#include <QDateTime>
 #include <QFont>
-#include <QLocale>
-#include <QRegularExpression>
-#include <QTimeZone>
 
 #include <algorithm>
 
-#include "fsengine/filetime.h"
+#include "file_time.h"
 #include "shell_info.h"
 #include "size_text.h"
 
@@ -161,15 +157,8 @@ int TFileListModel::columnCount(const QModelIndex& /*parent*/) const {
 }
 
 QString TFileListModel::ModifiedText(qint64 fileTime) {
-  if (fileTime <= 0) return tr("Unknown");
-  // The engine hands out local times: shown as stored, without another zone shift.
-  const QDateTime time = QDateTime::fromMSecsSinceEpoch(fse::FileTimeToUnixMilliseconds(fileTime), QTimeZone::utc());
-  if (!time.isValid()) return tr("Unknown");
-  // The long time format without its zone: the value carries none.
-  const QLocale locale;
-  QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-  timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
-  return locale.toString(time.date(), QLocale::ShortFormat) + ' ' + locale.toString(time.time(), timeFormat.trimmed());
+  const QString text = FileTimeText(fileTime);
+  return text.isEmpty() ? tr("Unknown") : text;
 }
 
 QString TFileListModel::StatusText(PItemData item) {

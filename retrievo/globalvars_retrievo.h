@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include "language_choice.h"
+
 class QSettings;
 
 // Settings whose properties (Qt properties of the derived class, in declaration order) are stored as
@@ -53,9 +55,3 @@ class TGlobalConfig : public TGlobalSettings {
   bool FLastPreviewVisible = true;
   int FLastPreviewWidth = 200;
 };
-
-// The language of the user interface, "EN" or "DE", chosen per program file: user settings first,
-// then system-wide ones, else "EN".
-QString LanguageCode(const QString& executable);
-// Stores the code for the program and for every other program file in its folder.
-void SetLanguageCode(const QString& executable, const QString& code);

@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include "scan_progress.h"
 
 namespace {
 
@@ -266,12 +266,7 @@ bool Tfmnewscan::ScanVolume(QChar drive) {
 }
 
 int Tfmnewscan::ProgressPercent(int status, qint64 currentRead, qint64 totalSize) {
-  if (status != 0 && status != 1) return 0;
-  const int base = status == 1 ? 50 : 0;
-  if (totalSize == 0) return base;
-  // Rounding to the nearest, ties to even, as the progress always did.
-  const double percent = std::nearbyint(static_cast<double>(currentRead) * 100.0 / static_cast<double>(totalSize));
-  return static_cast<int>(percent) / 2 + base;
+  return ScanProgressPercent(status, currentRead, totalSize);
 }
 
 bool Tfmnewscan::OnProgress(int status, qint64 currentRead, qint64 totalSize) {

@@ -41,10 +41,7 @@ class TRetrievoProgram : public QObject {
   [[nodiscard]] QString Language() const { return FLanguage; }
 
  private:
-  bool LoadLibrary();
   void LoadLanguage();
-  void AddImages(const QStringList& arguments);
-  static void ShowError(const QString& text);
 
   QString FLibraryPath;
   const fse::FileSystemLibrary* FLibrary = nullptr;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Fills the German translations of retrievo_de.ts from german.tsv (English<TAB>German, \\n and \\r for line
-breaks). Run after lupdate; texts without a German line stay unfinished and are reported."""
+"""Fills the German translations of both programs (retrievo_de.ts, undelete_de.ts) from german.tsv
+(English<TAB>German, \\n and \\r for line breaks). Run after lupdate; texts without a German line stay
+unfinished and are reported."""
 import html
 import pathlib
 import re
@@ -18,8 +19,6 @@ for line in (here / "german.tsv").read_text(encoding="utf-8").splitlines():
     english, german = line.split("\t")
     table[unescape(english)] = unescape(german)
 
-ts = here / "retrievo_de.ts"
-text = ts.read_text(encoding="utf-8")
 missing = []
 
 
@@ -35,8 +34,10 @@ def fill(match):
     return f"<source>{match.group(1)}</source>\n        <translation>{html.escape(table[source], quote=False).replace(chr(13), CARRIAGE_RETURN)}</translation>"
 
 
-text = re.sub(r"<source>(.*?)</source>\s*<translation[^>]*>.*?</translation>", fill, text, flags=re.S)
-ts.write_text(text, encoding="utf-8")
-for source in missing:
+for ts in sorted(here.glob("*_de.ts")):
+    text = ts.read_text(encoding="utf-8")
+    text = re.sub(r"<source>(.*?)</source>\s*<translation[^>]*>.*?</translation>", fill, text, flags=re.S)
+    ts.write_text(text, encoding="utf-8")
+for source in sorted(set(missing)):
     print("no German text for:", repr(source), file=sys.stderr)
 sys.exit(1 if missing else 0)

@@ -107,20 +107,16 @@
     </message>
 </context>
 <context>
-    <name>TRetrievoProgram</name>
+    <name>TProgramStart</name>
     <message>
-        <source>This application requires Administrator Privileges!</source>
-        <translation>Dieses Programm benötigt Administratorrechte!</translation>
+        <source>Error</source>
+        <translation>Fehler</translation>
     </message>
     <message>
         <source>The file-system library could not be loaded:
 %1</source>
         <translation>Die Dateisystem-Bibliothek konnte nicht geladen werden:
 %1</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Fehler</translation>
     </message>
     <message>
         <source>Warning</source>
@@ -131,6 +127,13 @@
 %2</source>
         <translation>Die Abbilddatei %1 kann nicht durchsucht werden:
 %2</translation>
+    </message>
+</context>
+<context>
+    <name>TRetrievoProgram</name>
+    <message>
+        <source>This application requires Administrator Privileges!</source>
+        <translation>Dieses Programm benötigt Administratorrechte!</translation>
     </message>
 </context>
 <context>
@@ -603,7 +606,7 @@ Möchten Sie trotzdem fortfahren?</translation>
     </message>
     <message>
         <source>Creation Date</source>
-        <translation>Erstellungsdatum</translation>
+        <translation>Erstelldatum</translation>
     </message>
     <message>
         <source>Modified Date</source>

@@ -1,5 +1,6 @@
 // The nine volume functions of the library. Each looks its volume up by handle, runs the reader's
 // operation and turns every failure into an error code: no C++ exception leaves the library.
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <string>
@@ -40,6 +41,33 @@ int OpenInto(_EnumResult& result, char16_t letter, TVolumeID& id, bool extendeds
 
 bool ValidMask(const char16* mask) {
   return mask == nullptr || mask[0] == 0 || fse::TNameMask::Compile(mask).has_value();
+}
+
+// A folder named by its path on the volume ("E:\docs", "E:\docs\", "e:/docs/") narrows the enumeration
+// to that folder, whatever identifiers the options carry; the caller's record keeps its own. False when no
+// folder of the volume has that path.
+bool ResolveParentPath(fse::TCommonVolume& reader, const char16* folderPath, _EnumOptions& options) {
+  std::u16string path(folderPath);
+  std::replace(path.begin(), path.end(), u'/', u'\\');
+  if (path.back() != u'\\') path += u'\\';
+  std::int64_t id = -1;
+  std::int64_t idx = -1;
+  if (!reader.PathToID(path, id, idx)) return false;
+  options.lParentFolderID = id;
+  options.lParentFolderIDEx = idx;
+  return true;
+}
+
+_EnumResult Enumerate(OpenedVolume& opened, PEnumOptions options, TEnumSubItems_Callback callback, void* userData) {
+  const bool byPath = options->strParentFolderPath != nullptr && options->strParentFolderPath[0] != 0;
+  _EnumOptions resolved = *options;
+  if (byPath && !ResolveParentPath(*opened.reader, options->strParentFolderPath, resolved)) {
+    _EnumResult result{};
+    result.errorcode = fse::kErrorParentNotFound;
+    return result;
+  }
+  const fse::AttachedCallbacks attached(opened.bridge, *opened.reader, nullptr, callback, userData);
+  return opened.reader->StartEnumeration(byPath ? &resolved : options);
 }
 
 // Tells the caller about a save that went wrong outside the reader's own reporting.
@@ -129,8 +157,7 @@ FSE_EXPORT void FSE_CALL EnumSubItems(_EnumResult* result, TVolumeID volume, PEn
     } else if (!ValidMask(options->strWildMask)) {
       result->errorcode = fse::kErrorInvalidMask;
     } else {
-      const fse::AttachedCallbacks attached(opened->bridge, *opened->reader, nullptr, callback, userData);
-      *result = opened->reader->StartEnumeration(options);
+      *result = Enumerate(*opened, options, callback, userData);
     }
   } catch (const fse::EInvalidMask&) {
     *result = {};

@@ -89,7 +89,7 @@ std::set<dev_t> DevicesOfDrive(const DriveSource& drive) {
 }
 
 // The sources of the mounts whose file system has that device number (FUSE mounts get a device
-// number of their own; their source names the block device they read).
+// number of their own; their source names the block device or the image file they read).
 std::vector<std::string> MountSourcesOf(dev_t device) {
   std::vector<std::string> sources;
   std::ifstream in("/proc/self/mountinfo");
@@ -119,9 +119,16 @@ bool IsPathOnDriveSource(const std::string& path, const DriveSource& drive) {
   if (!info) return true;
   const std::set<dev_t> devices = DevicesOfDrive(drive);
   if (devices.contains(info->st_dev)) return true;
+  const auto image = StatOf(drive.path);
   for (const std::string& source : MountSourcesOf(info->st_dev)) {
     const auto sourceInfo = StatOf(source);
-    if (sourceInfo && S_ISBLK(sourceInfo->st_mode) && devices.contains(sourceInfo->st_rdev)) return true;
+    if (!sourceInfo) continue;
+    if (S_ISBLK(sourceInfo->st_mode) && devices.contains(sourceInfo->st_rdev)) return true;
+    // A FUSE driver that reads the image file itself writes into it.
+    if (S_ISREG(sourceInfo->st_mode) && image && S_ISREG(image->st_mode) && sourceInfo->st_dev == image->st_dev &&
+        sourceInfo->st_ino == image->st_ino) {
+      return true;
+    }
   }
   return false;
 }

@@ -2,6 +2,8 @@
 // exported functions only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -274,6 +276,54 @@ TEST(CliLibraryVolume, InvalidMaskIsCode11WithoutEntries) {
   EXPECT_EQ(result.errorcode, 11);
 }
 
+// A folder path in the options narrows the listing to that folder and below, in any spelling: the same
+// entries as the whole-volume listing has below it. A path that names no folder is an error, not the
+// whole volume.
+TEST(CliLibraryVolume, FolderPathNarrowsTheEnumeration) {
+  for (const std::string fixture : {"ntfs-basic", "fat16-basic"}) {
+    REQUIRE_FIXTURE(image, fixture);
+    const OpenedVolume volume(clitest::LibraryDriveOf(image));
+    ASSERT_EQ(volume.Result().errorcode, 0);
+    const std::u16string drive = std::u16string(1, clitest::LibraryDriveOf(image)) + u":";
+    const auto deletedFiles = [&](std::int64_t parentId, std::u16string path, _EnumResult* result) {
+      _EnumOptions options = clitest::AllEntriesOf(parentId, -1);
+      options.eEnumType = FSE_SET_BIT(et_deleted);
+      options.bRecurseFolders = 1;
+      options.strParentFolderPath = path.empty() ? nullptr : path.data();
+      std::set<std::string> found;
+      for (const PItemData entry : volume.Enumerate(options, result)) {
+        std::string relative = clitest::Utf8(entry->strFullPath);
+        if (entry->bisDirectory != 0 || relative.size() < 2) continue;  // records without a name have no path
+        relative = relative.substr(2);
+        std::transform(relative.begin(), relative.end(), relative.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        found.insert(relative);
+      }
+      return found;
+    };
+    _EnumResult result{};
+    const std::set<std::string> everything = deletedFiles(FSE_PARENT_WHOLE_VOLUME, u"", &result);
+    std::set<std::string> inDocs;
+    for (const std::string& path : everything) {
+      if (path.starts_with("\\docs\\")) inDocs.insert(path);
+    }
+    ASSERT_GE(inDocs.size(), 3u) << fixture;
+    for (const std::u16string& spelling : {drive + u"\\docs", drive + u"\\DOCS\\", drive + u"/docs/"}) {
+      EXPECT_EQ(deletedFiles(5, spelling, &result), inDocs) << fixture;
+      EXPECT_EQ(result.errorcode, 0) << fixture;
+    }
+    const std::set<std::string> fromRoot = deletedFiles(5, drive + u"\\", &result);
+    EXPECT_EQ(result.errorcode, 0);
+    EXPECT_TRUE(std::includes(fromRoot.begin(), fromRoot.end(), inDocs.begin(), inDocs.end())) << fixture;
+    EXPECT_GT(fromRoot.size(), inDocs.size()) << fixture;
+
+    EXPECT_TRUE(deletedFiles(5, drive + u"\\nowhere", &result).empty());
+    EXPECT_EQ(result.errorcode, 20) << "a folder that is not on the volume";
+    EXPECT_TRUE(deletedFiles(5, drive + u"\\docs\\report.txt", &result).empty()) << "a file is no folder";
+    EXPECT_EQ(result.errorcode, 20);
+  }
+}
+
 TEST(CliLibraryVolume, FolderBesideAnImageIsNotOnItsDrive) {
   REQUIRE_FIXTURE(image, "fat12-basic");
   const char16 letter = clitest::LibraryDriveOf(image);
@@ -282,6 +332,22 @@ TEST(CliLibraryVolume, FolderBesideAnImageIsNotOnItsDrive) {
   EXPECT_FALSE(Lib().IsPathOnDrive("/", u'B'));
   // No place to look at: perhaps on the drive, so the programs warn.
   EXPECT_TRUE(Lib().IsPathOnDrive("", letter));
+}
+
+// ntfs-3g reads the image file itself: a folder of that mount is on the image's drive, as writing there
+// changes the image.
+TEST(CliLibraryVolume, FuseMountOfTheImageIsOnItsDrive) {
+  if (!testsupport::HaveTool("ntfs-3g")) GTEST_SKIP() << "ntfs-3g is not installed";
+  REQUIRE_FIXTURE(image, "ntfs-basic");
+  const char16 letter = clitest::LibraryDriveOf(image);
+  const auto mountPoint = testsupport::ScratchDir("binding-fuse-mount");
+  const auto mounted = testsupport::RunCommand({"ntfs-3g", "-o", "ro", image.string(), mountPoint.string()});
+  if (mounted.exitCode != 0) GTEST_SKIP() << "the image cannot be mounted here: " << mounted.output;
+  const bool onDrive = Lib().IsPathOnDrive((mountPoint / "docs").c_str(), letter);
+  const bool besideOnDrive = Lib().IsPathOnDrive(image.parent_path().c_str(), letter);
+  testsupport::RunCommand({"fusermount", "-u", mountPoint.string()});
+  EXPECT_TRUE(onDrive);
+  EXPECT_FALSE(besideOnDrive);
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ void StartupTest::imageArguments() {
 
 void StartupTest::secondInstanceHandsOverParameters() {
   if (!TRetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
-  TInstanceChannel running(nullptr);
+  TInstanceChannel running(QStringLiteral("Retrievo"), nullptr);
   QVERIFY(running.Listen());
   QSignalSpy received(&running, &TInstanceChannel::parametersReceived);
   QProcess second;

@@ -11,18 +11,19 @@ constexpr char kLineBreak[] = "\r\n";
 
 }  // namespace
 
-TInstanceChannel::TInstanceChannel(QObject* parent) : QObject(parent) {
+TInstanceChannel::TInstanceChannel(const QString& program, QObject* parent)
+    : QObject(parent), FName(ServerName(program)) {
   FServer.setSocketOptions(QLocalServer::UserAccessOption);
   connect(&FServer, &QLocalServer::newConnection, this, &TInstanceChannel::Receive);
 }
 
-QString TInstanceChannel::ServerName() {
-  return QStringLiteral("Velinto.Retrievo.%1").arg(geteuid());
+QString TInstanceChannel::ServerName(const QString& program) {
+  return QStringLiteral("Velinto.%1.%2").arg(program).arg(geteuid());
 }
 
-bool TInstanceChannel::SendToRunningInstance(const QStringList& parameters) {
+bool TInstanceChannel::SendToRunningInstance(const QString& program, const QStringList& parameters) {
   QLocalSocket socket;
-  socket.connectToServer(ServerName());
+  socket.connectToServer(ServerName(program));
   if (!socket.waitForConnected(kTimeoutMilliseconds)) return false;
   socket.write(parameters.join(QLatin1String(kLineBreak)).toUtf8());
   socket.waitForBytesWritten(kTimeoutMilliseconds);
@@ -32,10 +33,10 @@ bool TInstanceChannel::SendToRunningInstance(const QStringList& parameters) {
 }
 
 bool TInstanceChannel::Listen() {
-  if (FServer.listen(ServerName())) return true;
+  if (FServer.listen(FName)) return true;
   // A socket left behind by an instance that did not end cleanly: nobody answered on it.
-  QLocalServer::removeServer(ServerName());
-  return FServer.listen(ServerName());
+  QLocalServer::removeServer(FName);
+  return FServer.listen(FName);
 }
 
 void TInstanceChannel::Receive() {

@@ -1,0 +1,30 @@
+#include "file_time.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include "fsengine/filetime.h"
+
+QDateTime FileTimeToDateTime(qint64 fileTime) {
+  if (fileTime <= 0) return {};
+  const QDateTime time = QDateTime::fromMSecsSinceEpoch(fse::FileTimeToUnixMilliseconds(fileTime), QTimeZone::utc());
+  return time.isValid() && time.date().year() <= 9999 ? time : QDateTime();
+}
+
+qint64 DateTimeToFileTime(const QDateTime& time) {
+  const QDate date = time.date();
+  const QTime clock = time.time();
+  const auto fileTime = fse::CalendarToFileTime(
+      {date.year(), date.month(), date.day(), clock.hour(), clock.minute(), clock.second(), clock.msec()});
+  return fileTime.value_or(-1);
+}
+
+QString FileTimeText(qint64 fileTime) {
+  const QDateTime time = FileTimeToDateTime(fileTime);
+  if (!time.isValid()) return {};
+  const QLocale locale;
+  QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+  timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+  return locale.toString(time.date(), QLocale::ShortFormat) + ' ' + locale.toString(time.time(), timeFormat.trimmed());
+}

@@ -1,0 +1,344 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>No web browser is set up to open the help page:
+%1</source>
+        <translation>Es ist kein Webbrowser eingerichtet, der die Hilfeseite öffnen kann:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>SizeText</name>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 Byte</source>
+        <translation>%1 Byte</translation>
+    </message>
+</context>
+<context>
+    <name>TDeletedFilesModel</name>
+    <message>
+        <source>Bad</source>
+        <translation>Schlecht</translation>
+    </message>
+    <message>
+        <source>Fair</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>Gut</translation>
+    </message>
+    <message>
+        <source>Perfect</source>
+        <translation>Perfekt</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>k. A.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Delete Date</source>
+        <translation>Löschdatum</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualität</translation>
+    </message>
+</context>
+<context>
+    <name>TLanguageFlags</name>
+    <message>
+        <source>Switch to English</source>
+        <translation>Auf Englisch umschalten</translation>
+    </message>
+    <message>
+        <source>Switch to German</source>
+        <translation>Auf Deutsch umschalten</translation>
+    </message>
+</context>
+<context>
+    <name>TProgramStart</name>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>The file-system library could not be loaded:
+%1</source>
+        <translation>Die Dateisystem-Bibliothek konnte nicht geladen werden:
+%1</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>The disk image %1 cannot be scanned:
+%2</source>
+        <translation>Die Abbilddatei %1 kann nicht durchsucht werden:
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>TUndeleteProgram</name>
+    <message>
+        <source>Retrievo</source>
+        <translation>Retrievo</translation>
+    </message>
+    <message>
+        <source>This application requires Administrator Privileges!</source>
+        <translation>Dieses Programm benötigt Administratorrechte!</translation>
+    </message>
+</context>
+<context>
+    <name>TVelintoHeader</name>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Minimieren</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>Maximieren</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+</context>
+<context>
+    <name>TZRDriveListView</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Frei</translation>
+    </message>
+    <message>
+        <source>Filesystem</source>
+        <translation>Dateisystem</translation>
+    </message>
+    <message>
+        <source>Detecting...</source>
+        <translation>Suche Laufwerke...</translation>
+    </message>
+    <message>
+        <source>%1, mounted on %2</source>
+        <translation>%1, eingehängt unter %2</translation>
+    </message>
+</context>
+<context>
+    <name>TfmNewScan</name>
+    <message>
+        <source>New Scan</source>
+        <translation>Neuer Scan</translation>
+    </message>
+    <message>
+        <source>Which drive do you want to scan?</source>
+        <translation>Welches Laufwerk möchten Sie durchsuchen?</translation>
+    </message>
+    <message>
+        <source>Choose the drive which should be scanned. The filesystem will be scanned for deleted files.</source>
+        <translation>Wählen Sie das Laufwerk, das durchsucht werden soll. Das Dateisystem wird nach gelöschten Dateien durchsucht.</translation>
+    </message>
+    <message>
+        <source>Available Drives:</source>
+        <translation>Verfügbare Laufwerke:</translation>
+    </message>
+    <message>
+        <source>Activate FAT DeepScan</source>
+        <translation>FAT DeepScan aktivieren</translation>
+    </message>
+    <message>
+        <source>A DeepScan scans each sector for FAT directory signatures. Use this option if a normal scan doesn´t find the deleted file.</source>
+        <translation>Ein DeepScan durchsucht jeden Sektor nach FAT-Verzeichnissignaturen. Verwenden Sie diese Option, wenn ein normaler Scan die gelöschte Datei nicht findet.</translation>
+    </message>
+    <message>
+        <source>Next &gt;</source>
+        <translation>Weiter &gt;</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Scanning Drive</source>
+        <translation>Laufwerk wird durchsucht</translation>
+    </message>
+    <message>
+        <source>The drive is beeing scanned. This make take a few seconds depening on how much files are available at this drive.</source>
+        <translation>Das Laufwerk wird durchsucht. Dies kann je nach Anzahl der Dateien auf dem Laufwerk einige Sekunden dauern.</translation>
+    </message>
+    <message>
+        <source>Scanning...</source>
+        <translation>Scan läuft...</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>This filesystem is not supported!</source>
+        <translation>Dieses Dateisystem wird nicht unterstützt!</translation>
+    </message>
+    <message>
+        <source>Please choose a drive.</source>
+        <translation>Bitte wählen Sie ein Laufwerk.</translation>
+    </message>
+    <message>
+        <source>%1 % completed...</source>
+        <translation>%1 % abgeschlossen...</translation>
+    </message>
+</context>
+<context>
+    <name>TfmUndeleteMain</name>
+    <message>
+        <source>The destination folder is located on the same drive where the deleted files should be restored from. This may result in overwriting the deleted files during the recover process.</source>
+        <translation>Der Zielordner liegt auf demselben Laufwerk, von dem die gelöschten Dateien wiederhergestellt werden sollen. Dabei können die gelöschten Dateien während der Wiederherstellung überschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Would you like to continue?</source>
+        <translation>Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>Undelete</source>
+        <translation>Undelete</translation>
+    </message>
+    <message>
+        <source>Recover your Files</source>
+        <translation>Stellen Sie Ihre Dateien wieder her</translation>
+    </message>
+    <message>
+        <source>Search for deleted Files</source>
+        <translation>Nach gelöschten Dateien suchen</translation>
+    </message>
+    <message>
+        <source>Folder:</source>
+        <translation>Ordner:</translation>
+    </message>
+    <message>
+        <source>Searchmask: (e.g. *.jpg)</source>
+        <translation>Suchmaske: (z.B. *.jpg)</translation>
+    </message>
+    <message>
+        <source>Search by date</source>
+        <translation>Nach Datum suchen</translation>
+    </message>
+    <message>
+        <source>Creation Date</source>
+        <translation>Erstelldatum</translation>
+    </message>
+    <message>
+        <source>Modified Date</source>
+        <translation>Änderungsdatum</translation>
+    </message>
+    <message>
+        <source>Last Access Date</source>
+        <translation>Letzter Zugriff</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>bis</translation>
+    </message>
+    <message>
+        <source>Search by size</source>
+        <translation>Nach Größe suchen</translation>
+    </message>
+    <message>
+        <source>Size (Byte)</source>
+        <translation>Größe (Byte)</translation>
+    </message>
+    <message>
+        <source>Size (KB)</source>
+        <translation>Größe (KB)</translation>
+    </message>
+    <message>
+        <source>Size (MB)</source>
+        <translation>Größe (MB)</translation>
+    </message>
+    <message>
+        <source>Size (GB)</source>
+        <translation>Größe (GB)</translation>
+    </message>
+    <message>
+        <source>Size (TB)</source>
+        <translation>Größe (TB)</translation>
+    </message>
+    <message>
+        <source>Recover selected Files</source>
+        <translation>Ausgewählte Dateien wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Select Directory</source>
+        <translation>Verzeichnis auswählen</translation>
+    </message>
+    <message>
+        <source>This directory isn´t valid. Please choose a valid directory</source>
+        <translation>Dieses Verzeichnis ist ungültig. Bitte wählen Sie ein gültiges Verzeichnis</translation>
+    </message>
+    <message>
+        <source>%1 deleted files found</source>
+        <translation>%1 gelöschte Dateien gefunden</translation>
+    </message>
+    <message>
+        <source>Please choose the destination directory.</source>
+        <translation>Bitte wählen Sie das Zielverzeichnis.</translation>
+    </message>
+    <message>
+        <source>Files have been recovered.</source>
+        <translation>Die Dateien wurden wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 files could not be recovered.</source>
+        <translation>%1 von %2 Dateien konnten nicht wiederhergestellt werden.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,10 @@
+// The language of the user interface, "EN" or "DE", chosen per program file and shared by both
+// programs of a folder.
+#pragma once
+
+#include <QString>
+
+// The code stored for the program file in the user's settings, else "EN".
+QString LanguageCode(const QString& executable);
+// Stores the code for the program and for every other program file in its folder.
+void SetLanguageCode(const QString& executable, const QString& code);

@@ -1,0 +1,532 @@
+// The undelete program driven as a user would, against fixture images through the real library: the scan
+// window, the list of deleted files with its filters, sorting and cells, the restore to another folder, to
+// the scanned volume and one that fails, and the window in German.
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTimeZone>
+#include <QTimer>
+
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include "file_time.h"
+#include "gui_test_support.h"
+#include "language_choice.h"
+#include "program_start.h"
+#include "size_text.h"
+#include "support/sha256.h"
+#include "support/test_images.h"
+#include "undelete_program.h"
+
+namespace {
+
+// What a message box said and how it was answered.
+struct TAnsweredBox {
+  QString text;
+  QString informativeText;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int count = 0;
+};
+
+// Answers every message box that opens with the button (a box without it with its only one) while the
+// answerer lives.
+class TBoxAnswerer {
+ public:
+  explicit TBoxAnswerer(QMessageBox::StandardButton button) : FButton(button) {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
+    FTimer.start(20);
+  }
+  [[nodiscard]] const TAnsweredBox& Last() const { return FLast; }
+
+ private:
+  void Poll() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr || !box->isVisible()) continue;
+      FLast.text = box->text();
+      FLast.informativeText = box->informativeText();
+      FLast.icon = box->icon();
+      ++FLast.count;
+      QAbstractButton* button = box->button(FButton);
+      (button != nullptr ? button : box->buttons().constFirst())->click();
+    }
+  }
+
+  QMessageBox::StandardButton FButton;
+  QTimer FTimer;
+  TAnsweredBox FLast;
+};
+
+QString Lower(const QString& text) {
+  return text.toLower();
+}
+
+}  // namespace
+
+class UndeleteTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void scanWindowOffersTheImages();
+  void scanFillsTheFolderAndListsEveryDeletedFile();
+  void cellsOfTheList();
+  void sortingByEachColumn();
+  void maskAndFolderNarrowTheList();
+  void sizeFilterWithItsUnits();
+  void dateFilterTakesThePickersAsTheyStand();
+  void typingWithinTheDelayRunsOneSearch();
+  void restoreToAnotherFolderWritesTheFiles();
+  void restoreThatFailsSaysSo();
+  void restoreToTheScannedVolumeAsksFirst();
+  void mainWindowInGerman();
+  void cleanupTestCase();
+
+ private:
+  TfmUndeleteMain* Main() const { return FProgram->MainWindow(); }
+  template <typename T>
+  T* Child(const char* name) const {
+    return Main()->findChild<T*>(QString::fromLatin1(name));
+  }
+  // Sets the mask (and the folder) and waits for the search the timer runs.
+  void SearchFor(const QString& mask, const QString& folder = {});
+  QStringList Column(int column) const;
+  void SelectRowsNamed(const QStringList& names);
+
+  std::unique_ptr<TUndeleteProgram> FProgram;
+  std::vector<testsupport::ManifestRow> FManifest;
+  std::unique_ptr<QAbstractItemModelTester> FTester;
+  QString FFatImage;
+  QString FNtfsImage;
+  QChar FFatDrive;
+  QChar FNtfsDrive;
+};
+
+void UndeleteTest::initTestCase() {
+  if (!program_start::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
+  const auto fat = testsupport::FixtureImage("fat16-basic");
+  const auto ntfs = testsupport::FixtureImage("ntfs-basic");
+  QVERIFY2(fat.has_value() && ntfs.has_value(), "fixture images missing");
+  FFatImage = QString::fromStdString(fat->string());
+  FNtfsImage = QString::fromStdString(ntfs->string());
+  FManifest = testsupport::LoadManifest("fat16-basic");
+  FProgram = std::make_unique<TUndeleteProgram>(guitest::LibraryPath());
+  QCOMPARE(FProgram->Start({"undelete", "--image", FFatImage, "--image", FNtfsImage}), TUndeleteProgram::kRunEventLoop);
+  FTester = std::make_unique<QAbstractItemModelTester>(Main()->Model());
+}
+
+void UndeleteTest::scanWindowOffersTheImages() {
+  TfmNewScan* scan = FProgram->ScanWindow();
+  QVERIFY(Main()->isVisible());
+  QTRY_VERIFY(scan->isVisible());
+  QCOMPARE(scan->windowTitle(), QStringLiteral("New Scan"));
+  QCOMPARE(scan->size().height() - scan->Header()->height(), TfmNewScan::kClientSize.height());
+  TZRDriveListView* drives = scan->DriveList();
+  const _DriveDescription* fat = drives->SelectedDrive();
+  QVERIFY2(fat != nullptr && fat->isImage, "the first image is preselected");
+  FFatDrive = QChar(fat->letter);
+  QTreeWidgetItem* fatRow = drives->currentItem();
+  QTreeWidgetItem* ntfsRow = nullptr;
+  for (int row = 0; row < drives->topLevelItemCount(); ++row) {
+    const _DriveDescription* drive = drives->DriveInfo(drives->topLevelItem(row));
+    if (drive != nullptr && drive->isImage && drive->fileSystem == 5) ntfsRow = drives->topLevelItem(row);
+  }
+  QVERIFY(ntfsRow != nullptr);
+  FNtfsDrive = QChar(drives->DriveInfo(ntfsRow)->letter);
+
+  // A FAT drive offers the deep scan; an NTFS drive hides it again, and a tick stays.
+  auto* deep = scan->findChild<QCheckBox*>(QStringLiteral("chk_deepscan"));
+  const auto click = [drives](QTreeWidgetItem* row) {
+    drives->setCurrentItem(row);
+    emit drives->itemClicked(row, 0);
+  };
+  click(fatRow);
+  QVERIFY(deep->isVisible());
+  deep->setChecked(true);
+  click(ntfsRow);
+  QVERIFY(!deep->isVisible());
+  QVERIFY(deep->isChecked());
+  click(fatRow);
+  deep->setChecked(false);
+
+  // Next with no drive keeps the first page.
+  drives->setCurrentItem(nullptr);
+  drives->clearSelection();
+  {
+    const TBoxAnswerer answer(QMessageBox::Ok);
+    QTest::mouseClick(scan->findChild<QPushButton*>(QStringLiteral("btn_next")), Qt::LeftButton);
+    QCOMPARE(answer.Last().text, QStringLiteral("Please choose a drive."));
+  }
+  QVERIFY(scan->findChild<QWidget*>(QStringLiteral("pg_drives"))->isVisible());
+  click(fatRow);
+  guitest::SaveScreenshot(scan, QStringLiteral("undelete-scan"));
+}
+
+void UndeleteTest::scanFillsTheFolderAndListsEveryDeletedFile() {
+  TfmNewScan* scan = FProgram->ScanWindow();
+  QSignalSpy finished(scan, &TfmNewScan::finished);
+  QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
+  QTest::mouseClick(scan->findChild<QPushButton*>(QStringLiteral("btn_next")), Qt::LeftButton);
+  QVERIFY(scan->findChild<QWidget*>(QStringLiteral("pg_scanning"))->isVisible());
+  QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+  QCOMPARE(finished.at(0).at(0).toInt(), static_cast<int>(TfmNewScan::mrOk));
+  QVERIFY(!scan->isVisible());
+  QVERIFY(scan->FVolume != 0);
+  QCOMPARE(scan->FCurrentDrive, FFatDrive);
+  QCOMPARE(searched.count(), 1);
+  QCOMPARE(Child<QLineEdit>("ed_directory")->text(), QStringLiteral("%1:\\").arg(FFatDrive));
+  QCOMPARE(Child<QLineEdit>("ed_mask")->text(), QStringLiteral("*.*"));
+  QVERIFY(!Child<QPushButton>("btn_recover")->isEnabled());
+
+  // Every deleted file the fixture has a long name for, in every folder below the root.
+  const QStringList names = Column(TDeletedFilesModel::colName);
+  for (const auto& row : FManifest) {
+    if (row.kind != "file" || row.state != "deleted" || !row.HasNote("lfn") || row.HasNote("empty")) continue;
+    const QString name = QString::fromStdString(row.path).section('\\', -1);
+    QVERIFY2(names.contains(name), qPrintable(name));
+  }
+  QCOMPARE(Main()->StatusText(), QStringLiteral("%1 deleted files found").arg(Main()->Model()->ItemCount()));
+}
+
+void UndeleteTest::cellsOfTheList() {
+  struct Case {
+    int quality;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, "Bad"}, Case{69, "Bad"}, Case{70, "Fair"}, Case{98, "Fair"}, Case{99, "Good"},
+                        Case{100, "Perfect"}, Case{101, "Perfect"}}) {
+    QCOMPARE(TDeletedFilesModel::QualityText(c.quality), QString::fromLatin1(c.text));
+  }
+  QCOMPARE(SizeText(1024), QStringLiteral("1024 Byte"));
+  QCOMPARE(SizeText(1025), QStringLiteral("1.00 KB"));
+  QCOMPARE(TDeletedFilesModel::DeleteDateText(0), QStringLiteral("N/A"));
+  const QString date =
+      TDeletedFilesModel::DeleteDateText(DateTimeToFileTime(QDateTime(QDate(2024, 3, 1), QTime(13, 45, 7))));
+  QVERIFY2(date.startsWith(QLocale().toString(QDate(2024, 3, 1), QLocale::ShortFormat)) && date.contains(":45:07"),
+           qPrintable(date));
+
+  const TDeletedFilesModel* model = Main()->Model();
+  const int row = static_cast<int>(Column(TDeletedFilesModel::colName).indexOf("Meeting Minutes 2023.txt"));
+  QVERIFY(row >= 0);
+  QCOMPARE(model->index(row, TDeletedFilesModel::colFolder).data().toString(),
+           QStringLiteral("%1:\\Docs").arg(FFatDrive));
+  QCOMPARE(model->index(row, TDeletedFilesModel::colSize).data().toString(), QStringLiteral("4.39 KB"));
+  QVERIFY(!model->index(row, TDeletedFilesModel::colType).data().toString().isEmpty());
+  QVERIFY(!model->index(row, TDeletedFilesModel::colName).data(Qt::DecorationRole).value<QIcon>().isNull());
+  QVERIFY(model->index(row, TDeletedFilesModel::colDeleteDate).data().toString() != QStringLiteral("N/A"));
+  QCOMPARE(model->headerData(TDeletedFilesModel::colDeleteDate, Qt::Horizontal, Qt::DisplayRole).toString(),
+           QStringLiteral("Delete Date"));
+}
+
+void UndeleteTest::sortingByEachColumn() {
+  QHeaderView* header = Main()->FileList()->header();
+  const TDeletedFilesModel* model = Main()->Model();
+  const auto clickHeader = [header](int column) { emit header->sectionClicked(column); };
+  clickHeader(TDeletedFilesModel::colName);
+  QStringList names = Column(TDeletedFilesModel::colName);
+  QStringList sorted = names;
+  std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+  QCOMPARE(names, sorted);
+  clickHeader(TDeletedFilesModel::colName);
+  std::reverse(sorted.begin(), sorted.end());
+  QCOMPARE(Column(TDeletedFilesModel::colName), sorted);
+
+  // In the A-to-Z direction the largest, the newest and the best come first.
+  for (const int column :
+       {TDeletedFilesModel::colSize, TDeletedFilesModel::colDeleteDate, TDeletedFilesModel::colQuality}) {
+    clickHeader(column);
+    for (int row = 1; row < model->ItemCount(); ++row) {
+      const PItemData before = model->Item(row - 1);
+      const PItemData after = model->Item(row);
+      if (column == TDeletedFilesModel::colSize) QVERIFY(before->lStreamDataSize >= after->lStreamDataSize);
+      if (column == TDeletedFilesModel::colDeleteDate) QVERIFY(before->lModifiedTime >= after->lModifiedTime);
+      if (column == TDeletedFilesModel::colQuality) QVERIFY(before->wQuality >= after->wQuality);
+    }
+  }
+  // Folder and Type sort by their own text.
+  for (const int column : {TDeletedFilesModel::colFolder, TDeletedFilesModel::colType}) {
+    clickHeader(column);
+    const QStringList texts = Column(column);
+    for (int row = 1; row < texts.size(); ++row)
+      QVERIFY2(texts.at(row - 1).compare(texts.at(row)) <= 0, qPrintable(texts.at(row)));
+  }
+  clickHeader(TDeletedFilesModel::colName);
+}
+
+void UndeleteTest::maskAndFolderNarrowTheList() {
+  SearchFor(QStringLiteral("*.jpg"));
+  QStringList names = Column(TDeletedFilesModel::colName);
+  QVERIFY(names.contains("Holiday at the Beach.jpg"));
+  for (const QString& name : names) QVERIFY2(Lower(name).endsWith(".jpg"), qPrintable(name));
+
+  SearchFor(QStringLiteral("*"), QStringLiteral("%1:\\docs").arg(FFatDrive));
+  const QStringList folders = Column(TDeletedFilesModel::colFolder);
+  QVERIFY(Column(TDeletedFilesModel::colName).contains("Meeting Minutes 2023.txt"));
+  QVERIFY(!Column(TDeletedFilesModel::colName).contains("Holiday at the Beach.jpg"));
+  for (const QString& folder : folders)
+    QVERIFY2(Lower(folder).startsWith(Lower(QStringLiteral("%1:\\Docs").arg(FFatDrive))), qPrintable(folder));
+  const int inDocs = Main()->Model()->ItemCount();
+
+  // A folder that is not on the volume: the warning, and the list stays as it was.
+  {
+    const TBoxAnswerer answer(QMessageBox::Ok);
+    QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
+    Child<QLineEdit>("ed_directory")->setText(QStringLiteral("%1:\\nowhere").arg(FFatDrive));
+    QTRY_COMPARE(searched.count(), 1);
+    QCOMPARE(answer.Last().text, QStringLiteral("This directory isn´t valid. Please choose a valid directory"));
+    QCOMPARE(answer.Last().icon, QMessageBox::Warning);
+  }
+  QCOMPARE(Main()->Model()->ItemCount(), inDocs);
+
+  // An empty folder field searches the whole volume.
+  SearchFor(QStringLiteral("*.*"), QStringLiteral(""));
+  QCOMPARE(Main()->CurrentEnumOptions().lParentFolderID, FSE_PARENT_WHOLE_VOLUME);
+  QVERIFY(Main()->Model()->ItemCount() > inDocs);
+  SearchFor(QStringLiteral("*.*"), QStringLiteral("%1:\\").arg(FFatDrive));
+}
+
+void UndeleteTest::sizeFilterWithItsUnits() {
+  auto* check = Child<QCheckBox>("cb_checksize");
+  auto* unit = Child<QComboBox>("cb_searchsizetype");
+  auto* from = Child<QSpinBox>("ed_sizefrom");
+  auto* to = Child<QSpinBox>("ed_sizeto");
+  QVERIFY(!unit->isEnabled() && !from->isEnabled() && !to->isEnabled());
+  QCOMPARE(from->maximum(), 10000);
+  const _EnumOptions& options = Main()->CurrentEnumOptions();
+  struct Case {
+    int unit;
+    int from;
+    int to;
+    qint64 sizeFrom;
+    qint64 sizeTo;
+  };
+  for (const Case& c : {Case{1, 0, 0, 0, -1}, Case{2, 2, 3, 2097152, 3145728}, Case{1, 5, 9, 5120, 9216},
+                        Case{0, 1500, 1500, 1500, 1500}}) {
+    QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
+    check->setChecked(true);
+    unit->setCurrentIndex(c.unit);
+    from->setValue(c.from);
+    to->setValue(c.to);
+    QTRY_COMPARE(searched.count(), 1);
+    QVERIFY(!Main()->SearchTimer()->isActive());
+    QCOMPARE(options.eSizeType, static_cast<TSizeType>(c.unit));
+    QCOMPARE(options.lSizeFrom, c.sizeFrom);
+    QCOMPARE(options.lSizeTo, c.sizeTo);
+    for (int row = 0; row < Main()->Model()->ItemCount(); ++row) {
+      const qint64 size = Main()->Model()->Item(row)->lStreamDataSize;
+      QVERIFY(size >= c.sizeFrom && (c.sizeTo < 0 || size <= c.sizeTo));
+    }
+    // The fixture has deleted files of 1500 bytes and between 5 and 9 KB, none of megabytes.
+    QCOMPARE(Main()->Model()->ItemCount() > 0, c.unit != 2);
+  }
+  QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
+  check->setChecked(false);
+  QTRY_COMPARE(searched.count(), 1);
+  QCOMPARE(options.lSizeFrom, -1);
+  QVERIFY(!unit->isEnabled());
+}
+
+void UndeleteTest::dateFilterTakesThePickersAsTheyStand() {
+  auto* check = Child<QCheckBox>("cb_checkdate");
+  auto* from = Child<QDateTimeEdit>("datefrom");
+  auto* to = Child<QDateTimeEdit>("dateto");
+  QCOMPARE(from->dateTime(), QDateTime(QDate(2008, 5, 16), QTime(13, 3, 11)));
+  const _EnumOptions& options = Main()->CurrentEnumOptions();
+  const int all = Main()->Model()->ItemCount();
+  QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
+  check->setChecked(true);
+  Child<QComboBox>("cb_searchdatetype")->setCurrentIndex(1);
+  from->setDateTime(QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
+  to->setDateTime(QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)));
+  QTRY_COMPARE(searched.count(), 1);
+  QCOMPARE(options.eDateType, static_cast<TDateType>(dt_lastmodified));
+  QCOMPARE(options.lDateFrom, DateTimeToFileTime(QDateTime(QDate(1990, 1, 1), QTime(0, 0))));
+  QCOMPARE(FileTimeToDateTime(options.lDateTo), QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59), QTimeZone::utc()));
+  QCOMPARE(Main()->Model()->ItemCount(), all);
+  to->setDateTime(QDateTime(QDate(1995, 1, 1), QTime(0, 0)));
+  QTRY_COMPARE(searched.count(), 2);
+  QCOMPARE(Main()->Model()->ItemCount(), 0);
+  check->setChecked(false);
+  QTRY_COMPARE(searched.count(), 3);
+  QCOMPARE(options.lDateFrom, -1);
+  QCOMPARE(Main()->Model()->ItemCount(), all);
+}
+
+void UndeleteTest::typingWithinTheDelayRunsOneSearch() {
+  auto* mask = Child<QLineEdit>("ed_mask");
+  QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
+  mask->clear();
+  QTest::keyClicks(mask, QStringLiteral("*.jpg"));
+  QCOMPARE(searched.count(), 0);
+  QVERIFY(Main()->SearchTimer()->isActive());
+  QCOMPARE(Main()->SearchTimer()->interval(), 400);
+  QTRY_COMPARE(searched.count(), 1);
+  QVERIFY2(!Main()->SearchTimer()->isActive(), "no second search is pending");
+  for (const QString& name : Column(TDeletedFilesModel::colName)) QVERIFY(Lower(name).endsWith(".jpg"));
+  SearchFor(QStringLiteral("*.*"));
+}
+
+void UndeleteTest::restoreToAnotherFolderWritesTheFiles() {
+  const QStringList names{"Meeting Minutes 2023.txt", "Holiday at the Beach.jpg", QStringLiteral("Удалённый файл.txt")};
+  SelectRowsNamed(names);
+  QVERIFY(Child<QPushButton>("btn_recover")->isEnabled());
+  const QString destination = QString::fromStdString(testsupport::ScratchDir("undelete-restore").string());
+  QString asked;
+  QString opened;
+  Main()->SetFolderChooser([&](QWidget*, const QString& title) {
+    asked = title;
+    return destination;
+  });
+  Main()->SetFolderOpener([&](const QString& folder) { opened = folder; });
+  QSignalSpy restored(Main(), &TfmUndeleteMain::restored);
+  const TBoxAnswerer answer(QMessageBox::Ok);
+  QTest::mouseClick(Child<QPushButton>("btn_recover"), Qt::LeftButton);
+  QCOMPARE(asked, QStringLiteral("Please choose the destination directory."));
+  QCOMPARE(restored.count(), 1);
+  QCOMPARE(restored.at(0).at(0).toInt(), 3);
+  QCOMPARE(restored.at(0).at(1).toInt(), 0);
+  QTRY_COMPARE(answer.Last().text, QStringLiteral("Files have been recovered."));
+  QCOMPARE(answer.Last().count, 1);  // no same-drive question for a folder off the volume
+  QCOMPARE(opened, destination + '/');
+  for (const auto& row : FManifest) {
+    const QString name = QString::fromStdString(row.path).section('\\', -1);
+    if (row.kind != "file" || !names.contains(name)) continue;
+    const std::filesystem::path written = std::filesystem::path(destination.toStdString()) / name.toStdString();
+    QVERIFY2(std::filesystem::exists(written), qPrintable(name));
+    QCOMPARE(testsupport::Sha256OfFile(written), row.sha256);
+  }
+}
+
+void UndeleteTest::restoreThatFailsSaysSo() {
+  SelectRowsNamed({"Meeting Minutes 2023.txt", "Holiday at the Beach.jpg"});
+  const auto folder = testsupport::ScratchDir("undelete-restore-fails");
+  std::ofstream(folder / "a-file") << "x";
+  Main()->SetFolderChooser(
+      [&](QWidget*, const QString&) { return QString::fromStdString((folder / "a-file").string()); });
+  Main()->SetFolderOpener([](const QString&) {});
+  QSignalSpy restored(Main(), &TfmUndeleteMain::restored);
+  const TBoxAnswerer answer(QMessageBox::Ok);
+  QTest::mouseClick(Child<QPushButton>("btn_recover"), Qt::LeftButton);
+  QCOMPARE(restored.count(), 1);
+  QCOMPARE(restored.at(0).at(1).toInt(), 2);
+  QTRY_COMPARE(answer.Last().text, QStringLiteral("2 of 2 files could not be recovered."));
+  QCOMPARE(answer.Last().icon, QMessageBox::Warning);
+  QVERIFY2(answer.Last().informativeText.contains("Meeting Minutes 2023.txt"),
+           qPrintable(answer.Last().informativeText));
+}
+
+// A second scan, of the NTFS image, mounted read-only through FUSE at the same time: a folder there is on
+// the scanned drive.
+void UndeleteTest::restoreToTheScannedVolumeAsksFirst() {
+  const QString mountPoint = QString::fromStdString(testsupport::ScratchDir("undelete-mount").string());
+  QProcess mount;
+  mount.start(QStringLiteral("ntfs-3g"), {"-o", "ro", FNtfsImage, mountPoint});
+  if (!mount.waitForFinished(30000) || mount.exitCode() != 0) {
+    QSKIP(qPrintable("the image cannot be mounted here: " + QString::fromUtf8(mount.readAllStandardError())));
+  }
+  const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("fusermount"), {"-u", mountPoint}); });
+
+  TfmNewScan* scan = FProgram->ScanWindow();
+  QSignalSpy finished(scan, &TfmNewScan::finished);
+  Main()->NewScan();
+  QTRY_VERIFY(scan->isVisible());
+  TZRDriveListView* drives = scan->DriveList();
+  for (int row = 0; row < drives->topLevelItemCount(); ++row) {
+    const _DriveDescription* drive = drives->DriveInfo(drives->topLevelItem(row));
+    if (drive != nullptr && QChar(drive->letter) == FNtfsDrive) drives->setCurrentItem(drives->topLevelItem(row));
+  }
+  QTest::mouseClick(scan->findChild<QPushButton*>(QStringLiteral("btn_next")), Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+  QCOMPARE(scan->FCurrentDrive, FNtfsDrive);
+  QTRY_COMPARE(Child<QLineEdit>("ed_directory")->text(), QStringLiteral("%1:\\").arg(FNtfsDrive));
+
+  SelectRowsNamed({"letter.txt"});
+  Main()->SetFolderChooser([&](QWidget*, const QString&) { return mountPoint + QStringLiteral("/docs"); });
+  QString opened;
+  Main()->SetFolderOpener([&](const QString& folder) { opened = folder; });
+  QSignalSpy restored(Main(), &TfmUndeleteMain::restored);
+  {
+    const TBoxAnswerer answer(QMessageBox::No);
+    QTest::mouseClick(Child<QPushButton>("btn_recover"), Qt::LeftButton);
+    QTRY_COMPARE(answer.Last().count, 1);
+    QVERIFY(answer.Last().text.startsWith(QStringLiteral("The destination folder is located on the same drive")));
+    QVERIFY(answer.Last().text.endsWith(QStringLiteral("\n\nWould you like to continue?")));
+  }
+  QCOMPARE(restored.count(), 0);
+  QVERIFY(opened.isEmpty());
+  // Going on writes to a read-only mount, which fails and says so.
+  const TBoxAnswerer answer(QMessageBox::Yes);
+  QTest::mouseClick(Child<QPushButton>("btn_recover"), Qt::LeftButton);
+  QTRY_COMPARE(restored.count(), 1);
+  QCOMPARE(restored.at(0).at(1).toInt(), 1);
+  QTRY_COMPARE(answer.Last().count, 2);
+  QCOMPARE(answer.Last().text, QStringLiteral("1 of 1 files could not be recovered."));
+}
+
+void UndeleteTest::mainWindowInGerman() {
+  SelectRowsNamed({"letter.txt", "notes.txt"});
+  Main()->resize(1100, 680);
+  guitest::SaveScreenshot(Main(), QStringLiteral("undelete-main"));
+
+  FTester.reset();
+  FProgram.reset();
+  SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("DE"));
+  const auto restoreLanguage =
+      qScopeGuard([] { SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("EN")); });
+  FProgram = std::make_unique<TUndeleteProgram>(guitest::LibraryPath());
+  QCOMPARE(FProgram->Start({"undelete", "--image", FFatImage}), TUndeleteProgram::kRunEventLoop);
+  QCOMPARE(FProgram->Language(), QStringLiteral("DE"));
+  TfmNewScan* scan = FProgram->ScanWindow();
+  QTRY_VERIFY(scan->isVisible());
+  QCOMPARE(scan->windowTitle(), QStringLiteral("Neuer Scan"));
+  QSignalSpy finished(scan, &TfmNewScan::finished);
+  QTest::mouseClick(scan->findChild<QPushButton*>(QStringLiteral("btn_next")), Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+  QTRY_VERIFY(Main()->StatusText().endsWith(QStringLiteral("gelöschte Dateien gefunden")));
+  QCOMPARE(Child<QPushButton>("btn_recover")->text(), QStringLiteral("Ausgewählte Dateien wiederherstellen"));
+  QCOMPARE(Main()->Model()->headerData(TDeletedFilesModel::colDeleteDate, Qt::Horizontal, Qt::DisplayRole).toString(),
+           QStringLiteral("Löschdatum"));
+  Main()->resize(1100, 680);
+  guitest::SaveScreenshot(Main(), QStringLiteral("undelete-main-de"));
+}
+
+void UndeleteTest::cleanupTestCase() {
+  FTester.reset();
+  FProgram.reset();
+}
+
+void UndeleteTest::SearchFor(const QString& mask, const QString& folder) {
+  QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
+  Child<QLineEdit>("ed_mask")->setText(mask);
+  if (!folder.isNull()) Child<QLineEdit>("ed_directory")->setText(folder);
+  if (searched.isEmpty() && !Main()->SearchTimer()->isActive()) Main()->Search();
+  QTRY_VERIFY(!searched.isEmpty() && !Main()->SearchTimer()->isActive());
+}
+
+QStringList UndeleteTest::Column(int column) const {
+  return guitest::RowTexts(Main()->Model(), {}, column);
+}
+
+void UndeleteTest::SelectRowsNamed(const QStringList& names) {
+  QItemSelectionModel* selection = Main()->FileList()->selectionModel();
+  selection->clearSelection();
+  const QStringList rows = Column(TDeletedFilesModel::colName);
+  for (const QString& name : names) {
+    const auto row = rows.indexOf(name);
+    QVERIFY2(row >= 0, qPrintable(name));
+    selection->select(Main()->Model()->index(static_cast<int>(row), 0),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+}
+
+RETRIEVO_GUI_TEST_MAIN(UndeleteTest, "undelete")
+#include "undelete_test.moc"

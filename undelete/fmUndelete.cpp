@@ -1,0 +1,423 @@
+#include "fmUndelete.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "file_time.h"
+#include "folder_dialog.h"
+#include "fsengine/error_codes.h"
+
+namespace {
+
+constexpr int kSizeFieldMaximum = 10000;
+constexpr int kPanelWidth = 270;
+constexpr int kDeletedOnly = 1;
+// The pickers start at the date and time stored with the window.
+const QDateTime kPickerStart(QDate(2008, 5, 16), QTime(13, 3, 11));
+
+QString QuestionSameDrive() {
+  return QCoreApplication::translate(
+             "TfmUndeleteMain",
+             "The destination folder is located on the same drive where the deleted files should be restored "
+             "from. This may result in overwriting the deleted files during the recover process.") +
+         QStringLiteral("\n\n") + QCoreApplication::translate("TfmUndeleteMain", "Would you like to continue?");
+}
+
+QString DefaultChooseFolder(QWidget* parent, const QString& title) {
+  return QFileDialog::getExistingDirectory(parent, title, QDir::homePath(), QFileDialog::ShowDirsOnly);
+}
+
+void DefaultOpenFolder(const QString& folder) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+}  // namespace
+
+TfmUndeleteMain::TfmUndeleteMain(const fse::FileSystemLibrary* library, TfmNewScan* scanWindow)
+    : TVelintoBorderlessForm(TVelintoHeader::HelpButton | TVelintoHeader::MinimizeButton |
+                             TVelintoHeader::MaximizeButton | TVelintoHeader::CloseButton),
+      FLibrary(library),
+      FScanWindow(scanWindow),
+      FCurrentEnumOptions(new _EnumOptions{}),
+      FModel(new TDeletedFilesModel(this)),
+      FChooseFolder(DefaultChooseFolder),
+      FOpenFolder(DefaultOpenFolder) {
+  setObjectName(QStringLiteral("fmUndeleteMain"));
+  setWindowTitle(tr("Undelete"));
+  Header()->SetTitle(tr("Recover your Files"));
+
+  _EnumOptions& options = *FCurrentEnumOptions;
+  options = DefaultEnumOptions();
+  options.eEnumType = FSE_SET_BIT(et_deleted);
+  options.strWildMask = nullptr;
+  options.lParentFolderID = 5;
+  options.lParentFolderIDEx = -1;
+  options.bRecurseFolders = 1;
+
+  auto* layout = new QVBoxLayout(ClientArea());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* body = new QHBoxLayout;
+  body->setContentsMargins(8, 8, 8, 8);
+  body->addWidget(CreateSearchPanel());
+  lv_files = new QTreeView(ClientArea());
+  lv_files->setObjectName(QStringLiteral("lv_files"));
+  lv_files->setModel(FModel);
+  lv_files->setRootIsDecorated(false);
+  lv_files->setUniformRowHeights(true);
+  lv_files->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lv_files->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  lv_files->header()->setSectionsClickable(true);
+  lv_files->header()->setSortIndicatorShown(false);
+  constexpr std::array<int, TDeletedFilesModel::kColumns> kWidths{220, 170, 80, 130, 160, 70};
+  for (int column = 0; column < TDeletedFilesModel::kColumns; ++column) {
+    lv_files->header()->resizeSection(column, kWidths.at(static_cast<std::size_t>(column)));
+  }
+  connect(lv_files->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    QHeaderView* header = lv_files->header();
+    const bool toggle = header->isSortIndicatorShown() && header->sortIndicatorSection() == column;
+    const Qt::SortOrder order =
+        toggle && header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(column, order);
+    FModel->sort(column, order);
+  });
+  connect(lv_files->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { btn_recover->setEnabled(lv_files->selectionModel()->hasSelection()); });
+  body->addWidget(lv_files, 1);
+  layout->addLayout(body, 1);
+  CreateStatusBar(ClientArea());
+  layout->addWidget(sb_Main);
+
+  tmr_search.setSingleShot(true);
+  tmr_search.setInterval(kSearchDelayMilliseconds);
+  connect(&tmr_search, &QTimer::timeout, this, [this] {
+    tmr_search.stop();
+    Search();
+  });
+  resize(1000, 640);
+  CenterOnScreen();
+}
+
+TfmUndeleteMain::~TfmUndeleteMain() {
+  delete FCurrentEnumOptions;
+}
+
+QWidget* TfmUndeleteMain::CreateSearchPanel() {
+  auto* panel = new QGroupBox(tr("Search for deleted Files"), ClientArea());
+  panel->setObjectName(QStringLiteral("pn_search"));
+  panel->setFixedWidth(kPanelWidth);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setSpacing(6);
+
+  layout->addWidget(new QLabel(tr("Folder:"), panel));
+  auto* directoryRow = new QHBoxLayout;
+  ed_directory = new QLineEdit(panel);
+  ed_directory->setObjectName(QStringLiteral("ed_directory"));
+  auto* browse = new QToolButton(panel);
+  browse->setObjectName(QStringLiteral("btn_browse"));
+  browse->setText(QStringLiteral("…"));
+  directoryRow->addWidget(ed_directory, 1);
+  directoryRow->addWidget(browse);
+  layout->addLayout(directoryRow);
+  connect(browse, &QToolButton::clicked, this, &TfmUndeleteMain::btn_browseClick);
+
+  layout->addWidget(new QLabel(tr("Searchmask: (e.g. *.jpg)"), panel));
+  ed_mask = new QLineEdit(QStringLiteral("*.*"), panel);
+  ed_mask->setObjectName(QStringLiteral("ed_mask"));
+  layout->addWidget(ed_mask);
+
+  layout->addSpacing(8);
+  cb_checkdate = new QCheckBox(tr("Search by date"), panel);
+  cb_checkdate->setObjectName(QStringLiteral("cb_checkdate"));
+  cb_searchdatetype = new QComboBox(panel);
+  cb_searchdatetype->setObjectName(QStringLiteral("cb_searchdatetype"));
+  cb_searchdatetype->addItems({tr("Creation Date"), tr("Modified Date"), tr("Last Access Date")});
+  datefrom = new QDateTimeEdit(kPickerStart, panel);
+  datefrom->setObjectName(QStringLiteral("datefrom"));
+  datefrom->setCalendarPopup(true);
+  dateto = new QDateTimeEdit(kPickerStart, panel);
+  dateto->setObjectName(QStringLiteral("dateto"));
+  dateto->setCalendarPopup(true);
+  layout->addWidget(cb_checkdate);
+  layout->addWidget(cb_searchdatetype);
+  layout->addWidget(datefrom);
+  layout->addWidget(new QLabel(tr("to"), panel));
+  layout->addWidget(dateto);
+
+  layout->addSpacing(8);
+  cb_checksize = new QCheckBox(tr("Search by size"), panel);
+  cb_checksize->setObjectName(QStringLiteral("cb_checksize"));
+  cb_searchsizetype = new QComboBox(panel);
+  cb_searchsizetype->setObjectName(QStringLiteral("cb_searchsizetype"));
+  cb_searchsizetype->addItems({tr("Size (Byte)"), tr("Size (KB)"), tr("Size (MB)"), tr("Size (GB)"), tr("Size (TB)")});
+  ed_sizefrom = new QSpinBox(panel);
+  ed_sizefrom->setObjectName(QStringLiteral("ed_sizefrom"));
+  ed_sizeto = new QSpinBox(panel);
+  ed_sizeto->setObjectName(QStringLiteral("ed_sizeto"));
+  auto* sizes = new QHBoxLayout;
+  for (QSpinBox* field : {ed_sizefrom, ed_sizeto}) field->setRange(0, kSizeFieldMaximum);
+  sizes->addWidget(ed_sizefrom, 1);
+  sizes->addWidget(new QLabel(tr("to"), panel));
+  sizes->addWidget(ed_sizeto, 1);
+  layout->addWidget(cb_checksize);
+  layout->addWidget(cb_searchsizetype);
+  layout->addLayout(sizes);
+  layout->addStretch(1);
+
+  btn_recover = new QPushButton(tr("Recover selected Files"), panel);
+  btn_recover->setObjectName(QStringLiteral("btn_recover"));
+  btn_recover->setEnabled(false);
+  btn_recover->setMinimumHeight(34);
+  layout->addWidget(btn_recover);
+  connect(btn_recover, &QPushButton::clicked, this, &TfmUndeleteMain::btn_recoverClick);
+
+  connect(ed_directory, &QLineEdit::textChanged, this, &TfmUndeleteMain::RestartSearchTimer);
+  connect(ed_mask, &QLineEdit::textChanged, this, &TfmUndeleteMain::RestartSearchTimer);
+  connect(cb_searchdatetype, &QComboBox::currentIndexChanged, this, &TfmUndeleteMain::RestartSearchTimer);
+  connect(cb_searchsizetype, &QComboBox::currentIndexChanged, this, &TfmUndeleteMain::RestartSearchTimer);
+  connect(datefrom, &QDateTimeEdit::dateTimeChanged, this, &TfmUndeleteMain::RestartSearchTimer);
+  connect(dateto, &QDateTimeEdit::dateTimeChanged, this, &TfmUndeleteMain::RestartSearchTimer);
+  connect(ed_sizefrom, &QSpinBox::valueChanged, this, &TfmUndeleteMain::RestartSearchTimer);
+  connect(ed_sizeto, &QSpinBox::valueChanged, this, &TfmUndeleteMain::RestartSearchTimer);
+  for (QCheckBox* box : {cb_checkdate, cb_checksize}) {
+    connect(box, &QCheckBox::toggled, this, [this] {
+      UpdateCheckedControls();
+      RestartSearchTimer();
+    });
+  }
+  UpdateCheckedControls();
+  return panel;
+}
+
+void TfmUndeleteMain::CreateStatusBar(QWidget* parent) {
+  sb_Main = new QStatusBar(parent);
+  sb_Main->setObjectName(QStringLiteral("sb_Main"));
+  sb_Main->setSizeGripEnabled(false);
+  sb_files = new QLabel(sb_Main);
+  sb_files->setObjectName(QStringLiteral("sb_files"));
+  sb_files->setMinimumWidth(kPanelWidth);
+  sb_Main->addWidget(sb_files);
+  sb_progresspanel = new QStackedWidget(sb_Main);
+  sb_progresspanel->addWidget(new QLabel(sb_progresspanel));
+  pb_restore = new QProgressBar(sb_progresspanel);
+  pb_restore->setObjectName(QStringLiteral("pb_restore"));
+  pb_restore->setRange(0, kProgressMaximum);
+  pb_restore->setTextVisible(false);
+  sb_progresspanel->addWidget(pb_restore);
+  sb_Main->addWidget(sb_progresspanel, 1);
+  sb_Main->addPermanentWidget(CreateCornerGrip(sb_Main));
+}
+
+QString TfmUndeleteMain::StatusText() const {
+  return sb_files->text();
+}
+
+void TfmUndeleteMain::UpdateCheckedControls() {
+  for (QWidget* control :
+       {static_cast<QWidget*>(cb_searchdatetype), static_cast<QWidget*>(datefrom), static_cast<QWidget*>(dateto)}) {
+    control->setEnabled(cb_checkdate->isChecked());
+  }
+  for (QWidget* control : {static_cast<QWidget*>(cb_searchsizetype), static_cast<QWidget*>(ed_sizefrom),
+                           static_cast<QWidget*>(ed_sizeto)}) {
+    control->setEnabled(cb_checksize->isChecked());
+  }
+}
+
+void TfmUndeleteMain::RestartSearchTimer() {
+  tmr_search.stop();
+  tmr_search.start();
+}
+
+void TfmUndeleteMain::showEvent(QShowEvent* event) {
+  TVelintoBorderlessForm::showEvent(event);
+  if (FScanShown) return;
+  FScanShown = true;
+  QMetaObject::invokeMethod(this, &TfmUndeleteMain::NewScan, Qt::QueuedConnection);
+}
+
+void TfmUndeleteMain::NewScan() {
+  connect(FScanWindow, &TfmNewScan::finished, this, &TfmUndeleteMain::OnScanFinished, Qt::SingleShotConnection);
+  FScanWindow->Open();
+}
+
+void TfmUndeleteMain::OnScanFinished(int modalResult) {
+  if (modalResult != TfmNewScan::mrOk) {
+    close();
+    return;
+  }
+  const QSignalBlocker blocker(ed_directory);
+  ed_directory->setText(QString(FScanWindow->FCurrentDrive) + QStringLiteral(":\\"));
+  Search();
+}
+
+void TfmUndeleteMain::btn_browseClick() {
+  TVolumeFolderDialog dialog(FLibrary, FScanWindow->FVolume, this);
+  dialog.setWindowTitle(tr("Select Directory"));
+  dialog.SelectPath(ed_directory->text());
+  if (dialog.exec() == QDialog::Accepted && !dialog.SelectedPath().isEmpty())
+    ed_directory->setText(dialog.SelectedPath());
+}
+
+// The pickers' calendar fields as they stand: the library's times are local as well.
+void TfmUndeleteMain::FillDates() {
+  _EnumOptions& options = *FCurrentEnumOptions;
+  if (!cb_checkdate->isChecked()) {
+    options.lDateFrom = options.lDateTo = -1;
+    return;
+  }
+  options.eDateType = static_cast<TDateType>(cb_searchdatetype->currentIndex());
+  options.lDateFrom = DateTimeToFileTime(datefrom->dateTime());
+  options.lDateTo = DateTimeToFileTime(dateto->dateTime());
+}
+
+void TfmUndeleteMain::FillSizes() {
+  _EnumOptions& options = *FCurrentEnumOptions;
+  if (!cb_checksize->isChecked()) {
+    options.lSizeFrom = options.lSizeTo = -1;
+    return;
+  }
+  const int unit = cb_searchsizetype->currentIndex();
+  options.eSizeType = static_cast<TSizeType>(unit);
+  const qint64 factor = qint64{1} << (10 * unit);
+  options.lSizeFrom = ed_sizefrom->value() * factor;
+  options.lSizeTo = ed_sizeto->value() * factor;
+  if (options.lSizeTo == 0) options.lSizeTo = -1;
+}
+
+void TfmUndeleteMain::Search() {
+  ++FSearchCount;
+  std::vector<PItemData> items;
+  _EnumResult result{};
+  if (!CollectEntries(items, result)) {
+    QMessageBox box(QMessageBox::Warning, windowTitle(),
+                    tr("This directory isn´t valid. Please choose a valid directory"), QMessageBox::Ok, this);
+    box.exec();
+    emit searched();
+    return;
+  }
+  lv_files->setUpdatesEnabled(false);
+  FModel->SetItems(std::move(items));
+  lv_files->setUpdatesEnabled(true);
+  sb_files->setText(tr("%1 deleted files found").arg(result.ideletedfiles));
+  btn_recover->setEnabled(lv_files->selectionModel()->hasSelection());
+  emit searched();
+}
+
+// An empty folder field searches the whole volume; a folder is looked up on the volume by the library.
+bool TfmUndeleteMain::CollectEntries(std::vector<PItemData>& items, _EnumResult& result) {
+  const std::u16string directory = ed_directory->text().trimmed().toStdU16String();
+  const std::u16string mask = ed_mask->text().toStdU16String();
+  _EnumOptions& options = *FCurrentEnumOptions;
+  options.strParentFolderPath = directory.empty() ? nullptr : const_cast<char16*>(directory.c_str());
+  options.strWildMask = const_cast<char16*>(mask.c_str());
+  options.lParentFolderID = directory.empty() ? FSE_PARENT_WHOLE_VOLUME : 5;
+  options.lParentFolderIDEx = -1;
+  options.eEnumType = FSE_SET_BIT(et_deleted);
+  options.bRecurseFolders = 1;
+  FillDates();
+  FillSizes();
+  FLibrary->EnumSubItems(&result, FScanWindow->FVolume, FCurrentEnumOptions, &TfmUndeleteMain::EntryCallback, &items);
+  options.strParentFolderPath = nullptr;
+  options.strWildMask = nullptr;
+  if (result.errorcode == fse::kErrorParentNotFound && !directory.empty()) return false;
+  if (result.errorcode != fse::kErrorNone) items.clear();
+  return true;
+}
+
+FseBool FSE_CALL TfmUndeleteMain::EntryCallback(PItemData item, int64_t /*current*/, int64_t /*total*/,
+                                                void* userData) {
+  item->iIconIndex = -1;
+  static_cast<std::vector<PItemData>*>(userData)->push_back(item);
+  return 0;
+}
+
+void TfmUndeleteMain::btn_recoverClick() {
+  QString destination = FChooseFolder(this, tr("Please choose the destination directory."));
+  if (destination.isEmpty()) return;
+  if (!destination.endsWith(QLatin1Char('/'))) destination += QLatin1Char('/');
+  if (FLibrary->IsPathOnDrive(destination.toUtf8().constData(), FScanWindow->FCurrentDrive.unicode())) {
+    QMessageBox box(QMessageBox::Warning, windowTitle(), QuestionSameDrive(), QMessageBox::Yes | QMessageBox::No, this);
+    if (box.exec() != QMessageBox::Yes) return;
+  }
+  QList<int> rows;
+  for (const QModelIndex& index : lv_files->selectionModel()->selectedRows()) rows.append(index.row());
+  std::sort(rows.begin(), rows.end());
+  sb_progresspanel->setCurrentWidget(pb_restore);
+  pb_restore->setValue(0);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  FRestoreFailures.clear();
+  const std::u16string target = destination.toStdU16String();
+  int failedFiles = 0;
+  for (const int row : rows) {
+    const PItemData item = FModel->Item(row);
+    const auto reportsBefore = FRestoreFailures.size();
+    const int code = FLibrary->SaveEntry(FScanWindow->FVolume, item, target.c_str(), kDeletedOnly,
+                                         &TfmUndeleteMain::RestoreProgress, this);
+    if (code != fse::kErrorNone && FRestoreFailures.size() == reportsBefore) {
+      FRestoreFailures.append(QString::fromUtf16(item->strFullPath) + QStringLiteral(": ") +
+                              QString::fromStdU16String(FLibrary->ErrorText(code)));
+    }
+    if (FRestoreFailures.size() != reportsBefore) ++failedFiles;
+  }
+  QApplication::restoreOverrideCursor();
+  sb_progresspanel->setCurrentIndex(0);
+  ShowRestoreResult(static_cast<int>(rows.size()), failedFiles);
+  FOpenFolder(destination);
+}
+
+// A restore that failed in part says so and names what is missing instead of announcing success.
+void TfmUndeleteMain::ShowRestoreResult(int files, int failedFiles) {
+  emit restored(files, failedFiles);
+  if (failedFiles == 0) {
+    QMessageBox box(QMessageBox::Information, windowTitle(), tr("Files have been recovered."), QMessageBox::Ok, this);
+    box.exec();
+    return;
+  }
+  constexpr int kListed = 10;
+  QString details = FRestoreFailures.mid(0, kListed).join(QLatin1Char('\n'));
+  if (FRestoreFailures.size() > kListed) details += QStringLiteral("\n…");
+  QMessageBox box(QMessageBox::Warning, windowTitle(),
+                  tr("%1 of %2 files could not be recovered.").arg(failedFiles).arg(files), QMessageBox::Ok, this);
+  box.setInformativeText(details);
+  box.exec();
+}
+
+FseBool FSE_CALL TfmUndeleteMain::RestoreProgress(int32_t status, const char16* data, int64_t done, int64_t total,
+                                                  void* userData) {
+  auto* window = static_cast<TfmUndeleteMain*>(userData);
+  if (status == FSE_PROGRESS_SAVE_FAILED) {
+    const QString text = data != nullptr ? QString::fromUtf16(data) : QString();
+    window->FRestoreFailures.append(text.section(QLatin1Char('\t'), 0, 0) + QStringLiteral(": ") +
+                                    text.section(QLatin1Char('\t'), 1));
+    return 0;
+  }
+  if (status != 0) return 0;
+  const int percent = total == 0 ? 0
+                                 : std::min(100, static_cast<int>(std::nearbyint(static_cast<double>(done) * 100.0 /
+                                                                                 static_cast<double>(total))));
+  if (percent != window->pb_restore->value()) {
+    window->pb_restore->setValue(percent);
+    QCoreApplication::processEvents();
+  }
+  return 0;
+}
+
+void TfmUndeleteMain::closeEvent(QCloseEvent* event) {
+  event->accept();
+  QCoreApplication::quit();
+}

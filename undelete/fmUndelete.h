@@ -1,0 +1,106 @@
+// The undelete program's main window: the search panel on the left, the deleted files of the scanned
+// drive that match it, the restore of the selected ones into a folder the user picks.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeView>
+
+#include <functional>
+
+#include "deleted_files_model.h"
+#include "fmscan.h"
+#include "fsengine/filesystemDllLoader.h"
+#include "vl_borderlessform.h"
+
+class TfmUndeleteMain : public TVelintoBorderlessForm {
+  Q_OBJECT
+ public:
+  static constexpr int kSearchDelayMilliseconds = 400;
+  static constexpr int kProgressMaximum = 110;
+  // Asks for a folder (the system's folder browser unless replaced); empty when the user cancels.
+  using FolderChooser = std::function<QString(QWidget* parent, const QString& title)>;
+  using FolderOpener = std::function<void(const QString& folder)>;
+
+  TfmUndeleteMain(const fse::FileSystemLibrary* library, TfmNewScan* scanWindow);
+  ~TfmUndeleteMain() override;
+
+  // Shows the scan window; "ok" fills the directory field and searches at once, "cancel" closes.
+  void NewScan();
+  // Runs the search with the fields as they are.
+  void Search();
+  // Restores the selected rows into a folder the user picks.
+  void btn_recoverClick();
+
+  void SetFolderChooser(FolderChooser chooser) { FChooseFolder = std::move(chooser); }
+  void SetFolderOpener(FolderOpener opener) { FOpenFolder = std::move(opener); }
+
+  [[nodiscard]] const _EnumOptions& CurrentEnumOptions() const { return *FCurrentEnumOptions; }
+  TDeletedFilesModel* Model() const { return FModel; }
+  QTreeView* FileList() const { return lv_files; }
+  QTimer* SearchTimer() { return &tmr_search; }
+  [[nodiscard]] int SearchCount() const { return FSearchCount; }
+  [[nodiscard]] QString StatusText() const;
+
+ signals:
+  // A search ran (also one that the directory check stopped).
+  void searched();
+  // A restore ended: the entries asked for and those that could not be written, wholly or in part.
+  void restored(int files, int failed);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QWidget* CreateSearchPanel();
+  void CreateStatusBar(QWidget* parent);
+  void RestartSearchTimer();
+  void UpdateCheckedControls();
+  void OnScanFinished(int modalResult);
+  void btn_browseClick();
+  void FillDates();
+  void FillSizes();
+  bool CollectEntries(std::vector<PItemData>& items, _EnumResult& result);
+  static FseBool FSE_CALL EntryCallback(PItemData item, int64_t current, int64_t total, void* userData);
+  static FseBool FSE_CALL RestoreProgress(int32_t status, const char16* data, int64_t done, int64_t total,
+                                          void* userData);
+  void ShowRestoreResult(int files, int failedFiles);
+
+  const fse::FileSystemLibrary* FLibrary;
+  TfmNewScan* FScanWindow;
+  _EnumOptions* FCurrentEnumOptions;
+  TDeletedFilesModel* FModel;
+  FolderChooser FChooseFolder;
+  FolderOpener FOpenFolder;
+  bool FScanShown = false;
+  int FSearchCount = 0;
+  QStringList FRestoreFailures;
+
+  QLineEdit* ed_directory = nullptr;
+  QLineEdit* ed_mask = nullptr;
+  QCheckBox* cb_checkdate = nullptr;
+  QComboBox* cb_searchdatetype = nullptr;
+  QDateTimeEdit* datefrom = nullptr;
+  QDateTimeEdit* dateto = nullptr;
+  QCheckBox* cb_checksize = nullptr;
+  QComboBox* cb_searchsizetype = nullptr;
+  QSpinBox* ed_sizefrom = nullptr;
+  QSpinBox* ed_sizeto = nullptr;
+  QPushButton* btn_recover = nullptr;
+  QTreeView* lv_files = nullptr;
+  QStatusBar* sb_Main = nullptr;
+  QLabel* sb_files = nullptr;
+  QStackedWidget* sb_progresspanel = nullptr;
+  QProgressBar* pb_restore = nullptr;
+  QTimer tmr_search;
+};

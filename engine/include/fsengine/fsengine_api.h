@@ -37,6 +37,22 @@ FSE_EXPORT FseBool FSE_CALL EntryIsIndirectChildOf(TVolumeID volume, PItemData e
 // The text of an engine error code, into a buffer of capacity characters (always terminated).
 FSE_EXPORT void FSE_CALL GetErrorText(int32_t code, char16* text, uint32_t capacity);
 
+// TDriveType: the kind of a drive, as _DriveDescription.driveType carries it.
+#ifdef __cplusplus
+enum TDriveType : uint8_t {
+#else
+typedef uint8_t TDriveType;
+enum {
+#endif
+  DRIVE_UNKNOWN = 0,
+  DRIVE_NO_ROOT_DIR = 1,
+  DRIVE_REMOVABLE = 2,
+  DRIVE_FIXED = 3,
+  DRIVE_REMOTE = 4,
+  DRIVE_CDROM = 5,
+  DRIVE_RAMDISK = 6
+};
+
 // One drive of the drive table, as the drive lists show it. Strings are zero-terminated UTF-16 in
 // fixed arrays (cut when longer).
 #pragma pack(push, 1)

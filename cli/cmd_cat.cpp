@@ -18,6 +18,8 @@ fse::TReadStream* StreamOf(const _ItemData& entry, const std::string& path) {
   if (entry.bisDirectory != 0) throw SourceError("'" + path + "' is a folder (use `retrievo-cli ls` to list it)");
   auto* common = static_cast<fse::TCommonStream*>(entry.Reserved3);
   fse::TReadStream* stream = common != nullptr ? common->GetStream() : nullptr;
+  // A file without any data stream (an NTFS system file that holds only an index) has no bytes to show.
+  if (stream == nullptr && common == nullptr && entry.lStreamDataSize == 0) return nullptr;
   if (stream == nullptr) throw SourceError("the data of '" + path + "' cannot be read from the volume");
   return stream;
 }
@@ -45,7 +47,8 @@ int RunCat(const Arguments& args) {
   const Volume volume(ResolveSource(args, &words[0]), args.Has("--deep"));
   if (volume.Cancelled()) return kExitCancelled;
   const PItemData entry = FindEntries(volume, words[1]).front();
-  const bool complete = CopyToOutput(*StreamOf(*entry, words[1]));
+  fse::TReadStream* stream = StreamOf(*entry, words[1]);
+  const bool complete = stream == nullptr || CopyToOutput(*stream);
   if (Interrupted()) return kExitCancelled;
   if (!complete) {
     std::fprintf(stderr, "retrievo-cli: parts of '%s' could not be read from the volume\n", words[1].c_str());

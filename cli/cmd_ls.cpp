@@ -1,9 +1,11 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "bodyfile.h"
 #include "commands.h"
 #include "entries.h"
 #include "exit_codes.h"
+#include "file_types.h"
 #include "filters.h"
 #include "fsengine/error_codes.h"
 #include "library.h"
@@ -58,10 +60,15 @@ int RunList(const Arguments& args) {
   }
   if (words.size() > 2) throw UsageError("ls takes SOURCE and at most one FOLDER (see retrievo-cli ls --help)");
   const std::string format = args.Value("--format").value_or("table");
-  auto writer = MakeRowWriter(format, {"name", "folder", "size", "deleted", "quality", "modified"},
-                              {"NAME", "FOLDER", "SIZE", "DELETED", "QUALITY", "MODIFIED"});
+  const bool bodyFile = format == "bodyfile";
+  if (!bodyFile && format != "table" && format != "csv" && format != "json") {
+    throw UsageError("--format takes table, csv, json or bodyfile");
+  }
+  auto writer = bodyFile ? nullptr
+                         : MakeRowWriter(format, {"name", "folder", "size", "deleted", "quality", "modified"},
+                                         {"NAME", "FOLDER", "SIZE", "DELETED", "QUALITY", "MODIFIED"});
   const char16 letter = ResolveSource(args, words.empty() ? nullptr : &words[0]);
-  const Volume volume(letter, args.Has("--deep"));
+  const Volume volume(letter, args.Has("--deep"), ProgressFormatOf(args));
   if (volume.Cancelled()) return kExitCancelled;
 
   const bool folderGiven = words.size() == 2;
@@ -73,8 +80,12 @@ int RunList(const Arguments& args) {
   if (code == fse::kErrorInvalidMask) throw UsageError("--mask: " + ErrorText(code) + " (close every [ with ])");
   if (code != fse::kErrorNone && code != fse::kErrorCancelled)
     throw SourceError("cannot list the folder: " + ErrorText(code));
-  for (const PItemData entry : listing.entries) writer->Write(EntryRow(*entry));
-  writer->Finish();
+  if (bodyFile) {
+    for (const PItemData entry : listing.entries) std::printf("%s\n", BodyFileLine(*entry).c_str());
+  } else {
+    for (const PItemData entry : listing.entries) writer->Write(EntryRow(*entry));
+    writer->Finish();
+  }
   if (format == "table") PrintSummary(listing.result);
   return code == fse::kErrorCancelled ? kExitCancelled : kExitOk;
 }
@@ -82,12 +93,13 @@ int RunList(const Arguments& args) {
 }  // namespace
 
 Command ListCommand() {
-  OptionSpec options{{"--image", "--format"}, {"--deep"}};
+  OptionSpec options{{"--image", "--format", "--progress"}, {"--deep"}};
   AddFilterOptions(options);
   return {"ls", "list the files and folders of a folder, with filters",
-          "usage: retrievo-cli ls SOURCE [FOLDER] [-r] [--deleted|--existing|--all] [--mask M]\n"
+          "usage: retrievo-cli ls SOURCE [FOLDER] [-r] [--deleted|--existing|--all] [--mask M] [--type T,U]\n"
           "                       [--min-quality Q] [--size FROM..TO] [--date KIND:FROM..TO] [--attr +X-Y]\n"
-          "                       [--streams] [--deep] [--format table|json|csv] [--image [X=]PATH]...\n"
+          "                       [--streams] [--deep] [--format table|json|csv|bodyfile] [--progress bar|json]\n"
+          "                       [--image [X=]PATH]...\n"
           "\n"
           "Lists the entries of FOLDER (the root when left out): a path on the volume such as \\docs\\ or\n"
           "docs/2023; \"Unknown Files and Folders\" holds entries whose folder is lost. The table shows name,\n"
@@ -100,14 +112,22 @@ Command ListCommand() {
           "  --all              both (the default)\n"
           "  --mask M           names matching M: * any run, ? one character, [a-c] sets, several masks\n"
           "                     separated by ; (case is ignored; *.* means files only on NTFS)\n"
-          "  --min-quality Q    streams of at least Q percent quality (0-100)\n"
-          "  --size FROM..TO    sizes in bytes, K, M, G (either side may be left open: 1M.. or ..10K)\n"
-          "  --date KIND:FROM..TO   KIND created, modified or accessed; dates 2024-03-01 or\n"
-          "                     2024-03-01T13:45:00, local time as stored on the volume\n"
-          "  --attr +X-Y        attributes that must be set (+) or clear (-): h hidden, s system,\n"
-          "                     a archive, c compressed, d directory, e encrypted, p sparse, r read-only\n"
-          "  --streams          also list alternate data streams (as name:stream)\n"
-          "  --format F         table (default), csv or json\n",
+          "  --type T,U         names with the extensions of the file-type categories T, U ... (with\n"
+          "                     --mask too: either matches); the categories are\n"
+          "                     " +
+              CategoryHelp("                     ") +
+              "\n"
+              "  --min-quality Q    streams of at least Q percent quality (0-100)\n"
+              "  --size FROM..TO    sizes in bytes, K, M, G (either side may be left open: 1M.. or ..10K)\n"
+              "  --date KIND:FROM..TO   KIND created, modified or accessed; dates 2024-03-01 or\n"
+              "                     2024-03-01T13:45:00, local time as stored on the volume\n"
+              "  --attr +X-Y        attributes that must be set (+) or clear (-): h hidden, s system,\n"
+              "                     a archive, c compressed, d directory, e encrypted, p sparse, r read-only\n"
+              "  --streams          also list alternate data streams (as name:stream)\n"
+              "  --format F         table (default), csv, json, or bodyfile: The Sleuth Kit's body file, from\n"
+              "                     which `mactime -b FILE` makes a timeline (times in UTC, deleted entries\n"
+              "                     marked \"(deleted)\")\n"
+              "  --progress json    scan progress as one JSON object per line on standard error\n",
           options, &RunList};
 }
 

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "fsengine/error_codes.h"
 #include "library.h"
 #include "progress.h"
+#include "report.h"
 #include "text.h"
 #include "volume.h"
 
@@ -21,19 +23,24 @@ struct Failure {
 };
 
 // What the saves report through the progress callback: bytes for the bar, files written, failures.
+// With a report, the entries of the volume are looked up for each file written or failed.
 struct SaveProgress {
+  explicit SaveProgress(ProgressFormat format) : bar(format, "save") {}
   ProgressBar bar;
   RateMeter rate;
   std::int64_t files = 0;
   std::int64_t bytes = 0;
   std::vector<Failure> failures;
+  RecoveryReport* report = nullptr;
+  const EntryIndex* index = nullptr;
 };
 
-void OnFileWritten(SaveProgress& progress, const std::string& path, std::int64_t bytes) {
+void OnFileWritten(SaveProgress& progress, const SavedFile& file, std::int64_t bytes) {
   ++progress.files;
   progress.bytes += bytes;
   progress.bar.Clear();
-  std::printf("wrote %s (%lld bytes)\n", path.c_str(), static_cast<long long>(bytes));
+  std::printf("wrote %s (%lld bytes)\n", file.writtenPath.c_str(), static_cast<long long>(bytes));
+  if (progress.report != nullptr) progress.report->Written(file, progress.index->Find(file), bytes);
 }
 
 void OnSaveFailed(SaveProgress& progress, const std::string& data) {
@@ -41,13 +48,16 @@ void OnSaveFailed(SaveProgress& progress, const std::string& data) {
   Failure failure{data.substr(0, tab), tab == std::string::npos ? "" : data.substr(tab + 1)};
   progress.bar.Clear();
   std::fprintf(stderr, "retrievo-cli: could not recover %s: %s\n", failure.path.c_str(), failure.reason.c_str());
+  if (progress.report != nullptr) {
+    progress.report->Failed(failure.path, failure.reason, progress.index->FindByPath(failure.path));
+  }
   progress.failures.push_back(std::move(failure));
 }
 
 FseBool FSE_CALL OnSaveProgress(int32_t status, const char16* data, int64_t current, int64_t total, void* user) {
   auto& progress = *static_cast<SaveProgress*>(user);
   switch (status) {
-    case FSE_PROGRESS_FILE_SAVED: OnFileWritten(progress, Utf8(data), current); break;
+    case FSE_PROGRESS_FILE_SAVED: OnFileWritten(progress, ParseSavedFile(data), current); break;
     case FSE_PROGRESS_SAVE_FAILED: OnSaveFailed(progress, Utf8(data)); break;
     default: {
       const int percent = total > 0 ? static_cast<int>(current * 100 / total) : 0;
@@ -67,8 +77,10 @@ bool Save(const Volume& volume, PItemData entry, const std::string& destination,
                                        &OnSaveProgress, &progress);
   progress.bar.Clear();
   if (code == fse::kErrorCancelled || Interrupted()) return false;
-  if (code != 0 && progress.failures.size() == failuresBefore)
+  if (code != 0 && progress.failures.size() == failuresBefore) {
     progress.failures.push_back({Utf8(entry->strFullPath), ErrorText(code)});
+    if (progress.report != nullptr) progress.report->Failed(VolumePathOf(*entry), ErrorText(code), entry);
+  }
   return true;
 }
 
@@ -131,29 +143,69 @@ void PrintSummary(const SaveProgress& progress, const std::string& destination, 
   }
 }
 
+std::string SourcePath(char16 letter) {
+  _DriveDescription description{};
+  Library().DescribeDrive(letter, &description);
+  return Utf8(description.sourcePath);
+}
+
+// Scans the volume and saves what was asked for; false when stopped with Ctrl-C.
+bool OpenAndSave(const Arguments& args, char16 letter, const std::string& destination, SaveProgress& progress) {
+  const Volume volume(letter, args.Has("--deep"), ProgressFormatOf(args));
+  if (volume.Cancelled()) return false;
+  std::unique_ptr<EntryIndex> index;
+  if (progress.report != nullptr) index = std::make_unique<EntryIndex>(volume);
+  progress.index = index.get();
+  if (args.Has("--all-deleted")) return SaveAllDeleted(volume, destination, progress);
+  const auto& words = args.Positionals();
+  const std::vector<std::string> paths(words.begin() + 1, words.end());
+  bool completed = true;
+  for (const PItemData entry : EntriesOfPaths(volume, paths, args.Has("--all"))) {
+    completed = completed && Save(volume, entry, destination, !args.Has("--all"), progress);
+  }
+  return completed;
+}
+
 int RunRecover(const Arguments& args) {
   const auto& words = args.Positionals();
   const auto destination = args.Value("--to");
+  const auto reportPath = args.Value("--report");
   const bool allDeleted = args.Has("--all-deleted");
   if (words.empty()) throw UsageError("recover needs a SOURCE (see retrievo-cli recover --help)");
   if (!destination) throw UsageError("recover needs --to DIR, the folder to write into");
   if (allDeleted == (words.size() > 1)) throw UsageError("recover takes either PATH... or --all-deleted");
+  if (args.Has("--hash-source") && !reportPath) throw UsageError("--hash-source writes into the --report FILE");
+  const ProgressFormat format = ProgressFormatOf(args);
   const char16 letter = ResolveSource(args, &words[0]);
   CheckDestination(args, *destination, letter);
-  const Volume volume(letter, args.Has("--deep"));
-  if (volume.Cancelled()) return kExitCancelled;
+  // The report is written too: it may not land on the scanned volume either.
+  if (reportPath) CheckDestination(args, std::filesystem::absolute(*reportPath).parent_path().string(), letter);
 
-  SaveProgress progress;
-  bool completed = true;
-  if (allDeleted) {
-    completed = SaveAllDeleted(volume, *destination, progress);
-  } else {
-    const std::vector<std::string> paths(words.begin() + 1, words.end());
-    for (const PItemData entry : EntriesOfPaths(volume, paths, args.Has("--all"))) {
-      completed = completed && Save(volume, entry, *destination, !args.Has("--all"), progress);
-    }
+  SaveProgress progress(format);
+  std::unique_ptr<RecoveryReport> report;
+  if (reportPath) report = std::make_unique<RecoveryReport>(*reportPath);
+  progress.report = report.get();
+  ReportSummary summary;
+  const std::string source = SourcePath(letter);
+  if (report) report->Begin(source, DriveName(letter), *destination);
+  if (args.Has("--hash-source")) summary.sourceHashBefore = HashSource(source, format);
+  bool completed = !Interrupted() && OpenAndSave(args, letter, *destination, progress);
+  if (completed && args.Has("--hash-source")) {
+    summary.sourceHashAfter = HashSource(source, format);
+    completed = !Interrupted();
   }
   PrintSummary(progress, *destination, !completed);
+  if (report) {
+    summary.files = progress.files;
+    summary.bytes = progress.bytes;
+    summary.failures = progress.failures.size();
+    summary.stopped = !completed;
+    report->Finish(summary);
+    if (!summary.sourceHashAfter.empty() && summary.sourceHashAfter != summary.sourceHashBefore) {
+      std::fprintf(stderr, "retrievo-cli: the source changed while it was read (see the hashes in %s)\n",
+                   reportPath->c_str());
+    }
+  }
   if (!completed) return kExitCancelled;
   return progress.failures.empty() ? kExitOk : kExitPartial;
 }
@@ -161,28 +213,37 @@ int RunRecover(const Arguments& args) {
 }  // namespace
 
 Command RecoverCommand() {
-  return {"recover",
-          "copy deleted (or chosen) files and folders into a folder on another disk",
-          "usage: retrievo-cli recover SOURCE PATH... --to DIR [--all] [--force] [--deep] [--image [X=]PATH]...\n"
-          "       retrievo-cli recover SOURCE --all-deleted --to DIR [--force] [--deep]\n"
-          "\n"
-          "Writes the entries at the PATHs on the volume (\\docs\\a.txt, docs/2023) into DIR: a file is\n"
-          "written as DIR/name (name(1).ext when that name exists); a folder as DIR/folder with its deleted\n"
-          "files and the folders leading to them. When deleted and existing entries share a PATH, the\n"
-          "deleted ones are written. Every file written is printed; a summary of files, bytes and\n"
-          "failures ends the output.\n"
-          "\n"
-          "  --to DIR        the folder to write into (created when missing)\n"
-          "  --all           write everything below the folders and at the PATHs, not only what was deleted\n"
-          "  --all-deleted   every deleted file of the volume, in its folder tree below DIR; files whose\n"
-          "                  folder is lost go below DIR/Unknown Files and Folders\n"
-          "  --force         write even when DIR is on the scanned volume (refused otherwise: new files\n"
-          "                  there can overwrite the deleted ones)\n"
-          "\n"
-          "Exit code 3 when some files could not be written or read, 4 when stopped with Ctrl-C (the files\n"
-          "listed as written are complete).\n",
-          {{"--image", "--to"}, {"--deep", "--all", "--all-deleted", "--force"}},
-          &RunRecover};
+  return {
+      "recover",
+      "copy deleted (or chosen) files and folders into a folder on another disk",
+      "usage: retrievo-cli recover SOURCE PATH... --to DIR [--all] [--force] [--deep] [--image [X=]PATH]...\n"
+      "       retrievo-cli recover SOURCE --all-deleted --to DIR [--force] [--deep]\n"
+      "       (either form also takes --report FILE [--hash-source] and --progress bar|json)\n"
+      "\n"
+      "Writes the entries at the PATHs on the volume (\\docs\\a.txt, docs/2023) into DIR: a file is\n"
+      "written as DIR/name (name(1).ext when that name exists); a folder as DIR/folder with its deleted\n"
+      "files and the folders leading to them. When deleted and existing entries share a PATH, the\n"
+      "deleted ones are written. Every file written is printed; a summary of files, bytes and\n"
+      "failures ends the output.\n"
+      "\n"
+      "  --to DIR        the folder to write into (created when missing)\n"
+      "  --all           write everything below the folders and at the PATHs, not only what was deleted\n"
+      "  --all-deleted   every deleted file of the volume, in its folder tree below DIR; files whose\n"
+      "                  folder is lost go below DIR/Unknown Files and Folders\n"
+      "  --force         write even when DIR is on the scanned volume (refused otherwise: new files\n"
+      "                  there can overwrite the deleted ones)\n"
+      "  --report FILE   also write a report, CSV (FILE.csv) or JSON (FILE.json): for every file written\n"
+      "                  and every failure the path on the volume, where it was written, size, quality,\n"
+      "                  deleted flag, the entry's identity (id, id_ex), its times and the SHA-256 of\n"
+      "                  the bytes written; then a summary\n"
+      "  --hash-source   put the SHA-256 of the whole source, read before and after the recovery, into\n"
+      "                  the report (equal hashes show that nothing changed it; reads the source twice)\n"
+      "  --progress json progress of the scan and the saves as one JSON object per line on standard error\n"
+      "\n"
+      "Exit code 3 when some files could not be written or read, 4 when stopped with Ctrl-C (the files\n"
+      "listed as written are complete).\n",
+      {{"--image", "--to", "--report", "--progress"}, {"--deep", "--all", "--all-deleted", "--force", "--hash-source"}},
+      &RunRecover};
 }
 
 }  // namespace cli

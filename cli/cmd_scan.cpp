@@ -20,7 +20,7 @@ int RunScan(const Arguments& args) {
   const auto& words = args.Positionals();
   if (words.size() > 1) throw UsageError("scan takes one SOURCE (see retrievo-cli scan --help)");
   const char16 letter = ResolveSource(args, words.empty() ? nullptr : &words.front());
-  const Volume volume(letter, args.Has("--deep"));
+  const Volume volume(letter, args.Has("--deep"), ProgressFormatOf(args));
   const _EnumResult& result = volume.ScanResult();
   std::printf("volume:          %s  %s\n", DriveName(letter).c_str(), FileSystemOf(letter).c_str());
   std::printf("files:           %lld\n", static_cast<long long>(result.itotalfiles));
@@ -44,7 +44,7 @@ int RunScan(const Arguments& args) {
 Command ScanCommand() {
   return {"scan",
           "scan a volume and count its existing and deleted files and folders",
-          "usage: retrievo-cli scan SOURCE [--deep] [--image [X=]PATH]...\n"
+          "usage: retrievo-cli scan SOURCE [--deep] [--progress bar|json] [--image [X=]PATH]...\n"
           "\n"
           "Opens the volume read-only, scans it and prints its file system, the counts of existing and\n"
           "deleted files and folders, and the scan's result text. SOURCE is a disk image or block device\n"
@@ -52,9 +52,10 @@ Command ScanCommand() {
           "\n"
           "  --deep   also search a FAT volume's data area for directories that no folder reaches any more\n"
           "           (found entries are listed under \"Unknown Files and Folders\")\n"
+          "  --progress json   progress as one JSON object per line on standard error, for scripts\n"
           "\n"
           "Exit code 3 when the volume has damaged records (the scan still completed).\n",
-          {{"--image"}, {"--deep"}},
+          {{"--image", "--progress"}, {"--deep"}},
           &RunScan};
 }
 

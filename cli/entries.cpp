@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <tuple>
 
 #include "arguments.h"
@@ -63,12 +64,21 @@ bool BetterMatch(const PItemData a, const PItemData b, const std::u16string& nam
   return key(a) < key(b);
 }
 
+// Generated names of lost folders end in a blank that a typed path does not carry.
+std::u16string_view WithoutTrailingBlanks(std::u16string_view name) {
+  while (!name.empty() && name.back() == u' ') name.remove_suffix(1);
+  return name;
+}
+
 std::vector<PItemData> Named(const std::vector<PItemData>& entries, const std::string& name, bool foldersOnly) {
   const std::u16string wanted = Utf16(name);
   std::vector<PItemData> found;
   for (const PItemData entry : entries) {
     if (entry->strFileName == nullptr || (foldersOnly && entry->bisDirectory == 0)) continue;
-    if (fse::EqualsIgnoreCase(entry->strFileName, wanted)) found.push_back(entry);
+    if (fse::EqualsIgnoreCase(entry->strFileName, wanted) ||
+        fse::EqualsIgnoreCase(WithoutTrailingBlanks(entry->strFileName), WithoutTrailingBlanks(wanted))) {
+      found.push_back(entry);
+    }
   }
   std::stable_sort(found.begin(), found.end(), [&wanted](auto a, auto b) { return BetterMatch(a, b, wanted); });
   return found;
@@ -76,6 +86,59 @@ std::vector<PItemData> Named(const std::vector<PItemData>& entries, const std::s
 
 std::string JoinShown(const std::string& folder, const std::string& name) {
   return folder + name + "\\";
+}
+
+FolderRef UnknownFilesFolder(const Volume& volume) {
+  return {FSE_PARENT_UNKNOWN_FILES, -1, "\\" + Utf8(volume.UnknownFiles()->strFileName) + "\\"};
+}
+
+// A folder path as a typed path and a listing's folder column can both be compared: without the drive,
+// between backslashes, without the blanks that end generated names.
+std::u16string ComparableFolder(std::u16string_view path) {
+  if (path.size() >= 2 && path[1] == u':') path.remove_prefix(2);
+  std::u16string result(1, u'\\');
+  std::u16string part;
+  for (const char16_t c : std::u16string(path) + u"\\") {
+    if (c != u'\\') {
+      part += c;
+    } else if (!part.empty()) {
+      result += std::u16string(WithoutTrailingBlanks(part)) + u"\\";
+      part.clear();
+    }
+  }
+  return result;
+}
+
+// A folder that listings show only through what lies in it (system folders such as $Extend are never
+// listed themselves): found as the parent of an entry below start whose folder is that path.
+std::optional<FolderRef> FolderOfListedEntries(const Volume& volume, const FolderRef& start, const std::string& path) {
+  _EnumOptions options = PlainOptions(start);
+  options.bRecurseFolders = 1;
+  const Listing listing = Enumerate(volume, options);
+  const std::u16string wanted = ComparableFolder(Utf16(path));
+  for (const PItemData entry : listing.entries) {
+    if (entry->lParentFolderID >= 0 && entry->strFolder != nullptr &&
+        fse::EqualsIgnoreCase(ComparableFolder(entry->strFolder), wanted)) {
+      return FolderRef{entry->lParentFolderID, entry->lParentFolderIDEx, path};
+    }
+  }
+  return std::nullopt;
+}
+
+// The next folder down from folder: a listed subfolder of that name, else a folder known only by its
+// entries, else (at the top) a lost folder of the unknown-files entry, whose entries show its name.
+std::optional<FolderRef> Subfolder(const Volume& volume, const FolderRef& folder, const std::string& part, bool top) {
+  const std::string path = JoinShown(folder.path, part);
+  if (const auto matches = Named(Children(volume, folder, false), part, true); !matches.empty()) {
+    return FolderRef{matches.front()->lEntryID, matches.front()->lEntryIDEx, path};
+  }
+  if (auto found = FolderOfListedEntries(volume, folder, path)) return found;
+  if (!top) return std::nullopt;
+  const FolderRef unknown = UnknownFilesFolder(volume);
+  if (const auto matches = Named(Children(volume, unknown, false), part, true); !matches.empty()) {
+    return FolderRef{matches.front()->lEntryID, matches.front()->lEntryIDEx, JoinShown(unknown.path, part)};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -98,18 +161,17 @@ _EnumOptions PlainOptions(const FolderRef& folder) {
 FolderRef FindFolder(const Volume& volume, const std::string& path) {
   auto parts = VolumeParts(volume, path);
   FolderRef folder{volume.Root()->lEntryID, volume.Root()->lEntryIDEx, "\\"};
-  const std::string unknown = Utf8(volume.UnknownFiles()->strFileName);
-  if (!parts.empty() && fse::EqualsIgnoreCase(Utf16(parts.front()), Utf16(unknown))) {
-    folder = {FSE_PARENT_UNKNOWN_FILES, -1, "\\" + unknown + "\\"};
+  if (!parts.empty() && fse::EqualsIgnoreCase(Utf16(parts.front()), volume.UnknownFiles()->strFileName)) {
+    folder = UnknownFilesFolder(volume);
     parts.erase(parts.begin());
   }
-  for (const auto& part : parts) {
-    const auto matches = Named(Children(volume, folder, false), part, true);
-    if (matches.empty()) {
-      throw SourceError("there is no folder '" + part + "' in " + folder.path + " (`retrievo-cli ls SOURCE " +
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const auto next = Subfolder(volume, folder, parts[i], i == 0 && folder.id == volume.Root()->lEntryID);
+    if (!next) {
+      throw SourceError("there is no folder '" + parts[i] + "' in " + folder.path + " (`retrievo-cli ls SOURCE " +
                         folder.path + "` shows what is there)");
     }
-    folder = {matches.front()->lEntryID, matches.front()->lEntryIDEx, JoinShown(folder.path, part)};
+    folder = *next;
   }
   return folder;
 }

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <map>
 
+#include "file_types.h"
 #include "fsengine/filetime.h"
 #include "text.h"
 
@@ -96,7 +97,7 @@ int ParseQuality(const std::string& text) {
 
 void AddFilterOptions(OptionSpec& options) {
   options.flags.insert({"--deleted", "--existing", "--all", "--streams", "-r", "--recursive"});
-  options.withValue.insert({"--mask", "--min-quality", "--size", "--date", "--attr"});
+  options.withValue.insert({"--mask", "--type", "--min-quality", "--size", "--date", "--attr"});
 }
 
 void BuildFilter(const Arguments& args, const FolderRef& folder, EnumFilter& filter) {
@@ -105,8 +106,10 @@ void BuildFilter(const Arguments& args, const FolderRef& folder, EnumFilter& fil
   options.eEnumType = EnumTypes(args);
   options.bRecurseFolders = args.Has("-r") || args.Has("--recursive") ? 1 : 0;
   options.enumalternatedatastreams = args.Has("--streams") ? 1 : 0;
-  if (const auto mask = args.Value("--mask")) {
-    filter.mask = Utf16(*mask);
+  std::string mask = args.Value("--mask").value_or("");
+  if (const auto types = args.Value("--type")) mask += (mask.empty() ? "" : ";") + CategoryMask(*types);
+  if (!mask.empty()) {
+    filter.mask = Utf16(mask);
     options.strWildMask = filter.mask.data();
   }
   if (const auto quality = args.Value("--min-quality")) options.wMinQuality = ParseQuality(*quality);

@@ -7,24 +7,6 @@
 namespace cli {
 namespace {
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 std::string CsvCell(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string out = "\"";
@@ -57,14 +39,9 @@ class JsonWriter : public RowWriter {
  public:
   explicit JsonWriter(std::FILE* out) : FOut(out) {}
   void Write(const Row& row) override {
-    std::fputs(FFirst ? "[\n  {" : ",\n  {", FOut);
+    std::fputs(FFirst ? "[\n  " : ",\n  ", FOut);
     FFirst = false;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      const Field& field = row[i];
-      const std::string value = JsonValue(field);
-      std::fprintf(FOut, "%s%s: %s", i == 0 ? "" : ", ", JsonString(field.key).c_str(), value.c_str());
-    }
-    std::fputs("}", FOut);
+    std::fputs(JsonObject(row).c_str(), FOut);
   }
   void Finish() override { std::fputs(FFirst ? "[]\n" : "\n]\n", FOut); }
 
@@ -162,6 +139,32 @@ class TableWriter : public RowWriter {
 };
 
 }  // namespace
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string JsonObject(const Row& row) {
+  std::string out = "{";
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    out += (i == 0 ? "" : ", ") + JsonString(row[i].key) + ": " + JsonValue(row[i]);
+  }
+  return out + "}";
+}
 
 Field NumberField(std::string key, long long value) {
   return {std::move(key), std::to_string(value), FieldKind::Number};

@@ -19,9 +19,15 @@ struct Field {
   FieldKind kind = FieldKind::Text;
 };
 
+// A JSON string literal of UTF-8 text, quotes included.
+[[nodiscard]] std::string JsonString(const std::string& text);
+
 [[nodiscard]] Field NumberField(std::string key, long long value);
 [[nodiscard]] Field BooleanField(std::string key, bool value);
 using Row = std::vector<Field>;
+
+// {"key": value, ...} on one line.
+[[nodiscard]] std::string JsonObject(const Row& row);
 
 class RowWriter {
  public:

@@ -8,6 +8,9 @@
 #include <csignal>
 #include <cstdio>
 
+#include "arguments.h"
+#include "output.h"
+
 namespace cli {
 namespace {
 
@@ -46,10 +49,21 @@ bool Interrupted() {
   return gInterrupted != 0;
 }
 
-ProgressBar::ProgressBar() : FEnabled(isatty(STDERR_FILENO) == 1) {}
+ProgressFormat ProgressFormatOf(const Arguments& args) {
+  const std::string format = args.Value("--progress").value_or("bar");
+  if (format == "bar") return ProgressFormat::Terminal;
+  if (format == "json") return ProgressFormat::Json;
+  throw UsageError("--progress takes bar or json");
+}
+
+ProgressBar::ProgressBar(ProgressFormat format, std::string operation)
+    : FFormat(format),
+      FOperation(std::move(operation)),
+      FEnabled(format == ProgressFormat::Json || isatty(STDERR_FILENO) == 1) {}
 
 bool ProgressBar::Due(int percent) const {
   if (!FEnabled) return false;
+  if (FFormat == ProgressFormat::Json) return percent != FLastPercent;
   return !FShown || percent != FLastPercent ||
          std::chrono::steady_clock::now() - FLastDraw >= std::chrono::milliseconds(200);
 }
@@ -58,6 +72,10 @@ void ProgressBar::Show(const std::string& label, int percent, double rate, const
   if (!Due(percent)) return;
   FLastDraw = std::chrono::steady_clock::now();
   FLastPercent = percent;
+  if (FFormat == ProgressFormat::Json) {
+    ShowJson(label, percent, rate, unit);
+    return;
+  }
   constexpr int kBarWidth = 30;
   const int filled = kBarWidth * std::clamp(percent, 0, 100) / 100;
   char head[128];
@@ -68,6 +86,12 @@ void ProgressBar::Show(const std::string& label, int percent, double rate, const
   std::fprintf(stderr, "\r\033[K%s", line.c_str());
   std::fflush(stderr);
   FShown = true;
+}
+
+void ProgressBar::ShowJson(const std::string& label, int percent, double rate, const std::string& unit) {
+  std::fprintf(stderr, "{\"operation\": %s, \"percent\": %d, \"label\": %s, \"rate\": %.1f, \"unit\": %s}\n",
+               JsonString(FOperation).c_str(), percent, JsonString(label).c_str(), rate, JsonString(unit).c_str());
+  std::fflush(stderr);
 }
 
 void ProgressBar::Clear() {

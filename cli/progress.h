@@ -10,13 +10,23 @@
 
 namespace cli {
 
+class Arguments;
+
+// Terminal: a bar redrawn in place when standard error is a terminal. Json: one JSON object per line
+// on standard error whenever the percentage moves, for scripts (--progress json).
+enum class ProgressFormat { Terminal, Json };
+
+// The --progress option of a command: "bar" (the default) or "json"; UsageError otherwise.
+[[nodiscard]] ProgressFormat ProgressFormatOf(const Arguments& args);
+
 void InstallInterruptHandler();
 [[nodiscard]] bool Interrupted();
 
-// One line on standard error, redrawn in place; silent when standard error is not a terminal.
+// One line on standard error, redrawn in place; silent when standard error is not a terminal. As JSON
+// lines, each names its operation ("scan", "save", "hash-source").
 class ProgressBar {
  public:
-  ProgressBar();
+  explicit ProgressBar(ProgressFormat format = ProgressFormat::Terminal, std::string operation = {});
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
   ~ProgressBar() { Clear(); }
@@ -29,6 +39,10 @@ class ProgressBar {
   void Clear();
 
  private:
+  void ShowJson(const std::string& label, int percent, double rate, const std::string& unit);
+
+  ProgressFormat FFormat;
+  std::string FOperation;
   bool FEnabled;
   bool FShown = false;
   std::chrono::steady_clock::time_point FLastDraw;
@@ -48,6 +62,7 @@ class RateMeter {
 
 // The progress callback of a scan: phase 0 as 0-50 %, phase 1 as 50-100 %. user = ScanProgress*.
 struct ScanProgress {
+  explicit ScanProgress(ProgressFormat format) : bar(format, "scan") {}
   ProgressBar bar;
   RateMeter rate;
   int phase = -1;

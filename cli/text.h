@@ -15,5 +15,7 @@ namespace cli {
 [[nodiscard]] std::string SizeText(std::int64_t bytes);
 // "YYYY-MM-DD HH:MM:SS" of a local FILETIME; empty for 0.
 [[nodiscard]] std::string TimeText(std::int64_t localFileTime);
+// Seconds since 1970 UTC of a local FILETIME as the library hands it out; 0 for no time.
+[[nodiscard]] std::int64_t UnixTimeOfLocalFileTime(std::int64_t localFileTime);
 
 }  // namespace cli

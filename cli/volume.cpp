@@ -37,23 +37,38 @@ char16 AddImage(const std::string& path, char16 wanted) {
 }
 
 // "X=PATH" or "PATH".
-char16 AddImageOption(const std::string& value) {
-  if (value.size() > 2 && value[1] == '=' && std::isalpha(static_cast<unsigned char>(value[0]))) {
-    return AddImage(value.substr(2), Upper(value[0]));
-  }
-  return AddImage(value, 0);
+bool HasWantedLetter(const std::string& value) {
+  return value.size() > 2 && value[1] == '=' && std::isalpha(static_cast<unsigned char>(value[0]));
 }
 
-// The letter of a drive whose source is that file or device, 0 when none is.
-char16 DriveOfPath(const std::string& path) {
+char16 AddImageOption(const std::string& value) {
+  return HasWantedLetter(value) ? AddImage(value.substr(2), Upper(value[0])) : AddImage(value, 0);
+}
+
+// The letters of the drives whose source is that file or device (several for the partitions of a disk).
+std::vector<char16> DrivesOfPath(const std::string& path) {
+  std::vector<char16> letters;
   std::error_code ec;
   const auto wanted = std::filesystem::canonical(path, ec);
-  if (ec) return 0;
+  if (ec) return letters;
   for (const auto& drive : Drives()) {
     const auto source = std::filesystem::canonical(Utf8(drive.sourcePath), ec);
-    if (!ec && source == wanted) return drive.letter;
+    if (!ec && source == wanted) letters.push_back(drive.letter);
   }
-  return 0;
+  return letters;
+}
+
+// The one drive of a source; a disk with several volumes must be told which.
+char16 OnlyVolume(const std::string& source, const std::vector<char16>& letters) {
+  if (letters.size() > 1) {
+    std::string names;
+    for (const char16 letter : letters) names += " " + DriveName(letter);
+    throw SourceError("'" + source + "' holds " + std::to_string(letters.size()) + " volumes (" + names.substr(1) +
+                      "): name one as SOURCE, as in `retrievo-cli ls --image " + source + " " +
+                      DriveName(letters.back()) + "` (`retrievo-cli drives --image " + source + "` describes them)");
+  }
+  if (letters.empty()) throw SourceError("'" + source + "' cannot be added as a drive");
+  return letters.front();
 }
 
 char16 LetterOfSource(const std::string& source) {
@@ -69,8 +84,12 @@ char16 LetterOfSource(const std::string& source) {
   if (stat(source.c_str(), &info) != 0) {
     throw SourceError("cannot find '" + source + "' (give a disk image, a block device or a drive letter)");
   }
-  const char16 known = DriveOfPath(source);
-  return known != 0 ? known : AddImage(source, 0);
+  auto letters = DrivesOfPath(source);
+  if (letters.empty()) {
+    AddImage(source, 0);
+    letters = DrivesOfPath(source);
+  }
+  return OnlyVolume(source, letters);
 }
 
 }  // namespace
@@ -88,13 +107,17 @@ char16 AddImages(const Arguments& args) {
 char16 ResolveSource(const Arguments& args, const std::string* source) {
   const char16 lastImage = AddImages(args);
   if (source != nullptr) return LetterOfSource(*source);
-  if (args.Values(kImageOption).size() == 1) return lastImage;
+  if (const auto images = args.Values(kImageOption); images.size() == 1) {
+    const std::string path = HasWantedLetter(images.front()) ? images.front().substr(2) : images.front();
+    const auto letters = DrivesOfPath(path);
+    return letters.empty() ? lastImage : OnlyVolume(path, letters);
+  }
   throw UsageError("name the volume to read: an image or device path, a drive letter, or --image PATH");
 }
 
-Volume::Volume(char16 letter, bool deepScan) : FLetter(letter) {
+Volume::Volume(char16 letter, bool deepScan, ProgressFormat format) : FLetter(letter) {
   const auto& library = Library();
-  ScanProgress progress;
+  ScanProgress progress(format);
   library.OpenVolume(&FResult, letter, &FHandle, deepScan ? 1 : 0, 1, 0, &OnScanProgress, &progress);
   progress.bar.Clear();
   const int code = FResult.errorcode;

@@ -8,6 +8,7 @@
 #include "arguments.h"
 #include "fsengine/error_codes.h"
 #include "fsengine/fsengine_api.h"
+#include "progress.h"
 
 namespace cli {
 
@@ -26,7 +27,7 @@ class Volume {
  public:
   // Opens and scans the drive, with a progress bar. Throws SourceError when the volume cannot be
   // used; a scan stopped by Ctrl-C leaves Cancelled() set.
-  Volume(char16 letter, bool deepScan);
+  Volume(char16 letter, bool deepScan, ProgressFormat progress = ProgressFormat::Terminal);
   Volume(const Volume&) = delete;
   Volume& operator=(const Volume&) = delete;
   ~Volume();

@@ -36,8 +36,8 @@ QString ApplicationHelpFile() {
 }
 
 QString HelpFileFor(const QString& languageCode) {
-  const QString file = ProgramFolder() + QStringLiteral("help_") + languageCode.toLower() + QStringLiteral(".html");
-  return QFileInfo::exists(file) ? file : ProgramFolder() + QStringLiteral("help_en.html");
+  const QString file = SharedFolder() + QStringLiteral("help_") + languageCode.toLower() + QStringLiteral(".html");
+  return QFileInfo::exists(file) ? file : SharedFolder() + QStringLiteral("help_en.html");
 }
 
 QUrl OnlineHelpUrl(const QUrl& helpAddress, const QString& moduleExe, const QString& form, const QString& language) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace frame {
 namespace {
@@ -26,12 +27,19 @@ void SetProgramFolder(const QString& folder) {
   OverriddenFolder() = WithSlash(QDir(folder).absolutePath());
 }
 
+QString SharedFolder() {
+  const QString program = ProgramFolder();
+  if (!OverriddenFolder().isEmpty() || QFileInfo::exists(program + QStringLiteral("Graphics"))) return program;
+  const QString installed = WithSlash(QDir::cleanPath(program + QStringLiteral(RETRIEVO_SHARED_FROM_PROGRAM)));
+  return QFileInfo::exists(installed) ? installed : program;
+}
+
 QString GraphicsFolder() {
-  return ProgramFolder() + QStringLiteral("Graphics/");
+  return SharedFolder() + QStringLiteral("Graphics/");
 }
 
 QString DataFolder() {
-  return ProgramFolder() + QStringLiteral("Data/");
+  return SharedFolder() + QStringLiteral("Data/");
 }
 
 QPixmap LoadGraphic(const QString& name) {

@@ -1,4 +1,5 @@
-// Folders next to the running program: pictures in Graphics/, data files in Data/, the help pages.
+// Folders of the running program: pictures in Graphics/, data files in Data/, the help pages. They lie next
+// to the program in the build tree and in a copied folder, and under share/retrievo/ once installed.
 #pragma once
 
 #include <QPixmap>
@@ -11,6 +12,9 @@ QString ProgramFolder();
 // Tests run from their own folder and point the programs' folder at the build's bin/.
 void SetProgramFolder(const QString& folder);
 
+// The folder that holds Graphics/, Data/ and the help pages, with a trailing slash: the program's own
+// folder when it has a Graphics/ folder (or was set by SetProgramFolder), else the installed share folder.
+QString SharedFolder();
 QString GraphicsFolder();
 QString DataFolder();
 

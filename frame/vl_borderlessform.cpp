@@ -1,6 +1,6 @@
 #include "vl_borderlessform.h"
 
-#include <QDesktopServices>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSizeGrip>
@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "help.h"
+#include "help_window.h"
 #include "online_check.h"
 #include "program_folders.h"
 
@@ -76,23 +77,45 @@ void TVelintoBorderlessForm::SetMinSizeToCurrentSize() {
   setMinimumSize(size());
 }
 
-void TVelintoBorderlessForm::LaunchHelp(const QString& languageCode) {
+void LaunchFormHelp(const QString& form, const QString& languageCode, QWidget* parent) {
   const bool online = frame::IsOnline(true);
-  QDesktopServices::openUrl(frame::HelpUrlFor(objectName(), languageCode, online));
+  frame::OpenHelpPage(frame::HelpUrlFor(form, languageCode, online), parent);
 }
 
+void TVelintoHelpDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    LaunchFormHelp(objectName(), {}, this);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TVelintoBorderlessForm::LaunchHelp(const QString& languageCode) {
+  LaunchFormHelp(objectName(), languageCode, this);
+}
+
+// The move starts only once the mouse has moved past the drag distance: a window manager that takes
+// over the pointer at once would swallow the second click of a double-click.
 bool TVelintoBorderlessForm::PerformMoveForm(QPoint globalPosition) {
   FManualDrag = false;
+  FMovePending = false;
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return false;
-  if (windowHandle() != nullptr && windowHandle()->startSystemMove()) return true;
-  // Platforms without system moves: follow the mouse ourselves.
-  FManualDrag = true;
+  FMovePending = true;
+  FPressPosition = globalPosition;
   FDragOffset = globalPosition - frameGeometry().topLeft();
   return true;
 }
 
 void TVelintoBorderlessForm::DragTo(QPoint globalPosition) {
-  if (FManualDrag && windowState() == Qt::WindowNoState) move(globalPosition - FDragOffset);
+  if (windowState() != Qt::WindowNoState) return;
+  if (FMovePending) {
+    if ((globalPosition - FPressPosition).manhattanLength() < QApplication::startDragDistance()) return;
+    FMovePending = false;
+    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) return;
+    // Platforms without system moves: follow the mouse ourselves.
+    FManualDrag = true;
+  }
+  if (FManualDrag) move(globalPosition - FDragOffset);
 }
 
 void TVelintoBorderlessForm::PerformDoubleClickHeader() {

@@ -6,6 +6,21 @@
 
 #include "vl_header.h"
 
+#include <QDialog>
+
+// Opens the help for a window (its object name) in the given language ("" = the current one).
+void LaunchFormHelp(const QString& form, const QString& languageCode = {}, QWidget* parent = nullptr);
+
+// A dialog of the programs: F1 opens its help.
+class TVelintoHelpDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TVelintoHelpDialog(QWidget* parent = nullptr) : QDialog(parent) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
 class TVelintoBorderlessForm : public QWidget {
   Q_OBJECT
  public:
@@ -21,8 +36,10 @@ class TVelintoBorderlessForm : public QWidget {
   void SetMinSizeToCurrentSize();
   // Help for this window, in the given language ("" = the current one).
   void LaunchHelp(const QString& languageCode = {});
-  // Mouse-down on a header control: starts moving the window, only in the normal state.
+  // Mouse-down on a header control: prepares moving the window, only in the normal state; the move
+  // begins in DragTo once the mouse has gone past the drag distance.
   bool PerformMoveForm(QPoint globalPosition);
+  void DragTo(QPoint globalPosition);
   void PerformDoubleClickHeader();
 
   [[nodiscard]] Qt::WindowStates OldWindowState() const { return FoldWindowState; }
@@ -36,7 +53,6 @@ class TVelintoBorderlessForm : public QWidget {
 
  private:
   void ApplyWindowState();
-  void DragTo(QPoint globalPosition);
 
   bool FLockResizing = false;
   Qt::WindowStates FoldWindowState;
@@ -44,5 +60,7 @@ class TVelintoBorderlessForm : public QWidget {
   QWidget* FClient;
   QList<QWidget*> FGrips;
   QPoint FDragOffset;
+  QPoint FPressPosition;
+  bool FMovePending = false;
   bool FManualDrag = false;
 };

@@ -27,7 +27,7 @@ QString ReadLatin1Z(Bytes data, std::size_t offset, std::size_t maxBytes) {
   return text;
 }
 
-// Delphi's Trim: everything up to the blank goes at both ends.
+// Control characters and blanks (everything up to U+0020) go at both ends.
 QString TrimControl(const QString& text) {
   qsizetype first = 0;
   qsizetype last = text.size();

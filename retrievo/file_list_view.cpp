@@ -47,6 +47,8 @@ TFileListView::TFileListView(const QString& objectName, QWidget* parent)
   addWidget(FIcons);
   connect(FModel, &QAbstractItemModel::modelReset, this, &TFileListView::Prepare);
   connect(FModel, &QAbstractItemModel::layoutChanged, this, &TFileListView::Prepare);
+  // A reset drops the selection without telling the selection model's listeners.
+  connect(FModel, &QAbstractItemModel::modelReset, this, &TFileListView::EmitSelection);
   for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(FReport), static_cast<QAbstractItemView*>(FIcons)}) {
     connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFileListView::EmitSelection);
   }
@@ -105,10 +107,20 @@ void TFileListView::SetContextMenu(QMenu* menu) {
   }
 }
 
+// In list order (groups first to last, rows top to bottom), whatever order they were selected in.
 QList<PItemData> TFileListView::SelectedItems() const {
+  const QItemSelectionModel* selection = CurrentView()->selectionModel();
   QList<PItemData> items;
-  for (const QModelIndex& index : CurrentView()->selectionModel()->selectedRows()) {
-    if (PItemData item = FModel->Item(index)) items.append(item);
+  for (int row = 0; row < FModel->rowCount(); ++row) {
+    const QModelIndex top = FModel->index(row, 0);
+    if (!FModel->IsGroupRow(top)) {
+      if (selection->isSelected(top)) items.append(FModel->Item(top));
+      continue;
+    }
+    for (int child = 0; child < FModel->rowCount(top); ++child) {
+      const QModelIndex index = FModel->index(child, 0, top);
+      if (selection->isSelected(index)) items.append(FModel->Item(index));
+    }
   }
   return items;
 }

@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,8 +12,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "formadvancedSearch.h"
+#include "frmFolders.h"
 #include "help.h"
 #include "program_folders.h"
+#include "recycle_sources.h"
+#include "search_run.h"
 #include "vl_language_flags.h"
 
 namespace {
@@ -20,8 +25,6 @@ namespace {
 constexpr int kMinimumPreviewWidth = 100;
 constexpr int kPreviewEdgeLimit = 200;
 constexpr int kNavigationWidth = 250;
-constexpr int kFilesTab = 1;
-constexpr int kSearchTab = 2;
 
 // The "Columns" menu: caption and list column, in menu order.
 struct TColumnCommand {
@@ -67,6 +70,16 @@ class TNavEntry : public QLabel {
   bool FSelected = false;
 };
 
+// The recycled folder whose contents list is files, searched below the entries of list.
+const TRecylceEntry* FolderWithFiles(const TRecycleList& list, const void* files) {
+  for (const auto& entry : list) {
+    if (!entry->isDirectory()) continue;
+    if (&entry->Files() == files) return entry.get();
+    if (const TRecylceEntry* found = FolderWithFiles(entry->Files(), files)) return found;
+  }
+  return nullptr;
+}
+
 QLabel* StatusPanel(const QString& objectName, QStatusBar* bar, int stretch) {
   auto* panel = new QLabel(bar);
   panel->setObjectName(objectName);
@@ -82,6 +95,7 @@ TfmMain::TfmMain(const fse::FileSystemLibrary* library, TGlobalConfig* config, c
                              TVelintoHeader::CloseButton),
       FLibrary(library),
       FConfig(config),
+      FLanguageCode(languageCode),
       FTreeModel(new TFolderTreeModel(library, this)) {
   setObjectName(QStringLiteral("fmMain"));
   setWindowTitle(tr("Velinto Retrievo"));
@@ -116,6 +130,7 @@ TfmMain::TfmMain(const fse::FileSystemLibrary* library, TGlobalConfig* config, c
   layout->addWidget(spl_main, 1);
   CreateStatusBars(ClientArea());
   FCurrentListView = lv_File;
+  CreateRecoveryWindows();
 
   setMinimumSize(kMinimumSize);
   resize(1180, 720);
@@ -125,6 +140,7 @@ TfmMain::TfmMain(const fse::FileSystemLibrary* library, TGlobalConfig* config, c
 }
 
 TfmMain::~TfmMain() {
+  ReleaseStreams();
   lv_File->Model()->Clear();
   lv_search->Model()->Clear();
   FTreeModel->Clear();
@@ -163,15 +179,19 @@ void TfmMain::CreateActions() {
                                          QStringLiteral("ribbon_deleted_only.png"), true);
   connect(tb_hideemptyfolders, &QAction::triggered, this, &TfmMain::RebuildTree);
   connect(tbbrowser_showdeletedonly, &QAction::triggered, this, &TfmMain::RebuildTree);
-  // The preview's own commands, the search and the recovery come with their windows; until then they stay off.
+  // The preview's own commands and the search come with their windows; until then they stay off.
   act_save = MakeAction(QStringLiteral("act_save"), tr("Save"), QStringLiteral("ribbon_save.png"));
   act_copy = MakeAction(QStringLiteral("act_copy"), tr("Copy"), QStringLiteral("ribbon_copy.png"));
   btn_search = MakeAction(QStringLiteral("btn_search"), tr("New Search"), QStringLiteral("ribbon_search.png"));
   btn_recover = MakeAction(QStringLiteral("btn_recover"), tr("Recover"), QStringLiteral("ribbon_recover.png"));
   for (QAction* later : {act_save, act_copy, btn_search, btn_recover}) later->setEnabled(false);
+  connect(btn_recover, &QAction::triggered, this, &TfmMain::btn_recoverClick);
+  connect(btn_search, &QAction::triggered, this, &TfmMain::btn_startpausesearchClick);
   btn_scan = MakeAction(QStringLiteral("btn_scan"), tr("New Scan"), QStringLiteral("ribbon_scan.png"));
   btn_scan->setShortcut(QKeySequence::New);
-  connect(btn_scan, &QAction::triggered, this, [this] { NewScan(true); });
+  connect(btn_scan, &QAction::triggered, this, [this] {
+    if (!FIsRecycling) NewScan(true);
+  });
   act_help = MakeAction(QStringLiteral("act_help"), tr("Help"), QStringLiteral("ribbon_help.png"));
   connect(act_help, &QAction::triggered, this, [this] { LaunchHelp(); });
   act_info = MakeAction(QStringLiteral("act_info"), tr("Info"), QStringLiteral("ribbon_info.png"));
@@ -199,6 +219,16 @@ void TfmMain::CreateActions() {
   connect(act_VS_Icon, &QAction::triggered, this, [this] { SetViewStyle(TFileListView::vsIcon); });
 }
 
+void TfmMain::CreateRecoveryWindows() {
+  FRecoverStatus = std::make_unique<TfrmRecoverStatus>();
+  FRecycleOptions = std::make_unique<TformRecycleOptions>();
+  FolderDialog1 = new QFileDialog(this, tr("Choose Destination Folder"), QDir::homePath());
+  FolderDialog1->setObjectName(QStringLiteral("FolderDialog1"));
+  FolderDialog1->setFileMode(QFileDialog::Directory);
+  // The same dialog on every desktop, also where no platform dialog is installed.
+  FolderDialog1->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
 void TfmMain::CreateMenus() {
   pm_Columns = new QMenu(this);
   pm_Columns->setObjectName(QStringLiteral("pm_Columns"));
@@ -219,8 +249,10 @@ void TfmMain::CreateMenus() {
   mnu_folderrecycle->setObjectName(QStringLiteral("mnu_folderrecycle"));
   mnu_search = pm_BrowserTree->addAction(tr("Search..."));
   mnu_search->setObjectName(QStringLiteral("mnu_search"));
+  connect(mnu_search, &QAction::triggered, this, &TfmMain::btn_startpausesearchClick);
   mnu_folderrecycle->setEnabled(false);
   mnu_search->setEnabled(false);
+  connect(mnu_folderrecycle, &QAction::triggered, this, &TfmMain::mnu_folderrecycleClick);
   pm_BrowserTree->addSeparator();
   QAction* expand = pm_BrowserTree->addAction(tr("Expand"));
   expand->setObjectName(QStringLiteral("Ausklappen1"));
@@ -228,14 +260,20 @@ void TfmMain::CreateMenus() {
   collapse->setObjectName(QStringLiteral("Einklappen1"));
   connect(expand, &QAction::triggered, this, [this] { ExpandAll(tv_folders->currentIndex(), true); });
   connect(collapse, &QAction::triggered, this, [this] { ExpandAll(tv_folders->currentIndex(), false); });
-  connect(pm_BrowserTree, &QMenu::aboutToShow, this,
-          [this] { mnu_search->setVisible(lv_search == nullptr || !lv_search->CurrentView()->hasFocus()); });
+  connect(pm_BrowserTree, &QMenu::aboutToShow, this, &TfmMain::UpdateFolderMenu);
 
   pm_files = new QMenu(this);
   pm_files->setObjectName(QStringLiteral("pm_files"));
   mnu_recover = pm_files->addAction(tr("Recover..."));
   mnu_recover->setObjectName(QStringLiteral("mnu_recover"));
   mnu_recover->setEnabled(false);
+  connect(mnu_recover, &QAction::triggered, this, &TfmMain::btn_recoverClick);
+}
+
+void TfmMain::UpdateFolderMenu() {
+  mnu_search->setVisible(!lv_search->CurrentView()->hasFocus());
+  const TNodeData* node = FTreeModel->NodeData(tv_folders->currentIndex());
+  mnu_folderrecycle->setEnabled(node != nullptr && node->nodeType != nt_unknownfolders && !FIsRecycling);
 }
 
 void TfmMain::CreateRibbon() {
@@ -303,10 +341,14 @@ QWidget* TfmMain::CreateNavigation() {
   tv_folders->setModel(FTreeModel);
   tv_folders->setHeaderHidden(true);
   tv_folders->setUniformRowHeights(true);
+  // Deep or long captions scroll sideways instead of being cut ("Alle gelöschten Datei…").
+  tv_folders->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  tv_folders->header()->setStretchLastSection(false);
+  tv_folders->setTextElideMode(Qt::ElideNone);
   tv_folders->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(tv_folders, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& position) { pm_BrowserTree->popup(tv_folders->viewport()->mapToGlobal(position)); });
-  connect(tv_folders->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfmMain::tv_foldersClick);
+  AttachTreeHandlers(true);
   layout->addWidget(tv_folders, 1);
   connect(act_navigation, &QAction::toggled, pn_nav, &QWidget::setVisible);
   pn_nav->resize(kNavigationWidth, pn_nav->height());
@@ -321,6 +363,8 @@ QWidget* TfmMain::CreateCenter() {
   for (TFileListView* list : {lv_File, lv_search}) {
     list->SetContextMenu(pm_files);
     pc_pages->addWidget(list);
+    connect(list, &TFileListView::itemSelectionChanged, this,
+            [this, list](PItemData item) { lv_FileItemSelectionChanged(list, item); });
   }
   return pc_pages;
 }
@@ -390,7 +434,19 @@ void TfmMain::showEvent(QShowEvent* event) {
   FRibbon->SetCurrentPage(0);
 }
 
+// Closing frees the records a running recovery writes: it is stopped first, and the window closes
+// once it has ended.
 void TfmMain::closeEvent(QCloseEvent* event) {
+  if (FIsRecycling) {
+    event->ignore();
+    const auto answer = QMessageBox::question(this, windowTitle(), tr("A recovery is running. Stop it and close?"),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes && FIsRecycling) {
+      FCloseAfterRecovery = true;
+      FRecoverStatus->FCancel = true;
+    }
+    return;
+  }
   event->accept();
   QCoreApplication::quit();
 }
@@ -414,23 +470,29 @@ void TfmMain::WMCopyData(const QStringList& parameters) {
 }
 
 void TfmMain::ClearScanData() {
+  ReleaseStreams();
   lv_File->Model()->Clear();
   lv_search->Model()->Clear();
   FTreeModel->Clear();
   FBitBucket.Clear();
   FRootEntry = nullptr;
   FUnknownFilesEntry = nullptr;
+  FCurrentDustEntry = nullptr;
+  FSearchInDustbin = false;
   SetPanel(stb_Browser, 0, {});
   SetPanel(stb_Browser, 1, {});
   act_copy->setEnabled(false);
   act_save->setEnabled(false);
   btn_recover->setEnabled(false);
+  mnu_recover->setEnabled(false);
   SetBrowsingEnabled(false);
 }
 
-// The controls a scan makes usable; the search and the recovery commands come with their windows.
+// The controls a scan makes usable; the recovery commands come with their windows.
 void TfmMain::SetBrowsingEnabled(bool enabled) {
-  for (QAction* action : {tbbrowser_showdeletedonly, tb_hideemptyfolders}) action->setEnabled(enabled);
+  for (QAction* action : {tbbrowser_showdeletedonly, tb_hideemptyfolders, btn_search, mnu_search}) {
+    action->setEnabled(enabled);
+  }
   for (QWidget* widget :
        {static_cast<QWidget*>(tv_folders), static_cast<QWidget*>(lv_File), static_cast<QWidget*>(lv_search)}) {
     widget->setEnabled(enabled);
@@ -443,7 +505,7 @@ void TfmMain::NewScan(bool reopen) {
     return;
   }
   connect(FWizard, &Tfmnewscan::finished, this, &TfmMain::OnWizardFinished, Qt::SingleShotConnection);
-  FWizard->Open();
+  FWizard->Open(this);
 }
 
 void TfmMain::OnWizardFinished(int modalResult) {
@@ -459,6 +521,8 @@ void TfmMain::OnWizardFinished(int modalResult) {
 void TfmMain::FillAfterScan() {
   SetBrowsingEnabled(true);
   FTreeModel->Clear();
+  // The recycle bin is read again: a recycled folder chosen for searching is gone with the old lists.
+  FCurrentDustEntry = nullptr;
   FBitBucket.EnumFiles(FWizard->FCurrentDrive, MakeRecycleSource(*FLibrary, FWizard->FVolume, FWizard->FCurrentDrive));
   FLibrary->GetBaseEntries(FWizard->FVolume, &FRootEntry, &FUnknownFilesEntry);
   FTreeModel->SetVolume(FWizard->FVolume);
@@ -470,6 +534,9 @@ void TfmMain::FillAfterScan() {
 }
 
 void TfmMain::RebuildTree() {
+  // The toggles stay off while a recovery runs; a shortcut must not free the records it writes either.
+  if (FIsRecycling) return;
+  ReleaseStreams();
   lv_File->Model()->Clear();
   lv_search->Model()->Clear();
   FTreeModel->Clear();
@@ -481,8 +548,10 @@ void TfmMain::tv_foldersClick(const QModelIndex& index) {
   const TNodeData* node = FTreeModel->NodeData(index);
   if (node == nullptr) return;
   if (node->nodeType == nt_bitbucket) {
+    FCurrentDustEntry = FolderWithFiles(FBitBucket.Files(), node->dustbin);
     ListDustbin(*node);
   } else {
+    FCurrentDustEntry = nullptr;
     ListFolder(*node);
   }
 }
@@ -538,6 +607,83 @@ void TfmMain::ListDustbin(const TNodeData& node) {
   lv_File->ReportView()->header()->setSortIndicator(TFileListModel::colModified, Qt::AscendingOrder);
 }
 
+void TfmMain::AttachTreeHandlers(bool attach) {
+  if (!attach) {
+    disconnect(FTreeChangeConnection);
+    tv_folders->setContextMenuPolicy(Qt::NoContextMenu);
+    return;
+  }
+  FTreeChangeConnection =
+      connect(tv_folders->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfmMain::tv_foldersClick);
+  tv_folders->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+namespace {
+
+char16* WideText(QString& text) {
+  return reinterpret_cast<char16*>(text.data());
+}
+
+}  // namespace
+
+void TfmMain::btn_startpausesearchClick() {
+  SetTabIndex(kSearchTab);
+  FCurrentEnumOptions.strWildMask = FLastSearchMask.isEmpty() ? nullptr : WideText(FLastSearchMask);
+  FCurrentEnumOptions.strParentFolderPath = nullptr;
+  const QModelIndex selected = tv_folders->currentIndex();
+  if (const TNodeData* node = FTreeModel->NodeData(selected)) {
+    FSearchInDustbin = node->nodeType == nt_bitbucket;
+    FCurrentDustEntry = FSearchInDustbin && selected.parent().isValid() ? node->dustbin : nullptr;
+    if (node->entry != nullptr) {
+      FCurrentEnumOptions.lParentFolderID = node->entry->lEntryID;
+      FCurrentEnumOptions.lParentFolderIDEx = node->entry->lEntryIDEx;
+      const bool noPath = node->entry->strFullPath == nullptr || node->entry->strFullPath[0] == 0;
+      FSearchFolderPath = noPath ? node->Caption : QString::fromUtf16(node->entry->strFullPath);
+    } else {
+      FCurrentEnumOptions.lParentFolderID = FSE_PARENT_WHOLE_VOLUME;
+      FCurrentEnumOptions.lParentFolderIDEx = -1;
+      FSearchFolderPath = node->Caption;
+    }
+  }
+  if (!FSearchFolderPath.isEmpty()) FCurrentEnumOptions.strParentFolderPath = WideText(FSearchFolderPath);
+
+  TformAdvancedSearch form(&FCurrentEnumOptions, FLastSearchMask, FCurrentDustEntry, FSearchInDustbin, true, this);
+  form.SetCatalogue(frame::DataFolder(), FLanguageCode);
+  form.SetFolderChooser([this](QWidget* parent) {
+    Tformfolders chooser(
+        tv_folders, FTreeModel, [this](bool attach) { AttachTreeHandlers(attach); }, parent);
+    return chooser.Choose();
+  });
+  if (form.exec() != QDialog::Accepted) return;
+  FCurrentDustEntry = form.FDustEntry;
+  FSearchInDustbin = form.InDustbin();
+  FCurrentEnumOptions.strParentFolderPath = nullptr;
+  FLastSearchMask = form.MaskText();
+  FCurrentEnumOptions.strWildMask = WideText(FLastSearchMask);
+  FCurrentEnumOptions.cbSize = 71;
+  FCurrentEnumOptions.enumalternatedatastreams = 0;
+
+  lv_search->Model()->Clear();
+  FCurrentListView = lv_search;
+  if (FSearchInDustbin) {
+    const auto* list =
+        FCurrentDustEntry != nullptr ? static_cast<const TRecycleList*>(FCurrentDustEntry) : &FBitBucket.Files();
+    ShowSearchHits(SearchDustbin(*list, &FCurrentEnumOptions));
+  } else {
+    ShowSearchHits(RunVolumeSearch(*FLibrary, FWizard->FVolume, &FCurrentEnumOptions, this).items);
+  }
+}
+
+void TfmMain::ShowSearchHits(const std::vector<PItemData>& hits) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  lv_search->SetGroupsVisible(act_ViewGroup->isChecked());
+  lv_search->Model()->BeginAdd();
+  for (const PItemData item : hits) lv_search->Model()->AddItem(item);
+  lv_search->Model()->EndAdd();
+  QApplication::restoreOverrideCursor();
+  SetPanel(stb_search, 0, tr("%1 Objects found").arg(lv_search->Model()->ItemCount()));
+}
+
 void TfmMain::SetTabIndex(int index) {
   if (index == FTabIndex) return;
   FTabIndex = index;
@@ -546,10 +692,66 @@ void TfmMain::SetTabIndex(int index) {
   pc_pages->setCurrentWidget(index == kSearchTab ? lv_search : lv_File);
   stb_Browser->setVisible(index != kSearchTab);
   stb_search->setVisible(index == kSearchTab);
+  // "Recover" works on the list that is shown.
+  const bool selected = !(index == kSearchTab ? lv_search : lv_File)->SelectedItems().isEmpty() && !FIsRecycling;
+  btn_recover->setEnabled(selected);
+  mnu_recover->setEnabled(selected);
+}
+
+void TfmMain::lv_FileItemSelectionChanged(TFileListView* sender, PItemData item) {
+  const bool shown = sender == (FTabIndex == kSearchTab ? lv_search : lv_File);
+  if (shown) {
+    const bool selected = item != nullptr && !FIsRecycling;
+    btn_recover->setEnabled(selected);
+    mnu_recover->setEnabled(selected);
+  }
+  if (item == nullptr) {
+    SetStream(nullptr, {}, false);
+    sender->update();
+    return;
+  }
+  const QString fullPath = QString::fromUtf16(item->strFullPath);
+  if (const TRecylceEntry* entry = TRecylceEntry::FromItemData(item)) {
+    // A file of the recycle bin is read where it lies, through the volume when the drive is not mounted.
+    SetStream(nullptr, {}, false);
+    FDustBinStream = entry->OpenStream();
+    if (FDustBinStream) FDustBinStream->seek(0);
+    if (act_vorschau->isChecked()) SetStream(FDustBinStream.get(), fullPath, false);
+  } else if (act_vorschau->isChecked()) {
+    SetStream(nullptr, {}, false);
+    auto* common = static_cast<fse::TCommonStream*>(item->Reserved3);
+    fse::TReadStream* stream = common != nullptr ? common->GetStream() : nullptr;
+    FEntryStream.reset(stream != nullptr ? new recycle::TReadStreamDevice(stream) : nullptr);
+    SetStream(FEntryStream.get(), fullPath, item->bisDeleted != 0);
+  }
+  sender->update();
+}
+
+// The streams read what the volume and the recycle bin own: they go before those are released.
+void TfmMain::ReleaseStreams() {
+  SetStream(nullptr, {}, false);
+  FDustBinStream.reset();
+  FEntryStream.reset();
+}
+
+void TfmMain::ShowFileDetails(bool doselect) {
+  if (!doselect) return;
+  const QList<PItemData> selected = lv_File->SelectedItems();
+  lv_FileItemSelectionChanged(lv_File, selected.isEmpty() ? nullptr : selected.first());
+}
+
+void TfmMain::SetStream(QIODevice* stream, const QString& fileName, bool deleted) {
+  FPreviewStream = stream;
+  FPreviewFileName = fileName;
+  FPreviewDeleted = deleted;
+  act_save->setEnabled(false);
+  act_copy->setEnabled(false);
 }
 
 void TfmMain::act_vorschauExecute(bool checked) {
   ShowPreviewPane(checked);
+  const QList<PItemData> selected = FCurrentListView->SelectedItems();
+  lv_FileItemSelectionChanged(FCurrentListView, selected.isEmpty() ? nullptr : selected.first());
 }
 
 void TfmMain::ShowPreviewPane(bool visible) {
@@ -578,7 +780,10 @@ void TfmMain::SetViewStyle(TFileListView::ViewStyle style) {
 void TfmMain::ExpandAll(const QModelIndex& index, bool expand) {
   if (!index.isValid()) return;
   if (expand) {
-    tv_folders->expandRecursively(index);
+    // Children are fetched on first expansion, so every level is fetched before its children are walked.
+    if (FTreeModel->canFetchMore(index)) FTreeModel->fetchMore(index);
+    tv_folders->expand(index);
+    for (int row = 0; row < FTreeModel->rowCount(index); ++row) ExpandAll(FTreeModel->index(row, 0, index), true);
     return;
   }
   for (int row = 0; row < FTreeModel->rowCount(index); ++row) ExpandAll(FTreeModel->index(row, 0, index), false);

@@ -2,6 +2,8 @@
 // search, the preview pane and the status bars.
 #pragma once
 
+#include <QFileDialog>
+#include <QIODevice>
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
@@ -11,6 +13,8 @@
 
 #include "file_list_view.h"
 #include "folder_tree_model.h"
+#include "formrecoverstatus.h"
+#include "frmrecycleoptions.h"
 #include "fsengine/filesystemDllLoader.h"
 #include "globalvars_retrievo.h"
 #include "new_scan.h"
@@ -26,6 +30,8 @@ class TfmMain : public TVelintoBorderlessForm, public TScanClient {
   Q_PROPERTY(int TabIndex READ TabIndex WRITE SetTabIndex)
  public:
   static constexpr QSize kMinimumSize{900, 550};
+  static constexpr int kFilesTab = 1;
+  static constexpr int kSearchTab = 2;
 
   TfmMain(const fse::FileSystemLibrary* library, TGlobalConfig* config, const QString& languageCode);
   ~TfmMain() override;
@@ -40,6 +46,8 @@ class TfmMain : public TVelintoBorderlessForm, public TScanClient {
 
   // A language picture was clicked: the choice is stored and takes effect at the next start.
   void LanguageChosen(const QString& code);
+  // "New Search": the search window on the current options, then the search into lv_search.
+  void btn_startpausesearchClick();
 
   [[nodiscard]] int TabIndex() const { return FTabIndex; }
   void SetTabIndex(int index);
@@ -53,10 +61,34 @@ class TfmMain : public TVelintoBorderlessForm, public TScanClient {
   QMenu* ColumnsMenu() const { return pm_Columns; }
   QWidget* PreviewPane() const { return pn_preview; }
   TZRRecycler* BitBucket() { return &FBitBucket; }
+  TfrmRecoverStatus* RecoverStatus() const { return FRecoverStatus.get(); }
+  TformRecycleOptions* RecycleOptions() const { return FRecycleOptions.get(); }
+  QFileDialog* FolderDialog() const { return FolderDialog1; }
+  QMenu* TreeMenu() const { return pm_BrowserTree; }
+  QMenu* FilesMenu() const { return pm_files; }
+  [[nodiscard]] bool IsRecycling() const { return FIsRecycling; }
+  // The recycle-bin folder of the selected recycle-bin node (nullptr: the whole bin, or no bin node).
+  [[nodiscard]] const TRecylceEntry* CurrentDustEntry() const { return FCurrentDustEntry; }
+
+  // With true, runs the selection handling of lv_File for its first selected item again.
+  void ShowFileDetails(bool doselect);
+  // The preview's hand-off point: the selected entry's data (nullptr: nothing selected), its full path
+  // and whether it is deleted. Save and Copy stay off until the preview shows the data as hex.
+  void SetStream(QIODevice* stream, const QString& fileName, bool deleted);
+  [[nodiscard]] QIODevice* PreviewStream() const { return FPreviewStream; }
+  [[nodiscard]] QString PreviewFileName() const { return FPreviewFileName; }
+  [[nodiscard]] bool PreviewDeleted() const { return FPreviewDeleted; }
+
+  // Recovery: the selected items of the shown list; the selected folder of the tree (or, when a file
+  // list has the focus, that list's selection).
+  void btn_recoverClick();
+  void mnu_folderrecycleClick();
 
  signals:
   // The wizard closed and the window took what it found (true after a successful scan).
   void scanFinished(bool scanned);
+  // A recovery ended and its completion message was answered.
+  void recoveryFinished();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -72,6 +104,7 @@ class TfmMain : public TVelintoBorderlessForm, public TScanClient {
   QWidget* CreatePreviewPane();
   void CreateStatusBars(QWidget* parent);
   void CreateMenus();
+  void CreateRecoveryWindows();
   void ApplyPreviewSettings();
 
   static std::vector<TDustbinFolder> RecycledFolders(const void* dustbin);
@@ -80,6 +113,9 @@ class TfmMain : public TVelintoBorderlessForm, public TScanClient {
   void tv_foldersClick(const QModelIndex& index);
   void ListFolder(const TNodeData& node);
   void ListDustbin(const TNodeData& node);
+  // The tree's click and change handlers; detached while the folder chooser borrows the tree.
+  void AttachTreeHandlers(bool attach);
+  void ShowSearchHits(const std::vector<PItemData>& hits);
   static FseBool FSE_CALL ItemCallback(PItemData item, int64_t current, int64_t total, void* userData);
   void RebuildTree();
   void SetBrowsingEnabled(bool enabled);
@@ -90,19 +126,60 @@ class TfmMain : public TVelintoBorderlessForm, public TScanClient {
   void ExpandAll(const QModelIndex& index, bool expand);
   void ShowAbout();
 
+  // What one recovery did, for its completion message.
+  struct TRecoveryTally {
+    int filesWritten = 0;
+    QStringList failures;
+    bool cancelled = false;
+  };
+  void lv_FileItemSelectionChanged(TFileListView* sender, PItemData item);
+  void ReleaseStreams();
+  void UpdateFolderMenu();
+  void RecoverItems(TFileListView* list);
+  void RecoverFolder(const TNodeData& node);
+  // Asks for the target folder and checks it; empty when the recovery does not go on.
+  QString ChooseTargetFolder(bool setTitle);
+  bool ConfirmTargetDrive(const QString& folder);
+  void BeginRecovery();
+  void EndRecovery();
+  void SaveWithLibrary(PItemData item, const QString& folder, bool deletedOnly);
+  void CopyDustbinFile(const TRecylceEntry& entry, const QString& folder);
+  void ShowRecoveryResult();
+  bool OnSaveProgress(int status, const QString& text, qint64 currentRead, qint64 totalSize);
+  static FseBool FSE_CALL SaveProgressCallback(int32_t status, const char16* data, int64_t currentRead,
+                                               int64_t totalsize, void* userData);
+
   const fse::FileSystemLibrary* FLibrary;
   TGlobalConfig* FConfig;
   Tfmnewscan* FWizard = nullptr;
   _EnumOptions FCurrentEnumOptions{};
+  const TRecylceEntry* FCurrentDustEntry = nullptr;
   PItemData FRootEntry = nullptr;
   PItemData FUnknownFilesEntry = nullptr;
   int FTabIndex = 0;
   QString FLastSearchMask;
+  QString FSearchFolderPath;
+  // The recycle-bin folder list to search; nullptr for the whole bin (with FSearchInDustbin).
+  const void* FCurrentDustEntry = nullptr;
+  bool FSearchInDustbin = false;
+  QString FLanguageCode;
+  QMetaObject::Connection FTreeChangeConnection;
   QString FUnknownFilesCaption;
   TZRRecycler FBitBucket;
   TFileListView* FCurrentListView = nullptr;
   bool FShowWhenWizardDone = false;
   int FPreviewWidth = 200;
+  std::unique_ptr<QIODevice> FDustBinStream;
+  std::unique_ptr<QIODevice> FEntryStream;
+  QIODevice* FPreviewStream = nullptr;
+  QString FPreviewFileName;
+  bool FPreviewDeleted = false;
+  bool FIsRecycling = false;
+  bool FCloseAfterRecovery = false;
+  TRecoveryTally FTally;
+  std::unique_ptr<TfrmRecoverStatus> FRecoverStatus;
+  std::unique_ptr<TformRecycleOptions> FRecycleOptions;
+  QFileDialog* FolderDialog1 = nullptr;
 
   TRibbon* FRibbon = nullptr;
   TFolderTreeModel* FTreeModel;

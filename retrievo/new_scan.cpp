@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -158,8 +159,13 @@ QWidget* Tfmnewscan::MakeScanPage() {
   return page;
 }
 
-void Tfmnewscan::Open() {
+void Tfmnewscan::Open(const QWidget* over) {
   FormShow();
+  // Centred on the main window when it is shown, else on the screen.
+  const QRect area = over != nullptr && over->isVisible() ? over->frameGeometry()
+                     : screen() != nullptr                ? screen()->availableGeometry()
+                                                          : QRect();
+  if (area.isValid()) move(area.center() - rect().center());
   show();
   raise();
   activateWindow();
@@ -255,7 +261,8 @@ bool Tfmnewscan::ScanVolume(QChar drive) {
   FLibrary->OpenVolume(&result, drive.unicode(), &FVolume, FDeepScan ? 1 : 0, 1, 0, &Tfmnewscan::ProgressCallback,
                        this);
   FScanning = false;
-  return result.errorcode == 0;
+  // A stopped scan is no scan, also when the reader kept what it had found before the stop.
+  return result.errorcode == 0 && !FCancel;
 }
 
 int Tfmnewscan::ProgressPercent(int status, qint64 currentRead, qint64 totalSize) {

@@ -29,8 +29,9 @@ class Tfmnewscan : public TVelintoBorderlessForm {
 
   Tfmnewscan(const fse::FileSystemLibrary* library, TScanClient* client, const QString& languageCode);
 
-  // Shows the wizard modally; finished() tells how it ended.
-  void Open();
+  // Shows the wizard modally, centred on over (the screen when it is not shown); finished() tells how it
+  // ended.
+  void Open(const QWidget* over = nullptr);
   bool SetDrive(QChar drive);
   bool ScanVolume(QChar drive);
   // Percentage of a progress report: phase 0 fills 0..50, phase 1 50..100.

@@ -61,6 +61,9 @@ void TRetrievoProgram::LoadLanguage() {
   frame::SetCurrentLanguageCode(FLanguage);
   if (FLanguage != QLatin1String("DE")) return;
   if (FTranslator.load(QStringLiteral(":/i18n/retrievo_de.qm"))) QCoreApplication::installTranslator(&FTranslator);
+  // Qt's own dialogs and buttons (the folder chooser, Yes/No/OK) in German too, where the system has them.
+  if (FQtTranslator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&FQtTranslator);
 }
 
 bool TRetrievoProgram::IsAdministrator() {

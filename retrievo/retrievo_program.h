@@ -51,6 +51,7 @@ class TRetrievoProgram : public QObject {
   TGlobalConfig FConfig;
   QString FLanguage = QStringLiteral("EN");
   QTranslator FTranslator;
+  QTranslator FQtTranslator;
   std::unique_ptr<TWelcomeMutex> FMutex;
   TInstanceChannel* FChannel = nullptr;
   QChar FFirstImageDrive;

@@ -7,13 +7,33 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 constexpr int kLargeIcon = 32;
 constexpr int kSmallIcon = 16;
 
+constexpr int kLargeMinimumWidth = 58;
+// Captions longer than this go on two lines under a large icon.
+constexpr qsizetype kOneLineCaption = 14;
+
 QHBoxLayout* GroupButtons(QWidget* group) {
   return group->findChild<QHBoxLayout*>(QStringLiteral("buttons"));
+}
+
+// The caption broken at the blank nearest its middle; one word stays on one line.
+QString TwoLines(const QString& caption) {
+  const qsizetype middle = caption.size() / 2;
+  qsizetype best = -1;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption.at(i) == u' ' && (best < 0 || std::abs(i - middle) < std::abs(best - middle))) best = i;
+  }
+  if (best < 0) return caption;
+  QString wrapped = caption;
+  wrapped[best] = u'\n';
+  return wrapped;
 }
 
 }  // namespace
@@ -84,10 +104,14 @@ QWidget* TRibbon::AddGroup(int page, const QString& objectName, const QString& c
 QToolButton* TRibbon::AddButton(QWidget* group, QAction* action, bool large) {
   auto* button = new QToolButton(group);
   button->setObjectName(action->objectName().isEmpty() ? QString() : QStringLiteral("tbtn_") + action->objectName());
+  if (large && action->iconText().size() > kOneLineCaption && !action->iconText().contains(u'\n')) {
+    action->setIconText(TwoLines(action->iconText()));
+  }
   button->setDefaultAction(action);
   button->setToolButtonStyle(large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
   button->setIconSize(large ? QSize(kLargeIcon, kLargeIcon) : QSize(kSmallIcon, kSmallIcon));
-  button->setMinimumWidth(large ? 58 : 0);
+  // Never narrower than its caption: a cut caption ("Wieder…tellen") is unreadable.
+  button->setMinimumWidth(large ? std::max(kLargeMinimumWidth, button->sizeHint().width()) : 0);
   button->setAutoRaise(true);
   GroupButtons(group)->addWidget(button, 0, large ? Qt::Alignment() : Qt::AlignTop);
   return button;

@@ -2,6 +2,19 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>HelpWindow</name>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>No web browser is set up to open the help page:
+%1</source>
+        <translation>Es ist kein Webbrowser eingerichtet, der die Hilfeseite öffnen kann:
+%1</translation>
+    </message>
+</context>
+<context>
     <name>SizeText</name>
     <message>
         <source>%1 GB</source>
@@ -340,6 +353,80 @@
         <source>&lt;b&gt;Velinto Retrievo&lt;/b&gt; %1&lt;br&gt;Finds deleted files on NTFS and FAT volumes and disk images and rates how well they can be recovered. Nothing is ever written to a scanned volume.</source>
         <translation>&lt;b&gt;Velinto Retrievo&lt;/b&gt; %1&lt;br&gt;Findet gelöschte Dateien auf NTFS- und FAT-Laufwerken und Abbilddateien und schätzt, wie gut sie sich wiederherstellen lassen. Auf ein durchsuchtes Laufwerk wird niemals geschrieben.</translation>
     </message>
+    <message>
+        <source>%1 Objects found</source>
+        <translation>%1 Objekte gefunden</translation>
+    </message>
+    <message>
+        <source>Searching...</source>
+        <translation>Suche läuft...</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Choose Destination Folder</source>
+        <translation>Zielordner wählen</translation>
+    </message>
+    <message>
+        <source>A recovery is running. Stop it and close?</source>
+        <translation>Eine Wiederherstellung läuft. Abbrechen und schließen?</translation>
+    </message>
+    <message>
+        <source>The destination folder is located on the same drive like the file you would like to recover. This may overwrite parts of the deleted file during the recovery process.<byte value="xd"/><byte value="xd"/>You should choose a folder on another drive.<byte value="xd"/><byte value="xd"/>
+Would you like to continue?</source>
+        <translation>Der Zielordner liegt auf demselben Laufwerk wie die Datei, die Sie wiederherstellen möchten. Dabei können Teile der gelöschten Datei während der Wiederherstellung überschrieben werden.<byte value="xd"/><byte value="xd"/>Sie sollten einen Ordner auf einem anderen Laufwerk wählen.<byte value="xd"/><byte value="xd"/>
+Möchten Sie trotzdem fortfahren?</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>The file in the recycle bin cannot be read.</source>
+        <translation>Die Datei im Papierkorb kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The name cannot be used for a file.</source>
+        <translation>Der Name kann nicht als Dateiname verwendet werden.</translation>
+    </message>
+    <message>
+        <source>The recovery was stopped.</source>
+        <translation>Die Wiederherstellung wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>%1 file had been recovered completely.</source>
+        <translation>%1 Datei wurde vollständig wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>%1 files had been recovered completely.</source>
+        <translation>%1 Dateien wurden vollständig wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>Selected files have been recovered.</source>
+        <translation>Die ausgewählten Dateien wurden wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>%1 file written.</source>
+        <translation>%1 Datei geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 files written.</source>
+        <translation>%1 Dateien geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 file could not be recovered:</source>
+        <translation>%1 Datei konnte nicht wiederhergestellt werden:</translation>
+    </message>
+    <message>
+        <source>%1 files could not be recovered:</source>
+        <translation>%1 Dateien konnten nicht wiederhergestellt werden:</translation>
+    </message>
+    <message>
+        <source>... and %1 more.</source>
+        <translation>... und %1 weitere.</translation>
+    </message>
 </context>
 <context>
     <name>Tfmnewscan</name>
@@ -418,6 +505,241 @@
     <message>
         <source>%1 % completed...</source>
         <translation>%1 % abgeschlossen...</translation>
+    </message>
+</context>
+<context>
+    <name>TformAdvancedSearch</name>
+    <message>
+        <source>New Search</source>
+        <translation>Neue Suche</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Durchsuchen...</translation>
+    </message>
+    <message>
+        <source>Add Filetypes...</source>
+        <translation>Dateitypen hinzufügen...</translation>
+    </message>
+    <message>
+        <source>Search in subfolders</source>
+        <translation>In Unterordnern suchen</translation>
+    </message>
+    <message>
+        <source>Search in Folder:</source>
+        <translation>In Ordner suchen:</translation>
+    </message>
+    <message>
+        <source>Mask:</source>
+        <translation>Maske:</translation>
+    </message>
+    <message>
+        <source>Deleted Files / Quality</source>
+        <translation>Gelöschte Dateien / Qualität</translation>
+    </message>
+    <message>
+        <source>Search all Files</source>
+        <translation>Alle Dateien suchen</translation>
+    </message>
+    <message>
+        <source>Search deleted Files only</source>
+        <translation>Nur gelöschte Dateien suchen</translation>
+    </message>
+    <message>
+        <source>Search not deleted Files only</source>
+        <translation>Nur nicht gelöschte Dateien suchen</translation>
+    </message>
+    <message>
+        <source>Min. Quality:</source>
+        <translation>Min. Qualität:</translation>
+    </message>
+    <message>
+        <source>Attributes</source>
+        <translation>Attribute</translation>
+    </message>
+    <message>
+        <source>Read-only</source>
+        <translation>Schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Compressed</source>
+        <translation>Komprimiert</translation>
+    </message>
+    <message>
+        <source>Directory</source>
+        <translation>Verzeichnis</translation>
+    </message>
+    <message>
+        <source>Hidden</source>
+        <translation>Versteckt</translation>
+    </message>
+    <message>
+        <source>Archive</source>
+        <translation>Archiv</translation>
+    </message>
+    <message>
+        <source>Encrypted</source>
+        <translation>Verschlüsselt</translation>
+    </message>
+    <message>
+        <source>Sparse</source>
+        <translation>Sparse</translation>
+    </message>
+    <message>
+        <source>Date and Size</source>
+        <translation>Datum und Größe</translation>
+    </message>
+    <message>
+        <source>Creation Date</source>
+        <translation>Erstellungsdatum</translation>
+    </message>
+    <message>
+        <source>Modified Date</source>
+        <translation>Änderungsdatum</translation>
+    </message>
+    <message>
+        <source>Last Access Date</source>
+        <translation>Letzter Zugriff</translation>
+    </message>
+    <message>
+        <source>Size (Byte)</source>
+        <translation>Größe (Byte)</translation>
+    </message>
+    <message>
+        <source>Size (KB)</source>
+        <translation>Größe (KB)</translation>
+    </message>
+    <message>
+        <source>Size (MB)</source>
+        <translation>Größe (MB)</translation>
+    </message>
+    <message>
+        <source>Size (GB)</source>
+        <translation>Größe (GB)</translation>
+    </message>
+    <message>
+        <source>Size (TB)</source>
+        <translation>Größe (TB)</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>von</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>bis</translation>
+    </message>
+    <message>
+        <source>This mask is invalid.</source>
+        <translation>Diese Maske ist ungültig.</translation>
+    </message>
+</context>
+<context>
+    <name>TformRecycleOptions</name>
+    <message>
+        <source>Recovery Settings</source>
+        <translation>Wiederherstellungsoptionen</translation>
+    </message>
+    <message>
+        <source>The selected folder contains non-deleted files, too:</source>
+        <translation>Der gewählte Ordner enthält auch nicht gelöschte Dateien:</translation>
+    </message>
+    <message>
+        <source>Please choose an action:</source>
+        <translation>Bitte wählen Sie eine Aktion:</translation>
+    </message>
+    <message>
+        <source>Recover all Files</source>
+        <translation>Alle Dateien wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Recover deleted Files only</source>
+        <translation>Nur gelöschte Dateien wiederherstellen</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>Tformfolders</name>
+    <message>
+        <source>Choose Folder</source>
+        <translation>Ordner wählen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmExtensionForm</name>
+    <message>
+        <source>Filter by Filetype</source>
+        <translation>Nach Dateityp filtern</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Extension</source>
+        <translation>Erweiterung</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmRecoverStatus</name>
+    <message>
+        <source>Recovering...</source>
+        <translation>Wiederherstellung läuft...</translation>
+    </message>
+    <message>
+        <source>Please wait until the recover process has been finished.</source>
+        <translation>Bitte warten Sie, bis die Wiederherstellung abgeschlossen ist.</translation>
+    </message>
+    <message>
+        <source>File:</source>
+        <translation>Datei:</translation>
+    </message>
+    <message>
+        <source>Folder:</source>
+        <translation>Ordner:</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>Größe:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 </TS>

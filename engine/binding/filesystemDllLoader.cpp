@@ -12,13 +12,6 @@ namespace {
 
 constexpr const char* kLibraryName = "libfsengine.so";
 
-std::string ProgramFolder() {
-  std::array<char, 4096> path{};
-  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (length <= 0) return {};
-  return std::filesystem::path(std::string(path.data(), static_cast<std::size_t>(length))).parent_path();
-}
-
 template <typename F>
 bool Bind(void* handle, const char* name, F& target, std::string& error) {
   target = reinterpret_cast<F>(dlsym(handle, name));
@@ -52,6 +45,13 @@ bool BindAll(void* handle, FileSystemLibrary& bound, std::string& error) {
 }
 
 }  // namespace
+
+std::string ProgramFolder() {
+  std::array<char, 4096> path{};
+  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (length <= 0) return {};
+  return std::filesystem::path(std::string(path.data(), static_cast<std::size_t>(length))).parent_path();
+}
 
 std::u16string FileSystemLibrary::ErrorText(int code) const {
   std::array<char16, 512> text{};

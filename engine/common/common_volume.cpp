@@ -97,9 +97,16 @@ bool TCommonVolume::ReportSaveFailure(std::u16string_view volumePath, int code, 
   return FOnProgressCallBack(kProgressSaveFailed, text.c_str(), 0, 0, FCallBackUserData) != 0;
 }
 
-bool TCommonVolume::ReportFileSaved(std::string_view writtenPath, std::int64_t bytes) {
+bool TCommonVolume::ReportFileSaved(std::string_view writtenPath, std::u16string_view volumePath, std::int64_t entryId,
+                                    std::int64_t entryIdEx, std::int64_t bytes) {
   if (FOnProgressCallBack == nullptr) return false;
-  const std::u16string text = ToUtf16(writtenPath);
+  // A list of zero-terminated strings: callers that read data as one string see the path written.
+  std::u16string text = ToUtf16(writtenPath);
+  for (const std::u16string& part :
+       {std::u16string(volumePath), ToUtf16(std::to_string(entryId)), ToUtf16(std::to_string(entryIdEx))}) {
+    text += u'\0';
+    text += part;
+  }
   return FOnProgressCallBack(kProgressFileSaved, text.c_str(), bytes, bytes, FCallBackUserData) != 0;
 }
 

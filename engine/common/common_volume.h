@@ -93,8 +93,10 @@ class TCommonVolume {
   // Tells the caller that an entry could not be saved, or only in part (progress status 2), and keeps
   // the first failure's code for SaveErrorCode. True when the callback asks to stop.
   bool ReportSaveFailure(std::u16string_view volumePath, int code, std::string_view reason);
-  // Tells the caller that a file was written (progress status 3). True when the callback asks to stop.
-  bool ReportFileSaved(std::string_view writtenPath, std::int64_t bytes);
+  // Tells the caller that a file was written (progress status 3), from which entry (its path on the volume
+  // and identity as the enumeration hands it out). True when the callback asks to stop.
+  bool ReportFileSaved(std::string_view writtenPath, std::u16string_view volumePath, std::int64_t entryId,
+                       std::int64_t entryIdEx, std::int64_t bytes);
 
  public:
   // What the last open met that was damaged, in the order it was met; cleared by every open.

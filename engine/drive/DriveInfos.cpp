@@ -97,7 +97,9 @@ TDriveInfo::TDriveInfo(char16_t drive) : FDrive(NormalizeDriveLetter(drive)) {
       FDriveIcon = DriveIconKind::Fixed;
       break;
   }
-  const std::string name = source->label.empty() ? source->description : source->label;
+  // Volumes read from a disk's partition table share its source: their name says which partition.
+  std::string name = source->label.empty() ? source->description : source->label;
+  if (source->offset > 0 && !source->label.empty()) name += ", " + source->description;
   FDriveLabel = name + " (" + static_cast<char>(FDrive) + ":)";
 
   TVolumeHandle handle = kInvalidVolumeHandle;
@@ -105,6 +107,8 @@ TDriveInfo::TDriveInfo(char16_t drive) : FDrive(NormalizeDriveLetter(drive)) {
     GetDeviceNumber(handle, FDeviceType, FDeviceNumber, FPartitionNumber);
     CloseVolumeHandle(handle);
   }
+  // A partition read from a whole-disk image or device: its number in the partition table.
+  if (source->offset > 0) FPartitionNumber = source->partitionNumber;
   if (IsNTFSVolume(FDrive)) {
     FDriveFSType = dfst_NTFS;
     FillNtfs();

@@ -85,7 +85,7 @@ std::int64_t TFATVolume::SaveFile(TFatDirEntry& entry, TSaveFolder& folder) {
                                " bytes could be read from the volume";
     NoteSaveStop(ReportSaveFailure(entry.Fullpath(), kErrorReadData, reason));
   } else if (complete) {
-    NoteSaveStop(ReportFileSaved(file->Path(), copied));
+    NoteSaveStop(ReportFileSaved(file->Path(), entry.Fullpath(), entry.EntrySector(), entry.EntryOffset(), copied));
   }
   return copied;
 }

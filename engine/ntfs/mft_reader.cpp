@@ -92,15 +92,31 @@ bool TMftLayout::AddExtent(ByteSpan runList, std::int64_t firstVcn) {
 }
 
 int TMftLayout::Load(TVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data) {
-  FRuns.clear();
-  FValidDataLength = 0;
+  FFromMirror = false;
   FBytesPerCluster = data.BytesPerCluster;
   FTotalClusters = data.TotalClusters;
   FRecordSize = data.BytesPerFileRecordSegment;
   FBytesPerSector = data.BytesPerSector;
   if (FRecordSize == 0 || FBytesPerCluster == 0) return kErrorOpenMft;
   std::vector<std::uint8_t> record(FRecordSize);
-  if (ReadVolumeBytes(handle, data.MftStartLcn * FBytesPerCluster, record) != record.size()) return kErrorOpenMft;
+  int code = LoadRecord0(handle, data.MftStartLcn, record);
+  // The volume keeps a copy of the first records in $MFTMirr, where the boot sector says.
+  if (code != kErrorNone && data.Mft2StartLcn > 0 && data.Mft2StartLcn < FTotalClusters &&
+      data.Mft2StartLcn != data.MftStartLcn && LoadRecord0(handle, data.Mft2StartLcn, record) == kErrorNone) {
+    DebugLog("Reading MFT: record 0 taken from $MFTMirr");
+    FFromMirror = true;
+    code = kErrorNone;
+  }
+  if (code != kErrorNone) return code;
+  if (MappedBytes() / FBytesPerCluster < FAllocatedClusters) FollowAttributeList(handle, record);
+  return kErrorNone;
+}
+
+int TMftLayout::LoadRecord0(TVolumeHandle handle, std::int64_t lcn, std::vector<std::uint8_t>& record) {
+  FRuns.clear();
+  FValidDataLength = 0;
+  FAllocatedClusters = 0;
+  if (ReadVolumeBytes(handle, lcn * FBytesPerCluster, record) != record.size()) return kErrorOpenMft;
   if (!HasFileSignature(record) || FixUpRecord(record, FBytesPerSector) != TFixUpResult::Ok) {
     DebugLog("Reading MFT:DoFixUp Error");
     return kErrorMftCorrupt;
@@ -108,11 +124,11 @@ int TMftLayout::Load(TVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data) 
   const auto extent = FindDataExtent(record, 0);
   if (!extent || !extent->nonResident || !AddExtent(extent->runList, 0)) {
     DebugLog("Reading MFT: record 0 has no usable $DATA");
+    FRuns.clear();
     return kErrorMftCorrupt;
   }
   FValidDataLength = extent->initializedSize;
   FAllocatedClusters = extent->allocatedSize / FBytesPerCluster;
-  if (MappedBytes() / FBytesPerCluster < FAllocatedClusters) FollowAttributeList(handle, record);
   return kErrorNone;
 }
 

@@ -22,9 +22,12 @@ struct TMftRun {
 
 class TMftLayout {
  public:
-  // Reads and repairs record 0 and collects the MFT's runs. 0, kErrorOpenMft (unreadable) or
-  // kErrorMftCorrupt (record 0 fails its check or has no usable $DATA).
+  // Reads and repairs record 0 and collects the MFT's runs; when record 0 cannot be read or fails its
+  // check, its copy in $MFTMirr is used. 0, kErrorOpenMft (unreadable) or kErrorMftCorrupt (record 0
+  // fails its check or has no usable $DATA, and so does its copy).
   int Load(TVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data);
+  // Record 0 came from $MFTMirr.
+  [[nodiscard]] bool FromMirror() const { return FFromMirror; }
 
   // Valid data length of $MFT's unnamed $DATA.
   [[nodiscard]] std::int64_t ValidDataLength() const { return FValidDataLength; }
@@ -38,6 +41,7 @@ class TMftLayout {
   bool ReadRecord(TVolumeHandle handle, std::uint32_t index, std::vector<std::uint8_t>& record) const;
 
  private:
+  int LoadRecord0(TVolumeHandle handle, std::int64_t lcn, std::vector<std::uint8_t>& record);
   bool AddExtent(ByteSpan runList, std::int64_t firstVcn);
   void FollowAttributeList(TVolumeHandle handle, ByteSpan record0);
   [[nodiscard]] bool StoredWithoutGap(std::int64_t from, std::int64_t to) const;
@@ -49,6 +53,7 @@ class TMftLayout {
   std::int64_t FTotalClusters = 0;
   std::uint32_t FRecordSize = 0;
   std::uint32_t FBytesPerSector = 0;
+  bool FFromMirror = false;
 };
 
 // Reads the unnamed $DATA of a system file (e.g. $Bitmap, record 6), at most limit bytes, handing it to

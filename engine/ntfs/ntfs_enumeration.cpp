@@ -114,23 +114,30 @@ bool TNTFSVolume::EnumerateCandidate(TEnumContext& context, TNTFS_MFT_Record* pa
     }
   }
   std::vector<TNTFS_ATTRIBUTE*> streams;
-  if (!record->isDirectory()) {
+  const bool folder = record->isDirectory();
+  // A folder is reported as itself; named streams of folders (cloud-sync and reparse data) follow as
+  // entries of their own.
+  if (folder) streams.push_back(nullptr);
+  if (!folder || o->enumalternatedatastreams != 0) {
     for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr; a = a->Next()) {
       if (a->AttributeType() != kAttrData || (!a->AttributeName().empty() && o->enumalternatedatastreams == 0)) {
         continue;
       }
-      if (MatchesSize(a->DataLen(), o) && a->Quality() >= o->wMinQuality) streams.push_back(a);
+      if (MatchesSize(a->DataLen(), o) && a->Quality() >= o->wMinQuality && !(folder && a->AttributeName().empty())) {
+        streams.push_back(a);
+      }
     }
-    if (streams.empty() && !(o->wMinQuality == 0 && o->lSizeFrom <= 0)) return true;
+    if (!folder && streams.empty() && !(o->wMinQuality == 0 && o->lSizeFrom <= 0)) return true;
   }
   if (names.empty()) names.push_back(nullptr);
   if (streams.empty()) streams.push_back(nullptr);
   for (TNTFS_FILENAME_ATTRIBUTE* name : names) {
     for (TNTFS_ATTRIBUTE* stream : streams) {
+      const bool asFolder = folder && stream == nullptr;
       if (record->Deleted()) {
-        ++(record->isDirectory() ? result.ideletedfolders : result.ideletedfiles);
+        ++(asFolder ? result.ideletedfolders : result.ideletedfiles);
       } else {
-        ++(record->isDirectory() ? result.itotalfolders : result.itotalfiles);
+        ++(asFolder ? result.itotalfolders : result.itotalfiles);
       }
       PItemData item = ItemDataFor(record, name, stream);
       if (item != nullptr && DoEnumerate(item, current, total)) {
@@ -149,7 +156,8 @@ PItemData TNTFSVolume::ItemDataFor(TNTFS_MFT_Record* record, TNTFS_FILENAME_ATTR
   item->lEntryID = record->refnr();
   item->lEntryIDEx = record->SeqNr();
   item->bisDeleted = record->Deleted() ? 1 : 0;
-  item->bisDirectory = record->isDirectory() ? 1 : 0;
+  // A folder's named stream is data to show and save, not a folder to open.
+  item->bisDirectory = record->isDirectory() && stream == nullptr ? 1 : 0;
   item->Reserved1 = name;
   item->Reserverd2 = stream;
   item->lParentFolderID = -1;

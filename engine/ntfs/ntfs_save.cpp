@@ -39,7 +39,13 @@ std::int64_t TNTFSVolume::RecycleEntry(PItemData entry, const std::u16string& De
   FCurrentData = entry->strFullPath != nullptr ? std::u16string(entry->strFullPath) : std::u16string();
   const std::u16string name = entry->strFileName != nullptr ? std::u16string(entry->strFileName) : std::u16string();
   FSaveCancelled = false;
-  const std::int64_t total = SaveRecord(record, nullptr, name, RestoreExistingFiles, true, FCurrentData);
+  // A folder's named stream listed as an entry of its own is saved alone, as "folder:stream".
+  auto* folderStream = record->isDirectory() ? static_cast<TNTFS_ATTRIBUTE*>(entry->Reserverd2) : nullptr;
+  const auto save = [&](TSaveFolder* target, bool dryRun) {
+    return folderStream != nullptr ? SaveStreams(record, target, name, folderStream, dryRun, FCurrentData)
+                                   : SaveRecord(record, target, name, RestoreExistingFiles, dryRun, FCurrentData);
+  };
+  const std::int64_t total = save(nullptr, true);
   BeginRecycling(total);
   std::u16string destination = DestinationFolder;
   if (destination.size() > 1 && destination.back() == u'\\') destination.pop_back();
@@ -48,7 +54,7 @@ std::int64_t TNTFSVolume::RecycleEntry(PItemData entry, const std::u16string& De
   const auto folder = TSaveFolder::Open(ToUtf8(destination), code, reason);
   std::int64_t written = 0;
   if (folder) {
-    written = SaveRecord(record, folder.get(), name, RestoreExistingFiles, false, FCurrentData);
+    written = save(folder.get(), false);
   } else {
     ReportSaveFailure(FCurrentData, code, reason);
   }
@@ -79,8 +85,8 @@ std::int64_t TNTFSVolume::SaveRecord(TNTFS_MFT_Record* record, TSaveFolder* fold
       return 0;
     }
   }
+  std::int64_t bytes = all || record->Deleted() ? SaveStreams(record, folder, name, nullptr, dryRun, volumePath) : 0;
   record->SetVisiting(true);
-  std::int64_t bytes = 0;
   for (int i = 0; i < record->ChildCount() && !FSaveCancelled; ++i) {
     TNTFS_MFT_Record* child = record->GetChild(i);
     if (!(all || child->Deleted() || child->HasDeletedChilds())) continue;
@@ -92,36 +98,59 @@ std::int64_t TNTFSVolume::SaveRecord(TNTFS_MFT_Record* record, TSaveFolder* fold
   return bytes;
 }
 
+// A folder's named streams (all, or only the one given) as sibling files "folder:stream" beside it.
+std::int64_t TNTFSVolume::SaveStreams(TNTFS_MFT_Record* record, TSaveFolder* folder, std::u16string_view name,
+                                      TNTFS_ATTRIBUTE* only, bool dryRun, const std::u16string& volumePath) {
+  std::int64_t bytes = 0;
+  for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr && !FSaveCancelled; a = a->Next()) {
+    if (a->AttributeType() != kAttrData || a->AttributeName().empty() || (only != nullptr && a != only)) continue;
+    if (dryRun) {
+      bytes += a->DataLen();
+      continue;
+    }
+    TFileOpening opening;
+    auto file = folder->CreateFileNamed(SafeFileName(name) + ":" + SafeFileName(a->AttributeName()), opening.code,
+                                        opening.reason);
+    bytes += SaveStream(record, a, std::move(file), opening, volumePath + u":" + std::u16string(a->AttributeName()));
+  }
+  return bytes;
+}
+
+// Writes one stream (none: an empty file) into a file just created, and reports how that went.
+std::int64_t TNTFSVolume::SaveStream(TNTFS_MFT_Record* record, TNTFS_ATTRIBUTE* stream, std::unique_ptr<TSaveFile> file,
+                                     const TFileOpening& opening, const std::u16string& shownPath) {
+  if (!file) {
+    FSaveCancelled = ReportSaveFailure(shownPath, opening.code, opening.reason);
+    return 0;
+  }
+  const std::int64_t bytes = stream != nullptr ? WriteStream(stream, *file, shownPath) : 0;
+  if (!file->Close()) {
+    FSaveCancelled = ReportSaveFailure(shownPath, file->ErrorCode(), file->ErrorText()) || FSaveCancelled;
+  } else if (!FSaveCancelled) {
+    FSaveCancelled = ReportFileSaved(file->Path(), shownPath, record->refnr(), record->SeqNr(),
+                                     stream == nullptr ? 0 : stream->DataLen());
+  }
+  return bytes;
+}
+
 // Writes the unnamed stream as the file and each named stream as a sibling "file:stream", named after
 // the file as it was really written (so that name(1).txt gets name(1).txt:stream).
 std::int64_t TNTFSVolume::SaveFile(TNTFS_MFT_Record* record, TSaveFolder& folder, std::u16string_view name,
                                    const std::u16string& volumePath) {
-  int code = kErrorNone;
-  std::string reason;
+  TFileOpening opening;
   std::string writtenName = SafeFileName(name);
   std::int64_t bytes = 0;
-  auto save = [&](TNTFS_ATTRIBUTE* stream, std::unique_ptr<TSaveFile> file, const std::u16string& shownPath) {
-    if (!file) {
-      FSaveCancelled = ReportSaveFailure(shownPath, code, reason);
-      return;
-    }
-    if (stream != nullptr) bytes += WriteStream(stream, *file, shownPath);
-    if (!file->Close()) {
-      FSaveCancelled = ReportSaveFailure(shownPath, file->ErrorCode(), file->ErrorText()) || FSaveCancelled;
-    } else if (!FSaveCancelled) {
-      FSaveCancelled = ReportFileSaved(file->Path(), stream == nullptr ? 0 : stream->DataLen());
-    }
-  };
   TNTFS_ATTRIBUTE* unnamed = record->FindAttribute(kAttrData, u"");
   if (unnamed != nullptr || record->CountAttributes(kAttrData) == 0) {
-    auto file = folder.CreateFile(name, code, reason);
+    auto file = folder.CreateFile(name, opening.code, opening.reason);
     if (file) writtenName = file->Path().substr(file->Path().find_last_of('/') + 1);
-    save(unnamed, std::move(file), volumePath);
+    bytes += SaveStream(record, unnamed, std::move(file), opening, volumePath);
   }
   for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr && !FSaveCancelled; a = a->Next()) {
     if (a->AttributeType() != kAttrData || a->AttributeName().empty()) continue;
     const std::string streamName = writtenName + ":" + SafeFileName(a->AttributeName());
-    save(a, folder.CreateFileNamed(streamName, code, reason), volumePath + u":" + std::u16string(a->AttributeName()));
+    auto file = folder.CreateFileNamed(streamName, opening.code, opening.reason);
+    bytes += SaveStream(record, a, std::move(file), opening, volumePath + u":" + std::u16string(a->AttributeName()));
   }
   return bytes;
 }

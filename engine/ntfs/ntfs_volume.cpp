@@ -103,6 +103,7 @@ int TNTFSVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupp
   if (code == kErrorMftCorrupt) return code;
   if (code == kErrorNone || code == kErrorSectorCorrupt || code == kErrorCancelled) {
     JoinExtensionRecords();
+    DropNeverUsedRecords();
     AfterStep(1, kLinkSteps, code);
     LinkParents();
     AfterStep(2, kLinkSteps, code);
@@ -133,6 +134,11 @@ int TNTFSVolume::ReadMft() {
   std::vector<std::uint8_t> boot;
   if (!ReadBootSector(FVolume, boot) || !ParseNtfsBootSector(boot, FVolumeData)) return kErrorOpenMft;
   if (const int code = FMftLayout.Load(FVolume, FVolumeData); code != kErrorNone) return code;
+  int code = kErrorNone;
+  if (FMftLayout.FromMirror()) {
+    NoteDamage("MFT record 0", "cannot be read or fails its check; its copy in $MFTMirr was used");
+    code = kErrorSectorCorrupt;
+  }
   FVolumeData.MftValidDataLength = FMftLayout.ValidDataLength();
   const std::int64_t recordSize = FVolumeData.BytesPerFileRecordSegment;
   // Damaged volumes may claim more MFT than the runs describe or the volume holds.
@@ -140,7 +146,6 @@ int TNTFSVolume::ReadMft() {
       {FMftLayout.ValidDataLength(), FMftLayout.MappedBytes(), std::max<std::int64_t>(VolumeSizeBytes(FVolume), 0)});
   const std::int64_t count = std::max<std::int64_t>(0, mftBytes / recordSize);
   FFileRecords.assign(static_cast<std::size_t>(count), nullptr);
-  int code = kErrorNone;
   const std::int64_t piece = std::max<std::int64_t>(1, kMftPieceBytes / recordSize) * recordSize;
   std::vector<std::uint8_t> buffer;
   for (std::int64_t first = 0; first < count * recordSize; first += piece) {
@@ -211,6 +216,19 @@ void TNTFSVolume::JoinExtensionRecords() {
   }
   for (TNTFS_MFT_Record* extension : FExtensionRecords) TNTFS_MFT_Record::Destroy(extension);
   FExtensionRecords = {};
+}
+
+// Formatting initialises MFT records that then wait unused: free, without a name, data or folder flag.
+// They never held a file, so they are no deleted files either.
+void TNTFSVolume::DropNeverUsedRecords() {
+  for (TNTFS_MFT_Record*& record : FFileRecords) {
+    if (record == nullptr || !record->Deleted() || record->isDirectory() || record->HasFileName() ||
+        record->CountAttributes(kAttrData) > 0) {
+      continue;
+    }
+    TNTFS_MFT_Record::Destroy(record);
+    record = nullptr;
+  }
 }
 
 void TNTFSVolume::FetchParents(TNTFS_MFT_Record* record) const {
@@ -511,26 +529,60 @@ const char16_t* TNTFSVolume::ParentFolderPathOf(TNTFS_FILENAME_ATTRIBUTE* name) 
   return FullPathOf(parentName);
 }
 
+namespace {
+
+// A path as listings and users write it, made comparable: no drive, no "Unknown Files and Folders"
+// in front of what it holds, no blank before a backslash (generated folder names end in one), no
+// backslash at the end.
+std::u16string ComparablePath(std::u16string_view path) {
+  if (path.size() >= 2 && path[1] == u':') path.remove_prefix(2);
+  while (!path.empty() && path.front() == u'\\') path.remove_prefix(1);
+  const std::u16string_view unknown(kUnknownFilesAndFolders);
+  if (path.size() > unknown.size() && path[unknown.size()] == u'\\' &&
+      EqualsIgnoreCase(path.substr(0, unknown.size()), unknown)) {
+    path.remove_prefix(unknown.size() + 1);
+  }
+  std::u16string result;
+  for (const char16_t c : path) {
+    if (c == u'\\') {
+      while (!result.empty() && result.back() == u' ') result.pop_back();
+    }
+    result += c;
+  }
+  while (!result.empty() && (result.back() == u'\\' || result.back() == u' ')) result.pop_back();
+  return result;
+}
+
+}  // namespace
+
 bool TNTFSVolume::PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) {
   id = -1;
   idx = -1;
+  const std::u16string wanted = ComparablePath(path);
+  const auto found = [&](const TNTFS_MFT_Record* record) {
+    id = record->refnr();
+    idx = record->SeqNr();
+    return true;
+  };
   // Only names equal to the path's last part can match: build just their paths.
-  std::u16string_view last(path);
-  if (!last.empty() && last.back() == u'\\') last.remove_suffix(1);
-  last = last.substr(last.find_last_of(u'\\') == std::u16string_view::npos ? 0 : last.find_last_of(u'\\') + 1);
+  const std::u16string_view last = std::u16string_view(wanted).substr(
+      wanted.find_last_of(u'\\') == std::u16string::npos ? 0 : wanted.find_last_of(u'\\') + 1);
   const std::int64_t count = MFTRecordCount();
   for (std::int64_t i = 0; i < count; ++i) {
     TNTFS_MFT_Record* record = GetRecord(i);
     if (record == nullptr) continue;
+    if (!record->HasFileName() && wanted == last && record->refnr() >= kFirstUserRecord) {
+      // Entries of the unknown-files folder go by their generated names.
+      const std::u16string id16 = Decimal(record->refnr()) + u"_" + Decimal(record->SeqNr()) + u")";
+      const std::u16string generated = (record->isDirectory() ? u"Unknown Folder (" : u"Unknown File (") + id16;
+      if (EqualsIgnoreCase(generated, last)) return found(record);
+      continue;
+    }
     for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr; a = a->Next()) {
       if (a->AttributeType() != kAttrFileName) continue;
       auto* name = static_cast<TNTFS_FILENAME_ATTRIBUTE*>(a);
       if (record->refnr() != kRootRecord && !EqualsIgnoreCase(name->Filename(), last)) continue;
-      if (EqualsIgnoreCase(FullPathOf(name), path)) {
-        id = record->refnr();
-        idx = record->SeqNr();
-        return true;
-      }
+      if (EqualsIgnoreCase(ComparablePath(FullPathOf(name)), wanted)) return found(record);
     }
   }
   return false;

@@ -79,6 +79,7 @@ class TNTFSVolume : public TCommonVolume {
   void ParseSlot(std::span<std::uint8_t> slot, std::uint32_t index, int& code);
   TNTFS_MFT_Record* NewPlaceholder(std::uint32_t ref, std::uint16_t seq, bool isDir);
   void JoinExtensionRecords();
+  void DropNeverUsedRecords();
   void FetchParents(TNTFS_MFT_Record* record) const;
   void LinkParents();
   void BuildChildLists();
@@ -97,6 +98,15 @@ class TNTFSVolume : public TCommonVolume {
 
   std::int64_t SaveFile(TNTFS_MFT_Record* record, TSaveFolder& folder, std::u16string_view name,
                         const std::u16string& volumePath);
+  std::int64_t SaveStreams(TNTFS_MFT_Record* record, TSaveFolder* folder, std::u16string_view name,
+                           TNTFS_ATTRIBUTE* only, bool dryRun, const std::u16string& volumePath);
+  // Why a target file could not be created.
+  struct TFileOpening {
+    int code = kErrorNone;
+    std::string reason;
+  };
+  std::int64_t SaveStream(TNTFS_MFT_Record* record, TNTFS_ATTRIBUTE* stream, std::unique_ptr<TSaveFile> file,
+                          const TFileOpening& opening, const std::u16string& shownPath);
   std::int64_t WriteStream(TNTFS_ATTRIBUTE* stream, TSaveFile& file, const std::u16string& volumePath);
 
   NTFS_VOLUME_DATA_BUFFER FVolumeData;

@@ -35,32 +35,42 @@ AlignedBuffer AllocateAligned(std::size_t bytes) {
   return AlignedBuffer(static_cast<std::uint8_t*>(std::aligned_alloc(kDirectAlignment, rounded)));
 }
 
-// The handles open for unbuffered reading, with the alignment they need: asking the kernel on every
-// read cost two system calls per file saved.
-class DirectHandles {
+// What each open handle needs to read: the alignment of unbuffered reading (0 for buffered; asking the
+// kernel on every read cost two system calls per file saved) and the window of the file that holds the
+// volume (a partition of a whole-disk image starts at an offset and has a length of its own).
+struct HandleWindow {
+  std::int64_t alignment = 0;
+  std::int64_t base = 0;
+  std::int64_t length = 0;  // 0: up to the end of the file
+};
+
+class OpenHandles {
  public:
-  static DirectHandles& Instance() {
-    static DirectHandles handles;
+  static OpenHandles& Instance() {
+    static OpenHandles handles;
     return handles;
   }
-  void Add(TVolumeHandle handle, std::int64_t alignment) {
+  void Add(TVolumeHandle handle, const HandleWindow& window) {
     const std::scoped_lock lock(FLock);
-    FAlignment[handle] = alignment;
+    FWindows[handle] = window;
   }
   void Remove(TVolumeHandle handle) {
     const std::scoped_lock lock(FLock);
-    FAlignment.erase(handle);
+    FWindows.erase(handle);
   }
-  // 0 for a buffered handle.
-  std::int64_t Alignment(TVolumeHandle handle) {
+  void StopDirect(TVolumeHandle handle) {
     const std::scoped_lock lock(FLock);
-    const auto found = FAlignment.find(handle);
-    return found == FAlignment.end() ? 0 : found->second;
+    if (const auto found = FWindows.find(handle); found != FWindows.end()) found->second.alignment = 0;
+  }
+  HandleWindow Window(TVolumeHandle handle) {
+    const std::scoped_lock lock(FLock);
+    const auto found = FWindows.find(handle);
+    return found == FWindows.end() ? HandleWindow{} : found->second;
   }
 
  private:
   std::mutex FLock;
-  std::unordered_map<TVolumeHandle, std::int64_t> FAlignment;
+  std::unordered_map<TVolumeHandle, HandleWindow> FWindows;
 };
 
 // pread until everything arrived, the end of the volume, or an error.
@@ -108,7 +118,7 @@ std::size_t ReadDirect(TVolumeHandle handle, std::int64_t alignment, std::int64_
   }
   DebugLog("unbuffered read refused, switching this handle to buffered reading");
   fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_DIRECT);
-  DirectHandles::Instance().Remove(handle);
+  OpenHandles::Instance().StopDirect(handle);
   return PreadFully(handle, out.data(), out.size(), offset);
 }
 
@@ -121,8 +131,9 @@ std::string VolumeDevicePath(char16_t drive) {
 
 int OpenVolumeHandle(TVolumeHandle& handle, char16_t drive) {
   handle = kInvalidVolumeHandle;
-  const std::string path = VolumeDevicePath(drive);
-  if (path.empty()) return kErrorOpenVolume;
+  const auto source = DriveTable::Instance().Find(drive);
+  if (!source || source->path.empty()) return kErrorOpenVolume;
+  const std::string& path = source->path;
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return kErrorOpenVolume;
   // The page cache of an image file is coherent with the file, so unbuffered reading would only cost
@@ -142,8 +153,9 @@ int OpenVolumeHandle(TVolumeHandle& handle, char16_t drive) {
     fd = moved;
   }
   if (!S_ISBLK(info.st_mode)) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  if ((fcntl(fd, F_GETFL) & O_DIRECT) != 0)
-    DirectHandles::Instance().Add(fd, std::max<std::int64_t>(VolumeLogicalSectorSize(fd), 512));
+  HandleWindow window{0, source->offset, source->length};
+  if ((fcntl(fd, F_GETFL) & O_DIRECT) != 0) window.alignment = std::max<std::int64_t>(VolumeLogicalSectorSize(fd), 512);
+  OpenHandles::Instance().Add(fd, window);
   handle = fd;
   return kErrorNone;
 }
@@ -153,7 +165,7 @@ int CloseVolumeHandle(TVolumeHandle& handle) {
     handle = kInvalidVolumeHandle;
     return kErrorInvalidHandle;
   }
-  DirectHandles::Instance().Remove(handle);
+  OpenHandles::Instance().Remove(handle);
   close(handle);
   handle = kInvalidVolumeHandle;
   return kErrorNone;
@@ -162,9 +174,18 @@ int CloseVolumeHandle(TVolumeHandle& handle) {
 std::size_t ReadVolumeBytes(TVolumeHandle handle, std::int64_t offset, std::span<std::uint8_t> out) {
   std::size_t got = 0;
   if (handle != kInvalidVolumeHandle && handle != 0 && offset >= 0 && !out.empty()) {
-    const std::int64_t alignment = DirectHandles::Instance().Alignment(handle);
-    got =
-        alignment > 0 ? ReadDirect(handle, alignment, offset, out) : PreadFully(handle, out.data(), out.size(), offset);
+    const HandleWindow window = OpenHandles::Instance().Window(handle);
+    // A partition's reads end at its own end, not at the end of the disk.
+    std::span<std::uint8_t> inside = out;
+    if (window.length > 0) {
+      const std::int64_t left = std::max<std::int64_t>(0, window.length - offset);
+      inside = out.first(static_cast<std::size_t>(std::min<std::int64_t>(left, std::ssize(out))));
+    }
+    const std::int64_t at = window.base + offset;
+    if (!inside.empty()) {
+      got = window.alignment > 0 ? ReadDirect(handle, window.alignment, at, inside)
+                                 : PreadFully(handle, inside.data(), inside.size(), at);
+    }
   }
   if (got < out.size()) std::memset(out.data() + got, 0, out.size() - got);
   return got;
@@ -192,6 +213,7 @@ bool ReadDriveSectors(char16_t drive, std::uint16_t count, std::uint32_t bytesPe
 std::int64_t VolumeSizeBytes(TVolumeHandle handle) {
   struct stat info {};
   if (handle < 0 || fstat(handle, &info) != 0) return 0;
+  if (const std::int64_t length = OpenHandles::Instance().Window(handle).length; length > 0) return length;
   if (S_ISBLK(info.st_mode)) {
     std::uint64_t bytes = 0;
     return ioctl(handle, BLKGETSIZE64, &bytes) == 0 ? static_cast<std::int64_t>(bytes) : 0;

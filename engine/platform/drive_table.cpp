@@ -62,7 +62,7 @@ void ProbeBootSector(DriveSource& source) {
   const int fd = open(source.path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
   std::array<std::uint8_t, 512> sector{};
-  const ssize_t got = pread(fd, sector.data(), sector.size(), 0);
+  const ssize_t got = pread(fd, sector.data(), sector.size(), static_cast<off_t>(source.offset));
   close(fd);
   if (got != static_cast<ssize_t>(sector.size())) return;
   const ByteSpan boot(sector);
@@ -91,6 +91,14 @@ std::pair<std::string, long> NaturalKey(const std::string& name) {
   return {name.substr(0, digits), number};
 }
 
+bool HasKernelPartitions(const fs::path& sysfsPath, const std::string& name) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(sysfsPath, ec)) {
+    if (entry.path().filename().string().starts_with(name) && fs::exists(entry.path() / "partition")) return true;
+  }
+  return false;
+}
+
 std::vector<DriveSource> DiscoverBlockDevices() {
   std::vector<std::pair<std::string, fs::path>> devices;  // name, sysfs folder
   std::error_code ec;
@@ -108,9 +116,12 @@ std::vector<DriveSource> DiscoverBlockDevices() {
     DriveSource source;
     source.path = "/dev/" + name;
     ProbeFileSystem(source);
-    if (source.fsType.empty()) continue;
-
     const bool isPartition = fs::exists(sysfsPath / "partition");
+    // A disk whose partitions the kernel does not show (a loop device without partition scanning)
+    // is read through its partition table.
+    const bool tableOnly = source.fsType.empty() && !isPartition && !HasKernelPartitions(sysfsPath, name);
+    if (source.fsType.empty() && !tableOnly) continue;
+
     const fs::path diskPath = isPartition ? sysfsPath.parent_path() : sysfsPath;
     const std::string diskName = diskPath.filename();
     source.sizeBytes = std::stoll(sizeText) * 512;
@@ -128,7 +139,11 @@ std::vector<DriveSource> DiscoverBlockDevices() {
     std::string model = ReadSysfsLine(diskPath / "device" / "model");
     while (!model.empty() && model.back() == ' ') model.pop_back();
     source.description = model.empty() ? source.path : model;
-    found.push_back(std::move(source));
+    if (tableOnly) {
+      for (auto& volume : PartitionVolumes(source)) found.push_back(std::move(volume));
+    } else {
+      found.push_back(std::move(source));
+    }
   }
   return found;
 }
@@ -145,7 +160,9 @@ void ProbeFileSystem(DriveSource& source) {
   source.fsType.clear();
   source.fsVersion.clear();
   source.label.clear();
-  if (blkid_probe probe = blkid_new_probe_from_filename(source.path.c_str()); probe != nullptr) {
+  const int fd = open(source.path.c_str(), O_RDONLY | O_CLOEXEC);
+  blkid_probe probe = fd < 0 ? nullptr : blkid_new_probe();
+  if (probe != nullptr && blkid_probe_set_device(probe, fd, source.offset, source.length) == 0) {
     blkid_probe_enable_superblocks(probe, 1);
     blkid_probe_set_superblocks_flags(probe, BLKID_SUBLKS_TYPE | BLKID_SUBLKS_LABEL | BLKID_SUBLKS_VERSION);
     if (blkid_do_safeprobe(probe) == 0) {
@@ -154,8 +171,9 @@ void ProbeFileSystem(DriveSource& source) {
       if (blkid_probe_lookup_value(probe, "VERSION", &value, nullptr) == 0) source.fsVersion = value;
       if (blkid_probe_lookup_value(probe, "LABEL", &value, nullptr) == 0) source.label = value;
     }
-    blkid_free_probe(probe);
   }
+  if (probe != nullptr) blkid_free_probe(probe);
+  if (fd >= 0) close(fd);
   if (source.fsType != "ntfs" && source.fsType != "vfat") {
     DriveSource ours = source;
     ProbeBootSector(ours);
@@ -165,6 +183,43 @@ void ProbeFileSystem(DriveSource& source) {
     }
   }
   if (source.fsType == "vfat" && source.fsVersion.empty()) source.fsVersion = "FAT16";
+}
+
+std::vector<DriveSource> PartitionVolumes(const DriveSource& disk) {
+  std::vector<DriveSource> volumes;
+  if (disk.fsType == "ntfs" || disk.fsType == "vfat") return volumes;
+  const int fd = open(disk.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return volumes;
+  blkid_probe probe = blkid_new_probe();
+  if (probe != nullptr && blkid_probe_set_device(probe, fd, 0, 0) == 0) {
+    blkid_probe_enable_superblocks(probe, 0);
+    blkid_probe_enable_partitions(probe, 1);
+    blkid_probe_set_partitions_flags(probe, BLKID_PARTS_ENTRY_DETAILS);
+    const blkid_partlist list = blkid_probe_get_partitions(probe);
+    const int count = list == nullptr ? 0 : blkid_partlist_numof_partitions(list);
+    const std::int64_t sector = 512;  // libblkid counts partitions in 512-byte sectors
+    const std::int64_t diskBytes = disk.sizeBytes;
+    for (int i = 0; i < count; ++i) {
+      const blkid_partition partition = blkid_partlist_get_partition(list, i);
+      if (partition == nullptr || blkid_partition_is_extended(partition) != 0) continue;
+      const std::int64_t start = blkid_partition_get_start(partition);
+      const std::int64_t size = blkid_partition_get_size(partition);
+      // A damaged table may name space the disk does not have; an image cut short keeps what it holds.
+      if (start <= 0 || size <= 0 || start >= diskBytes / sector) continue;
+      DriveSource volume = disk;
+      volume.offset = start * sector;
+      volume.length = std::min(size, diskBytes / sector - start) * sector;
+      volume.sizeBytes = volume.length;
+      volume.partitionNumber = blkid_partition_get_partno(partition);
+      ProbeFileSystem(volume);
+      if (volume.fsType != "ntfs" && volume.fsType != "vfat") continue;
+      volume.description = disk.description + ", partition " + std::to_string(volume.partitionNumber);
+      volumes.push_back(std::move(volume));
+    }
+  }
+  if (probe != nullptr) blkid_free_probe(probe);
+  close(fd);
+  return volumes;
 }
 
 char16_t NormalizeDriveLetter(char16_t letter) {
@@ -227,6 +282,8 @@ std::optional<char16_t> DriveTable::AddImage(const std::string& path, char16_t w
   }
   close(fd);
   ProbeFileSystem(source);
+  std::vector<DriveSource> volumes = PartitionVolumes(source);
+  if (volumes.empty()) volumes.push_back(std::move(source));
 
   char16_t letter = NormalizeDriveLetter(wanted);
   if (wanted != 0 && letter == 0) {
@@ -237,17 +294,25 @@ std::optional<char16_t> DriveTable::AddImage(const std::string& path, char16_t w
     error = std::string("drive letter ") + static_cast<char>(letter) + ": is already in use";
     return std::nullopt;
   }
-  if (letter == 0) {
-    letter = u'C';
-    while (letter <= u'Z' && !LetterFree(letter)) ++letter;
-    if (letter > u'Z') {
-      error = "no drive letter is free";
-      return std::nullopt;
-    }
+  // The first volume takes the letter asked for; the other partitions of a disk the next free ones.
+  const char16_t first = letter != 0 ? letter : NextFreeLetter();
+  if (first == 0) {
+    error = "no drive letter is free";
+    return std::nullopt;
   }
-  source.letter = letter;
-  drives_.push_back(std::move(source));
-  return letter;
+  for (std::size_t i = 0; i < volumes.size(); ++i) {
+    volumes[i].letter = i == 0 ? first : NextFreeLetter();
+    if (volumes[i].letter == 0) break;
+    drives_.push_back(std::move(volumes[i]));
+  }
+  return first;
+}
+
+char16_t DriveTable::NextFreeLetter() const {
+  for (char16_t letter = u'C'; letter <= u'Z'; ++letter) {
+    if (LetterFree(letter)) return letter;
+  }
+  return 0;
 }
 
 bool DriveTable::Remove(char16_t letter) {

@@ -28,21 +28,34 @@ struct DriveSource {
   int partitionNumber = -1;
   std::int64_t sizeBytes = 0;
   std::uint32_t logicalSectorSize = 512;
+  // Where the volume lies in path: a partition of a whole disk starts at an offset and has a length of
+  // its own; a bare volume starts at 0 and length 0 means up to the end.
+  std::int64_t offset = 0;
+  std::int64_t length = 0;
 };
 
 // The name the operating system would report for the file system: "NTFS", "FAT" (FAT12 and FAT16),
 // "FAT32", another probed type, or empty.
 [[nodiscard]] std::string FileSystemName(const DriveSource& source);
 
-// Reads the file-system identity of a device or image: blkid first, then our own boot-sector test for
-// what blkid leaves open (overlaid or unusual FAT/NTFS volumes). Fills fsType, fsVersion, label.
+// Reads the file-system identity of a device or image (at the source's offset): blkid first, then our
+// own boot-sector test for what blkid leaves open (overlaid or unusual FAT/NTFS volumes). Fills fsType,
+// fsVersion, label.
 void ProbeFileSystem(DriveSource& source);
+
+// The volumes inside a whole disk: for a disk without a FAT or NTFS file system of its own whose
+// partition table (MBR with extended partitions, GPT) names partitions carrying one, a copy of disk per
+// such partition, with its offset, length, partition number and a description that names it. Empty for
+// a bare volume or when no partition holds a FAT or NTFS file system.
+[[nodiscard]] std::vector<DriveSource> PartitionVolumes(const DriveSource& disk);
 
 class DriveTable {
  public:
   static DriveTable& Instance();
 
-  // Adds a disk image. wanted = 0 takes the next free letter. On failure returns nothing and says why.
+  // Adds a disk image, or each FAT/NTFS partition of a whole-disk image as a drive of its own. wanted = 0
+  // takes the next free letter for the first volume; further partitions take the next free ones. On
+  // failure returns nothing and says why; otherwise the first volume's letter.
   std::optional<char16_t> AddImage(const std::string& path, char16_t wanted, std::string& error);
   bool Remove(char16_t letter);
   [[nodiscard]] std::optional<DriveSource> Find(char16_t letter);
@@ -54,6 +67,8 @@ class DriveTable {
   DriveTable() = default;
   void EnsureScanned();
   [[nodiscard]] bool LetterFree(char16_t letter) const;
+  // 0 when every letter is taken.
+  [[nodiscard]] char16_t NextFreeLetter() const;
 
   std::mutex mutex_;
   bool scanned_ = false;

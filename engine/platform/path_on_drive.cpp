@@ -64,13 +64,28 @@ std::set<dev_t> LoopDevicesOf(const struct stat& image) {
   return devices;
 }
 
+// The partitions the kernel made of a disk device (loop0p1 of loop0): they read the same bytes.
+void AddKernelPartitions(std::set<dev_t>& devices) {
+  for (const dev_t disk : std::set<dev_t>(devices)) {
+    std::error_code ec;
+    const fs::path folder = "/sys/dev/block/" + std::to_string(major(disk)) + ":" + std::to_string(minor(disk));
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+      if (!fs::exists(entry.path() / "partition", ec)) continue;
+      if (const auto devno = ParseDevno(ReadLine(entry.path() / "dev"))) devices.insert(*devno);
+    }
+  }
+}
+
 // The block devices that carry the drive's volume.
 std::set<dev_t> DevicesOfDrive(const DriveSource& drive) {
   const auto info = StatOf(drive.path);
   if (!info) return {};
-  if (S_ISBLK(info->st_mode)) return {info->st_rdev};
-  if (S_ISREG(info->st_mode)) return LoopDevicesOf(*info);
-  return {};
+  std::set<dev_t> devices;
+  if (S_ISBLK(info->st_mode)) devices = {info->st_rdev};
+  if (S_ISREG(info->st_mode)) devices = LoopDevicesOf(*info);
+  // A volume read through the disk's partition table is also reachable through the kernel's partitions.
+  if (drive.offset > 0) AddKernelPartitions(devices);
+  return devices;
 }
 
 // The sources of the mounts whose file system has that device number (FUSE mounts get a device
@@ -97,10 +112,11 @@ std::vector<std::string> MountSourcesOf(dev_t device) {
 }  // namespace
 
 bool IsPathOnDriveSource(const std::string& path, const DriveSource& drive) {
+  // A folder whose place cannot be made out may well be on the drive: callers warn rather than risk it.
   const auto folder = ExistingAncestor(path);
-  if (!folder) return false;
+  if (!folder) return true;
   const auto info = StatOf(*folder);
-  if (!info) return false;
+  if (!info) return true;
   const std::set<dev_t> devices = DevicesOfDrive(drive);
   if (devices.contains(info->st_dev)) return true;
   for (const std::string& source : MountSourcesOf(info->st_dev)) {

@@ -11,7 +11,8 @@ namespace fse {
 // True when the folder (which need not exist yet; its nearest existing parent decides) is on a file
 // system mounted from the drive's device: the device itself, or for an image, a loop device that
 // reads that image. A folder beside an image file is not on the drive: writing there cannot change
-// the image's bytes.
+// the image's bytes. A path whose nearest existing folder cannot be found or examined counts as on the
+// drive.
 [[nodiscard]] bool IsPathOnDriveSource(const std::string& path, const DriveSource& drive);
 
 }  // namespace fse

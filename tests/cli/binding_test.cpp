@@ -277,6 +277,8 @@ TEST(CliLibraryVolume, FolderBesideAnImageIsNotOnItsDrive) {
   EXPECT_FALSE(Lib().IsPathOnDrive(image.parent_path().c_str(), letter));
   EXPECT_FALSE(Lib().IsPathOnDrive((image.parent_path() / "not" / "yet").c_str(), letter));
   EXPECT_FALSE(Lib().IsPathOnDrive("/", u'B'));
+  // No place to look at: perhaps on the drive, so the programs warn.
+  EXPECT_TRUE(Lib().IsPathOnDrive("", letter));
 }
 
 }  // namespace

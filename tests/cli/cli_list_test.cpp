@@ -150,3 +150,51 @@ TEST(CliList, MissingFolderSaysWhereToLook) {
 }
 
 }  // namespace
+
+// What a user may type after reading a listing: the folder column and the name. The drive letter is
+// left out: another run may give the image another one (a loop device attached meanwhile takes C:).
+std::string TypedPath(const CsvRow& row) {
+  std::string folder = row.at("folder");
+  if (folder.size() >= 2 && folder[1] == ':') folder.erase(0, 2);
+  if (folder.empty()) return "Unknown Files and Folders\\" + row.at("name");
+  return folder + (folder.back() == '\\' ? "" : "\\") + row.at("name");
+}
+
+// Every path `ls -r` prints, as folder and name, lists (folders) or reads back (files and streams):
+// system folders that only their entries show, lost folders, nameless entries, folder streams.
+TEST(CliList, EveryPathTheListingPrintsCanBeListedOrRead) {
+  const std::vector<std::pair<bool, std::string>> images{{true, "ntfs-basic"},
+                                                         {true, "fat16-basic"},
+                                                         {false, "grr-ntfs-ads/ntfs_img-p1.dd.gz"},
+                                                         {false, "dftt07-ntfs-undel/7-ntfs-undel.dd.gz"}};
+  int checked = 0;
+  for (const auto& [fixture, name] : images) {
+    const auto image = fixture ? testsupport::FixtureImage(name) : testsupport::CorpusImage(name);
+    if (!image) {
+      std::cout << "[ SKIPPED  ] corpus image not available: " << name << "\n";
+      continue;
+    }
+    std::vector<CsvRow> rows = List(*image, {"-r", "--all", "--streams"});
+    for (auto& row : List(*image, {"-r", "--deleted", "--streams"})) rows.push_back(std::move(row));
+    for (const auto& row : rows) {
+      const std::string path = TypedPath(row);
+      const bool folder = row.at("type") == "folder";
+      const auto run = clitest::RunCli({folder ? "ls" : "cat", image->string(), path});
+      EXPECT_TRUE(run.exitCode == 0 || (!folder && run.exitCode == 3)) << name << ": " << path << "\n" << run.err;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 50);
+}
+
+TEST(CliList, SystemFoldersAndLostFoldersByPath) {
+  REQUIRE_CORPUS(ads, "grr-ntfs-ads/ntfs_img-p1.dd.gz");
+  const auto extend = Names(List(ads, {"\\$Extend\\$RmMetadata\\", "--streams"}));
+  EXPECT_TRUE(extend.contains("$Repair:$Config")) << testing::PrintToString(extend);
+  const auto stream = clitest::RunCli({"cat", ads.string(), "adstest/dir:ads.txt"});
+  EXPECT_EQ(stream.out, "This is the dir ads");
+  REQUIRE_CORPUS(lost, "dftt07-ntfs-undel/7-ntfs-undel.dd.gz");
+  for (const std::string folder : {"Unknown Folder (37_1)", "Unknown Files and Folders/Unknown Folder (37_1)"}) {
+    EXPECT_EQ(Names(List(lost, {folder})), std::set<std::string>{"sing2.dat"}) << folder;
+  }
+}

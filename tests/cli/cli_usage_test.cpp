@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "cli_test_support.h"
 
@@ -32,10 +33,13 @@ TEST(CliUsage, WrongCallsSayWhatToWrite) {
       {{"ls", img, "--date", "modified:2020-13-01.."}, 1, "is not a date"},
       {{"ls", img, "--attr", "h"}, 1, "+X or -X"},
       {{"ls", img, "--attr", "+x"}, 1, "unknown attribute 'x'"},
-      {{"ls", img, "--format", "xml"}, 1, "table, csv or json"},
+      {{"ls", img, "--format", "xml"}, 1, "table, csv, json or bodyfile"},
+      {{"ls", img, "--progress", "xml"}, 1, "--progress takes bar or json"},
       {{"ls", img, "--mask", "[ab"}, 1, "Invalid file name mask"},
       {{"recover", img, "--all-deleted"}, 1, "needs --to DIR"},
       {{"recover", img, "--to", "/tmp/x"}, 1, "either PATH... or --all-deleted"},
+      {{"recover", img, "--all-deleted", "--to", "/tmp/x", "--report", "/tmp/r.txt"}, 1, "FILE.csv or FILE.json"},
+      {{"recover", img, "--all-deleted", "--to", "/tmp/x", "--hash-source"}, 1, "into the --report FILE"},
       {{"cat", img}, 1, "cat takes SOURCE and PATH"},
   };
   for (const auto& call : calls) {
@@ -98,6 +102,32 @@ TEST(CliDrives, ListsTheImagesGiven) {
   EXPECT_EQ(fileSystemBySource[ntfs.string()], "NTFS");
   EXPECT_EQ(fileSystemBySource[fat.string()], "FAT12");
   EXPECT_NE(run.out.find("X:," + ntfs.string()), std::string::npos) << run.out;
+}
+
+TEST(CliDrives, PartitionsOfAWholeDiskAreDrivesOfTheirOwn) {
+  REQUIRE_CORPUS(disk, "dftt01-mbr-extended/ext-part-test-2.dd.gz");
+  const auto run = RunCli({"drives", "--image", "P=" + disk.string(), "--format", "csv"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::set<std::string> names;
+  for (const auto& row : clitest::ParseCsv(run.out)) {
+    if (row.at("source") == disk.string()) names.insert(row.at("name").substr(0, row.at("name").find(" (")));
+  }
+  // The first volume takes the letter asked for, the others the next free ones.
+  const std::string file = disk.filename().string();
+  EXPECT_NE(run.out.find("P:," + disk.string()), std::string::npos) << run.out;
+  std::set<std::string> expected;
+  for (const int number : {1, 2, 3, 5, 6, 7}) expected.insert(file + ", partition " + std::to_string(number));
+  EXPECT_EQ(names, expected);
+
+  // The disk alone does not say which volume: the message names the letters to choose from.
+  for (const auto& args : {std::vector<std::string>{"ls", disk.string()}, {"ls", "--image", disk.string()}}) {
+    const auto ambiguous = RunCli(args);
+    EXPECT_EQ(ambiguous.exitCode, 2);
+    EXPECT_NE(ambiguous.err.find("holds 6 volumes"), std::string::npos) << ambiguous.err;
+  }
+  const auto chosen = RunCli({"scan", "--image", "P=" + disk.string(), "P:"});
+  EXPECT_EQ(chosen.exitCode, 0) << chosen.err;
+  EXPECT_NE(chosen.out.find("FAT16"), std::string::npos) << chosen.out;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "drive/ntfs_boot_sector.h"
@@ -108,6 +109,21 @@ TEST(NtfsVolume, LostParentsBecomePlaceholdersUnderUnknownFiles) {
   }
   const auto inside = Enumerate(*v.volume, Options(sing2[0]->lParentFolderID, sing2[0]->lParentFolderIDEx));
   EXPECT_EQ(Named(inside, "sing2.dat").size(), 1u);
+
+  // Paths as the listings show them reach the lost folder and what lies in it.
+  const std::u16string lost = fse::ToUtf16(folder);
+  const std::u16string unknownFiles = u"C:\\Unknown Files and Folders\\";
+  for (const std::u16string& path : {lost + u"\\sing2.dat", unknownFiles + lost + u"\\sing2.dat"}) {
+    std::int64_t id = 0, seq = 0;
+    EXPECT_TRUE(v.volume->PathToID(path, id, seq)) << fse::ToUtf8(path);
+    EXPECT_EQ(id, +sing2[0]->lEntryID);
+  }
+  for (const std::u16string& path : {lost, unknownFiles + lost + u"\\"}) {
+    std::int64_t id = 0, seq = 0;
+    EXPECT_TRUE(v.volume->PathToID(path, id, seq)) << fse::ToUtf8(path);
+    EXPECT_EQ(id, +sing2[0]->lParentFolderID);
+    EXPECT_EQ(seq, +sing2[0]->lParentFolderIDEx);
+  }
 }
 
 TEST(NtfsVolume, EnumerationFilters) {
@@ -284,9 +300,115 @@ TEST(NtfsVolume, DamagedRecordsAreSkippedRecordZeroEndsTheOpen) {
   EXPECT_GT(Enumerate(*damaged.volume, Options(FSE_PARENT_WHOLE_VOLUME)).size(), 10u);
 
   const fs::path first = CopyImage(image, "ntfs-bad-record0");
-  Patch(first, mft + 510, {0x00, 0x00});  // record 0's first sector fails its check
+  Patch(first, mft + 510, {0x00, 0x00});  // record 0's first sector fails its check, and so does its copy
+  Patch(first, data.Mft2StartLcn * data.BytesPerCluster + 510, {0x00, 0x00});
   EXPECT_EQ(Open(first).code, fse::kErrorMftCorrupt);
   EXPECT_EQ(fse::TNTFSVolume().OpenVolume(u'B', false, true), fse::kErrorOpenVolume);
+}
+
+// Every deleted entry with its streams: path (or generated name) and stream -> SHA-256 of the bytes.
+std::map<std::string, std::string> DeletedContent(fse::TNTFSVolume& volume) {
+  _EnumOptions o = Options(FSE_PARENT_WHOLE_VOLUME);
+  o.enumalternatedatastreams = 1;
+  std::map<std::string, std::string> content;
+  for (PItemData item : Enumerate(volume, o)) {
+    const std::string name = item->strFullPath != nullptr ? FlsPath(*item) : Utf8(item->strFileName);
+    content[name + ":" + Utf8(item->strDataStreamName)] = testsupport::Sha256Hex(ReadAll(*item));
+  }
+  return content;
+}
+
+TEST(NtfsVolume, RecordZeroUnreadableOrDamagedIsTakenFromTheMirror) {
+  REQUIRE_FIXTURE(image, "ntfs-basic");
+  Opened intact = Open(image);
+  ASSERT_EQ(intact.code, 0);
+  const fse::NTFS_VOLUME_DATA_BUFFER data = intact.volume->Volume_Data();
+  const std::int64_t mft = data.MftStartLcn * data.BytesPerCluster;
+  const auto expected = DeletedContent(*intact.volume);
+  ASSERT_GT(expected.size(), 15u);
+  // Zeroed (the slot then reads as no record at all) or failing its update-sequence check.
+  const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> damages{
+      {"ntfs-record0-zeroed", std::vector<std::uint8_t>(1024, 0)}, {"ntfs-record0-usa", {0x00, 0x00}}};
+  for (const auto& [name, bytes] : damages) {
+    const fs::path damaged = CopyImage(image, name);
+    Patch(damaged, bytes.size() == 2 ? mft + 510 : mft, bytes);
+    Opened v = Open(damaged);
+    EXPECT_EQ(v.code, fse::kErrorSectorCorrupt) << name;
+    ASSERT_FALSE(v.volume->DamageNotes().empty()) << name;
+    EXPECT_EQ(v.volume->DamageNotes().front().where, "MFT record 0");
+    EXPECT_NE(v.volume->DamageNotes().front().what.find("$MFTMirr"), std::string::npos);
+    EXPECT_EQ(DeletedContent(*v.volume), expected) << name;
+    EXPECT_EQ(v.volume->Stats().itotalfiles, intact.volume->Stats().itotalfiles) << name;
+  }
+}
+
+TEST(NtfsVolume, NeverUsedRecordsAreNoFilesRecordsThatLostTheirNameStay) {
+  REQUIRE_FIXTURE(image, "ntfs-basic");
+  Opened v = Open(image);
+  ASSERT_EQ(v.code, 0);
+  const auto all = Enumerate(*v.volume, Options(FSE_PARENT_WHOLE_VOLUME));
+  std::int64_t deletedFiles = 0;
+  for (PItemData item : all) {
+    // A nameless entry must have held something: data of its own, or the files of a lost folder.
+    EXPECT_TRUE(item->strFullPath != nullptr || item->Reserverd2 != nullptr || item->bisDirectory)
+        << Utf8(item->strFileName);
+    deletedFiles += item->bisDirectory ? 0 : 1;
+  }
+  EXPECT_EQ(v.volume->Stats().ideletedfiles, deletedFiles);
+
+  // letter.txt loses its name: it stays, as a nameless file with its data.
+  const auto letter = Named(all, "letter.txt");
+  ASSERT_EQ(letter.size(), 1u);
+  const std::string bytes = testsupport::Sha256Hex(ReadAll(*letter[0]));
+  const fse::NTFS_VOLUME_DATA_BUFFER data = v.volume->Volume_Data();
+  const fs::path nameless = CopyImage(image, "ntfs-nameless");
+  const std::int64_t record = data.MftStartLcn * data.BytesPerCluster + letter[0]->lEntryID * 1024;
+  std::vector<std::uint8_t> raw(1024);
+  std::ifstream(nameless, std::ios::binary).seekg(record).read(reinterpret_cast<char*>(raw.data()), 1024);
+  for (std::size_t p = raw[0x14] | (raw[0x15] << 8); p + 8 <= raw.size() && raw[p] != 0xFF;) {
+    if (raw[p] == 0x30) Patch(nameless, record + static_cast<std::int64_t>(p), {0x40});  // now an object id
+    p += raw[p + 4] | (raw[p + 5] << 8);
+  }
+  Opened lost = Open(nameless);
+  ASSERT_EQ(lost.code, 0);
+  const std::string generated =
+      "Unknown File (" + std::to_string(letter[0]->lEntryID) + "_" + std::to_string(letter[0]->lEntryIDEx) + ")";
+  const auto found = Named(Enumerate(*lost.volume, Options(FSE_PARENT_UNKNOWN_FILES)), generated);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(testsupport::Sha256Hex(ReadAll(*found[0])), bytes);
+  EXPECT_EQ(lost.volume->Stats().ideletedfiles, v.volume->Stats().ideletedfiles);
+}
+
+TEST(NtfsVolume, FolderStreamsAreListedAndSystemFoldersFoundByPath) {
+  REQUIRE_CORPUS(image, "grr-ntfs-ads/ntfs_img-p1.dd.gz");
+  Opened v = Open(image);
+  ASSERT_EQ(v.code, 0);
+  fse::TNTFSVolume& volume = *v.volume;
+  const std::u16string drive(1, volume.Drive());
+  std::int64_t id = 0, seq = 0;
+  ASSERT_TRUE(volume.PathToID(drive + u":\\adstest\\", id, seq));
+  _EnumOptions o = Options(id, seq);
+  EXPECT_EQ(Named(Enumerate(volume, o), "dir").size(), 1u);  // without streams: the folder alone
+  o.enumalternatedatastreams = 1;
+  const auto dir = Named(Enumerate(volume, o), "dir");
+  ASSERT_EQ(dir.size(), 2u);
+  EXPECT_TRUE(dir[0]->bisDirectory);
+  EXPECT_FALSE(dir[1]->bisDirectory);
+  EXPECT_EQ(Utf8(dir[1]->strDataStreamName), "ads.txt");
+  const auto text = ReadAll(*dir[1]);
+  EXPECT_EQ(std::string(text.begin(), text.end()), "This is the dir ads");
+
+  const fs::path out = testsupport::ScratchDir("ntfs-folder-streams");
+  EXPECT_EQ(volume.RecycleEntry(dir[1], out.u16string(), true), 19);
+  EXPECT_EQ(testsupport::Sha256OfFile(out / "dir:ads.txt"), testsupport::Sha256Hex(text));
+  EXPECT_FALSE(fs::exists(out / "dir"));
+  EXPECT_GT(volume.RecycleEntry(dir[0], (out / "whole").u16string(), true), 19);
+  EXPECT_TRUE(fs::exists(out / "whole" / "dir:ads.txt"));
+  EXPECT_TRUE(fs::exists(out / "whole" / "dir" / "b.txt:ads.txt"));
+
+  ASSERT_TRUE(volume.PathToID(drive + u":\\$Extend\\$RmMetadata\\", id, seq));
+  const auto metadata = Enumerate(volume, Options(id, seq));
+  EXPECT_EQ(Named(metadata, "$Repair").size(), 1u);
 }
 
 TEST(NtfsVolume, FuzzedVolumeFailsCleanly) {

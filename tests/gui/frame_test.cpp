@@ -1,15 +1,20 @@
 // The application frame and the rules of the lists: borderless window states, the splash window's
 // minimum time, the online check's reuse and attempts, help addresses, size texts, progress, stars.
+#include <QBuffer>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "chunked_copy.h"
 #include "file_list_model.h"
 #include "gui_test_support.h"
 #include "help.h"
+#include "help_window.h"
 #include "online_check.h"
 #include "size_text.h"
+#include "support/test_images.h"
 #include "vl_borderlessform.h"
 #include "vl_splash.h"
 
@@ -55,7 +60,13 @@ class FrameTest : public QObject {
 
  private slots:
   void maximiseAndRestoreKeepTheFrameRules();
+  void headerMovesOnlyPastTheDragDistance();
   void lockedWindowKeepsItsSize();
+  void helpOpensInOwnWindowWithoutBrowser();
+  void chunkedCopyWithProgressAndCancel();
+  void uniqueFileNames();
+  void copyPercent_data();
+  void copyPercent();
   void splashStaysTwoSeconds();
   void onlineCheckReusesAnswers_data();
   void onlineCheckReusesAnswers();
@@ -92,6 +103,112 @@ void FrameTest::maximiseAndRestoreKeepTheFrameRules() {
   QVERIFY(form.HasSizingFrame());
   QVERIFY(grip->isVisible());
   QVERIFY(form.PerformMoveForm(form.geometry().topLeft() + QPoint(5, 5)));
+}
+
+// A press alone must not hand the pointer to the window manager, or a double-click never arrives.
+void FrameTest::headerMovesOnlyPastTheDragDistance() {
+  TVelintoBorderlessForm form(TVelintoHeader::CloseButton);
+  form.resize(500, 400);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  const QPoint start = form.pos();
+  const QPoint press = form.geometry().topLeft() + QPoint(40, 10);
+  QVERIFY(form.PerformMoveForm(press));
+  const int distance = QApplication::startDragDistance();
+  form.DragTo(press + QPoint(distance - 1, 0));
+  QCOMPARE(form.pos(), start);
+  form.PerformDoubleClickHeader();
+  QTRY_VERIFY(form.windowState() & Qt::WindowMaximized);
+  form.PerformDoubleClickHeader();
+  QTRY_COMPARE(form.windowState(), Qt::WindowNoState);
+  const QPoint restored = form.pos();
+  QVERIFY(form.PerformMoveForm(press));
+  form.DragTo(press + QPoint(distance + 30, 0));
+  QTRY_VERIFY(form.pos() != restored);
+}
+
+void FrameTest::helpOpensInOwnWindowWithoutBrowser() {
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", "/nonexistent");
+  const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
+  QSettings().remove(QStringLiteral("OnlineHelpAddress"));
+  frame::SetApplicationHelpFile(frame::HelpFileFor(QStringLiteral("EN")));
+  TVelintoBorderlessForm form(TVelintoHeader::HelpButton | TVelintoHeader::CloseButton);
+  form.setObjectName(QStringLiteral("fmMain"));
+  form.show();
+  QTest::keyClick(&form, Qt::Key_F1);
+  QTextBrowser* help = frame::HelpWindow();
+  QVERIFY(help != nullptr);
+  QTRY_VERIFY(help->isVisible());
+  QVERIFY(help->source().isLocalFile());
+  QVERIFY2(!help->toPlainText().trimmed().isEmpty(), "the bundled help page is shown");
+  help->close();
+}
+
+void FrameTest::chunkedCopyWithProgressAndCancel() {
+  const QString folder = QString::fromStdString(testsupport::ScratchDir("gui-frame-copy").string());
+  QByteArray data(600 * 1024, 'x');
+  for (int i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+  QBuffer source(&data);
+  QVERIFY(source.open(QIODevice::ReadOnly));
+  QList<qint64> reports;
+  const QString whole = folder + QStringLiteral("/whole.bin");
+  auto result = frame::CopyWithProgress(source, whole, [&](qint64 copied, qint64 total) {
+    reports.append(copied);
+    return total != data.size();
+  });
+  QCOMPARE(result.status, frame::TCopyResult::Copied);
+  QCOMPARE(result.bytesCopied, data.size());
+  QCOMPARE(reports.last(), data.size());
+  QFile written(whole);
+  QVERIFY(written.open(QIODevice::ReadOnly));
+  QCOMPARE(written.readAll(), data);
+
+  const QString stopped = folder + QStringLiteral("/stopped.bin");
+  result = frame::CopyWithProgress(source, stopped, [](qint64, qint64) { return true; });
+  QCOMPARE(result.status, frame::TCopyResult::Cancelled);
+  QVERIFY2(!QFileInfo::exists(stopped), "a stopped copy leaves no part behind");
+
+  result = frame::CopyWithProgress(source, whole, {});
+  QCOMPARE(result.status, frame::TCopyResult::Failed);
+  QVERIFY(!result.error.isEmpty());
+  QCOMPARE(QFileInfo(whole).size(), data.size());
+}
+
+void FrameTest::uniqueFileNames() {
+  const QString folder = QString::fromStdString(testsupport::ScratchDir("gui-frame-unique").string());
+  const auto touch = [&folder](const QString& name) {
+    QFile file(folder + '/' + name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  };
+  QCOMPARE(frame::UniqueFileName(folder + QStringLiteral("/a.txt")), folder + QStringLiteral("/a.txt"));
+  touch(QStringLiteral("a.txt"));
+  QCOMPARE(frame::UniqueFileName(folder + QStringLiteral("/a.txt")), folder + QStringLiteral("/a(1).txt"));
+  touch(QStringLiteral("a(1).txt"));
+  QCOMPARE(frame::UniqueFileName(folder + QStringLiteral("/a.txt")), folder + QStringLiteral("/a(2).txt"));
+  QCOMPARE(frame::UniqueFileName(folder + QStringLiteral("/a(1).txt")), folder + QStringLiteral("/a(1)(1).txt"));
+  touch(QStringLiteral("noext"));
+  QCOMPARE(frame::UniqueFileName(folder + QStringLiteral("/noext")), folder + QStringLiteral("/noext(1)"));
+  touch(QStringLiteral(".hidden"));
+  QCOMPARE(frame::UniqueFileName(folder + QStringLiteral("/.hidden")), folder + QStringLiteral("/.hidden(1)"));
+}
+
+void FrameTest::copyPercent_data() {
+  QTest::addColumn<qint64>("done");
+  QTest::addColumn<qint64>("total");
+  QTest::addColumn<int>("percent");
+  QTest::newRow("nothing of nothing is complete") << qint64(0) << qint64(0) << 100;
+  QTest::newRow("half") << qint64(50) << qint64(100) << 50;
+  QTest::newRow("tie rounds to even") << qint64(1) << qint64(200) << 0;
+  QTest::newRow("one of three items") << qint64(1) << qint64(3) << 33;
+  QTest::newRow("more than the total") << qint64(150) << qint64(100) << 100;
+}
+
+void FrameTest::copyPercent() {
+  QFETCH(qint64, done);
+  QFETCH(qint64, total);
+  QFETCH(int, percent);
+  QCOMPARE(frame::ProgressPercent(done, total), percent);
 }
 
 void FrameTest::lockedWindowKeepsItsSize() {

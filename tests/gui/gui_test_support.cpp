@@ -83,4 +83,21 @@ QString StartAndScan(TRetrievoProgram& program, const QString& image) {
   return wizard->FVolume != 0 ? QString() : QStringLiteral("the scan failed");
 }
 
+QString StartAndScanFixture(TRetrievoProgram& program, const std::string& fixture) {
+  const auto image = testsupport::FixtureImage(fixture);
+  if (!image) return QStringLiteral("fixture image %1 missing").arg(QString::fromStdString(fixture));
+  return StartAndScan(program, QString::fromStdString(image->string()));
+}
+
+QModelIndex SelectFolder(TfmMain* main, const QStringList& path) {
+  QModelIndex index = main->TreeModel()->TopLevelIndex(nt_regular);
+  for (const QString& name : path) {
+    main->FolderTree()->expand(index);
+    index = FindRow(main->TreeModel(), index, name);
+    if (!index.isValid()) return {};
+  }
+  main->FolderTree()->setCurrentIndex(index);
+  return index;
+}
+
 }  // namespace guitest

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <string>
+
 #include "program_folders.h"
 #include "retrievo_program.h"
 
@@ -29,6 +31,10 @@ QString RecycleFixture(const QString& name);
 // Starts the program with one image, runs the wizard's scan on it and waits for the main window.
 // Empty on success, else what went wrong.
 QString StartAndScan(TRetrievoProgram& program, const QString& image);
+// The same with the image of tests/fixtures/images by name.
+QString StartAndScanFixture(TRetrievoProgram& program, const std::string& fixture);
+// Opens the path of folder names below the root node and selects its node (invalid when one is missing).
+QModelIndex SelectFolder(TfmMain* main, const QStringList& path);
 
 }  // namespace guitest
 

@@ -129,15 +129,7 @@ QModelIndex ScanTest::RootIndex() const {
 }
 
 QModelIndex ScanTest::SelectFolder(const QStringList& path) {
-  TfmMain* main = FProgram->MainWindow();
-  QModelIndex index = RootIndex();
-  for (const QString& name : path) {
-    main->FolderTree()->expand(index);
-    index = guitest::FindRow(main->TreeModel(), index, name);
-    if (!index.isValid()) return {};
-  }
-  main->FolderTree()->setCurrentIndex(index);
-  return index;
+  return guitest::SelectFolder(FProgram->MainWindow(), path);
 }
 
 void ScanTest::folderListsItsFilesInGroups() {

@@ -1,30 +1,11 @@
-// SHA-256 for comparing recovered bytes with the fixtures' manifests and the peers' output.
+// The tests compare recovered bytes by the SHA-256 the command-line program reports with.
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
-#include <span>
-#include <string>
+#include "fsengine/sha256.h"
 
 namespace testsupport {
 
-class Sha256 {
- public:
-  Sha256();
-  void Update(std::span<const std::uint8_t> data);
-  // Lower-case hex digest; the object is spent afterwards.
-  std::string HexDigest();
-
- private:
-  void Block(const std::uint8_t* block);
-  std::uint32_t state_[8];
-  std::uint8_t buffer_[64];
-  std::size_t buffered_ = 0;
-  std::uint64_t length_ = 0;
-};
-
-std::string Sha256Hex(std::span<const std::uint8_t> data);
-// Empty when the file cannot be read.
-std::string Sha256OfFile(const std::filesystem::path& path);
+using fse::Sha256Hex;
+using fse::Sha256OfFile;
 
 }  // namespace testsupport

@@ -29,6 +29,9 @@ struct FileSystemLibrary {
   [[nodiscard]] std::u16string ErrorText(int code) const;
 };
 
+// The folder of the running program, without a trailing slash; empty when it cannot be told.
+std::string ProgramFolder();
+
 // Loads the library once per process (once per path asked for). On failure returns nullptr and says
 // which file or function is missing in error; a later call tries again.
 // libraryPath overrides the search (tests); otherwise the program's folder, then the loader's path.

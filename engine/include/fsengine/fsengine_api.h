@@ -9,7 +9,9 @@ typedef int32_t TVolumeID;
 
 // Progress statuses beyond the scan phases 0 and 1, reported while SaveEntry runs.
 // status 2: one item could not be saved (or only in part); data = "<path on the volume>\t<reason>".
-// status 3: one file was written; data = the path written, currentRead = its size in bytes.
+// status 3: one file was written, currentRead = its size in bytes; data = a list of zero-terminated
+//           strings: the path written, the entry's path on the volume ("E:\docs\a.txt", "...:stream"),
+//           its lEntryID and lEntryIDEx in decimal (read as one string, data is the path written).
 #define FSE_PROGRESS_SAVE_FAILED 2
 #define FSE_PROGRESS_FILE_SAVED 3
 
@@ -86,7 +88,8 @@ FSE_EXPORT uint32_t FSE_CALL GetDriveLetters(char16* letters, uint32_t capacity)
 FSE_EXPORT FseBool FSE_CALL DescribeDrive(char16 letter, _DriveDescription* description);
 // True when a folder (UTF-8 path, need not exist yet) lies on the volume of the drive: its file system
 // is mounted from the drive's device, or, for an image, from a loop device that reads that image. A
-// folder merely beside an image file is not on the drive: writing there cannot change the image.
+// folder merely beside an image file is not on the drive: writing there cannot change the image. A folder
+// whose place cannot be made out counts as on the drive.
 FSE_EXPORT FseBool FSE_CALL IsPathOnDrive(const char* path, char16 letter);
 
 #endif

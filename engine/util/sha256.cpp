@@ -1,11 +1,11 @@
-#include "support/sha256.h"
+#include "fsengine/sha256.h"
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <vector>
 
-namespace testsupport {
+namespace fse {
 namespace {
 
 constexpr std::uint32_t kRound[64] = {
@@ -110,4 +110,4 @@ std::string Sha256OfFile(const std::filesystem::path& path) {
   return hash.HexDigest();
 }
 
-}  // namespace testsupport
+}  // namespace fse

@@ -1,0 +1,84 @@
+// The report of a recovery (recover --report FILE): every file written and every failure with the
+// entry it came from and the SHA-256 of the bytes written, then a summary; CSV or JSON by the file's
+// extension. With --hash-source the summary also holds the source's SHA-256 before and after.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "output.h"
+#include "progress.h"
+#include "fsengine/fileSystemDLLHeader.h"
+#include "volume.h"
+
+namespace cli {
+
+// What the library says about a file it wrote (progress status 3).
+struct SavedFile {
+  std::string writtenPath;
+  std::string volumePath;
+  std::int64_t entryId = 0;
+  std::int64_t entryIdEx = 0;
+};
+[[nodiscard]] SavedFile ParseSavedFile(const char16* data);
+
+// Every entry of a scanned volume with its streams, found by identity or by path on the volume.
+class EntryIndex {
+ public:
+  explicit EntryIndex(const Volume& volume);
+  // The entry (or stream) written from that path; nullptr when the enumeration did not hand it out.
+  [[nodiscard]] const _ItemData* Find(const SavedFile& file) const;
+  [[nodiscard]] const _ItemData* FindByPath(const std::string& volumePath) const;
+
+ private:
+  std::multimap<std::pair<std::int64_t, std::int64_t>, PItemData> FById;
+  std::multimap<std::string, PItemData> FByPath;
+};
+
+// The path on the volume as the library names a saved entry: "E:\docs\a.txt" or "...:stream".
+[[nodiscard]] std::string VolumePathOf(const _ItemData& entry);
+
+struct ReportSummary {
+  std::int64_t files = 0;
+  std::int64_t bytes = 0;
+  std::size_t failures = 0;
+  bool stopped = false;
+  std::string sourceHashBefore;  // empty without --hash-source
+  std::string sourceHashAfter;
+};
+
+class RecoveryReport {
+ public:
+  // Creates FILE (.csv or .json); throws UsageError for another extension or when it cannot be written.
+  explicit RecoveryReport(const std::string& path);
+  RecoveryReport(const RecoveryReport&) = delete;
+  RecoveryReport& operator=(const RecoveryReport&) = delete;
+  ~RecoveryReport();
+
+  // Where the files come from and go to; written before the first file.
+  void Begin(const std::string& source, const std::string& drive, const std::string& destination);
+  // Hashes the file as it lies in the destination now.
+  void Written(const SavedFile& file, const _ItemData* entry, std::int64_t bytes);
+  void Failed(const std::string& volumePath, const std::string& reason, const _ItemData* entry);
+  // Ends the report; throws SourceError when it could not be written completely.
+  void Finish(const ReportSummary& summary);
+
+ private:
+  void WriteRow(const Row& row);
+
+  std::string FPath;
+  bool FJson;
+  std::FILE* FOut;
+  std::unique_ptr<RowWriter> FRows;
+};
+
+// SHA-256 of the whole source (image or device), with progress; empty when stopped with Ctrl-C.
+// Throws SourceError when it cannot be read.
+[[nodiscard]] std::string HashSource(const std::string& path, ProgressFormat format);
+
+}  // namespace cli

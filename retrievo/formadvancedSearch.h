@@ -1,0 +1,97 @@
+// "New Search": the filters of a search (folder, masks, deleted state, quality, attributes, date and size
+// ranges), edited on the main window's options record.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QSpinBox>
+#include <functional>
+#include <optional>
+
+#include "fsengine/filesystemDllLoader.h"
+#include "vl_borderlessform.h"
+
+// The folder the "Browse..." chooser returned.
+struct TChosenFolder {
+  QString path;
+  int64_t id = -2;
+  int64_t idEx = -2;
+  bool hasEntry = false;
+  bool inDustbin = false;           // the recycle bin or one of its folders
+  const void* dustEntry = nullptr;  // a recycled folder's entry list; nullptr for the whole bin
+};
+// Runs the folder chooser; nothing when it was cancelled.
+using TFolderChooser = std::function<std::optional<TChosenFolder>(QWidget* parent)>;
+
+class TformAdvancedSearch : public TVelintoHelpDialog {
+  Q_OBJECT
+ public:
+  // options: the record being edited; mask: the text strWildMask points at. dustEntry and inDustbin
+  // describe where the search starts (a recycle-bin folder, or the whole bin when dustEntry is nullptr).
+  TformAdvancedSearch(_EnumOptions* options, const QString& mask, const void* dustEntry, bool inDustbin,
+                      bool showFilterGroup, QWidget* parent = nullptr);
+
+  void SetFolderChooser(TFolderChooser chooser) { FChooseFolder = std::move(chooser); }
+  // Where "Add Filetypes..." finds the catalogue, and in which language.
+  void SetCatalogue(const QString& dataFolder, const QString& languageCode);
+
+  // After OK: the mask text to point strWildMask at, and where the search runs.
+  [[nodiscard]] const QString& MaskText() const { return FMaskText; }
+  [[nodiscard]] bool InDustbin() const { return FInDustbin; }
+
+  const void* FDustEntry;
+  _EnumOptions* FCurrentEnumOptions;
+
+  QLineEdit* ed_searchfolder;
+  QLineEdit* ed_wildmask;
+  QCheckBox* cb_recursefolders;
+  QComboBox* cb_filter;
+  QSlider* sl_quality;
+  QLabel* lb_minquality;
+  QCheckBox* cb_checkdate;
+  QComboBox* cb_searchdatetype;
+  QDateEdit* datefrom;
+  QDateEdit* dateto;
+  QCheckBox* cb_checksize;
+  QComboBox* cb_searchsizetype;
+  QSpinBox* ed_sizefrom;
+  QSpinBox* ed_sizeto;
+  QCheckBox* cb_flagreadonly;
+  QCheckBox* cb_flagsystem;
+  QCheckBox* cb_flagcompressed;
+  QCheckBox* cb_flagdir;
+  QCheckBox* cb_flaghidden;
+  QCheckBox* cb_flagarchiv;
+  QCheckBox* cb_flagencrypted;
+  QCheckBox* cb_flagsparse;
+
+  void btn_browseClick();
+  void btn_AddMaskClick();
+  // OK: takes the fields over into the options; an invalid mask is reported and ends with Cancel.
+  void accept() override;
+
+  // A day as a local wall-clock FILETIME: its first or its last 100-ns tick.
+  [[nodiscard]] static int64_t DayStart(const QDate& day);
+  [[nodiscard]] static int64_t DayEnd(const QDate& day);
+  [[nodiscard]] static QDate DayOf(int64_t fileTime);
+
+ private:
+  QWidget* CreateFolderGroup();
+  QGroupBox* CreateFilterGroup();
+  QGroupBox* CreateAttributeGroup();
+  QGroupBox* CreateDateSizeGroup();
+  void FillFields(const QString& mask);
+  void ReadFields();
+  [[nodiscard]] std::vector<std::pair<QCheckBox*, int>> AttributeBoxes() const;
+
+  TFolderChooser FChooseFolder;
+  QString FDataFolder;
+  QString FLanguageCode;
+  QString FMaskText;
+  bool FInDustbin;
+};

@@ -1,0 +1,236 @@
+// The main window's recovery: target folder, same-drive warning, "Recovery Settings", the progress
+// window, the library's saves and the copies of recycle-bin files, and the completion message.
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QThread>
+
+#include "chunked_copy.h"
+#include "frmmain.h"
+#include "size_text.h"
+
+namespace {
+
+constexpr int kMaxListedFailures = 10;
+
+// "E:\docs\letter.txt" -> "E:\docs\" and "letter.txt".
+QString DirectoryPart(const QString& path) {
+  return path.left(path.lastIndexOf('\\') + 1);
+}
+QString FileNamePart(const QString& path) {
+  return path.mid(path.lastIndexOf('\\') + 1);
+}
+
+QString ProgressSizeText(qint64 done, qint64 total) {
+  return SizeText(done) + QStringLiteral("/") + SizeText(total);
+}
+
+}  // namespace
+
+void TfmMain::btn_recoverClick() {
+  if (FIsRecycling) return;
+  RecoverItems(FTabIndex == kSearchTab ? lv_search : lv_File);
+}
+
+void TfmMain::mnu_folderrecycleClick() {
+  if (FIsRecycling) return;
+  for (TFileListView* list : {lv_File, lv_search}) {
+    if (list->CurrentView()->hasFocus()) {
+      RecoverItems(list);
+      return;
+    }
+  }
+  const TNodeData* node = FTreeModel->NodeData(tv_folders->currentIndex());
+  if (node != nullptr && node->entry != nullptr) RecoverFolder(*node);
+}
+
+QString TfmMain::ChooseTargetFolder(bool setTitle) {
+  if (setTitle) FolderDialog1->setWindowTitle(tr("Choose Destination Folder"));
+  if (!FConfig->FLastRecycleDir.isEmpty()) FolderDialog1->setDirectory(FConfig->FLastRecycleDir);
+  if (FolderDialog1->exec() != QDialog::Accepted || FolderDialog1->selectedFiles().isEmpty()) return {};
+  const QString folder = QDir::toNativeSeparators(FolderDialog1->selectedFiles().constFirst());
+  FConfig->FLastRecycleDir = folder;
+  return ConfirmTargetDrive(folder) ? folder : QString();
+}
+
+// The warning goes by device, not by letter: a folder is on the scanned volume when its file system
+// is mounted from it. A folder whose place cannot be made out may be there, and is warned about too.
+bool TfmMain::ConfirmTargetDrive(const QString& folder) {
+  const QString resolved = QDir::cleanPath(QDir(folder).absolutePath());
+  const bool resolvable = QDir::isAbsolutePath(folder) && !resolved.isEmpty();
+  const bool onDrive =
+      !resolvable || FLibrary->IsPathOnDrive(resolved.toUtf8().constData(), FWizard->FCurrentDrive.unicode()) != 0;
+  if (!onDrive) return true;
+  const auto answer = QMessageBox::warning(
+      this, windowTitle(),
+      tr("The destination folder is located on the same drive like the file you would like to recover. This may "
+         "overwrite parts of the deleted file during the recovery process.\r\rYou should choose a folder on another "
+         "drive.\r\r\nWould you like to continue?"),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  return answer == QMessageBox::Yes;
+}
+
+void TfmMain::BeginRecovery() {
+  FIsRecycling = true;
+  FTally = {};
+  for (QAction* action : {btn_scan, tbbrowser_showdeletedonly, tb_hideemptyfolders, btn_recover, mnu_recover}) {
+    action->setEnabled(false);
+  }
+  FRecoverStatus->FormShow();
+}
+
+void TfmMain::EndRecovery() {
+  FTally.cancelled = FTally.cancelled || FRecoverStatus->FCancel;
+  FRecoverStatus->hide();
+  FIsRecycling = false;
+  for (QAction* action : {btn_scan, tbbrowser_showdeletedonly, tb_hideemptyfolders}) action->setEnabled(true);
+  if (FCloseAfterRecovery) {
+    close();
+    return;
+  }
+  ShowRecoveryResult();
+  ShowFileDetails(true);
+  SetTabIndex(FTabIndex);
+  const bool selected = !FCurrentListView->SelectedItems().isEmpty();
+  btn_recover->setEnabled(selected);
+  mnu_recover->setEnabled(selected);
+  emit recoveryFinished();
+}
+
+void TfmMain::RecoverItems(TFileListView* list) {
+  // The records stay valid while the recovery runs: everything that would free them is off until it ends.
+  const QList<PItemData> items = list->SelectedItems();
+  if (items.isEmpty()) return;
+  const QString folder = ChooseTargetFolder(true);
+  if (folder.isEmpty()) return;
+  BeginRecovery();
+  int count = 0;
+  for (PItemData item : items) {
+    if (const TRecylceEntry* entry = TRecylceEntry::FromItemData(item)) {
+      CopyDustbinFile(*entry, folder);
+      QCoreApplication::processEvents();
+    } else {
+      SaveWithLibrary(item, folder, false);
+    }
+    ++count;
+    FRecoverStatus->pg_total->setValue(frame::ProgressPercent(count, items.size()));
+    FRecoverStatus->pg_total->repaint();
+    if (FRecoverStatus->FCancel) break;
+  }
+  EndRecovery();
+}
+
+void TfmMain::RecoverFolder(const TNodeData& node) {
+  const QString folder = ChooseTargetFolder(false);
+  if (folder.isEmpty()) return;
+  bool all = false;
+  if (node.entry->bisDeleted == 0) {
+    all = FConfig->FLastRecycleOption_ALL;
+    const QString path = QString::fromUtf16(node.entry->strFullPath);
+    if (FRecycleOptions->Execute(this, path, all) != TformRecycleOptions::mrOk) return;
+    FConfig->FLastRecycleOption_ALL = all;
+  }
+  BeginRecovery();
+  FRecoverStatus->pg_total->hide();
+  SaveWithLibrary(node.entry, folder, !all);
+  EndRecovery();
+}
+
+void TfmMain::SaveWithLibrary(PItemData item, const QString& folder, bool deletedOnly) {
+  const int failuresBefore = static_cast<int>(FTally.failures.size());
+  const int code = FLibrary->SaveEntry(FWizard->FVolume, item, reinterpret_cast<const char16*>(folder.utf16()),
+                                       deletedOnly ? 1 : 0, &TfmMain::SaveProgressCallback, this);
+  if (code == 0 || FRecoverStatus->FCancel) return;
+  // Every failure came through the callback; a code without one still names the item.
+  if (FTally.failures.size() == failuresBefore) {
+    FTally.failures.append(
+        tr("%1: %2").arg(QString::fromUtf16(item->strFullPath), QString::fromStdU16String(FLibrary->ErrorText(code))));
+  }
+}
+
+void TfmMain::CopyDustbinFile(const TRecylceEntry& entry, const QString& folder) {
+  const QString original = entry.Origfilename();
+  const QString file = FileNamePart(original);
+  const QString directory = DirectoryPart(original);
+  const std::unique_ptr<QIODevice> source = entry.OpenStream();
+  if (!source) {
+    FTally.failures.append(tr("%1: %2").arg(original, tr("The file in the recycle bin cannot be read.")));
+    return;
+  }
+  // The name comes from an index file on the volume: only its last component is used, and one that
+  // could leave the folder is refused.
+  if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String("..") || file.contains('/')) {
+    FTally.failures.append(tr("%1: %2").arg(original, tr("The name cannot be used for a file.")));
+    return;
+  }
+  const QString target = frame::UniqueFileName(QDir(folder).filePath(file));
+  const frame::TCopyResult result = frame::CopyWithProgress(*source, target, [&](qint64 copied, qint64 total) {
+    FRecoverStatus->UpdateStatus(file, directory, frame::ProgressPercent(copied, total),
+                                 ProgressSizeText(copied, total));
+    QCoreApplication::processEvents();
+    return FRecoverStatus->FCancel;
+  });
+  if (result.status == frame::TCopyResult::Copied) {
+    ++FTally.filesWritten;
+  } else if (result.status == frame::TCopyResult::Failed) {
+    FTally.failures.append(tr("%1: %2").arg(original, result.error));
+  }
+}
+
+bool TfmMain::OnSaveProgress(int status, const QString& text, qint64 currentRead, qint64 totalSize) {
+  if (status == 1) return false;
+  if (status == FSE_PROGRESS_FILE_SAVED) {
+    ++FTally.filesWritten;
+    return FRecoverStatus->FCancel;
+  }
+  if (status == FSE_PROGRESS_SAVE_FAILED) {
+    const qsizetype tab = text.indexOf('\t');
+    FTally.failures.append(tab < 0 ? text : tr("%1: %2").arg(text.left(tab), text.mid(tab + 1)));
+    return FRecoverStatus->FCancel;
+  }
+  QCoreApplication::processEvents();
+  const bool cancel = FRecoverStatus->FCancel;
+  const int percent = frame::ProgressPercent(currentRead, totalSize);
+  if (percent != FRecoverStatus->ProgressBar1->value()) {
+    FRecoverStatus->UpdateStatus(FileNamePart(text), DirectoryPart(text), percent,
+                                 ProgressSizeText(currentRead, totalSize));
+    QThread::msleep(5);
+    QCoreApplication::processEvents();
+  }
+  return cancel;
+}
+
+FseBool FSE_CALL TfmMain::SaveProgressCallback(int32_t status, const char16* data, int64_t currentRead,
+                                               int64_t totalsize, void* userData) {
+  const QString text = data != nullptr ? QString::fromUtf16(data) : QString();
+  return static_cast<TfmMain*>(userData)->OnSaveProgress(status, text, currentRead, totalsize) ? 1 : 0;
+}
+
+void TfmMain::ShowRecoveryResult() {
+  const int written = FTally.filesWritten;
+  const int failed = static_cast<int>(FTally.failures.size());
+  QStringList lines;
+  if (FTally.cancelled) {
+    lines.append(tr("The recovery was stopped."));
+    lines.append(
+        (written == 1 ? tr("%1 file had been recovered completely.") : tr("%1 files had been recovered completely."))
+            .arg(written));
+  } else {
+    if (failed == 0) lines.append(tr("Selected files have been recovered."));
+    lines.append((written == 1 ? tr("%1 file written.") : tr("%1 files written.")).arg(written));
+  }
+  if (failed > 0) {
+    lines.append(
+        (failed == 1 ? tr("%1 file could not be recovered:") : tr("%1 files could not be recovered:")).arg(failed));
+  }
+  QMessageBox box(failed == 0 ? QMessageBox::Information : QMessageBox::Warning, windowTitle(), lines.join('\n'),
+                  QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("msg_recovered"));
+  if (failed > 0) {
+    QStringList listed = FTally.failures.mid(0, kMaxListedFailures);
+    if (failed > kMaxListedFailures) listed.append(tr("... and %1 more.").arg(failed - kMaxListedFailures));
+    box.setInformativeText(listed.join('\n'));
+    box.setDetailedText(FTally.failures.join('\n'));
+  }
+  box.exec();
+}

@@ -1,0 +1,193 @@
+// retrievo-cli for forensic work: the recovery report with its hashes, the body file that `mactime`
+// reads, and progress as JSON lines.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "cli_test_support.h"
+#include "support/run_command.h"
+#include "support/sha256.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using clitest::RunCli;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+  return parts;
+}
+
+// The value of a summary row of a CSV report (hashes stand in the sha256 column).
+std::string SummaryValue(const std::vector<clitest::CsvRow>& rows, const std::string& name) {
+  for (const auto& row : rows) {
+    if (row.at("status") == "summary" && row.at("path") == name) {
+      return row.at("sha256").empty() ? row.at("detail") : row.at("sha256");
+    }
+  }
+  return "(missing)";
+}
+
+// Sets a time zone for this process and the programs it starts; restores the old one at the end.
+class TimeZone {
+ public:
+  explicit TimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) FOld = old;
+    setenv("TZ", zone, 1);
+  }
+  ~TimeZone() {
+    if (FOld) {
+      setenv("TZ", FOld->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+  }
+
+ private:
+  std::optional<std::string> FOld;
+};
+
+// Every file written is in the report with the entry it came from, and its hash is that of the bytes on
+// disk; the source's hashes before and after are those of the untouched image.
+TEST(CliReport, CsvReportMatchesTheFilesWrittenAndTheListing) {
+  for (const std::string fixture : {"ntfs-basic", "fat32-basic"}) {
+    REQUIRE_FIXTURE(image, fixture);
+    const auto folder = testsupport::ScratchDir("cli-report-csv-" + fixture);
+    const auto out = folder / "out";
+    const auto run = RunCli({"recover", image.string(), "--all-deleted", "--to", out.string(), "--report",
+                             (folder / "report.csv").string(), "--hash-source"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    std::map<std::string, clitest::CsvRow> listed;
+    const auto listing = RunCli({"ls", image.string(), "-r", "--all", "--streams", "--format", "csv"});
+    for (const auto& row : clitest::ParseCsv(listing.out)) listed[row.at("path") + "#" + row.at("id")] = row;
+
+    const auto rows = clitest::ParseCsv(ReadText(folder / "report.csv"));
+    int written = 0;
+    for (const auto& row : rows) {
+      if (row.at("status") != "written") continue;
+      ++written;
+      const std::string& file = row.at("written_to");
+      EXPECT_EQ(row.at("sha256"), testsupport::Sha256OfFile(file)) << file;
+      EXPECT_EQ(row.at("size"), std::to_string(fs::file_size(file))) << file;
+      EXPECT_EQ(row.at("deleted"), "yes") << file;
+      if (row.at("path").starts_with("Unknown File")) continue;  // nameless records are not listed by path
+      const auto entry = listed.find(row.at("path") + "#" + row.at("id"));
+      ASSERT_NE(entry, listed.end()) << fixture << ": " << row.at("path") << " id " << row.at("id");
+      for (const std::string column : {"quality", "modified", "created", "accessed"}) {
+        EXPECT_EQ(row.at(column), entry->second.at(column)) << row.at("path") << " " << column;
+      }
+      EXPECT_EQ(row.at("id_ex"), entry->second.at("idEx")) << row.at("path");
+    }
+    std::size_t filesOnDisk = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(out)) filesOnDisk += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(static_cast<std::size_t>(written), filesOnDisk) << fixture;
+    EXPECT_EQ(SummaryValue(rows, "files_written"), std::to_string(written));
+    EXPECT_EQ(SummaryValue(rows, "failed"), "0");
+    const std::string imageHash = testsupport::Sha256OfFile(image);
+    EXPECT_EQ(SummaryValue(rows, "source_sha256_before"), imageHash);
+    EXPECT_EQ(SummaryValue(rows, "source_sha256_after"), imageHash);
+    EXPECT_EQ(SummaryValue(rows, "source_unchanged"), "yes");
+  }
+}
+
+// The JSON report is one document (checked by Python's parser) with failures in it.
+TEST(CliReport, JsonReportHoldsFailuresAndParses) {
+  REQUIRE_FIXTURE(image, "ntfs-basic");
+  if (!testsupport::HaveTool("python3")) GTEST_SKIP() << "python3 is needed to read the JSON report";
+  const auto folder = testsupport::ScratchDir("cli-report-json");
+  std::ofstream(folder / "a-file") << "x";
+  const auto report = folder / "report.json";
+  const auto run = RunCli({"recover", image.string(), "docs/notes.txt", "docs/letter.txt", "--to",
+                           (folder / "a-file").string(), "--report", report.string()});
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  const auto check = testsupport::RunCommand(
+      {"python3", "-c",
+       "import json, sys\n"
+       "d = json.load(open(sys.argv[1]))\n"
+       "print(d['recovery']['volume'], d['summary']['failed'], d['summary']['files_written'])\n"
+       "for f in d['files']: print(f['status'], f['path'], f['id'], f['deleted'], f['detail'] != '')\n",
+       report.string()});
+  ASSERT_EQ(check.exitCode, 0) << ReadText(report);
+  EXPECT_EQ(check.output,
+            "C: 2 0\n"
+            "failed C:\\docs\\notes.txt 68 True True\n"
+            "failed C:\\docs\\letter.txt 69 True True\n");
+}
+
+// Times in the body file are UTC whatever the local zone: they equal The Sleuth Kit's for every deleted
+// file, and `mactime` turns them into a timeline.
+TEST(CliBodyFile, TimesEqualThePeersAndMactimeReadsIt) {
+  REQUIRE_FIXTURE(image, "ntfs-basic");
+  if (!testsupport::HaveTool("fls") || !testsupport::HaveTool("mactime")) GTEST_SKIP() << "needs The Sleuth Kit";
+  const TimeZone berlin("Europe/Berlin");
+  const auto run = RunCli({"ls", image.string(), "--deleted", "-r", "--streams", "--format", "bodyfile"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::map<std::string, std::vector<std::string>> ours;
+  for (const auto& line : Split(run.out, '\n')) {
+    auto fields = Split(line, '|');
+    ASSERT_EQ(fields.size(), 11u) << line;
+    std::replace(fields[1].begin(), fields[1].end(), '\\', '/');
+    ours[fields[1]] = fields;
+  }
+  // fls: one line per attribute; the $DATA ones (type 128) carry the file's times.
+  const auto peer = testsupport::RunCommand({"fls", "-r", "-d", "-m", "C:", image.string()});
+  int compared = 0;
+  for (const auto& line : Split(peer.output, '\n')) {
+    const auto fields = Split(line, '|');
+    if (fields.size() != 11 || fields[2].find("-128-") == std::string::npos) continue;
+    const auto it = ours.find(fields[1]);
+    ASSERT_NE(it, ours.end()) << "not in our body file: " << fields[1];
+    ++compared;
+    EXPECT_EQ(it->second[6], fields[6]) << fields[1] << " size";
+    EXPECT_EQ(it->second[7], fields[7]) << fields[1] << " atime";
+    EXPECT_EQ(it->second[8], fields[8]) << fields[1] << " mtime";
+    EXPECT_EQ(it->second[10], fields[10]) << fields[1] << " crtime";
+  }
+  EXPECT_GT(compared, 5);
+
+  const auto body = testsupport::ScratchDir("cli-bodyfile") / "body.txt";
+  std::ofstream(body) << run.out;
+  const auto timeline = testsupport::RunCommand({"mactime", "-b", body.string(), "-z", "UTC", "-d"});
+  ASSERT_EQ(timeline.exitCode, 0);
+  EXPECT_NE(timeline.output.find("Mon May 01 2023 13:00:00,300,ma..,r/rrwxrwxrwx,0,0,68-1,"
+                                 "\"C:\\docs\\notes.txt (deleted)\""),
+            std::string::npos)
+      << timeline.output;
+}
+
+// Each line on standard error is one JSON object of a named operation, its percentage rising to 100.
+TEST(CliProgress, JsonLinesForScansAndSaves) {
+  REQUIRE_FIXTURE(image, "ntfs-basic");
+  const auto out = testsupport::ScratchDir("cli-progress-json");
+  const auto run = RunCli({"recover", image.string(), "docs", "--all", "--to", out.string(), "--progress", "json"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::regex line(R"re(\{"operation": "(scan|save)", "percent": (\d+), "label": ".*", "rate": [0-9.]+, )re"
+                        R"re("unit": "(MB/s|records/s)"\})re");
+  std::map<std::string, int> lastPercent;
+  for (const auto& text : Split(run.err, '\n')) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(text, match, line)) << text;
+    const int percent = std::stoi(match[2]);
+    EXPECT_LE(percent, 100);
+    if (match[1] == "scan") {
+      EXPECT_GE(percent, lastPercent["scan"]) << text;
+    }
+    lastPercent[match[1]] = percent;
+  }
+  EXPECT_EQ(lastPercent["scan"], 100);
+  EXPECT_EQ(lastPercent["save"], 100);
+}
+
+}  // namespace

@@ -1,0 +1,457 @@
+// Recovery as a user does it: select files or a folder of a scanned fixture image, choose the target
+// in the folder chooser, answer the windows that come up, and compare what was written with the
+// fixture's manifest.
+#include <QDir>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <functional>
+
+#include "gui_test_support.h"
+#include "retrievo_program.h"
+#include "support/run_command.h"
+#include "support/sha256.h"
+#include "support/test_images.h"
+
+namespace {
+
+// Runs action once on the first shown window of type T, as soon as the event loop gets to it (also
+// inside the modal loops of dialogs and message boxes).
+template <class T>
+void WhenShown(std::function<void(T*)> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* found = qobject_cast<T*>(window);
+      if (found == nullptr || !found->isVisible()) continue;
+      timer->stop();
+      timer->deleteLater();
+      action(found);
+      return;
+    }
+  });
+  timer->start();
+}
+
+void ChooseFolder(const QString& folder) {
+  WhenShown<QFileDialog>([folder](QFileDialog* dialog) {
+    dialog->setDirectory(folder);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+}
+
+// What the completion message said; its button is clicked after the screenshot, if one is asked for.
+struct TMessage {
+  QString text;
+  QString details;
+  bool shown = false;
+};
+void AnswerMessage(TMessage* message, QMessageBox::StandardButton button, const QString& screenshot = {}) {
+  WhenShown<QMessageBox>([message, button, screenshot](QMessageBox* box) {
+    message->text = box->text();
+    message->details = box->informativeText();
+    message->shown = true;
+    if (!screenshot.isEmpty()) guitest::SaveScreenshot(box, screenshot);
+    box->button(button)->click();
+  });
+}
+
+QString Sha256Of(const QString& path) {
+  return QString::fromStdString(testsupport::Sha256OfFile(path.toStdString()));
+}
+
+// Files below folder by name (relative paths), recursively.
+QStringList FilesBelow(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) files.append(QDir(folder).relativeFilePath(it.next()));
+  files.sort();
+  return files;
+}
+
+QString FreshFolder(const QString& name) {
+  return QString::fromStdString(testsupport::ScratchDir("gui-recover-" + name.toStdString()).string());
+}
+
+// A folder nobody can create files in, not even root (the immutable attribute); empty when the file
+// system has no such attribute. The attribute goes again with the returned guard.
+struct TLockedFolder {
+  QString path;
+  ~TLockedFolder() {
+    if (!path.isEmpty()) testsupport::RunCommand({"chattr", "-i", path.toStdString()});
+  }
+};
+std::unique_ptr<TLockedFolder> LockedFolder(const QString& name) {
+  auto locked = std::make_unique<TLockedFolder>();
+  const QString folder = FreshFolder(name);
+  if (testsupport::HaveTool("chattr") && testsupport::RunCommand({"chattr", "+i", folder.toStdString()}).exitCode == 0)
+    locked->path = folder;
+  return locked;
+}
+
+}  // namespace
+
+class RecoverTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void selectionDrivesTheCommands();
+  void selectedFilesAreWrittenWithUniqueNames();
+  void liveFolderAsksForTheSettings_data();
+  void liveFolderAsksForTheSettings();
+  void deletedFolderNeedsNoSettings();
+  void cancelDuringTheFirstOfThreeItems();
+  void unwritableTargetIsReported();
+  void targetOnTheScannedVolumeWarns();
+  void recycleBinFilesOfAnUnmountedImage();
+  void germanWindowsAndMessages();
+
+ private:
+  QModelIndex SelectFolder(const QStringList& path);
+  void SelectFiles(const QStringList& names);
+  QString ManifestHash(const QString& path) const;
+
+  std::unique_ptr<TRetrievoProgram> FProgram;
+  std::vector<testsupport::ManifestRow> FManifest;
+};
+
+void RecoverTest::initTestCase() {
+  if (!TRetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
+  FManifest = testsupport::LoadManifest("ntfs-basic");
+  FProgram = std::make_unique<TRetrievoProgram>(guitest::LibraryPath());
+  const QString failure = guitest::StartAndScanFixture(*FProgram, "ntfs-basic");
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+QModelIndex RecoverTest::SelectFolder(const QStringList& path) {
+  return guitest::SelectFolder(FProgram->MainWindow(), path);
+}
+
+// Selects the named files of lv_File (in either group), nothing else.
+void RecoverTest::SelectFiles(const QStringList& names) {
+  TFileListView* list = FProgram->MainWindow()->FileList();
+  QItemSelectionModel* selection = list->ReportView()->selectionModel();
+  selection->clearSelection();
+  const TFileListModel* model = list->Model();
+  const auto selectNamed = [&](const QModelIndex& index) {
+    if (names.contains(index.data().toString()))
+      selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  };
+  for (int top = 0; top < model->rowCount(); ++top) {
+    const QModelIndex index = model->index(top, 0);
+    if (!model->IsGroupRow(index)) {
+      selectNamed(index);
+      continue;
+    }
+    for (int row = 0; row < model->rowCount(index); ++row) selectNamed(model->index(row, 0, index));
+  }
+}
+
+QString RecoverTest::ManifestHash(const QString& path) const {
+  for (const auto& row : FManifest) {
+    if (QString::fromStdString(row.path) == path) return QString::fromStdString(row.sha256);
+  }
+  return {};
+}
+
+void RecoverTest::selectionDrivesTheCommands() {
+  TfmMain* main = FProgram->MainWindow();
+  auto* recover = main->findChild<QAction*>(QStringLiteral("btn_recover"));
+  auto* listRecover = main->findChild<QAction*>(QStringLiteral("mnu_recover"));
+  SelectFolder({QStringLiteral("docs")});
+  QVERIFY(!recover->isEnabled());
+  SelectFiles({QStringLiteral("notes.txt")});
+  QVERIFY(recover->isEnabled());
+  QVERIFY(listRecover->isEnabled());
+  main->findChild<QAction*>(QStringLiteral("act_vorschau"))->setChecked(true);
+  main->ShowFileDetails(true);
+  QVERIFY2(main->PreviewFileName().endsWith(QStringLiteral("\\docs\\notes.txt")), qPrintable(main->PreviewFileName()));
+  QVERIFY(main->PreviewDeleted());
+  QVERIFY(main->PreviewStream() != nullptr);
+  QCOMPARE(main->PreviewStream()->size(), 300);
+  QVERIFY2(!main->findChild<QAction*>(QStringLiteral("act_save"))->isEnabled(), "Save waits for the hex view");
+
+  // Listing another folder drops the selection and with it the commands.
+  SelectFolder({QStringLiteral("photos")});
+  QVERIFY(!recover->isEnabled());
+  QVERIFY(!listRecover->isEnabled());
+  QVERIFY(main->PreviewStream() == nullptr);
+
+  // The tree menu: "Recover..." for folders, not for the node of lost entries.
+  QMenu* treeMenu = main->TreeMenu();
+  auto* folderRecover = main->findChild<QAction*>(QStringLiteral("mnu_folderrecycle"));
+  emit treeMenu->aboutToShow();
+  QVERIFY(folderRecover->isEnabled());
+  main->FolderTree()->setCurrentIndex(main->TreeModel()->TopLevelIndex(nt_unknownfolders));
+  emit treeMenu->aboutToShow();
+  QVERIFY(!folderRecover->isEnabled());
+}
+
+void RecoverTest::selectedFilesAreWrittenWithUniqueNames() {
+  TfmMain* main = FProgram->MainWindow();
+  const QString target = FreshFolder(QStringLiteral("files"));
+  QFile clash(target + QStringLiteral("/notes.txt"));
+  QVERIFY(clash.open(QIODevice::WriteOnly));
+  clash.write("already here");
+  clash.close();
+  SelectFolder({QStringLiteral("docs")});
+  SelectFiles({QStringLiteral("notes.txt"), QStringLiteral("letter.txt"), QStringLiteral("report.txt")});
+  TMessage message;
+  ChooseFolder(target);
+  AnswerMessage(&message, QMessageBox::Ok);
+  QSignalSpy finished(main, &TfmMain::recoveryFinished);
+  main->findChild<QAction*>(QStringLiteral("btn_recover"))->trigger();
+  QTRY_VERIFY(message.shown);
+  QVERIFY2(message.text.startsWith(QStringLiteral("Selected files have been recovered.")), qPrintable(message.text));
+  QCOMPARE(finished.count(), 1);
+  QVERIFY(!main->RecoverStatus()->isVisible());
+  QCOMPARE(FProgram->Config()->FLastRecycleDir, target);
+
+  QCOMPARE(Sha256Of(target + QStringLiteral("/notes(1).txt")), ManifestHash(QStringLiteral("\\docs\\notes.txt")));
+  QCOMPARE(Sha256Of(target + QStringLiteral("/notes.txt")),
+           QString::fromStdString(
+               testsupport::Sha256Hex(std::span(reinterpret_cast<const std::uint8_t*>("already here"), 12))));
+  QCOMPARE(Sha256Of(target + QStringLiteral("/letter.txt")), ManifestHash(QStringLiteral("\\docs\\letter.txt")));
+  QCOMPARE(Sha256Of(target + QStringLiteral("/report.txt")), ManifestHash(QStringLiteral("\\docs\\report.txt")));
+  QVERIFY2(message.text.contains(QStringLiteral("files written.")), qPrintable(message.text));
+}
+
+void RecoverTest::liveFolderAsksForTheSettings_data() {
+  QTest::addColumn<bool>("all");
+  QTest::addColumn<QStringList>("expected");
+  QTest::newRow("Recover all Files") << true
+                                     << QStringList{QStringLiteral("2023/q1/plan.txt"),
+                                                    QStringLiteral("2023/q2/draft.txt")};
+  QTest::newRow("Recover deleted Files only") << false << QStringList{QStringLiteral("2023/q2/draft.txt")};
+}
+
+void RecoverTest::liveFolderAsksForTheSettings() {
+  QFETCH(bool, all);
+  QFETCH(QStringList, expected);
+  TfmMain* main = FProgram->MainWindow();
+  const QString target = FreshFolder(all ? QStringLiteral("all") : QStringLiteral("deleted"));
+  SelectFolder({QStringLiteral("docs"), QStringLiteral("2023")});
+  main->FolderTree()->setFocus();
+  bool preselectedAll = !FProgram->Config()->FLastRecycleOption_ALL;
+  QString path;
+  ChooseFolder(target);
+  WhenShown<TformRecycleOptions>([&](TformRecycleOptions* options) {
+    preselectedAll = options->rb_all->isChecked();
+    path = options->findChild<QLabel*>(QStringLiteral("lb_path"))->text();
+    (all ? options->rb_all : options->rb_deleted)->setChecked(true);
+    options->btn_ok->click();
+  });
+  TMessage message;
+  AnswerMessage(&message, QMessageBox::Ok);
+  const bool stored = FProgram->Config()->FLastRecycleOption_ALL;
+  main->mnu_folderrecycleClick();
+  QTRY_VERIFY(message.shown);
+  QCOMPARE(preselectedAll, stored);
+  QVERIFY2(path.endsWith(QStringLiteral("\\docs\\2023\\")) || path.endsWith(QStringLiteral("\\docs\\2023")),
+           qPrintable(path));
+  QCOMPARE(FProgram->Config()->FLastRecycleOption_ALL, all);
+  QCOMPARE(FilesBelow(target), expected);
+  QVERIFY2(!main->RecoverStatus()->pg_total->isVisible(), "a folder recovery has no total bar");
+  QCOMPARE(Sha256Of(target + QStringLiteral("/2023/q2/draft.txt")),
+           ManifestHash(QStringLiteral("\\docs\\2023\\q2\\draft.txt")));
+}
+
+void RecoverTest::deletedFolderNeedsNoSettings() {
+  TfmMain* main = FProgram->MainWindow();
+  const QString target = FreshFolder(QStringLiteral("deleted-folder"));
+  SelectFolder({QStringLiteral("photos")});
+  main->FolderTree()->setFocus();
+  bool optionsShown = false;
+  ChooseFolder(target);
+  TMessage message;
+  AnswerMessage(&message, QMessageBox::Ok);
+  QTimer watch;
+  connect(&watch, &QTimer::timeout, this, [&] { optionsShown = optionsShown || main->RecycleOptions()->isVisible(); });
+  watch.start(5);
+  main->mnu_folderrecycleClick();
+  QTRY_VERIFY(message.shown);
+  QVERIFY(!optionsShown);
+  QVERIFY2(FilesBelow(target).contains(QStringLiteral("photos/img_0001.raw")),
+           qPrintable(FilesBelow(target).join(',')));
+  QCOMPARE(Sha256Of(target + QStringLiteral("/photos/thumbs/img_0001.thm")),
+           ManifestHash(QStringLiteral("\\photos\\thumbs\\img_0001.thm")));
+}
+
+void RecoverTest::cancelDuringTheFirstOfThreeItems() {
+  TfmMain* main = FProgram->MainWindow();
+  const QString target = FreshFolder(QStringLiteral("cancel"));
+  SelectFolder({QStringLiteral("photos")});
+  SelectFiles({QStringLiteral("img_0001.raw"), QStringLiteral("img_0002.raw")});
+  SelectFolder({QStringLiteral("frag")});
+  SelectFiles({QStringLiteral("video-b.mpg"), QStringLiteral("backup.zip"), QStringLiteral("part-1.dat")});
+  QCOMPARE(main->FileList()->SelectedItems().size(), 3);
+  ChooseFolder(target);
+  // "Cancel" is pressed at the first chance the running recovery gives once the window shows a size:
+  // inside the first progress report.
+  TfrmRecoverStatus* status = main->RecoverStatus();
+  QTimer press;
+  connect(&press, &QTimer::timeout, this, [&] {
+    const auto* size = status->findChild<QLabel*>(QStringLiteral("lb_size"));
+    if (!status->isVisible() || size->text().isEmpty()) return;
+    press.stop();
+    guitest::SaveScreenshot(status, QStringLiteral("recover-progress"));
+    status->btn_cancel->click();
+  });
+  press.start(0);
+  TMessage message;
+  AnswerMessage(&message, QMessageBox::Ok);
+  main->btn_recoverClick();
+  QTRY_VERIFY(message.shown);
+  QCOMPARE(main->RecoverStatus()->pg_total->value(), 33);
+  QVERIFY2(message.text.startsWith(QStringLiteral("The recovery was stopped.")), qPrintable(message.text));
+  QVERIFY2(FilesBelow(target).size() <= 1, qPrintable(FilesBelow(target).join(',')));
+}
+
+void RecoverTest::unwritableTargetIsReported() {
+  TfmMain* main = FProgram->MainWindow();
+  SelectFolder({QStringLiteral("docs")});
+  SelectFiles({QStringLiteral("notes.txt"), QStringLiteral("letter.txt")});
+  const auto locked = LockedFolder(QStringLiteral("locked"));
+  if (locked->path.isEmpty()) QSKIP("no immutable folders on this file system (chattr +i)");
+  ChooseFolder(locked->path);
+  TMessage message;
+  AnswerMessage(&message, QMessageBox::Ok, QStringLiteral("recover-done"));
+  main->btn_recoverClick();
+  QTRY_VERIFY(message.shown);
+  QVERIFY2(message.text.contains(QStringLiteral("0 files written.")), qPrintable(message.text));
+  // Both files and the stream of the second one.
+  QVERIFY2(message.text.contains(QStringLiteral("3 files could not be recovered:")), qPrintable(message.text));
+  for (const QString& name : {QStringLiteral("\\docs\\notes.txt: "), QStringLiteral("\\docs\\letter.txt: ")})
+    QVERIFY2(message.details.contains(name), qPrintable(message.details));
+  QVERIFY(!main->IsRecycling());
+}
+
+// A copy of the image mounted read-write through a loop device: the target lies on the scanned volume.
+void RecoverTest::targetOnTheScannedVolumeWarns() {
+  if (!testsupport::HaveTool("losetup") || !testsupport::HaveTool("ntfs-3g")) QSKIP("needs losetup and ntfs-3g");
+  FProgram.reset();
+  const auto fixture = testsupport::FixtureImage("ntfs-basic");
+  QVERIFY(fixture.has_value());
+  const QString folder = FreshFolder(QStringLiteral("same-volume"));
+  const QString image = folder + QStringLiteral("/copy.img");
+  QVERIFY(QFile::copy(QString::fromStdString(fixture->string()), image));
+  const auto loop = testsupport::RunCommand({"losetup", "--find", "--show", image.toStdString()});
+  if (loop.exitCode != 0) QSKIP("no loop device could be set up");
+  const std::string device = loop.output.substr(0, loop.output.find('\n'));
+  const QString mount = folder + QStringLiteral("/mnt");
+  QDir().mkpath(mount);
+  if (testsupport::RunCommand({"ntfs-3g", device, mount.toStdString()}).exitCode != 0) {
+    testsupport::RunCommand({"losetup", "-d", device});
+    QSKIP("ntfs-3g could not mount the loop device");
+  }
+  const auto cleanup = qScopeGuard([&] {
+    FProgram.reset();
+    testsupport::RunCommand({"umount", mount.toStdString()});
+    testsupport::RunCommand({"losetup", "-d", device});
+  });
+  FProgram = std::make_unique<TRetrievoProgram>(guitest::LibraryPath());
+  const QString failure = guitest::StartAndScan(*FProgram, image);
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  const QString inside = mount + QStringLiteral("/recovered");
+  QDir().mkpath(inside);
+  for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+    SelectFolder({QStringLiteral("docs")});
+    SelectFiles({QStringLiteral("notes.txt")});
+    ChooseFolder(inside);
+    TMessage warning;
+    TMessage done;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      warning.text = box->text();
+      warning.shown = true;
+      if (answer == QMessageBox::Yes) AnswerMessage(&done, QMessageBox::Ok);
+      box->button(answer)->click();
+    });
+    FProgram->MainWindow()->btn_recoverClick();
+    QTRY_VERIFY(warning.shown);
+    QVERIFY2(warning.text.startsWith(QStringLiteral("The destination folder is located on the same drive")),
+             qPrintable(warning.text));
+    if (answer == QMessageBox::No) {
+      QVERIFY(FilesBelow(inside).isEmpty());
+    } else {
+      QTRY_VERIFY(done.shown);
+      QCOMPARE(FilesBelow(inside), QStringList{QStringLiteral("notes.txt")});
+    }
+  }
+}
+
+// The recycle bin of an image that is not mounted is read through the volume; a second copy of a file
+// into the same folder gets "(1)" before its extension.
+void RecoverTest::recycleBinFilesOfAnUnmountedImage() {
+  FProgram.reset();
+  const QString image = guitest::RecycleFixture(QStringLiteral("ntfs-recycle"));
+  QVERIFY2(!image.isEmpty(), "ntfs-recycle missing");
+  FProgram = std::make_unique<TRetrievoProgram>(guitest::LibraryPath());
+  const QString failure = guitest::StartAndScan(*FProgram, image);
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  TfmMain* main = FProgram->MainWindow();
+  main->FolderTree()->setCurrentIndex(main->TreeModel()->TopLevelIndex(nt_bitbucket));
+  const QString target = FreshFolder(QStringLiteral("recycle"));
+  for (int round = 0; round < 2; ++round) {
+    SelectFiles({QStringLiteral("notes.txt")});
+    QCOMPARE(main->FileList()->SelectedItems().size(), 1);
+    ChooseFolder(target);
+    TMessage message;
+    AnswerMessage(&message, QMessageBox::Ok);
+    main->btn_recoverClick();
+    QTRY_VERIFY(message.shown);
+    QVERIFY2(message.text.startsWith(QStringLiteral("Selected files have been recovered.")), qPrintable(message.text));
+  }
+  QCOMPARE(FilesBelow(target), (QStringList{QStringLiteral("notes(1).txt"), QStringLiteral("notes.txt")}));
+  const auto tree =
+      testsupport::RunCommand({"tar", "-xzOf", RETRIEVO_SOURCE_DIR "/tests/fixtures/recycle/ntfs-recycle.tree.tar.gz",
+                               "./$Recycle.Bin/S-1-5-21-1111111111-2222222222-3333333333-1001/$RAB12CD.txt"});
+  QCOMPARE(tree.exitCode, 0);
+  const QString original = QString::fromStdString(
+      testsupport::Sha256Hex(std::span(reinterpret_cast<const std::uint8_t*>(tree.output.data()), tree.output.size())));
+  QCOMPARE(Sha256Of(target + QStringLiteral("/notes.txt")), original);
+  QCOMPARE(Sha256Of(target + QStringLiteral("/notes(1).txt")), original);
+}
+
+// The progress window, "Recovery Settings" and a completion message with a failure, in German.
+void RecoverTest::germanWindowsAndMessages() {
+  FProgram.reset();
+  SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("DE"));
+  const auto restore =
+      qScopeGuard([] { SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("EN")); });
+  FProgram = std::make_unique<TRetrievoProgram>(guitest::LibraryPath());
+  const QString failure = guitest::StartAndScanFixture(*FProgram, "ntfs-basic");
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  TfmMain* main = FProgram->MainWindow();
+
+  SelectFolder({QStringLiteral("docs")});
+  main->FolderTree()->setFocus();
+  ChooseFolder(FreshFolder(QStringLiteral("settings-de")));
+  QString title;
+  WhenShown<TformRecycleOptions>([&title](TformRecycleOptions* options) {
+    title = options->windowTitle();
+    guitest::SaveScreenshot(options, QStringLiteral("recover-settings-de"));
+    options->btn_cancel->click();
+  });
+  main->mnu_folderrecycleClick();
+  QCOMPARE(title, QStringLiteral("Wiederherstellungsoptionen"));
+  QVERIFY(!main->RecycleOptions()->isVisible());
+
+  SelectFiles({QStringLiteral("notes.txt"), QStringLiteral("letter.txt")});
+  const auto locked = LockedFolder(QStringLiteral("locked-de"));
+  if (locked->path.isEmpty()) QSKIP("no immutable folders on this file system (chattr +i)");
+  ChooseFolder(locked->path);
+  TMessage message;
+  AnswerMessage(&message, QMessageBox::Ok, QStringLiteral("recover-done-de"));
+  main->btn_recoverClick();
+  QTRY_VERIFY(message.shown);
+  QVERIFY2(message.text.contains(QStringLiteral("konnten nicht wiederhergestellt werden")), qPrintable(message.text));
+}
+
+RETRIEVO_GUI_TEST_MAIN(RecoverTest, "recover")
+#include "recover_test.moc"

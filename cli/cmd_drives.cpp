@@ -11,9 +11,9 @@ namespace {
 std::string DriveTypeText(const _DriveDescription& drive) {
   if (drive.isImage != 0) return "image";
   switch (drive.driveType) {
-    case 2: return "removable";
-    case 3: return "fixed";
-    case 5: return "optical";
+    case DRIVE_REMOVABLE: return "removable";
+    case DRIVE_FIXED: return "fixed";
+    case DRIVE_CDROM: return "optical";
     default: return "unknown";
   }
 }

@@ -11,17 +11,6 @@
 
 #include "fsengine/filesystemDllLoader.h"
 
-// Drive type codes of the drive table.
-enum TDriveType : quint8 {
-  DRIVE_UNKNOWN = 0,
-  DRIVE_NO_ROOT_DIR = 1,
-  DRIVE_REMOVABLE = 2,
-  DRIVE_FIXED = 3,
-  DRIVE_REMOTE = 4,
-  DRIVE_CDROM = 5,
-  DRIVE_RAMDISK = 6
-};
-
 // The file-system name of a description ("NTFS", "FAT32" ...).
 QString DriveFileSystemName(const _DriveDescription& drive);
 

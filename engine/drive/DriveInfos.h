@@ -9,19 +9,10 @@
 
 #include "drive/fat_boot_sector.h"
 #include "drive/ntfs_boot_sector.h"
+#include "fsengine/fsengine_api.h"
 #include "platform/drive_table.h"
 
 namespace fse {
-
-enum TDriveType : std::uint8_t {
-  DRIVE_UNKNOWN = 0,
-  DRIVE_NO_ROOT_DIR = 1,
-  DRIVE_REMOVABLE = 2,
-  DRIVE_FIXED = 3,
-  DRIVE_REMOTE = 4,
-  DRIVE_CDROM = 5,
-  DRIVE_RAMDISK = 6
-};
 
 class TFATInfos {
  public:

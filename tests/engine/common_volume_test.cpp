@@ -195,8 +195,11 @@ TEST(BoundaryRecords, DefaultEnumOptionsFilterNothing) {
   EXPECT_EQ(options.cbSize, sizeof(_EnumOptions));
   EXPECT_EQ(options.eEnumType, FSE_SET_BIT(et_deleted) | FSE_SET_BIT(et_nondeleted));
   EXPECT_TRUE(options.strWildMask == nullptr && options.strParentFolderPath == nullptr);
-  EXPECT_EQ(options.wMinQuality, 0);
-  EXPECT_LT(options.lDateFrom, 0);  // the readers test dates only from 0 on
+  // Packed fields are copied out: gtest would bind references to misaligned members.
+  const std::int32_t minQuality = options.wMinQuality;
+  const std::int64_t dateFrom = options.lDateFrom;
+  EXPECT_EQ(minQuality, 0);
+  EXPECT_LT(dateFrom, 0);  // the readers test dates only from 0 on
   for (const std::int64_t value : {std::int64_t{0}, std::int64_t{1}, std::int64_t{133'000'000'000'000'000}}) {
     EXPECT_TRUE(TCommonVolume::MatchesSize(value, &options));
     EXPECT_TRUE(TCommonVolume::MatchesFlags(value != 0, 0xFFFF, &options));

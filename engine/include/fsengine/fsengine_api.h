@@ -48,6 +48,22 @@ FSE_EXPORT int32_t FSE_CALL GetDamageNoteCount(TVolumeID volume);
 FSE_EXPORT FseBool FSE_CALL GetDamageNote(TVolumeID volume, int32_t index, char16* where, char16* what,
                                           uint32_t capacity);
 
+// TDriveType: the kind of a drive, as _DriveDescription.driveType carries it.
+#ifdef __cplusplus
+enum TDriveType : uint8_t {
+#else
+typedef uint8_t TDriveType;
+enum {
+#endif
+  DRIVE_UNKNOWN = 0,
+  DRIVE_NO_ROOT_DIR = 1,
+  DRIVE_REMOVABLE = 2,
+  DRIVE_FIXED = 3,
+  DRIVE_REMOTE = 4,
+  DRIVE_CDROM = 5,
+  DRIVE_RAMDISK = 6
+};
+
 // One drive of the drive table, as the drive lists show it. Strings are zero-terminated UTF-16 in
 // fixed arrays (cut when longer).
 #pragma pack(push, 1)

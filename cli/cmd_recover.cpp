@@ -33,6 +33,7 @@ struct SaveProgress {
   std::vector<Failure> failures;
   RecoveryReport* report = nullptr;
   const EntryIndex* index = nullptr;
+  bool damaged = false;  // the volume met damage (printed as it was met)
 };
 
 void OnFileWritten(SaveProgress& progress, const SavedFile& file, std::int64_t bytes) {
@@ -156,13 +157,17 @@ bool OpenAndSave(const Arguments& args, char16 letter, const std::string& destin
   std::unique_ptr<EntryIndex> index;
   if (progress.report != nullptr) index = std::make_unique<EntryIndex>(volume);
   progress.index = index.get();
-  if (args.Has("--all-deleted")) return SaveAllDeleted(volume, destination, progress);
-  const auto& words = args.Positionals();
-  const std::vector<std::string> paths(words.begin() + 1, words.end());
   bool completed = true;
-  for (const PItemData entry : EntriesOfPaths(volume, paths, args.Has("--all"))) {
-    completed = completed && Save(volume, entry, destination, !args.Has("--all"), progress);
+  if (args.Has("--all-deleted")) {
+    completed = SaveAllDeleted(volume, destination, progress);
+  } else {
+    const auto& words = args.Positionals();
+    const std::vector<std::string> paths(words.begin() + 1, words.end());
+    for (const PItemData entry : EntriesOfPaths(volume, paths, args.Has("--all"))) {
+      completed = completed && Save(volume, entry, destination, !args.Has("--all"), progress);
+    }
   }
+  progress.damaged = volume.ReportDamage();
   return completed;
 }
 
@@ -206,9 +211,8 @@ int RunRecover(const Arguments& args) {
                    reportPath->c_str());
     }
   }
-  const bool damaged = volume.ReportDamage();
   if (!completed) return kExitCancelled;
-  return progress.failures.empty() && !damaged ? kExitOk : kExitPartial;
+  return progress.failures.empty() && !progress.damaged ? kExitOk : kExitPartial;
 }
 
 }  // namespace

@@ -478,6 +478,7 @@ void TfmMain::ClearScanData() {
   FRootEntry = nullptr;
   FUnknownFilesEntry = nullptr;
   FCurrentDustEntry = nullptr;
+  FSearchDustFolder = nullptr;
   FSearchInDustbin = false;
   SetPanel(stb_Browser, 0, {});
   SetPanel(stb_Browser, 1, {});
@@ -522,7 +523,7 @@ void TfmMain::FillAfterScan() {
   SetBrowsingEnabled(true);
   FTreeModel->Clear();
   // The recycle bin is read again: a recycled folder chosen for searching is gone with the old lists.
-  FCurrentDustEntry = nullptr;
+  FSearchDustFolder = nullptr;
   FBitBucket.EnumFiles(FWizard->FCurrentDrive, MakeRecycleSource(*FLibrary, FWizard->FVolume, FWizard->FCurrentDrive));
   FLibrary->GetBaseEntries(FWizard->FVolume, &FRootEntry, &FUnknownFilesEntry);
   FTreeModel->SetVolume(FWizard->FVolume);
@@ -633,7 +634,7 @@ void TfmMain::btn_startpausesearchClick() {
   const QModelIndex selected = tv_folders->currentIndex();
   if (const TNodeData* node = FTreeModel->NodeData(selected)) {
     FSearchInDustbin = node->nodeType == nt_bitbucket;
-    FCurrentDustEntry = FSearchInDustbin && selected.parent().isValid() ? node->dustbin : nullptr;
+    FSearchDustFolder = FSearchInDustbin && selected.parent().isValid() ? node->dustbin : nullptr;
     if (node->entry != nullptr) {
       FCurrentEnumOptions.lParentFolderID = node->entry->lEntryID;
       FCurrentEnumOptions.lParentFolderIDEx = node->entry->lEntryIDEx;
@@ -647,7 +648,7 @@ void TfmMain::btn_startpausesearchClick() {
   }
   if (!FSearchFolderPath.isEmpty()) FCurrentEnumOptions.strParentFolderPath = WideText(FSearchFolderPath);
 
-  TformAdvancedSearch form(&FCurrentEnumOptions, FLastSearchMask, FCurrentDustEntry, FSearchInDustbin, true, this);
+  TformAdvancedSearch form(&FCurrentEnumOptions, FLastSearchMask, FSearchDustFolder, FSearchInDustbin, true, this);
   form.SetCatalogue(frame::DataFolder(), FLanguageCode);
   form.SetFolderChooser([this](QWidget* parent) {
     Tformfolders chooser(
@@ -655,7 +656,7 @@ void TfmMain::btn_startpausesearchClick() {
     return chooser.Choose();
   });
   if (form.exec() != QDialog::Accepted) return;
-  FCurrentDustEntry = form.FDustEntry;
+  FSearchDustFolder = form.FDustEntry;
   FSearchInDustbin = form.InDustbin();
   FCurrentEnumOptions.strParentFolderPath = nullptr;
   FLastSearchMask = form.MaskText();
@@ -667,7 +668,7 @@ void TfmMain::btn_startpausesearchClick() {
   FCurrentListView = lv_search;
   if (FSearchInDustbin) {
     const auto* list =
-        FCurrentDustEntry != nullptr ? static_cast<const TRecycleList*>(FCurrentDustEntry) : &FBitBucket.Files();
+        FSearchDustFolder != nullptr ? static_cast<const TRecycleList*>(FSearchDustFolder) : &FBitBucket.Files();
     ShowSearchHits(SearchDustbin(*list, &FCurrentEnumOptions));
   } else {
     ShowSearchHits(RunVolumeSearch(*FLibrary, FWizard->FVolume, &FCurrentEnumOptions, this).items);

@@ -160,7 +160,7 @@ class TfmMain : public TVelintoBorderlessForm, public TScanClient {
   QString FLastSearchMask;
   QString FSearchFolderPath;
   // The recycle-bin folder list to search; nullptr for the whole bin (with FSearchInDustbin).
-  const void* FCurrentDustEntry = nullptr;
+  const void* FSearchDustFolder = nullptr;
   bool FSearchInDustbin = false;
   QString FLanguageCode;
   QMetaObject::Connection FTreeChangeConnection;

@@ -592,7 +592,10 @@ bool TNTFSVolume::PathToID(const std::u16string& path, std::int64_t& id, std::in
   id = -1;
   idx = -1;
   const std::u16string wanted = ComparablePath(path);
+  // A path that ends with a backslash names a folder: a file of that name does not answer it.
+  const bool folderOnly = path.size() > 3 && path.back() == u'\\';
   const auto found = [&](const TNTFS_MFT_Record* record) {
+    if (folderOnly && !record->isDirectory()) return false;
     id = record->refnr();
     idx = record->SeqNr();
     return true;
@@ -608,14 +611,14 @@ bool TNTFSVolume::PathToID(const std::u16string& path, std::int64_t& id, std::in
       // Entries of the unknown-files folder go by their generated names.
       const std::u16string id16 = Decimal(record->refnr()) + u"_" + Decimal(record->SeqNr()) + u")";
       const std::u16string generated = (record->isDirectory() ? u"Unknown Folder (" : u"Unknown File (") + id16;
-      if (EqualsIgnoreCase(generated, last)) return found(record);
+      if (EqualsIgnoreCase(generated, last) && found(record)) return true;
       continue;
     }
     for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr; a = a->Next()) {
       if (a->AttributeType() != kAttrFileName) continue;
       auto* name = static_cast<TNTFS_FILENAME_ATTRIBUTE*>(a);
       if (record->refnr() != kRootRecord && !EqualsIgnoreCase(name->Filename(), last)) continue;
-      if (EqualsIgnoreCase(ComparablePath(FullPathOf(name)), wanted)) return found(record);
+      if (EqualsIgnoreCase(ComparablePath(FullPathOf(name)), wanted) && found(record)) return true;
     }
   }
   return false;

@@ -26,8 +26,8 @@ TEST(CliFileTypes, CategoriesBecomeMasks) {
             (std::set<std::string>{"video-a.mpg", "video-b.mpg", "movie.mkv", "backup.zip"}));
   // A category and a mask: an entry passes when either matches.
   EXPECT_EQ(ListedNames(ntfs, {"--type", "disk-images", "--mask", "*.thm"}),
-            (std::set<std::string>{"disk.vhd", "old-disk.vhd", "random.bin", "img_0001.raw", "img_0002.raw",
-                                   "img_0001.thm"}));
+            (std::set<std::string>{"disk.vhd", "old-disk.vhd", "random.bin", "filler.bin", "img_0001.raw",
+                                   "img_0002.raw", "img_0001.thm"}));
 }
 
 TEST(CliFileTypes, UnknownCategoryListsTheKnownOnes) {

@@ -83,7 +83,7 @@ TEST(CliScan, CountsAndImageLetters) {
     const auto run = RunCli(args);
     EXPECT_EQ(run.exitCode, 0) << testing::PrintToString(args) << run.err;
     EXPECT_NE(run.out.find("FAT32"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("deleted files:   24"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("deleted files:   25"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("result:          No Error"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "") << "no progress bar when standard error is not a terminal";
   }

@@ -147,7 +147,7 @@ void PrintSummary(const SaveProgress& progress, const std::string& destination, 
 std::string SourcePath(char16 letter) {
   _DriveDescription description{};
   Library().DescribeDrive(letter, &description);
-  return Utf8(description.sourcePath);
+  return Utf8(DRIVE_DESCRIPTION_TEXT(description, sourcePath).c_str());
 }
 
 // Scans the volume and saves what was asked for; false when stopped with Ctrl-C.

@@ -139,6 +139,8 @@ class TFATVolume : public TCommonVolume {
   TFatTable FMainFat;
   std::vector<std::uint8_t> FBitmap;
   bool FisDeepScanning = false;
+  // The caller asked the scan to stop: what was found so far stays, the open reports the stop.
+  bool FScanStopped = false;
   std::unique_ptr<TFatDirEntry> FRootDir;
   std::unique_ptr<TFatDirEntry> FUnknownDir;
   // Only while OpenVolume runs.

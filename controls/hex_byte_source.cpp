@@ -17,18 +17,18 @@ QString Tr(const char* text) {
 }  // namespace
 
 bool HexByteSource::Readable() const {
-  return FDevice != nullptr && FDevice->isOpen() && FDevice->isReadable();
+  return device_ != nullptr && device_->isOpen() && device_->isReadable();
 }
 
 int64_t HexByteSource::Size() const {
-  return Readable() ? std::max<int64_t>(FDevice->size(), 0) : 0;
+  return Readable() ? std::max<int64_t>(device_->size(), 0) : 0;
 }
 
 bool HexByteSource::Fill(int64_t offset, char* data, int64_t count, int64_t& got) const {
   got = 0;
-  if (!Readable() || offset < 0 || !FDevice->seek(offset)) return false;
+  if (!Readable() || offset < 0 || !device_->seek(offset)) return false;
   while (got < count) {
-    const qint64 n = FDevice->read(data + got, count - got);
+    const qint64 n = device_->read(data + got, count - got);
     if (n < 0) return false;
     if (n == 0) break;
     got += n;

@@ -17,8 +17,8 @@ class HexByteSource {
     bool readable = true;
   };
 
-  void SetDevice(QIODevice* device) { FDevice = device; }
-  [[nodiscard]] QIODevice* Device() const { return FDevice; }
+  void SetDevice(QIODevice* device) { device_ = device; }
+  [[nodiscard]] QIODevice* Device() const { return device_; }
   // 0 without a stream, or when the stream is not open for reading.
   [[nodiscard]] int64_t Size() const;
   // Up to count bytes from offset; fewer at the end of the stream or after a read error.
@@ -34,5 +34,5 @@ class HexByteSource {
   bool Fill(int64_t offset, char* data, int64_t count, int64_t& got) const;
   static QString ReadErrorText(int64_t offset, int64_t count);
 
-  QIODevice* FDevice = nullptr;
+  QIODevice* device_ = nullptr;
 };

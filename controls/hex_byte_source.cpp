@@ -81,5 +81,7 @@ bool HexByteSource::CopyTo(int64_t offset, int64_t count, QIODevice& target, QSt
 }
 
 QString HexByteSource::ReadErrorText(int64_t offset, int64_t count) {
-  return Tr("Bytes %1 to %2 of the file could not be read.").arg(offset).arg(offset + count - 1);
+  return QCoreApplication::translate("THexEditor", "Bytes %1 to %2 of the file could not be read.")
+      .arg(offset)
+      .arg(offset + count - 1);
 }

@@ -8,8 +8,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -324,4 +326,19 @@ void THexEditor::mouseReleaseEvent(QMouseEvent* /*event*/) {
   const int64_t end = FSelectionEnd;
   SetSelectionEnd(start);
   SetSelectionStart(end);
+}
+
+// A second click of a double click selects like the first.
+void THexEditor::mouseDoubleClickEvent(QMouseEvent* event) {
+  mousePressEvent(event);
+}
+
+// The wheel moves by lines, also on a scaled bar where one step of the bar stands for many rows.
+void THexEditor::wheelEvent(QWheelEvent* event) {
+  wheelRemainder_ += event->angleDelta().y();
+  const int notches = wheelRemainder_ / QWheelEvent::DefaultDeltasPerStep;
+  wheelRemainder_ %= QWheelEvent::DefaultDeltasPerStep;
+  const int lines = notches * QApplication::wheelScrollLines();
+  for (int i = 0; i < std::abs(lines); ++i) Scroll(lines > 0 ? HexScrollRequest::LineUp : HexScrollRequest::LineDown);
+  event->accept();
 }

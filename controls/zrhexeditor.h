@@ -69,6 +69,8 @@ class THexEditor : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
  private:
@@ -105,4 +107,6 @@ class THexEditor : public QAbstractScrollArea {
   int FTextSpacing = 0;
   uint64_t nScrollPos64 = 0;
   uint64_t nScrollmax64 = 0;
+  // Wheel movement short of a notch, kept until it adds up to one.
+  int wheelRemainder_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -308,6 +309,14 @@ void HexViewTest::streamPast32GiB() {
            QStringLiteral("%1")
                .arg(static_cast<uchar>(GeneratedStream::ByteAt(0x100000013)), 2, 16, QLatin1Char('0'))
                .toUpper());
+
+  // The wheel moves by lines there, not by steps of the bar.
+  const QPoint inside = shown.Center(2, 2, false);
+  QWheelEvent wheel(inside, shown.editor->viewport()->mapToGlobal(inside), {},
+                    {0, -2 * QWheelEvent::DefaultDeltasPerStep}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                    false);
+  QApplication::sendEvent(shown.editor->viewport(), &wheel);
+  QCOMPARE(shown.editor->ScrollPosition(), 0x10000000ULL + 2 * QApplication::wheelScrollLines());
 
   // The thumb at the bottom shows the last row at the bottom of the page.
   bar->setSliderPosition(bar->maximum());

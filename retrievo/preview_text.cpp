@@ -210,7 +210,8 @@ TTextView::TTextView(QWidget* parent) : QsciScintilla(parent) {
   FFont = QFont(QStringLiteral("Courier New"));
   FFont.setStyleHint(QFont::Monospace);
   FFont.setFixedPitch(true);
-  FFont.setPixelSize(13);
+  // 13 pixels at the usual 96 dots per inch; QScintilla sizes its styles in points only.
+  FFont.setPointSizeF(13.0 * 72.0 / 96.0);
   setUtf8(true);
   setReadOnly(true);
   setFont(FFont);

@@ -233,14 +233,6 @@
         <translation>Nur gelöschte Dateien anzeigen</translation>
     </message>
     <message>
-        <source>Save</source>
-        <translation>Speichern</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>Kopieren</translation>
-    </message>
-    <message>
         <source>New Search</source>
         <translation>Neue Suche</translation>
     </message>
@@ -698,11 +690,11 @@ Möchten Sie trotzdem fortfahren?</translation>
 <context>
     <name>Tformpreview</name>
     <message>
-        <source>To generate a preview for the selected file, a temporary file must be created.&#xd;
-&#xd;
+        <source>To generate a preview for the selected file, a temporary file must be created.<byte value="xd"/>
+<byte value="xd"/>
 Do you want to enable previewing?</source>
-        <translation>Um eine Vorschau der ausgewählten Datei zu erzeugen, muss eine temporäre Datei angelegt werden.&#xd;
-&#xd;
+        <translation>Um eine Vorschau der ausgewählten Datei zu erzeugen, muss eine temporäre Datei angelegt werden.<byte value="xd"/>
+<byte value="xd"/>
 Möchten Sie die Vorschau aktivieren?</translation>
     </message>
     <message>

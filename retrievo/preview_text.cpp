@@ -196,10 +196,12 @@ QString TTextDecoder::Decode(const QByteArray& chunk) {
     if (const auto bom = QStringConverter::encodingForData(chunk)) {
       FDecoder.emplace(*bom);
     } else {
-      // A stateful probe keeps a character cut at the end of the chunk without calling it an error.
+      // A stateful probe keeps a character cut at the end of the chunk back instead of replacing it; any
+      // replacement character it makes that the bytes do not hold marks a byte that is not UTF-8.
       QStringDecoder probe(QStringConverter::Utf8);
-      (void)probe(chunk);
-      FDecoder.emplace(probe.hasError() ? QStringConverter::Latin1 : QStringConverter::Utf8);
+      const QString probed = probe(chunk);
+      const bool replaced = probed.contains(QChar::ReplacementCharacter) && !chunk.contains("\xef\xbf\xbd");
+      FDecoder.emplace(replaced ? QStringConverter::Latin1 : QStringConverter::Utf8);
     }
   }
   return (*FDecoder)(chunk);

@@ -177,6 +177,9 @@ class PreviewTest : public QObject {
   void samePathTwiceLeavesThePreview();
   void temporaryCopyIsPrivateAndGoes();
   void textAfterHexStartsAtByteZero();
+  void textDecoding_data();
+  void textDecoding();
+  void longTextArrivesWhileTheWindowRuns();
   void newSelectionCancelsTheMediaProbe();
   void screenshots();
   void germanLargeFilePrompt();
@@ -498,6 +501,58 @@ void PreviewTest::textAfterHexStartsAtByteZero() {
   QVERIFY(!FPreview->SaveAction()->isEnabled());
 }
 
+void PreviewTest::textDecoding_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<int>("chunk");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("UTF-8") << QByteArray("gr\xc3\xbc\xc3\x9f") << 64 << QStringLiteral("grüß");
+  QTest::newRow("UTF-8 cut inside a character") << QByteArray(
+                                                       "a\xc3\xbc\xc3\xbc"
+                                                       "b")
+                                                << 2 << QStringLiteral("aüüb");
+  QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xef\xbb\xbfok") << 64 << QStringLiteral("ok");
+  QTest::newRow("UTF-16LE with byte-order mark") << QByteArray("\xff\xfeh\0i\0", 6) << 3 << QStringLiteral("hi");
+  QTest::newRow("not UTF-8: byte for byte") << QByteArray("caf\xe9 \xa3") << 64 << QStringLiteral("café £");
+}
+
+// The text reaches the view in chunks; the decoder carries a character over a chunk border.
+void PreviewTest::textDecoding() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(int, chunk);
+  QFETCH(QString, text);
+  TTextDecoder decoder;
+  QString decoded;
+  for (qsizetype at = 0; at < bytes.size(); at += chunk) decoded += decoder.Decode(bytes.mid(at, chunk));
+  QCOMPARE(decoded, text);
+}
+
+// A long text and a large picture are read chunk by chunk through the event loop: SetStream returns
+// before the data is in, and the window goes on handling events meanwhile.
+void PreviewTest::longTextArrivesWhileTheWindowRuns() {
+  QByteArray line = "a line of a long text file\n";
+  TEntry text(line.repeated(40000));
+  FPreview->SetStream(&text.stream, QStringLiteral("E:\\long.txt"), false);
+  QCOMPARE(PageName(*FPreview), QStringLiteral("tb_synedit"));
+  QVERIFY(FPreview->TextView()->text().size() < text.bytes.size());
+  QTRY_COMPARE_WITH_TIMEOUT(FPreview->TextView()->text().size(), text.bytes.size(), 30000);
+
+  QImage big(3000, 2000, QImage::Format_RGB32);
+  big.fill(Qt::darkGreen);
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  big.save(&buffer, "BMP");
+  TEntry picture(bmp);
+  FPreview->SetStream(&picture.stream, QStringLiteral("E:\\big.bmp"), false);
+  QVERIFY(FPreview->Busy());
+  QCOMPARE(PageName(*FPreview), QStringLiteral("tb_synedit"));
+  QVERIFY(WaitIdle(*FPreview));
+  QCOMPARE(PageName(*FPreview), QStringLiteral("tb_image"));
+  QCOMPARE(FPreview->PictureView()->Picture().size(), QSize(3000, 2000));
+  const QRect shown = FPreview->PictureView()->PictureRect();
+  QVERIFY(shown.width() <= FPreview->PictureView()->width() && shown.height() <= FPreview->PictureView()->height());
+}
+
 void PreviewTest::newSelectionCancelsTheMediaProbe() {
   TEntry wav(WavBytes());
   TEntry text("after the sound\n");
@@ -614,6 +669,14 @@ void PreviewTest::mainWindowOverFatImage() {
     QCOMPARE(form->PictureView()->Picture().size(), QSize(320, 200));
     // Shrunk to fit the narrow pane, never enlarged.
     QVERIFY(form->PictureView()->PictureRect().width() <= form->PictureView()->width());
+
+    // Selected again (a new stream object, the same path): the preview keeps the stream it shows,
+    // and the main window keeps that one alive.
+    QIODevice* shown = form->Stream();
+    main->ShowFileDetails(true);
+    QCOMPARE(form->Stream(), shown);
+    QVERIFY(shown->seek(0));
+    QCOMPARE(shown->read(2), QByteArray("\xff\xd8"));
 
     QVERIFY(select(QStringLiteral("igger.mp3")));
     QCOMPARE(PageName(*form), QStringLiteral("tb_large"));

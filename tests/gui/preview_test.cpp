@@ -669,6 +669,7 @@ void PreviewTest::mainWindowOverFatImage() {
     QCOMPARE(form->PictureView()->Picture().size(), QSize(320, 200));
     // Shrunk to fit the narrow pane, never enlarged.
     QVERIFY(form->PictureView()->PictureRect().width() <= form->PictureView()->width());
+    guitest::SaveScreenshot(main, QStringLiteral("preview-main-window"));
 
     // Selected again (a new stream object, the same path): the preview keeps the stream it shows,
     // and the main window keeps that one alive.

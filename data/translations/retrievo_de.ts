@@ -734,6 +734,29 @@ Möchten Sie trotzdem fortfahren?</translation>
     </message>
 </context>
 <context>
+    <name>TfrmExtensionForm</name>
+    <message>
+        <source>Filter by Filetype</source>
+        <translation>Nach Dateityp filtern</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Extension</source>
+        <translation>Erweiterung</translation>
+    </message>
+</context>
+<context>
     <name>TfrmRecoverStatus</name>
     <message>
         <source>Recovering...</source>

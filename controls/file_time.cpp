@@ -5,6 +5,20 @@
 #include <QTimeZone>
 
 #include "fsengine/filetime.h"
+#include "help.h"
+
+namespace {
+
+// Dates follow the language of the user interface, not the system's locale: the German interface shows
+// German dates also on a system set to English or to the C locale (whose month names are English).
+QLocale InterfaceLocale() {
+  if (frame::CurrentLanguageCode().compare(QLatin1String("DE"), Qt::CaseInsensitive) == 0) {
+    return QLocale(QLocale::German, QLocale::Germany);
+  }
+  return {};
+}
+
+}  // namespace
 
 QDateTime FileTimeToDateTime(qint64 fileTime) {
   if (fileTime <= 0) return {};
@@ -23,7 +37,7 @@ qint64 DateTimeToFileTime(const QDateTime& time) {
 QString FileTimeText(qint64 fileTime) {
   const QDateTime time = FileTimeToDateTime(fileTime);
   if (!time.isValid()) return {};
-  const QLocale locale;
+  const QLocale locale = InterfaceLocale();
   QString timeFormat = locale.timeFormat(QLocale::LongFormat);
   timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
   return locale.toString(time.date(), QLocale::ShortFormat) + ' ' + locale.toString(time.time(), timeFormat.trimmed());

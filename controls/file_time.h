@@ -9,6 +9,6 @@
 QDateTime FileTimeToDateTime(qint64 fileTime);
 // The date-time's calendar fields as a file time; -1 (no bound) for a date the file times cannot hold.
 qint64 DateTimeToFileTime(const QDateTime& time);
-// Short date and long time of the user's locale (the zone left out: the value has none); empty when the
-// value cannot be converted.
+// Short date and long time (the zone left out: the value has none) in the interface's language: German
+// for the German interface, else the user's locale; empty when the value cannot be converted.
 QString FileTimeText(qint64 fileTime);

@@ -10,10 +10,6 @@ namespace {
 // Saving copies in pieces of this size, so a selection of any size needs only this much memory.
 constexpr int64_t kCopyPiece = 1 << 20;
 
-QString Tr(const char* text) {
-  return QCoreApplication::translate("THexEditor", text);
-}
-
 }  // namespace
 
 bool HexByteSource::Readable() const {

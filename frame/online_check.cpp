@@ -24,7 +24,7 @@ bool IsWebAddress(const QUrl& url) {
 
 bool SystemReportsOffline() {
   if (QNetworkInformation::instance() == nullptr &&
-      !QNetworkInformation::load(QNetworkInformation::Feature::Reachability)) {
+      !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
     return false;  // no way to ask the system: let the request decide
   }
   return QNetworkInformation::instance()->reachability() == QNetworkInformation::Reachability::Disconnected;

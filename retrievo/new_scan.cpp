@@ -1,9 +1,7 @@
 #include "new_scan.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -11,33 +9,15 @@
 
 namespace {
 
-constexpr int kStartDelayMilliseconds = 100;
 constexpr int kCloseDelayMilliseconds = 500;
 constexpr QSize kWizardSize(680, 500);
-
-QLabel* WrappedLabel(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setWordWrap(true);
-  return label;
-}
-
-bool IsFat(quint8 fileSystem) {
-  return fileSystem >= 2 && fileSystem <= 4;
-}
-constexpr quint8 kNtfs = 5;
 
 }  // namespace
 
 Tfmnewscan::Tfmnewscan(const fse::FileSystemLibrary* library, TScanClient* client, const QString& languageCode)
-    : TVelintoBorderlessForm(TVelintoHeader::HelpButton | TVelintoHeader::CloseButton),
-      FLibrary(library),
-      FClient(client),
-      FFlags(new TLanguageFlags(languageCode, this)),
-      FPages(new QStackedWidget(ClientArea())),
-      drivelist(new TZRDriveListView(library, nullptr)) {
+    : ScanWizard(library), FClient(client), FFlags(new TLanguageFlags(languageCode, this)) {
   setObjectName(QStringLiteral("fmnewscan"));
   setWindowTitle(tr("New Scan"));
-  setWindowModality(Qt::ApplicationModal);
   Header()->SetTitle(tr("New Scan"));
   Header()->AddTrailingWidget(FFlags);
   connect(FFlags, &TLanguageFlags::languageChosen, this, &Tfmnewscan::languageChosen);
@@ -47,9 +27,6 @@ Tfmnewscan::Tfmnewscan(const fse::FileSystemLibrary* library, TScanClient* clien
   FPages->addWidget(MakeChoosePage());
   FPages->addWidget(MakeScanPage());
 
-  Timer1.setSingleShot(true);
-  Timer1.setInterval(kStartDelayMilliseconds);
-  connect(&Timer1, &QTimer::timeout, this, &Tfmnewscan::Timer1Timer);
   tmr_close.setSingleShot(true);
   tmr_close.setInterval(kCloseDelayMilliseconds);
   connect(&tmr_close, &QTimer::timeout, this, [this] { Done(mrOk); });
@@ -101,17 +78,7 @@ QWidget* Tfmnewscan::MakeChoosePage() {
   auto* layout = static_cast<QVBoxLayout*>(body->layout());
   drivelist->setParent(body);
   layout->addWidget(drivelist, 1);
-  chk_deepscan = new QCheckBox(tr("Activate FAT DeepScan"), body);
-  chk_deepscan->setObjectName(QStringLiteral("chk_deepscan"));
-  lb_extendedscan = WrappedLabel(tr("A DeepScan scans each sector for FAT directory signatures. Use this option if a "
-                                    "normal scan doesn´t find the deleted file."),
-                                 body);
-  lb_extendedscan->setObjectName(QStringLiteral("lb_extendedscan"));
-  lb_extendedscan->setStyleSheet(QStringLiteral("color: #555;"));
-  chk_deepscan->hide();
-  lb_extendedscan->hide();
-  layout->addWidget(chk_deepscan);
-  layout->addWidget(lb_extendedscan);
+  AddDeepScanBox(layout, body, QStringLiteral("lb_extendedscan"));
   connect(drivelist, &QTreeWidget::itemClicked, this, &Tfmnewscan::drivelistClick);
   connect(drivelist, &QTreeWidget::currentItemChanged, this, [this] { UpdateDeepScanBox(false); });
   connect(drivelist, &QTreeWidget::itemActivated, this, &Tfmnewscan::JvWizardInteriorPage1NextButtonClick);
@@ -161,6 +128,7 @@ QWidget* Tfmnewscan::MakeScanPage() {
 
 void Tfmnewscan::Open(const QWidget* over) {
   FormShow();
+  UpdateDeepScanBox(false);
   // Centred on the main window when it is shown, else on the screen.
   const QRect area = over != nullptr && over->isVisible() ? over->frameGeometry()
                      : screen() != nullptr                ? screen()->availableGeometry()
@@ -172,47 +140,14 @@ void Tfmnewscan::Open(const QWidget* over) {
   drivelist->setFocus();
 }
 
-void Tfmnewscan::FormShow() {
-  drivelist->SetActive(false);
-  drivelist->SetActive(true);
-  FPages->setCurrentIndex(0);
-  FCloseRequested = false;
-  UpdateDeepScanBox(false);
-}
-
+// A click warns about an unsupported file system; moving through the list with the keys only updates
+// the deep-scan box.
 void Tfmnewscan::drivelistClick() {
   UpdateDeepScanBox(true);
 }
 
-// A click warns about an unsupported file system; moving through the list with the keys only updates
-// the deep-scan box.
-void Tfmnewscan::UpdateDeepScanBox(bool warn) {
-  const _DriveDescription* drive = drivelist->SelectedDrive();
-  if (drive == nullptr) return;
-  if (IsFat(drive->fileSystem)) {
-    chk_deepscan->show();
-    lb_extendedscan->show();
-  } else if (drive->fileSystem == kNtfs) {
-    chk_deepscan->hide();
-    lb_extendedscan->hide();
-  } else if (warn) {
-    ShowUnsupported();
-  }
-}
-
-void Tfmnewscan::ShowUnsupported() {
-  QMessageBox::information(this, tr("Warning"), tr("This filesystem is not supported!"));
-}
-
 void Tfmnewscan::JvWizardInteriorPage1NextButtonClick() {
-  if (drivelist->SelectedDrive() == nullptr) {
-    QMessageBox::information(this, windowTitle(), tr("Please choose a drive."));
-    return;
-  }
-  pb1->setValue(0);
-  lbl_scanprogress->clear();
-  Timer1.start();
-  FPages->setCurrentIndex(1);
+  StartScanPage();
 }
 
 void Tfmnewscan::Timer1Timer() {
@@ -224,7 +159,8 @@ void Tfmnewscan::Timer1Timer() {
   }
   SetDrive(QChar(drive->letter));
   FDeepScan = chk_deepscan->isChecked();
-  if (ScanVolume(FCurrentDrive) && !FCloseRequested) {
+  if (ScanVolume(FCurrentDrive) && !CloseRequested()) {
+    if (VolumeDamaged()) ReportDamage();
     tmr_close.start();
   } else {
     Done(mrCancel);
@@ -253,50 +189,16 @@ bool Tfmnewscan::SetDrive(QChar drive) {
 
 bool Tfmnewscan::ScanVolume(QChar drive) {
   FClient->ClearScanData();
-  FLibrary->CloseVolume(FVolume);
-  FVolume = 0;
-  FCancel = false;
-  FScanning = true;
-  _EnumResult result{};
-  FLibrary->OpenVolume(&result, drive.unicode(), &FVolume, FDeepScan ? 1 : 0, 1, 0, &Tfmnewscan::ProgressCallback,
-                       this);
-  FScanning = false;
+  const int code = OpenScannedVolume(drive, FDeepScan);
   // A stopped scan is no scan, also when the reader kept what it had found before the stop.
-  return result.errorcode == 0 && !FCancel;
+  return Scanned(code) && !FCancel;
 }
 
 int Tfmnewscan::ProgressPercent(int status, qint64 currentRead, qint64 totalSize) {
   return ScanProgressPercent(status, currentRead, totalSize);
 }
 
-bool Tfmnewscan::OnProgress(int status, qint64 currentRead, qint64 totalSize) {
-  const int percent = ProgressPercent(status, currentRead, totalSize);
-  lbl_scanprogress->setText(tr("%1 % completed...").arg(percent));
-  pb1->setValue(percent);
-  QCoreApplication::processEvents();
-  return FCancel;
-}
-
-FseBool FSE_CALL Tfmnewscan::ProgressCallback(int32_t status, const char16* /*data*/, int64_t currentRead,
-                                              int64_t totalsize, void* userData) {
-  return static_cast<Tfmnewscan*>(userData)->OnProgress(status, currentRead, totalsize) ? 1 : 0;
-}
-
 void Tfmnewscan::Done(ModalResult result) {
-  Timer1.stop();
   tmr_close.stop();
-  hide();
-  emit finished(result);
-}
-
-// The close button: a running scan is asked to stop and the wizard closes once the library returned,
-// so that nobody uses the volume while it is still being opened.
-void Tfmnewscan::closeEvent(QCloseEvent* event) {
-  event->ignore();
-  FCancel = true;
-  if (FScanning) {
-    FCloseRequested = true;
-    return;
-  }
-  if (isVisible()) Done(mrCancel);
+  ScanWizard::Done(result);
 }

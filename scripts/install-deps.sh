@@ -16,8 +16,8 @@ packages=(
   libgtest-dev sleuthkit ntfs-3g dosfstools mtools attr openssl g++-multilib xxd fdisk
   # the Debian package: cpack's dependency list (dpkg-shlibdeps, file), and its manual page
   dpkg-dev file man-db
-  # fuzz/ (libFuzzer)
-  clang
+  # fuzz/ (libFuzzer); the source format check
+  clang clang-format
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs all tests: the normal build (engine, library,
-# command line, desktop programs) and an AddressSanitizer + UBSan build of the engine tests.
+# Installs what is missing, builds everything and runs all tests: the source format, the normal build
+# (engine, library, command line, desktop programs; warnings are errors), an AddressSanitizer + UBSan
+# build of the engine tests, and a short run of every fuzz target on its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,12 +12,27 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+bash scripts/check-format.sh
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRETRIEVO_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure --no-tests=error
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRETRIEVO_SANITIZE=ON >/dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRETRIEVO_SANITIZE=ON -DRETRIEVO_WERROR=ON >/dev/null
 # The engine tests, and the CLI for the damaged-image set.
 cmake --build build-asan -j "$jobs" --target engine_tests retrievo-cli damage_image
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan -j "$jobs" --output-on-failure --no-tests=error
+
+# The parsers' fuzz targets, a few seconds each: enough to catch a seed that crashes again.
+fuzz_seconds=${FUZZ_SECONDS:-5}
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DRETRIEVO_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j "$jobs" --target fuzz_all
+rm -rf build-fuzz/findings
+FUZZ_BUILD=$PWD/build-fuzz fuzz/run "$fuzz_seconds"
+if [ -n "$(find build-fuzz/findings -type f 2>/dev/null)" ]; then
+  echo "fuzzing found inputs that fail (build-fuzz/findings):" >&2
+  find build-fuzz/findings -type f >&2
+  exit 1
+fi

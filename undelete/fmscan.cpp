@@ -1,27 +1,11 @@
 #include "fmscan.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
-#include "scan_progress.h"
-
 namespace {
-
-constexpr int kStartDelayMilliseconds = 100;
-constexpr quint8 kNtfs = 5;
-
-bool IsFat(quint8 fileSystem) {
-  return fileSystem >= 2 && fileSystem <= 4;
-}
-
-QLabel* WrappedLabel(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setWordWrap(true);
-  return label;
-}
 
 QPushButton* Button(const QString& objectName, const QString& text, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
@@ -31,23 +15,15 @@ QPushButton* Button(const QString& objectName, const QString& text, QWidget* par
 
 }  // namespace
 
-TfmNewScan::TfmNewScan(const fse::FileSystemLibrary* library)
-    : TVelintoBorderlessForm(TVelintoHeader::HelpButton | TVelintoHeader::CloseButton),
-      FLibrary(library),
-      FPages(new QStackedWidget(ClientArea())),
-      drivelist(new TZRDriveListView(library, nullptr)) {
+TfmNewScan::TfmNewScan(const fse::FileSystemLibrary* library) : ScanWizard(library) {
   setObjectName(QStringLiteral("fmNewScan"));
   setWindowTitle(tr("New Scan"));
-  setWindowModality(Qt::ApplicationModal);
   Header()->SetTitle(tr("New Scan"));
   auto* layout = new QVBoxLayout(ClientArea());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FPages);
   FPages->addWidget(MakeChoosePage());
   FPages->addWidget(MakeScanPage());
-  Timer1.setSingleShot(true);
-  Timer1.setInterval(kStartDelayMilliseconds);
-  connect(&Timer1, &QTimer::timeout, this, &TfmNewScan::Timer1Timer);
   resize(kClientSize.width(), kClientSize.height() + Header()->height());
   LockFormSizing();
 }
@@ -74,17 +50,7 @@ QWidget* TfmNewScan::MakeChoosePage() {
   layout->addWidget(new QLabel(tr("Available Drives:"), page));
   drivelist->setParent(page);
   layout->addWidget(drivelist, 1);
-  chk_deepscan = new QCheckBox(tr("Activate FAT DeepScan"), page);
-  chk_deepscan->setObjectName(QStringLiteral("chk_deepscan"));
-  lbl_deepscan = WrappedLabel(tr("A DeepScan scans each sector for FAT directory signatures. Use this option if a "
-                                 "normal scan doesn´t find the deleted file."),
-                              page);
-  lbl_deepscan->setObjectName(QStringLiteral("lbl_deepscan"));
-  lbl_deepscan->setStyleSheet(QStringLiteral("color: #555;"));
-  chk_deepscan->hide();
-  lbl_deepscan->hide();
-  layout->addWidget(chk_deepscan);
-  layout->addWidget(lbl_deepscan);
+  AddDeepScanBox(layout, page, QStringLiteral("lbl_deepscan"));
   connect(drivelist, &QTreeWidget::itemClicked, this, &TfmNewScan::drivelistClick);
   connect(drivelist, &QTreeWidget::itemActivated, this, &TfmNewScan::btn_nextClick);
 
@@ -133,45 +99,13 @@ void TfmNewScan::Open() {
   drivelist->setFocus();
 }
 
-void TfmNewScan::FormShow() {
-  drivelist->SetActive(false);
-  drivelist->SetActive(true);
-  FPages->setCurrentIndex(0);
-  FCloseRequested = false;
-}
-
-// FAT drives offer the deep scan, NTFS drives hide it (a ticked box stays ticked), others are refused.
+// Every click on an unsupported drive warns.
 void TfmNewScan::drivelistClick() {
-  const _DriveDescription* drive = drivelist->SelectedDrive();
-  if (drive == nullptr) return;
-  if (IsFat(drive->fileSystem)) {
-    chk_deepscan->show();
-    lbl_deepscan->show();
-  } else if (drive->fileSystem == kNtfs) {
-    chk_deepscan->hide();
-    lbl_deepscan->hide();
-  } else {
-    ShowUnsupported();
-  }
-}
-
-void TfmNewScan::ShowUnsupported() {
-  QMessageBox box(QMessageBox::Information, tr("Warning"), tr("This filesystem is not supported!"), QMessageBox::Ok,
-                  this);
-  box.exec();
+  UpdateDeepScanBox(true);
 }
 
 void TfmNewScan::btn_nextClick() {
-  if (FPages->currentIndex() != 0) return;
-  if (drivelist->SelectedDrive() == nullptr) {
-    QMessageBox box(QMessageBox::Information, windowTitle(), tr("Please choose a drive."), QMessageBox::Ok, this);
-    box.exec();
-    return;
-  }
-  pb1->setValue(0);
-  lbl_scanprogress->clear();
-  FPages->setCurrentIndex(1);
-  Timer1.start();
+  StartScanPage();
 }
 
 // An unsupported drive gets its message and is still handed to the library, which decides.
@@ -184,8 +118,9 @@ void TfmNewScan::Timer1Timer() {
   }
   const QChar letter(drive->letter);
   SetDrive(letter);
-  const bool scanned = ScanVolume(letter);
-  Done(scanned && !FCloseRequested ? mrOk : mrCancel);
+  const bool scanned = ScanVolume(letter) && !CloseRequested();
+  if (scanned && VolumeDamaged()) ReportDamage();
+  Done(scanned ? mrOk : mrCancel);
 }
 
 bool TfmNewScan::SetDrive(QChar drive) {
@@ -202,45 +137,5 @@ bool TfmNewScan::SetDrive(QChar drive) {
 }
 
 bool TfmNewScan::ScanVolume(QChar drive) {
-  FLibrary->CloseVolume(FVolume);
-  FVolume = 0;
-  FCancel = false;
-  FScanning = true;
-  _EnumResult result{};
-  FLibrary->OpenVolume(&result, drive.unicode(), &FVolume, chk_deepscan->isChecked() ? 1 : 0, 1, 0,
-                       &TfmNewScan::ProgressCallback, this);
-  FScanning = false;
-  return result.errorcode == 0;
-}
-
-bool TfmNewScan::OnProgress(int status, qint64 done, qint64 total) {
-  const bool cancel = FCancel;
-  const int percent = ScanProgressPercent(status, done, total);
-  lbl_scanprogress->setText(tr("%1 % completed...").arg(percent));
-  pb1->setValue(percent);
-  QCoreApplication::processEvents();
-  return cancel;
-}
-
-FseBool FSE_CALL TfmNewScan::ProgressCallback(int32_t status, const char16* /*data*/, int64_t done, int64_t total,
-                                              void* userData) {
-  return static_cast<TfmNewScan*>(userData)->OnProgress(status, done, total) ? 1 : 0;
-}
-
-void TfmNewScan::Done(ModalResult result) {
-  Timer1.stop();
-  hide();
-  emit finished(result);
-}
-
-// The close button ends the program through the "cancel" result; a running scan is asked to stop first
-// and the window closes once the library has returned.
-void TfmNewScan::closeEvent(QCloseEvent* event) {
-  event->ignore();
-  FCancel = true;
-  if (FScanning) {
-    FCloseRequested = true;
-    return;
-  }
-  if (isVisible()) Done(mrCancel);
+  return Scanned(OpenScannedVolume(drive, chk_deepscan->isChecked()));
 }

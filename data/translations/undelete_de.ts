@@ -15,6 +15,41 @@
     </message>
 </context>
 <context>
+    <name>ScanWizard</name>
+    <message>
+        <source>Activate FAT DeepScan</source>
+        <translation>FAT DeepScan aktivieren</translation>
+    </message>
+    <message>
+        <source>A DeepScan scans each sector for FAT directory signatures. Use this option if a normal scan doesn´t find the deleted file.</source>
+        <translation>Ein DeepScan durchsucht jeden Sektor nach FAT-Verzeichnissignaturen. Verwenden Sie diese Option, wenn ein normaler Scan die gelöschte Datei nicht findet.</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>This filesystem is not supported!</source>
+        <translation>Dieses Dateisystem wird nicht unterstützt!</translation>
+    </message>
+    <message>
+        <source>Please choose a drive.</source>
+        <translation>Bitte wählen Sie ein Laufwerk.</translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>... und %1 weitere</translation>
+    </message>
+    <message>
+        <source>The drive is damaged. The files and folders that could still be read are shown; some may be missing or incomplete.</source>
+        <translation>Das Laufwerk ist beschädigt. Die Dateien und Ordner, die noch gelesen werden konnten, werden angezeigt; einige können fehlen oder unvollständig sein.</translation>
+    </message>
+    <message>
+        <source>%1 % completed...</source>
+        <translation>%1 % abgeschlossen...</translation>
+    </message>
+</context>
+<context>
     <name>SizeText</name>
     <message>
         <source>%1 GB</source>
@@ -221,14 +256,6 @@
         <translation>Verfügbare Laufwerke:</translation>
     </message>
     <message>
-        <source>Activate FAT DeepScan</source>
-        <translation>FAT DeepScan aktivieren</translation>
-    </message>
-    <message>
-        <source>A DeepScan scans each sector for FAT directory signatures. Use this option if a normal scan doesn´t find the deleted file.</source>
-        <translation>Ein DeepScan durchsucht jeden Sektor nach FAT-Verzeichnissignaturen. Verwenden Sie diese Option, wenn ein normaler Scan die gelöschte Datei nicht findet.</translation>
-    </message>
-    <message>
         <source>Next &gt;</source>
         <translation>Weiter &gt;</translation>
     </message>
@@ -247,22 +274,6 @@
     <message>
         <source>Scanning...</source>
         <translation>Scan läuft...</translation>
-    </message>
-    <message>
-        <source>Warning</source>
-        <translation>Warnung</translation>
-    </message>
-    <message>
-        <source>This filesystem is not supported!</source>
-        <translation>Dieses Dateisystem wird nicht unterstützt!</translation>
-    </message>
-    <message>
-        <source>Please choose a drive.</source>
-        <translation>Bitte wählen Sie ein Laufwerk.</translation>
-    </message>
-    <message>
-        <source>%1 % completed...</source>
-        <translation>%1 % abgeschlossen...</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,96 @@ bool Has(TEnumTypes set, int member) {
   return (set & FSE_SET_BIT(member)) != 0;
 }
 
+// Where the enumeration looks: the whole volume, everything below the root, or one folder.
+struct Placement {
+  const TNTFS_MFT_Record* parent = nullptr;
+  std::int64_t parentSeq = -1;  // -1: any sequence number of the parent will do
+  bool wholeVolume = false;
+  bool fromRoot = false;
+  bool named = false;  // the options ask for entries by name (a folder, or the whole volume)
+};
+
+Placement PlacementOf(const PEnumOptions o, const TNTFS_MFT_Record* parent) {
+  const std::int64_t parentId = o->lParentFolderID;
+  const bool wholeVolume = parentId == FSE_PARENT_WHOLE_VOLUME;
+  return Placement{parent, o->lParentFolderIDEx, wholeVolume, o->bRecurseFolders != 0 && parentId == kRootRecord,
+                   parentId >= 0 || wholeVolume};
+}
+
+struct NameFilter {
+  const std::optional<TNameMask>& mask;  // nothing for "*" and "*.*"
+  bool filesOnly;                        // "*.*"
+};
+
+// Deleted or not, with a name or data, as the enumeration type asks.
+bool WantedKind(TNTFS_MFT_Record& record, TEnumTypes types) {
+  if (!((Has(types, et_deleted) && record.Deleted()) || (Has(types, et_nondeleted) && !record.Deleted()))) {
+    return false;
+  }
+  if (Has(types, et_musthavevalidfilename) && !record.HasFileName()) return false;
+  return !(Has(types, et_musthavevaliddata) && record.CountAttributes(kAttrData) == 0);
+}
+
+bool NameInPlace(TNTFS_FILENAME_ATTRIBUTE& name, const Placement& where) {
+  if (where.wholeVolume || where.fromRoot) return true;
+  return where.parent != nullptr && name.ParentRefNr() == where.parent->refnr() &&
+         (name.ParentSeqNr() == where.parent->SeqNr() || where.parentSeq == -1);
+}
+
+// The record's names that pass the mask and lie where the enumeration looks. False when the record is
+// not listed at all: no such name, or (asked for nameless records only) a record that has a name.
+bool CollectNames(TNTFS_MFT_Record& record, const Placement& where, const NameFilter& filter,
+                  std::vector<TNTFS_FILENAME_ATTRIBUTE*>& names) {
+  if (!where.named) return !record.HasFileName() && record.refnr() > 15;
+  for (TNTFS_ATTRIBUTE* a = record.FirstAttribute(); a != nullptr; a = a->Next()) {
+    if (a->AttributeType() != kAttrFileName) continue;
+    auto* name = static_cast<TNTFS_FILENAME_ATTRIBUTE*>(a);
+    const bool accepted =
+        filter.filesOnly ? !record.isDirectory() : !filter.mask || filter.mask->Matches(name->Filename());
+    if (accepted && NameInPlace(*name, where)) names.push_back(name);
+  }
+  return !names.empty() || (where.wholeVolume && !record.HasFileName());
+}
+
+// Dates and attributes from the record's standard information.
+bool MatchesInformation(TNTFS_MFT_Record& record, const PEnumOptions o) {
+  const TNTFS_Information_Attribute* info = record.InformationAttribute();
+  if (o->lDateFrom >= 0 &&
+      (info == nullptr || !TCommonVolume::MatchesDate(info->CreateTime(), info->AlteredTime(), info->ReadTime(), o))) {
+    return false;
+  }
+  if (o->eCheckFlags == 0) return true;
+  if (o->eCheckFlags == FSE_SET_BIT(ff_directory)) return record.isDirectory() == Has(o->eFileFlags, ff_directory);
+  return info != nullptr && TCommonVolume::MatchesFlags(record.isDirectory(), info->FileFlags(), o);
+}
+
+// The streams to list: a folder is reported as itself (nullptr); named streams of folders (cloud-sync and
+// reparse data) follow as entries of their own. False when a file has no stream of the wanted size and
+// quality while the options ask for one.
+bool CollectStreams(TNTFS_MFT_Record& record, const PEnumOptions o, std::vector<TNTFS_ATTRIBUTE*>& streams) {
+  const bool folder = record.isDirectory();
+  const bool alternate = o->enumalternatedatastreams != 0;
+  if (folder) streams.push_back(nullptr);
+  if (folder && !alternate) return true;
+  for (TNTFS_ATTRIBUTE* a = record.FirstAttribute(); a != nullptr; a = a->Next()) {
+    if (a->AttributeType() != kAttrData) continue;
+    const bool unnamed = a->AttributeName().empty();
+    if (!unnamed && !alternate) continue;
+    if (TCommonVolume::MatchesSize(a->DataLen(), o) && a->Quality() >= o->wMinQuality && !(folder && unnamed)) {
+      streams.push_back(a);
+    }
+  }
+  return folder || !streams.empty() || (o->wMinQuality == 0 && o->lSizeFrom <= 0);
+}
+
+void Count(_EnumResult& result, bool deleted, bool asFolder) {
+  if (deleted) {
+    ++(asFolder ? result.ideletedfolders : result.ideletedfiles);
+  } else {
+    ++(asFolder ? result.itotalfolders : result.itotalfiles);
+  }
+}
+
 }  // namespace
 
 struct TNTFSVolume::TEnumContext {
@@ -70,75 +160,25 @@ void TNTFSVolume::EnumerateLevel(TEnumContext& context, TNTFS_MFT_Record* parent
 bool TNTFSVolume::EnumerateCandidate(TEnumContext& context, TNTFS_MFT_Record* parent, TNTFS_MFT_Record* record,
                                      std::int64_t current, std::int64_t total, _EnumResult& result) {
   const PEnumOptions o = context.options;
-  const std::int64_t parentId = o->lParentFolderID;
-  const bool wholeVolume = parentId == FSE_PARENT_WHOLE_VOLUME;
-  const bool fromRoot = o->bRecurseFolders != 0 && parentId == kRootRecord;
+  const Placement placement = PlacementOf(o, parent);
   // Nested folders first; a record already on the way down (a cycle of parent links) is not entered again.
-  if (o->bRecurseFolders != 0 && !fromRoot && !wholeVolume && record->ChildCount() > 0 && !record->Visiting()) {
+  if (o->bRecurseFolders != 0 && !placement.fromRoot && !placement.wholeVolume && record->ChildCount() > 0 &&
+      !record->Visiting()) {
     EnumerateLevel(context, record, false, result);
     if (result.errorcode == kErrorCancelled) return false;
   }
-  const TEnumTypes types = o->eEnumType;
-  if (!((Has(types, et_deleted) && record->Deleted()) || (Has(types, et_nondeleted) && !record->Deleted()))) {
-    return true;
-  }
-  if (Has(types, et_musthavevalidfilename) && !record->HasFileName()) return true;
-  if (Has(types, et_musthavevaliddata) && record->CountAttributes(kAttrData) == 0) return true;
+  if (!WantedKind(*record, o->eEnumType)) return true;
   std::vector<TNTFS_FILENAME_ATTRIBUTE*> names;
-  if (parentId >= 0 || wholeVolume) {
-    for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr; a = a->Next()) {
-      if (a->AttributeType() != kAttrFileName) continue;
-      auto* name = static_cast<TNTFS_FILENAME_ATTRIBUTE*>(a);
-      const bool accepted =
-          context.filesOnly ? !record->isDirectory() : !context.mask || context.mask->Matches(name->Filename());
-      const bool here = wholeVolume || fromRoot ||
-                        (parent != nullptr && name->ParentRefNr() == parent->refnr() &&
-                         (name->ParentSeqNr() == parent->SeqNr() || o->lParentFolderIDEx == -1));
-      if (accepted && here) names.push_back(name);
-    }
-    if (names.empty() && !(wholeVolume && !record->HasFileName())) return true;
-  } else if (record->HasFileName() || record->refnr() <= 15) {
-    return true;
-  }
-  if (names.empty() && !record->isDirectory() && Has(types, et_musthavedataorfilename)) return true;
-  const TNTFS_Information_Attribute* info = record->InformationAttribute();
-  if (o->lDateFrom >= 0 &&
-      (info == nullptr || !MatchesDate(info->CreateTime(), info->AlteredTime(), info->ReadTime(), o))) {
-    return true;
-  }
-  if (o->eCheckFlags != 0) {
-    if (o->eCheckFlags == FSE_SET_BIT(ff_directory)) {
-      if (record->isDirectory() != Has(o->eFileFlags, ff_directory)) return true;
-    } else if (info == nullptr || !MatchesFlags(record->isDirectory(), info->FileFlags(), o)) {
-      return true;
-    }
-  }
+  if (!CollectNames(*record, placement, NameFilter{context.mask, context.filesOnly}, names)) return true;
+  if (names.empty() && !record->isDirectory() && Has(o->eEnumType, et_musthavedataorfilename)) return true;
+  if (!MatchesInformation(*record, o)) return true;
   std::vector<TNTFS_ATTRIBUTE*> streams;
-  const bool folder = record->isDirectory();
-  // A folder is reported as itself; named streams of folders (cloud-sync and reparse data) follow as
-  // entries of their own.
-  if (folder) streams.push_back(nullptr);
-  if (!folder || o->enumalternatedatastreams != 0) {
-    for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr; a = a->Next()) {
-      if (a->AttributeType() != kAttrData || (!a->AttributeName().empty() && o->enumalternatedatastreams == 0)) {
-        continue;
-      }
-      if (MatchesSize(a->DataLen(), o) && a->Quality() >= o->wMinQuality && !(folder && a->AttributeName().empty())) {
-        streams.push_back(a);
-      }
-    }
-    if (!folder && streams.empty() && !(o->wMinQuality == 0 && o->lSizeFrom <= 0)) return true;
-  }
+  if (!CollectStreams(*record, o, streams)) return true;
   if (names.empty()) names.push_back(nullptr);
   if (streams.empty()) streams.push_back(nullptr);
   for (TNTFS_FILENAME_ATTRIBUTE* name : names) {
     for (TNTFS_ATTRIBUTE* stream : streams) {
-      const bool asFolder = folder && stream == nullptr;
-      if (record->Deleted()) {
-        ++(asFolder ? result.ideletedfolders : result.ideletedfiles);
-      } else {
-        ++(asFolder ? result.itotalfolders : result.itotalfiles);
-      }
+      Count(result, record->Deleted(), record->isDirectory() && stream == nullptr);
       PItemData item = ItemDataFor(record, name, stream);
       if (item != nullptr && DoEnumerate(item, current, total)) {
         result.errorcode = kErrorCancelled;

@@ -190,7 +190,9 @@ TEST(CliLibraryVolume, OpenEnumerateAndSaveAsTheProgramsDo) {
     ASSERT_EQ(result.errorcode, 0) << fixture;
     ASSERT_NE(handle, 0);
     EXPECT_GT(result.ideletedfiles, 0);
-    if (fixture.starts_with("ntfs")) EXPECT_EQ(scan.phases, (std::set<int>{0, 1}));
+    if (fixture.starts_with("ntfs")) {
+      EXPECT_EQ(scan.phases, (std::set<int>{0, 1}));
+    }
     PItemData root = nullptr;
     PItemData unknown = nullptr;
     Lib().GetBaseEntries(handle, &root, &unknown);

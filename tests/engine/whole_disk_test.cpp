@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, WholeDisk,
                                                    false,
                                                    {1, 2}},
                                          TableCase{"mbr-extended", "dos", "7", "6", true, {1, 5}}),
-                         [](const auto& info) { return std::string(info.param.extended ? "MbrExtended" : "Gpt"); });
+                         [](const auto& tested) { return std::string(tested.param.extended ? "MbrExtended" : "Gpt"); });
 
 TEST(WholeDisk, ExtendedPartitionChainOfDftt1) {
   REQUIRE_CORPUS(disk, "dftt01-mbr-extended/ext-part-test-2.dd.gz");

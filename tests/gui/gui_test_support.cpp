@@ -1,9 +1,12 @@
 #include "gui_test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+
+#include <filesystem>
 
 #include "support/test_images.h"
 
@@ -67,6 +70,33 @@ QString RecycleFixture(const QString& name) {
     return {};
   }
   return unpacked;
+}
+
+QString DamagedNtfsImage() {
+  const auto fixture = testsupport::FixtureImage("ntfs-basic");
+  if (!fixture) return {};
+  const std::filesystem::path copy = testsupport::ScratchDir("damaged-ntfs") / "ntfs-damaged.img";
+  std::filesystem::copy_file(*fixture, copy);
+  QFile image(QString::fromStdString(copy.string()));
+  if (!image.open(QIODevice::ReadWrite)) return {};
+  const QByteArray boot = image.read(512);
+  if (boot.size() < 56) return {};
+  const auto field = [&boot](int at, int size) {
+    quint64 value = 0;
+    for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<quint8>(boot[at + i]);
+    return value;
+  };
+  constexpr quint64 kRecord = 100;  // compressed\random.bin
+  constexpr quint64 kRecordSize = 1024;
+  const quint64 mft = field(48, 8) * field(11, 2) * field(13, 1);
+  // The last two bytes of the record's first sector no longer repeat the update-sequence number.
+  const qint64 at = static_cast<qint64>(mft + kRecord * kRecordSize + 510);
+  image.seek(at);
+  QByteArray tail = image.read(2);
+  tail[0] = static_cast<char>(tail[0] ^ 0x5A);
+  image.seek(at);
+  image.write(tail);
+  return image.fileName();
 }
 
 QString StartAndScan(TRetrievoProgram& program, const QString& image) {

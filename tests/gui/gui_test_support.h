@@ -28,6 +28,9 @@ QStringList RowTexts(const QAbstractItemModel* model, const QModelIndex& parent,
 
 // tests/fixtures/recycle/NAME.img.gz unpacked into the build folder once; empty when it is absent.
 QString RecycleFixture(const QString& name);
+// A copy of ntfs-basic whose MFT record of compressed\random.bin fails its update-sequence check: the
+// library opens it with code 9 (damaged but usable). Empty when the fixture is missing.
+QString DamagedNtfsImage();
 // Starts the program with one image, runs the wizard's scan on it and waits for the main window.
 // Empty on success, else what went wrong.
 QString StartAndScan(TRetrievoProgram& program, const QString& image);

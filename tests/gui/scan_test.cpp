@@ -4,9 +4,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "gui_test_support.h"
 #include "retrievo_program.h"
@@ -39,6 +41,7 @@ class ScanTest : public QObject {
   void columnMenuTogglesBothLists();
   void viewStylesAndGroups();
   void screenshotOfMainWindow();
+  void damagedVolumeIsShownAndNamed();
   void cleanupTestCase();
 
  private:
@@ -305,6 +308,41 @@ void ScanTest::screenshotOfMainWindow() {
   main->FileList()->ReportView()->header()->setSortIndicator(TFileListModel::colFilename, Qt::AscendingOrder);
   QTest::qWait(50);
   guitest::SaveScreenshot(main, QStringLiteral("main-window"));
+}
+
+// An open that meets damaged records (code 9) leaves a usable volume: the wizard says that the drive is
+// damaged, names the record in the details, and the main window shows what could be read.
+void ScanTest::damagedVolumeIsShownAndNamed() {
+  FTreeTester.reset();
+  FListTester.reset();
+  FProgram.reset();
+  const QString image = guitest::DamagedNtfsImage();
+  QVERIFY2(!image.isEmpty(), "fixture image ntfs-basic missing");
+  QString text;
+  QString details;
+  QTimer answerer;
+  connect(&answerer, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr || !box->isVisible()) continue;
+      text = box->text();
+      details = box->detailedText();
+      guitest::SaveScreenshot(box, QStringLiteral("wizard-damaged"));
+      box->button(QMessageBox::Ok)->click();
+    }
+  });
+  answerer.start(20);
+  FProgram = std::make_unique<TRetrievoProgram>(guitest::LibraryPath());
+  const QString failure = guitest::StartAndScan(*FProgram, image);
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  QVERIFY(FProgram->Wizard()->VolumeDamaged());
+  QVERIFY2(text.startsWith(QStringLiteral("The drive is damaged.")), qPrintable(text));
+  QVERIFY2(details.contains(QStringLiteral("MFT record 100")), qPrintable(details));
+  QVERIFY(SelectFolder({QStringLiteral("docs")}).isValid());
+  const QAbstractItemModel* list = FProgram->MainWindow()->FileList()->Model();
+  QTRY_COMPARE(guitest::RowTexts(list, {}), QStringList({QStringLiteral("Deleted"), QStringLiteral("Not deleted")}));
+  QVERIFY(guitest::RowTexts(list, list->index(0, 0)).contains(QStringLiteral("notes.txt")));
+  QVERIFY(guitest::RowTexts(list, list->index(1, 0)).contains(QStringLiteral("report.txt")));
 }
 
 void ScanTest::cleanupTestCase() {

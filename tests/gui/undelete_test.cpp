@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimeZone>
@@ -89,6 +90,7 @@ class UndeleteTest : public QObject {
   void restoreThatFailsSaysSo();
   void restoreToTheScannedVolumeAsksFirst();
   void mainWindowInGerman();
+  void damagedVolumeListsWhatCouldBeRead();
   void cleanupTestCase();
 
  private:
@@ -495,8 +497,37 @@ void UndeleteTest::mainWindowInGerman() {
   QCOMPARE(Child<QPushButton>("btn_recover")->text(), QStringLiteral("Ausgewählte Dateien wiederherstellen"));
   QCOMPARE(Main()->Model()->headerData(TDeletedFilesModel::colDeleteDate, Qt::Horizontal, Qt::DisplayRole).toString(),
            QStringLiteral("Löschdatum"));
+  // German dates whatever the system's locale (the tests run in the C locale, whose months are English).
+  QStringList dates = Column(TDeletedFilesModel::colDeleteDate);
+  dates.removeAll(QString());
+  QVERIFY(!dates.isEmpty());
+  const QRegularExpression german(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+  QVERIFY2(german.match(dates.first()).hasMatch(), qPrintable(dates.first()));
   Main()->resize(1100, 680);
   guitest::SaveScreenshot(Main(), QStringLiteral("undelete-main-de"));
+}
+
+// A volume with damaged records (code 9) is listed, and the scan window says that it is damaged.
+void UndeleteTest::damagedVolumeListsWhatCouldBeRead() {
+  FTester.reset();
+  FProgram.reset();
+  const QString image = guitest::DamagedNtfsImage();
+  QVERIFY2(!image.isEmpty(), "fixture image ntfs-basic missing");
+  FProgram = std::make_unique<TUndeleteProgram>(guitest::LibraryPath());
+  QCOMPARE(FProgram->Start({"undelete", "--image", image}), TUndeleteProgram::kRunEventLoop);
+  TfmNewScan* scan = FProgram->ScanWindow();
+  QTRY_VERIFY(scan->isVisible());
+  QSignalSpy finished(scan, &TfmNewScan::finished);
+  {
+    const TBoxAnswerer answer(QMessageBox::Ok);
+    QTest::mouseClick(scan->findChild<QPushButton*>(QStringLiteral("btn_next")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+    QVERIFY2(answer.Last().text.startsWith(QStringLiteral("The drive is damaged.")), qPrintable(answer.Last().text));
+    QCOMPARE(answer.Last().icon, QMessageBox::Warning);
+  }
+  QCOMPARE(finished.at(0).at(0).toInt(), static_cast<int>(TfmNewScan::mrOk));
+  QVERIFY(scan->VolumeDamaged());
+  QTRY_VERIFY(Column(TDeletedFilesModel::colName).contains(QStringLiteral("notes.txt")));
 }
 
 void UndeleteTest::cleanupTestCase() {

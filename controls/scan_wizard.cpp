@@ -1,0 +1,155 @@
+#include "scan_wizard.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+
+#include "fsengine/error_codes.h"
+#include "scan_progress.h"
+
+namespace {
+
+constexpr int kStartDelayMilliseconds = 100;
+// More notes would only make the details unreadable; the command line lists them all.
+constexpr int kShownDamageNotes = 20;
+constexpr uint32_t kNoteCapacity = 512;
+
+}  // namespace
+
+ScanWizard::ScanWizard(const fse::FileSystemLibrary* library)
+    : TVelintoBorderlessForm(TVelintoHeader::HelpButton | TVelintoHeader::CloseButton),
+      FLibrary(library),
+      FPages(new QStackedWidget(ClientArea())),
+      drivelist(new TZRDriveListView(library, nullptr)) {
+  setWindowModality(Qt::ApplicationModal);
+  Timer1.setSingleShot(true);
+  Timer1.setInterval(kStartDelayMilliseconds);
+  connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+QLabel* ScanWizard::WrappedLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setWordWrap(true);
+  return label;
+}
+
+void ScanWizard::AddDeepScanBox(QBoxLayout* layout, QWidget* parent, const QString& labelName) {
+  chk_deepscan = new QCheckBox(tr("Activate FAT DeepScan"), parent);
+  chk_deepscan->setObjectName(QStringLiteral("chk_deepscan"));
+  deepScanLabel_ = WrappedLabel(tr("A DeepScan scans each sector for FAT directory signatures. Use this option if a "
+                                   "normal scan doesn´t find the deleted file."),
+                                parent);
+  deepScanLabel_->setObjectName(labelName);
+  deepScanLabel_->setStyleSheet(QStringLiteral("color: #555;"));
+  chk_deepscan->hide();
+  deepScanLabel_->hide();
+  layout->addWidget(chk_deepscan);
+  layout->addWidget(deepScanLabel_);
+}
+
+void ScanWizard::UpdateDeepScanBox(bool warn) {
+  const _DriveDescription* drive = drivelist->SelectedDrive();
+  if (drive == nullptr) return;
+  if (IsFat(drive->fileSystem)) {
+    chk_deepscan->show();
+    deepScanLabel_->show();
+  } else if (drive->fileSystem == kNtfs) {
+    chk_deepscan->hide();
+    deepScanLabel_->hide();
+  } else if (warn) {
+    ShowUnsupported();
+  }
+}
+
+void ScanWizard::ShowUnsupported() {
+  QMessageBox::information(this, tr("Warning"), tr("This filesystem is not supported!"));
+}
+
+void ScanWizard::StartScanPage() {
+  if (FPages->currentIndex() != 0) return;
+  if (drivelist->SelectedDrive() == nullptr) {
+    QMessageBox::information(this, windowTitle(), tr("Please choose a drive."));
+    return;
+  }
+  pb1->setValue(0);
+  lbl_scanprogress->clear();
+  Timer1.start();
+  FPages->setCurrentIndex(1);
+}
+
+int ScanWizard::OpenScannedVolume(QChar drive, bool deepScan) {
+  FLibrary->CloseVolume(FVolume);
+  FVolume = 0;
+  FCancel = false;
+  damaged_ = false;
+  scanning_ = true;
+  _EnumResult result{};
+  FLibrary->OpenVolume(&result, drive.unicode(), &FVolume, deepScan ? 1 : 0, 1, 0, &ScanWizard::ProgressCallback, this);
+  scanning_ = false;
+  damaged_ = result.errorcode == fse::kErrorSectorCorrupt;
+  return result.errorcode;
+}
+
+bool ScanWizard::Scanned(int code) {
+  return code == fse::kErrorNone || code == fse::kErrorSectorCorrupt;
+}
+
+QString ScanWizard::DamageNotes() const {
+  QStringList lines;
+  const int count = FLibrary->GetDamageNoteCount(FVolume);
+  for (int i = 0; i < count && i < kShownDamageNotes; ++i) {
+    char16 where[kNoteCapacity] = {};
+    char16 what[kNoteCapacity] = {};
+    if (FLibrary->GetDamageNote(FVolume, i, where, what, kNoteCapacity) == 0) continue;
+    lines << QString::fromUtf16(where) + QStringLiteral(": ") + QString::fromUtf16(what);
+  }
+  if (count > kShownDamageNotes) lines << tr("... and %1 more").arg(count - kShownDamageNotes);
+  return lines.join(QLatin1Char('\n'));
+}
+
+void ScanWizard::ReportDamage() {
+  QMessageBox box(QMessageBox::Warning, windowTitle(),
+                  tr("The drive is damaged. The files and folders that could still be read are shown; some may be "
+                     "missing or incomplete."),
+                  QMessageBox::Ok, this);
+  box.setDetailedText(DamageNotes());
+  box.exec();
+}
+
+bool ScanWizard::OnProgress(int status, qint64 done, qint64 total) {
+  const int percent = ScanProgressPercent(status, done, total);
+  lbl_scanprogress->setText(tr("%1 % completed...").arg(percent));
+  pb1->setValue(percent);
+  QCoreApplication::processEvents();
+  return FCancel;
+}
+
+FseBool FSE_CALL ScanWizard::ProgressCallback(int32_t status, const char16* /*data*/, int64_t done, int64_t total,
+                                              void* userData) {
+  return static_cast<ScanWizard*>(userData)->OnProgress(status, done, total) ? 1 : 0;
+}
+
+void ScanWizard::FormShow() {
+  drivelist->SetActive(false);
+  drivelist->SetActive(true);
+  FPages->setCurrentIndex(0);
+  closeRequested_ = false;
+}
+
+void ScanWizard::Done(ModalResult result) {
+  Timer1.stop();
+  hide();
+  emit finished(result);
+}
+
+// The close button: a running scan is asked to stop and the window closes once the library returned,
+// so that nobody uses the volume while it is still being opened.
+void ScanWizard::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  FCancel = true;
+  if (scanning_) {
+    closeRequested_ = true;
+    return;
+  }
+  if (isVisible()) Done(mrCancel);
+}

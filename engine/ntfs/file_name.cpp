@@ -1,5 +1,7 @@
 #include "ntfs/file_name.h"
 
+#include "ntfs/mft_record.h"
+
 namespace fse {
 namespace {
 
@@ -29,8 +31,28 @@ TNTFS_FILENAME_ATTRIBUTE::TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, con
   FFileFlags = ReadLEOr<std::uint32_t>(v, 0x38);
   FNameLength = ReadLEOr<std::uint8_t>(v, 0x40);
   FNameSpace = ReadLEOr<std::uint8_t>(v, 0x41);
-  FFilename = CopyUtf16LE(context.arena, v.subspan(kNameOffset), FNameLength);
   FDataLen = static_cast<std::int64_t>(v.size());
+}
+
+TNTFS_FILENAME_ATTRIBUTE* TNTFS_FILENAME_ATTRIBUTE::Create(TNTFS_MFT_Record* record, const TAttributeHeader& header,
+                                                           TParseContext& context, bool keepTimes) {
+  const std::size_t length = ReadLEOr<std::uint8_t>(header.value, 0x40);
+  void* place = context.arena.Allocate(sizeof(TNTFS_FILENAME_ATTRIBUTE) + (length + 1) * sizeof(char16_t),
+                                       alignof(TNTFS_FILENAME_ATTRIBUTE));
+  auto* name = new (place) TNTFS_FILENAME_ATTRIBUTE(record, header, context, keepTimes);
+  auto* text = reinterpret_cast<char16_t*>(name + 1);
+  const ByteSpan chars = header.value.subspan(kNameOffset);
+  for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char16_t>(ReadLEOr<std::uint16_t>(chars, 2 * i));
+  text[length] = 0;
+  return name;
+}
+
+const char16_t* TNTFS_FILENAME_ATTRIBUTE::CachedFullPath() const {
+  return FRecord != nullptr && FRecord->FirstFileName() == this ? FRecord->FolderPath() : nullptr;
+}
+
+void TNTFS_FILENAME_ATTRIBUTE::SetCachedFullPath(const char16_t* path) {
+  if (FRecord != nullptr && FRecord->isDirectory() && FRecord->FirstFileName() == this) FRecord->SetFolderPath(path);
 }
 
 }  // namespace fse

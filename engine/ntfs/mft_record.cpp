@@ -23,8 +23,7 @@ TNTFS_ATTRIBUTE* MakeAttribute(TParseContext& context, TNTFS_MFT_Record* record,
         return nullptr;
       }
       if (TNTFS_FILENAME_ATTRIBUTE::NameSpaceOf(header) == kNameSpaceDos) return nullptr;
-      return context.arena.New<TNTFS_FILENAME_ATTRIBUTE>(record, header, context,
-                                                         record->InformationAttribute() == nullptr);
+      return TNTFS_FILENAME_ATTRIBUTE::Create(record, header, context, record->InformationAttribute() == nullptr);
     case kAttrData:
       if (header.nonResident) return context.arena.New<TNTFS_NONRESIDENT_ATTRIBUTE>(record, header, context);
       return context.arena.New<TNTFS_RESIDENT_ATTRIBUTE>(record, header, context, bytes, refnr);
@@ -102,8 +101,10 @@ TNTFS_MFT_Record* TNTFS_MFT_Record::Create(TParseContext& context, ByteSpan reco
   auto* result = context.arena.New<TNTFS_MFT_Record>(context.volume, refnr, seq, (header.flags & kFlagDirectory) != 0);
   result->FDeleted = deleted;
   result->FisBaseRecord = header.baseReference == 0;
-  result->FRefToBase = static_cast<std::uint32_t>(header.baseReference & 0xFFFFFFFFFFFFULL);
-  result->FRefToBaseSeq = static_cast<std::uint16_t>(header.baseReference >> 48);
+  if (!result->FisBaseRecord) {
+    result->Extras().refToBase = static_cast<std::uint32_t>(header.baseReference & 0xFFFFFFFFFFFFULL);
+    result->FExtras->refToBaseSeq = static_cast<std::uint16_t>(header.baseReference >> 48);
+  }
   std::size_t p = header.firstAttribute;
   while (p + 8 <= record.size()) {
     const auto type = ReadLEOr<std::uint32_t>(record, p);
@@ -230,7 +231,7 @@ void TNTFS_MFT_Record::AddParent(TNTFS_MFT_Record* parent) {
 }
 
 TNTFS_MFT_Record* TNTFS_MFT_Record::GetChild(int index) const {
-  return index >= 0 && static_cast<std::uint32_t>(index) < FChildCount ? FChilds[index] : nullptr;
+  return index >= 0 && static_cast<std::uint32_t>(index) < ChildSlots() ? FExtras->childs[index] : nullptr;
 }
 
 void TNTFS_MFT_Record::SetFolderFigures(bool hasFiles, bool hasDeletedChilds, std::int64_t baseSize,

@@ -522,14 +522,17 @@ const char16_t* TNTFSVolume::FullPathOf(TNTFS_FILENAME_ATTRIBUTE* name) {
   // Walk up to a name whose path is known (or the root, or a lost folder), then build the paths down.
   std::vector<TNTFS_FILENAME_ATTRIBUTE*> chain;
   std::u16string path;
+  const char16_t* built = nullptr;
   for (TNTFS_FILENAME_ATTRIBUTE* current = name;;) {
     if (current->CachedFullPath() != nullptr) {
-      path = current->CachedFullPath();
+      built = current->CachedFullPath();
+      path = built;
       break;
     }
     TNTFS_MFT_Record* record = current->Record();
     if (record->refnr() == kRootRecord) {
       current->SetCachedFullPath(FRootPath);
+      built = FRootPath;
       path = FRootPath;
       break;
     }
@@ -549,9 +552,10 @@ const char16_t* TNTFSVolume::FullPathOf(TNTFS_FILENAME_ATTRIBUTE* name) {
     if (path.empty() || path.back() != u'\\') path += u'\\';
     path += link->Filename();
     if (link->Record()->isDirectory()) path += u'\\';
-    link->SetCachedFullPath(FArena.CopyString(path));
+    built = FArena.CopyString(path);
+    link->SetCachedFullPath(built);
   }
-  return name->CachedFullPath();
+  return built;
 }
 
 const char16_t* TNTFSVolume::ParentFolderPathOf(TNTFS_FILENAME_ATTRIBUTE* name) {

@@ -21,7 +21,7 @@ std::uint8_t TNTFS_FILENAME_ATTRIBUTE::NameSpaceOf(const TAttributeHeader& heade
 
 TNTFS_FILENAME_ATTRIBUTE::TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header,
                                                    TParseContext& context, bool keepTimes)
-    : TNTFS_ATTRIBUTE(record, header, context) {
+    : TNTFS_ATTRIBUTE(record, header) {
   const ByteSpan v = header.value;
   FParentRef = ReadLEOr<std::uint64_t>(v, 0x00);
   if (keepTimes) {

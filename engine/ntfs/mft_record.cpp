@@ -25,8 +25,10 @@ TNTFS_ATTRIBUTE* MakeAttribute(TParseContext& context, TNTFS_MFT_Record* record,
       if (TNTFS_FILENAME_ATTRIBUTE::NameSpaceOf(header) == kNameSpaceDos) return nullptr;
       return TNTFS_FILENAME_ATTRIBUTE::Create(record, header, context, record->InformationAttribute() == nullptr);
     case kAttrData:
-      if (header.nonResident) return context.arena.New<TNTFS_NONRESIDENT_ATTRIBUTE>(record, header, context);
-      return context.arena.New<TNTFS_RESIDENT_ATTRIBUTE>(record, header, context, bytes, refnr);
+      if (header.nonResident) {
+        return TNTFS_ATTRIBUTE::Make<TNTFS_NONRESIDENT_ATTRIBUTE>(context, header, record, header, context);
+      }
+      return TNTFS_ATTRIBUTE::Make<TNTFS_RESIDENT_ATTRIBUTE>(context, header, record, header, bytes, refnr);
     default: return nullptr;
   }
 }

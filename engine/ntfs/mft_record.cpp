@@ -81,9 +81,6 @@ TNTFS_MFT_Record::~TNTFS_MFT_Record() {
     std::destroy_at(a);
     a = next;
   }
-  if (FExtras) {
-    for (PItemData item : FExtras->itemDatas) FreeItemData(item);
-  }
 }
 
 TNTFS_MFT_Record::TExtras& TNTFS_MFT_Record::Extras() {
@@ -245,18 +242,6 @@ void TNTFS_MFT_Record::SetFolderFigures(bool hasFiles, bool hasDeletedChilds, st
   Extras().folderBaseSize = baseSize;
   FExtras->totalFolderSize = totalSize;
   FExtras->subFolderCount = subFolders;
-}
-
-PItemData TNTFS_MFT_Record::FindItemData(const void* name, const void* stream) const {
-  if (!FExtras) return nullptr;
-  for (PItemData item : FExtras->itemDatas) {
-    if (item->Reserved1 == name && item->Reserverd2 == stream) return item;
-  }
-  return nullptr;
-}
-
-void TNTFS_MFT_Record::KeepItemData(PItemData item) {
-  Extras().itemDatas.push_back(item);
 }
 
 }  // namespace fse

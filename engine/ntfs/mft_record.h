@@ -113,10 +113,6 @@ class TNTFS_MFT_Record {
   void SetOnPathWalk(bool on) { FOnPathWalk = on; }
   void SetDirectory(bool on) { FisDir = on; }
 
-  // The _ItemData records handed out for this record, one per (name, stream) pair.
-  [[nodiscard]] PItemData FindItemData(const void* name, const void* stream) const;
-  void KeepItemData(PItemData item);
-
   // The generated name of a record without file names ("Unknown File (n_s)"), owned by the scan.
   [[nodiscard]] const char16_t* DummyFilename() const { return FExtras ? FExtras->dummyFilename : nullptr; }
   void SetDummyFilename(const char16_t* name) { Extras().dummyFilename = name; }
@@ -127,12 +123,11 @@ class TNTFS_MFT_Record {
   void SetFolderPath(const char16_t* path) { Extras().folderPath = path; }
 
  private:
-  // What few records need (folders, extension records, listed entries): kept apart so that the many
-  // plain files stay small. A volume holds one record per MFT slot, so every byte here counts a million
+  // What few records need (folders, extension records, records without names): kept apart so that the
+  // many plain files stay small. A volume holds one record per MFT slot, so every byte here counts a million
   // times.
   struct TExtras {
     std::vector<TNTFS_MFT_Record*> moreParents;
-    std::vector<PItemData> itemDatas;
     TNTFS_MFT_Record** childs = nullptr;
     const char16_t* dummyFilename = nullptr;
     const char16_t* folderPath = nullptr;

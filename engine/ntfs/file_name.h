@@ -18,7 +18,8 @@ inline constexpr std::uint32_t kFileNameFlagDirectory = 0x10000000;
 class TNTFS_FILENAME_ATTRIBUTE : public TNTFS_ATTRIBUTE {
  public:
   // Makes the attribute in the context's arena with its name right behind it: one allocation, no
-  // pointer to the name. The header must be resident with a value long enough for the name it
+  // pointer to the name. A name whose characters all lie below U+0100 (most names) is kept in one byte
+  // per character. The header must be resident with a value long enough for the name it
   // announces (see Valid). keepTimes: the record has no standard information, so the name's times are
   // the ones to show.
   static TNTFS_FILENAME_ATTRIBUTE* Create(TNTFS_MFT_Record* record, const TAttributeHeader& header,
@@ -26,8 +27,7 @@ class TNTFS_FILENAME_ATTRIBUTE : public TNTFS_ATTRIBUTE {
   [[nodiscard]] static bool Valid(const TAttributeHeader& header);
   [[nodiscard]] static std::uint8_t NameSpaceOf(const TAttributeHeader& header);
 
-  [[nodiscard]] std::u16string_view Filename() const { return {FilenameZ(), FNameLength}; }
-  [[nodiscard]] const char16_t* FilenameZ() const { return reinterpret_cast<const char16_t*>(this + 1); }
+  [[nodiscard]] std::u16string Filename() const;
   [[nodiscard]] std::int64_t ParentRefNr() const { return static_cast<std::int64_t>(FParentRef & 0xFFFFFFFFFFFFULL); }
   [[nodiscard]] std::int64_t ParentSeqNr() const { return static_cast<std::int64_t>(FParentRef >> 48); }
   [[nodiscard]] int NameSpace() const { return FNameSpace; }
@@ -55,6 +55,7 @@ class TNTFS_FILENAME_ATTRIBUTE : public TNTFS_ATTRIBUTE {
   std::uint32_t FFileFlags = 0;
   std::uint8_t FNameLength = 0;
   std::uint8_t FNameSpace = 0;
+  bool FNarrow = false;  // the name's characters are stored one byte each
 };
 
 }  // namespace fse

@@ -174,7 +174,7 @@ PItemData TNTFSVolume::ItemDataFor(TNTFS_MFT_Record* record, TNTFS_FILENAME_ATTR
     item->lFolderTotalSize = record->Totalfolderize();
   }
   if (name != nullptr) {
-    item->strFileName = const_cast<char16_t*>(name->FilenameZ());
+    item->strFileName = FArena.CopyString(name->Filename());
     item->strFolder = const_cast<char16_t*>(ParentFolderPathOf(name));
     item->strFullPath = const_cast<char16_t*>(FullPathOf(name));
     item->lCreateTime = name->CreateTime();

@@ -96,6 +96,33 @@
     </message>
 </context>
 <context>
+    <name>THexEditor</name>
+    <message>
+        <source>Bytes %1 to %2 of the file could not be read.</source>
+        <translation>Die Bytes %1 bis %2 der Datei konnten nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>There is nothing to copy.</source>
+        <translation>Es gibt nichts zu kopieren.</translation>
+    </message>
+    <message>
+        <source>The selection is too large for the clipboard (%1 bytes). Save it to a file instead.</source>
+        <translation>Die Auswahl ist zu groß für die Zwischenablage (%1 Bytes). Speichern Sie sie stattdessen in einer Datei.</translation>
+    </message>
+    <message>
+        <source>There is nothing to save.</source>
+        <translation>Es gibt nichts zu speichern.</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation>Die Datei %1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+</context>
+<context>
     <name>TLanguageFlags</name>
     <message>
         <source>Switch to English</source>

@@ -179,9 +179,12 @@ void TfmMain::CreateActions() {
                                          QStringLiteral("ribbon_deleted_only.png"), true);
   connect(tb_hideemptyfolders, &QAction::triggered, this, &TfmMain::RebuildTree);
   connect(tbbrowser_showdeletedonly, &QAction::triggered, this, &TfmMain::RebuildTree);
-  // The preview's own commands and the search come with their windows; until then they stay off.
-  act_save = MakeAction(QStringLiteral("act_save"), tr("Save"), QStringLiteral("ribbon_save.png"));
-  act_copy = MakeAction(QStringLiteral("act_copy"), tr("Copy"), QStringLiteral("ribbon_copy.png"));
+  // Save and Copy are the preview's own actions; they stay off until it shows hex.
+  FPreview = new Tformpreview(this);
+  act_save = FPreview->SaveAction();
+  act_save->setIcon(QIcon(frame::LoadGraphic(QStringLiteral("ribbon_save.png"))));
+  act_copy = FPreview->CopyAction();
+  act_copy->setIcon(QIcon(frame::LoadGraphic(QStringLiteral("ribbon_copy.png"))));
   btn_search = MakeAction(QStringLiteral("btn_search"), tr("New Search"), QStringLiteral("ribbon_search.png"));
   btn_recover = MakeAction(QStringLiteral("btn_recover"), tr("Recover"), QStringLiteral("ribbon_recover.png"));
   for (QAction* later : {act_save, act_copy, btn_search, btn_recover}) later->setEnabled(false);
@@ -197,6 +200,7 @@ void TfmMain::CreateActions() {
   act_info = MakeAction(QStringLiteral("act_info"), tr("Info"), QStringLiteral("ribbon_info.png"));
   connect(act_info, &QAction::triggered, this, &TfmMain::ShowAbout);
   act_vorschau = MakeAction(QStringLiteral("act_vorschau"), tr("Preview"), QStringLiteral("ribbon_preview.png"), true);
+  act_vorschau->setMenu(FPreview->PopupMenu1());
   connect(act_vorschau, &QAction::triggered, this, &TfmMain::act_vorschauExecute);
   act_navigation =
       MakeAction(QStringLiteral("act_navigation"), tr("Navigation"), QStringLiteral("ribbon_navigation.png"), true);
@@ -295,7 +299,7 @@ void TfmMain::CreateRibbon() {
 
   const int view = FRibbon->AddPage(QStringLiteral("rp_view"), tr("View"));
   QWidget* viewPreview = FRibbon->AddGroup(view, QStringLiteral("rg_viewpreview"), tr("Preview"));
-  FRibbon->AddButton(viewPreview, act_vorschau);
+  FRibbon->AddButton(viewPreview, act_vorschau)->setPopupMode(QToolButton::MenuButtonPopup);
   QWidget* viewGroup = FRibbon->AddGroup(view, QStringLiteral("rg_view"), tr("View"));
   FRibbon->AddButton(viewGroup, act_navigation);
   FRibbon->AddButton(viewGroup, act_ViewGroup);
@@ -378,6 +382,9 @@ QWidget* TfmMain::CreatePreviewPane() {
   page->setObjectName(QStringLiteral("ts_preview"));
   page->setAutoFillBackground(true);
   page->setBackgroundRole(QPalette::Base);
+  auto* docked = new QVBoxLayout(page);
+  docked->setContentsMargins(0, 0, 0, 0);
+  docked->addWidget(FPreview);
   pn_preview->addTab(page, tr("Preview"));
   connect(pn_preview, &QTabWidget::tabCloseRequested, this, [this] {
     act_vorschau->setChecked(false);
@@ -712,18 +719,20 @@ void TfmMain::lv_FileItemSelectionChanged(TFileListView* sender, PItemData item)
     return;
   }
   const QString fullPath = QString::fromUtf16(item->strFullPath);
+  // A hidden preview holds no stream: the ones it held may be replaced below.
+  if (!act_vorschau->isChecked()) SetStream(nullptr, {}, false);
   if (const TRecylceEntry* entry = TRecylceEntry::FromItemData(item)) {
     // A file of the recycle bin is read where it lies, through the volume when the drive is not mounted.
-    SetStream(nullptr, {}, false);
-    FDustBinStream = entry->OpenStream();
-    if (FDustBinStream) FDustBinStream->seek(0);
-    if (act_vorschau->isChecked()) SetStream(FDustBinStream.get(), fullPath, false);
+    std::unique_ptr<QIODevice> stream = entry->OpenStream();
+    if (stream) stream->seek(0);
+    if (act_vorschau->isChecked()) SetStream(stream.get(), fullPath, false);
+    KeepPreviewStream(FDustBinStream, std::move(stream));
   } else if (act_vorschau->isChecked()) {
-    SetStream(nullptr, {}, false);
     auto* common = static_cast<fse::TCommonStream*>(item->Reserved3);
     fse::TReadStream* stream = common != nullptr ? common->GetStream() : nullptr;
-    FEntryStream.reset(stream != nullptr ? new recycle::TReadStreamDevice(stream) : nullptr);
-    SetStream(FEntryStream.get(), fullPath, item->bisDeleted != 0);
+    std::unique_ptr<QIODevice> device(stream != nullptr ? new recycle::TReadStreamDevice(stream) : nullptr);
+    SetStream(device.get(), fullPath, item->bisDeleted != 0);
+    KeepPreviewStream(FEntryStream, std::move(device));
   }
   sender->update();
 }
@@ -742,11 +751,13 @@ void TfmMain::ShowFileDetails(bool doselect) {
 }
 
 void TfmMain::SetStream(QIODevice* stream, const QString& fileName, bool deleted) {
-  FPreviewStream = stream;
-  FPreviewFileName = fileName;
-  FPreviewDeleted = deleted;
-  act_save->setEnabled(false);
-  act_copy->setEnabled(false);
+  FPreview->SetStream(stream, fileName, deleted);
+}
+
+// The same entry selected again leaves the preview on the stream it has; that one must stay alive.
+void TfmMain::KeepPreviewStream(std::unique_ptr<QIODevice>& slot, std::unique_ptr<QIODevice> fresh) {
+  if (slot && FPreview->Stream() == slot.get() && FPreview->Stream() != fresh.get()) return;
+  slot = std::move(fresh);
 }
 
 void TfmMain::act_vorschauExecute(bool checked) {

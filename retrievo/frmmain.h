@@ -12,6 +12,7 @@
 #include <QTreeView>
 
 #include "file_list_view.h"
+#include "fmpreview.h"
 #include "folder_tree_model.h"
 #include "formrecoverstatus.h"
 #include "frmrecycleoptions.h"
@@ -75,9 +76,10 @@ class TfmMain : public TVelintoBorderlessForm, public TScanClient {
   // The preview's hand-off point: the selected entry's data (nullptr: nothing selected), its full path
   // and whether it is deleted. Save and Copy stay off until the preview shows the data as hex.
   void SetStream(QIODevice* stream, const QString& fileName, bool deleted);
-  [[nodiscard]] QIODevice* PreviewStream() const { return FPreviewStream; }
-  [[nodiscard]] QString PreviewFileName() const { return FPreviewFileName; }
-  [[nodiscard]] bool PreviewDeleted() const { return FPreviewDeleted; }
+  [[nodiscard]] QIODevice* PreviewStream() const { return FPreview->Stream(); }
+  [[nodiscard]] QString PreviewFileName() const { return FPreview->CurrentFilename(); }
+  [[nodiscard]] bool PreviewDeleted() const { return FPreview->Deleted(); }
+  Tformpreview* Preview() const { return FPreview; }
 
   // Recovery: the selected items of the shown list; the selected folder of the tree (or, when a file
   // list has the focus, that list's selection).
@@ -134,6 +136,8 @@ class TfmMain : public TVelintoBorderlessForm, public TScanClient {
   };
   void lv_FileItemSelectionChanged(TFileListView* sender, PItemData item);
   void ReleaseStreams();
+  // Keeps the stream the preview shows alive: a fresh one replaces slot unless the preview kept the old.
+  void KeepPreviewStream(std::unique_ptr<QIODevice>& slot, std::unique_ptr<QIODevice> fresh);
   void UpdateFolderMenu();
   void RecoverItems(TFileListView* list);
   void RecoverFolder(const TNodeData& node);
@@ -171,9 +175,7 @@ class TfmMain : public TVelintoBorderlessForm, public TScanClient {
   int FPreviewWidth = 200;
   std::unique_ptr<QIODevice> FDustBinStream;
   std::unique_ptr<QIODevice> FEntryStream;
-  QIODevice* FPreviewStream = nullptr;
-  QString FPreviewFileName;
-  bool FPreviewDeleted = false;
+  Tformpreview* FPreview = nullptr;
   bool FIsRecycling = false;
   bool FCloseAfterRecovery = false;
   TRecoveryTally FTally;

@@ -5,9 +5,14 @@ files written afterwards over part of the freed ground. With --fragmented the tr
 that delete and write in turns, so that later files fill the holes of earlier ones and lie in pieces.
 
 Writes IMAGE and IMAGE's manifest (IMAGE without .img, then .deleted.tsv): path, size, sha256, state
-(deleted, live or new) and kind of every file, the columns bench/run reads.
+(deleted, live, new, or "deleted early" for the files that made holes for the next round: their data
+was meant to be overwritten, so they are not counted as recoverable, but a file brought back with their
+bytes is no wrong file) and kind of every file, the columns bench/run reads.
 
-usage: make-recovery-image.py SEED IMAGE [--fragmented] [--files N] [--share 0.15]
+With --originals DIR every file written is kept there too, named by its sha256, so that a wrong
+recovery can be compared with what it should have been cluster by cluster.
+
+usage: make-recovery-image.py SEED IMAGE [--fragmented] [--files N] [--share 0.15] [--originals DIR]
 """
 import argparse
 import hashlib
@@ -33,8 +38,9 @@ def forget_next_free(image):
 
 
 class Tree:
-    def __init__(self, rng, folders):
+    def __init__(self, rng, folders, originals):
         self.rng = rng
+        self.originals = originals
         self.folders = folders
         self.files = {}  # path -> [size, sha256, state]
 
@@ -62,7 +68,11 @@ class Tree:
                 with open(os.path.join(stage, name), "wb") as out:
                     out.write(data)
                 sources.append(os.path.join(stage, name))
-                self.files[f"{folder}/{name}"] = [len(data), hashlib.sha256(data).hexdigest(), state]
+                digest = hashlib.sha256(data).hexdigest()
+                self.files[f"{folder}/{name}"] = [len(data), digest, state]
+                if self.originals:
+                    with open(os.path.join(self.originals, digest), "wb") as out:
+                        out.write(data)
             mtools("mcopy", "-i", image, *sources, f"::/{folder}/")
 
     def delete_files(self, image, paths):
@@ -74,12 +84,12 @@ class Tree:
     def delete_folder(self, image, folder):
         mtools("mdeltree", "-i", image, f"::/{folder}")
         for p, row in self.files.items():
-            if p.startswith(folder + "/"):
+            if p.startswith(folder + "/") and row[2] != "deleted early":
                 row[2] = "deleted"
         self.folders = [f for f in self.folders if f != folder and not f.startswith(folder + "/")]
 
     def live(self):
-        return [p for p, row in self.files.items() if row[2] != "deleted"]
+        return [p for p, row in self.files.items() if row[2] in ("live", "new")]
 
 
 def main():
@@ -89,6 +99,7 @@ def main():
     parser.add_argument("--fragmented", action="store_true")
     parser.add_argument("--files", type=int, default=5000)
     parser.add_argument("--share", type=float, default=0.15)
+    parser.add_argument("--originals")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     folders = []
@@ -102,7 +113,9 @@ def main():
         os.remove(image)
     subprocess.run(["mkfs.fat", "-F", "32", "-S", "512", "-s", "1", "-n", "RECOVERY", "-C", image, str(mb * 1024)],
                    check=True, stdout=subprocess.DEVNULL)
-    tree = Tree(rng, folders)
+    if args.originals:
+        os.makedirs(args.originals, exist_ok=True)
+    tree = Tree(rng, folders, args.originals)
     with tempfile.TemporaryDirectory() as work:
         for folder in folders:
             mtools("mmd", "-i", image, f"::/{folder}")
@@ -118,7 +131,7 @@ def main():
                 victims = rng.sample(tree.live(), len(tree.live()) // 4)
                 tree.delete_files(image, victims)
                 for p in victims:
-                    del tree.files[p]
+                    tree.files[p][2] = "deleted early"
         target = int(args.files * args.share)
         for folder in rng.sample([f for f in folders if "/" in f], 2) + rng.sample([f for f in folders if "/" not in f], 1):
             if folder in tree.folders and sum(row[2] == "deleted" for row in tree.files.values()) < target // 2:

@@ -260,14 +260,6 @@
         <translation>Nur gelöschte Dateien anzeigen</translation>
     </message>
     <message>
-        <source>Save</source>
-        <translation>Speichern</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>Kopieren</translation>
-    </message>
-    <message>
         <source>New Search</source>
         <translation>Neue Suche</translation>
     </message>
@@ -720,6 +712,73 @@ Möchten Sie trotzdem fortfahren?</translation>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>Tformpreview</name>
+    <message>
+        <source>To generate a preview for the selected file, a temporary file must be created.<byte value="xd"/>
+<byte value="xd"/>
+Do you want to enable previewing?</source>
+        <translation>Um eine Vorschau der ausgewählten Datei zu erzeugen, muss eine temporäre Datei angelegt werden.<byte value="xd"/>
+<byte value="xd"/>
+Möchten Sie die Vorschau aktivieren?</translation>
+    </message>
+    <message>
+        <source>Enable Preview</source>
+        <translation>Vorschau aktivieren</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Save selected file</source>
+        <translation>Ausgewählte Datei speichern</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy selection to clipboard</source>
+        <translation>Auswahl in die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Select Preview Mode</source>
+        <translation>Vorschaumodus wählen</translation>
+    </message>
+    <message>
+        <source>(Automatic)</source>
+        <translation>(Automatisch)</translation>
+    </message>
+    <message>
+        <source>Hex</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>OLE Dokument (Office etc.)</source>
+        <translation>OLE Dokument (Office etc.)</translation>
+    </message>
+    <message>
+        <source>PDF File</source>
+        <translation>PDF-Datei</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>Multimedia File</source>
+        <translation>Multimedia-Datei</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
     </message>
 </context>
 <context>

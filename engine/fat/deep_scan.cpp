@@ -19,7 +19,8 @@ bool TFATVolume::ReportDeepProgress(TDirectoryWalk& walk) {
   if (walk.cur - walk.lastReport <= kProgressEverySectors) return false;
   walk.lastReport = walk.cur;
   const std::int64_t current = walk.cur * FGeometry.BytesPerSector;
-  return DoProgress(0, current, static_cast<std::int64_t>(FGeometry.DataAreaBytes()));
+  if (DoProgress(0, current, static_cast<std::int64_t>(FGeometry.DataAreaBytes()))) FScanStopped = true;
+  return FScanStopped;
 }
 
 }  // namespace fse

@@ -9,6 +9,8 @@ namespace {
 
 // A long name holds at most 255 characters, so at most 20 parts can belong to one record.
 constexpr std::size_t kMaxLongNameParts = 20;
+// Attribute bits above the archive bit are never set on a record.
+constexpr std::uint8_t kMaxAttributes = 0x3F;
 
 // Characters of the strict test: ! $ - . _ digits, letters, @ and six accented letters of Windows-1252.
 constexpr bool IsStrictNameByte(std::uint8_t b) {
@@ -90,7 +92,10 @@ std::size_t NextCandidateRecord(ByteSpan records, std::size_t index, bool strict
   const std::size_t count = records.size() / kDirRecordSize;
   for (; index < count; ++index) {
     const ByteSpan r = records.subspan(index * kDirRecordSize, kDirRecordSize);
-    if (r[11] == kAttrLongName || (table[r[0]] && table[r[1]] && table[r[2]])) break;
+    // Bitwise, not short-circuit: random bytes pass the first test at random, and a branch on it would
+    // be mispredicted a quarter of the time.
+    const bool named = table[r[0]] & table[r[1]] & table[r[2]] & (r[11] <= kMaxAttributes);
+    if ((r[11] == kAttrLongName) | named) break;
   }
   return index;
 }
@@ -125,7 +130,7 @@ bool IsLongNameEntry(ByteSpan record) {
 bool IsValidDirEntry(const TShortDirRecord& record, bool strict, const TFatGeometry& geometry) {
   return NamePasses(record.name, strict) &&
          (geometry.IsValidCluster(record.firstCluster) || (!strict && record.IsEmptyFile())) &&
-         record.attributes <= 0x3F && record.fileSize <= geometry.DataAreaBytes();
+         record.attributes <= kMaxAttributes && record.fileSize <= geometry.DataAreaBytes();
 }
 
 std::u16string ShortFileNameText(const TShortDirRecord& record) {

@@ -54,7 +54,8 @@ struct TShortDirRecord {
 [[nodiscard]] bool IsValidDirEntry(const TShortDirRecord& record, bool strict, const TFatGeometry& geometry);
 
 // The index of the first record from index on that is a long-name part or whose first three name bytes
-// pass the character test (the quick first step of IsValidDirEntry); the record count when there is none.
+// pass the character test and whose attributes are possible (the quick first steps of IsValidDirEntry);
+// the record count when there is none.
 // Most bytes that are no directory record fail here, so the deep scan passes them in one sweep.
 [[nodiscard]] std::size_t NextCandidateRecord(ByteSpan records, std::size_t index, bool strict);
 

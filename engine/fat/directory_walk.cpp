@@ -17,6 +17,11 @@ namespace {
 // are listed but not walked.
 constexpr std::size_t kMaxWalkDepth = 4096;
 
+constexpr std::int64_t kDeepChunkClusters = 2000;
+// A deep chunk is read in pieces of about this size: small enough that a piece is still in the
+// processor's cache when its records are tested.
+constexpr std::int64_t kDeepPieceBytes = 256 << 10;
+
 }  // namespace
 
 void TFATVolume::ParseDirectory(TFatDirEntry* dir, bool FixedRoot, bool deep) {
@@ -49,6 +54,10 @@ bool TFATVolume::BeginIteration(TDirectoryWalk& walk) {
   for (;;) {
     if (walk.cur >= FScanEnd) return false;
     if (walk.deep && ReportDeepProgress(walk)) return false;
+    if (walk.deep && walk.cur < walk.chunkEnd) {
+      ReadPiece(walk);
+      return true;
+    }
     if (!walk.fixedRoot && walk.dir->isDeleted() && FMainFat.GetFatEntry(FGeometry.SectorToCluster(walk.cur)) != 0) {
       return false;
     }
@@ -98,8 +107,15 @@ bool TFATVolume::ContinueDeletedWalk(TDirectoryWalk& walk) {
 }
 
 void TFATVolume::ReadChunk(TDirectoryWalk& walk) {
-  const std::int64_t clusters = walk.deep ? 2000 : 1;
-  const std::int64_t sectors = std::min(clusters * FGeometry.SectorsPerCluster, FScanEnd - walk.cur);
+  const std::int64_t clusters = walk.deep ? kDeepChunkClusters : 1;
+  walk.chunkEnd = std::min(walk.cur + clusters * FGeometry.SectorsPerCluster, FScanEnd);
+  ReadPiece(walk);
+}
+
+void TFATVolume::ReadPiece(TDirectoryWalk& walk) {
+  const std::int64_t pieceClusters =
+      walk.deep ? std::max<std::int64_t>(1, kDeepPieceBytes / std::max<std::int64_t>(1, FGeometry.BytesPerCluster)) : 1;
+  const std::int64_t sectors = std::min(pieceClusters * FGeometry.SectorsPerCluster, walk.chunkEnd - walk.cur);
   if (!ReadClusters(walk.chunk, sectors, walk.cur)) {
     DebugLog("FAT walk: sectors from " + std::to_string(walk.cur) + " could not be read");
   }

@@ -1,6 +1,10 @@
 // Deleted files whose clusters overlap: the FAT cannot say which of them held the clusters last, so
 // neither is sure to read right. The same holds for a deleted file whose clusters read as directory
 // records. Such files rate by the share of their clusters nobody else claims, and never 99 or more.
+// The live files tell how often this volume's files were written in pieces, around others: that is
+// the chance that a deleted file was too, over clusters whose owner is gone with its record. Where it
+// is above 1 in 100, no deleted file's reading is 99 % sure: a contiguous one may cross another file's
+// data, and a single free cluster may have been taken and freed again by such a file.
 #include <algorithm>
 #include <unordered_map>
 
@@ -24,6 +28,24 @@ void AddSpans(TFatDirEntry& entry, const TFatGeometry& g, std::vector<Span>& spa
   if (!g.IsValidCluster(first)) return;
   const std::int64_t count = (entry.FileSize() + g.BytesPerCluster - 1) / g.BytesPerCluster;
   spans.push_back({first, std::min(first + count, g.ClusterEnd()), &entry});
+}
+
+struct PiecesCount {
+  std::int64_t files = 0;  // live files of more than one cluster
+  std::int64_t inPieces = 0;
+};
+
+// Whether the file's cluster chain leaves the order of the volume somewhere.
+bool LiesInPieces(const TFatDirEntry& entry, const TFatTable& fat, const TFatGeometry& g) {
+  std::int64_t cluster = g.SectorToCluster(entry.StartSector());
+  const std::int64_t count = (entry.FileSize() + g.BytesPerCluster - 1) / g.BytesPerCluster;
+  for (std::int64_t i = 1; i < count && g.IsValidCluster(cluster); ++i) {
+    const std::uint32_t next = fat.GetFatEntry(cluster);
+    if (!g.IsValidCluster(next)) return false;
+    if (next != cluster + 1) return true;
+    cluster = next;
+  }
+  return false;
 }
 
 // For each file, how many of its clusters another file's span or a directory cluster claims too.
@@ -52,6 +74,7 @@ std::unordered_map<TFatDirEntry*, std::int64_t> SharedClusters(
 void TFATVolume::RateOverlaps() {
   if (FGeometry.BytesPerCluster == 0) return;
   std::vector<Span> spans;
+  PiecesCount live;
   std::vector<TFatDirEntry*> pending{FRootDir.get(), FUnknownDir.get()};
   while (!pending.empty()) {
     TFatDirEntry* dir = pending.back();
@@ -61,8 +84,14 @@ void TFATVolume::RateOverlaps() {
         pending.push_back(child.get());
       } else if (child->isDeleted() && child->FileSize() > 0) {
         AddSpans(*child, FGeometry, spans);
+      } else if (!child->isDeleted() && child->FileSize() > FGeometry.BytesPerCluster) {
+        ++live.files;
+        if (LiesInPieces(*child, FMainFat, FGeometry)) ++live.inPieces;
       }
     }
+  }
+  if (live.inPieces * 100 > live.files) {
+    for (const Span& s : spans) s.entry->FQuality = std::min(s.entry->FQuality, 98);
   }
   std::unordered_map<TFatDirEntry*, std::int64_t> shared = SharedClusters(spans, FDirClusters.Items());
   // A file that shares clusters may have been written around the other one: it then reached as many

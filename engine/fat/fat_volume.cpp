@@ -52,10 +52,11 @@ int TFATVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesuppo
   FillRoot();
   const bool rootUsable = CheckRoot();
   FisDeepScanning = false;
+  FScanStopped = false;
   FindDirectoryClusters();
   ParseDirectory(FRootDir.get(), FGeometry.FixedRoot(), false);
   CollectOrphans();
-  if (extendedscan) {
+  if (extendedscan && !FScanStopped) {
     FisDeepScanning = true;
     ParseDirectory(FUnknownDir.get(), FGeometry.FixedRoot(), true);
   }
@@ -70,7 +71,7 @@ int TFATVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesuppo
     if (!rootUsable) return kErrorNoRoot;
     NoteEmptyRootOfUsedVolume();
   }
-  return kErrorNone;
+  return FScanStopped ? kErrorCancelled : kErrorNone;
 }
 
 // Whether the root folder lies where it can be read; notes why not.

@@ -65,6 +65,8 @@ class TFATVolume : public TCommonVolume {
     std::int64_t cur = 0;
     std::int64_t iterationCluster = 0;
     std::int64_t chunkSector = 0;
+    // Where the chunk being read ends; the deep mode reads its long chunks a piece at a time.
+    std::int64_t chunkEnd = 0;
     std::vector<std::uint8_t> chunk;
     std::size_t next = 0;
     std::int64_t lastReport = 0;
@@ -104,6 +106,7 @@ class TFATVolume : public TCommonVolume {
   bool SkipChunk(const TDirectoryWalk& walk, bool scanned) const;
   bool ReportDeepProgress(TDirectoryWalk& walk);
   void ReadChunk(TDirectoryWalk& walk);
+  void ReadPiece(TDirectoryWalk& walk);
   TFatDirEntry* TakeRecord(TDirectoryWalk& walk);
   TFatDirEntry* MakeEntry(TDirectoryWalk& walk, const TShortDirRecord& record, std::int64_t sector,
                           std::int32_t offset);
@@ -139,6 +142,8 @@ class TFATVolume : public TCommonVolume {
   TFatTable FMainFat;
   std::vector<std::uint8_t> FBitmap;
   bool FisDeepScanning = false;
+  // The caller asked the scan to stop: what was found so far stays, the open reports the stop.
+  bool FScanStopped = false;
   std::unique_ptr<TFatDirEntry> FRootDir;
   std::unique_ptr<TFatDirEntry> FUnknownDir;
   // Only while OpenVolume runs.

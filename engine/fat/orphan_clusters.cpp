@@ -52,7 +52,10 @@ void TFATVolume::FindDirectoryClusters() {
     const std::int64_t done = (c - 2) * clusterBytes;
     if (done - lastReport >= kProgressEveryBytes) {
       lastReport = done;
-      if (DoProgress(0, done, total)) return;
+      if (DoProgress(0, done, total)) {
+        FScanStopped = true;
+        return;
+      }
     }
   }
 }

@@ -127,7 +127,8 @@ TEST_F(FatDeepScanFormatted, ProgressRunsOverTheDataAreaAndAStopEndsThePass) {
     volume.SetOnProgressCallBack(CountProgress);
     volume.SetCallBackUserData(&count);
     const char16_t letter = testsupport::DriveLetterFor(image_);
-    EXPECT_EQ(volume.OpenVolume(letter, true, true), 0);
+    // A stop is no success: the open says so, and keeps what it found before.
+    EXPECT_EQ(volume.OpenVolume(letter, true, true), stop ? fse::kErrorCancelled : fse::kErrorNone);
     fse::DriveTable::Instance().Remove(letter);
     volume.SetCallBackUserData(nullptr);
     const auto& g = volume.Geometry();

@@ -85,7 +85,9 @@ TEST_P(FatFixture, EveryManifestRowIsFoundWithItsContent) {
       // A deleted fragmented file's chain is gone: read contiguously, it cannot come back whole.
       if (row.state == "live" || !row.HasNote("fragmented")) {
         EXPECT_EQ(StreamSha256(item), row.sha256) << path;
-        EXPECT_EQ(+item->wQuality, 100) << path;
+        // The story writes files in pieces (movie.avi lives so): a deleted file's reading is a guess,
+        // unless it has nothing to read.
+        EXPECT_EQ(+item->wQuality, row.state == "live" || row.size == 0 ? 100 : 98) << path;
       }
     }
     ours.erase(found);

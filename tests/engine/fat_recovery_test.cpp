@@ -25,6 +25,10 @@ std::string Sha256Of(const std::vector<std::uint8_t>& bytes) {
   return testsupport::Sha256Hex(bytes);
 }
 
+// mtools follows FAT32's next-free hint; cleared, it allocates first-fit from cluster 2 again.
+const std::string kForgetNextFree =
+    "printf '\\377\\377\\377\\377' | dd of=\"$0\" bs=1 seek=1004 conv=notrunc status=none; ";
+
 std::vector<std::uint8_t> StreamBytes(PItemData item) {
   auto* stream = static_cast<fse::TCommonStream*>(item->Reserved3)->GetStream();
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(item->lStreamDataSize));
@@ -50,8 +54,6 @@ class FatRecovery : public ::testing::Test {
     Put("keep", "Charlie part.bin", 1536, random);
     Put("keep", "Delta around.bin", 2500, random);
     Put("keep", "Empty file.txt", 0, random);
-    // mtools follows FAT32's next-free hint; cleared, it allocates first-fit from cluster 2 again.
-    const std::string forget = "printf '\\377\\377\\377\\377' | dd of=\"$0\" bs=1 seek=1004 conv=notrunc status=none; ";
     const std::string script =
         "set -e; export MTOOLS_SKIP_CHECK=1; cd \"$1\"; mkfs.fat -F 32 -s 1 -C \"$0\" 36864 >/dev/null; "
         "mmd -i \"$0\" ::/Keep ::/Over ::/Intact; "
@@ -59,9 +61,9 @@ class FatRecovery : public ::testing::Test {
         "mcopy -i \"$0\" 'keep/Alpha part.bin' 'keep/Bravo part.bin' 'keep/Charlie part.bin' "
         "'keep/Empty file.txt' ::/Keep/; "
         "mdel -i \"$0\" '::/Keep/Bravo part.bin'; " +
-        forget + "mcopy -i \"$0\" 'keep/Delta around.bin' ::/Keep/; " +
+        kForgetNextFree + "mcopy -i \"$0\" 'keep/Delta around.bin' ::/Keep/; " +
         "mdeltree -i \"$0\" ::/Intact ::/Over; mdel -i \"$0\" '::/Keep/Delta around.bin' '::/Keep/Empty file.txt'; " +
-        forget + "printf '%0500d' 0 > new.txt; mcopy -i \"$0\" new.txt ::/Keep/;";
+        kForgetNextFree + "printf '%0500d' 0 > new.txt; mcopy -i \"$0\" new.txt ::/Keep/;";
     const auto result = testsupport::RunCommand({"sh", "-c", script, image_.string(), work_.string()});
     ASSERT_EQ(result.exitCode, 0) << result.output;
   }
@@ -124,6 +126,54 @@ TEST_F(FatRecovery, DeletedFilesComeBackAsTheyWere) {
   EXPECT_EQ(+empty->lStreamDataSize, 0);
   EXPECT_EQ(+empty->wQuality, 100);
   EXPECT_TRUE(empty->bisDeleted);
+}
+
+// A file written around another one whose record a later file took: when both are deleted, nothing on
+// the volume claims the clusters in between, so the file reads contiguously over the other one's data.
+// One of the two live files of more than one cluster lies in pieces: this volume's files were written
+// around others, so no deleted file rates 99 or more (the intact deleted folders of FatRecovery, on a
+// volume without such files, rate 100).
+TEST(FatRecoveryRecordReused, OnAVolumeWrittenInPiecesNoDeletedFileRates99) {
+  if (!testsupport::HaveTool("mkfs.fat") || !testsupport::HaveTool("mcopy"))
+    GTEST_SKIP() << "dosfstools/mtools missing";
+  const fs::path work = testsupport::ScratchDir("fat-record-reused");
+  const fs::path image = work / "reused.img";
+  std::mt19937 random(1415);
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  for (const auto& [name, size] : std::map<std::string, std::size_t>{
+           {"S", 300}, {"P", 1000}, {"G", 2000}, {"Q", 1000}, {"R", 1000}, {"A", 3000}, {"L", 2000}, {"N", 0}}) {
+    std::vector<std::uint8_t>& bytes = files[name];
+    bytes.resize(size);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+    std::ofstream(work / (name + ".BIN"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
+  }
+  // S, P, G, Q, R in a row; A fills P's hole and goes on past R; L fills Q's hole and goes on past A;
+  // the empty N takes G's record; A and S are deleted.
+  const std::string script =
+      "set -e; export MTOOLS_SKIP_CHECK=1; cd \"$1\"; mkfs.fat -F 32 -s 1 -C \"$0\" 36864 >/dev/null; "
+      "mcopy -i \"$0\" S.BIN P.BIN G.BIN Q.BIN R.BIN ::/; mdel -i \"$0\" ::/P.BIN; " +
+      kForgetNextFree + "mcopy -i \"$0\" A.BIN ::/; mdel -i \"$0\" ::/Q.BIN; " + kForgetNextFree +
+      "mcopy -i \"$0\" L.BIN ::/; mdel -i \"$0\" ::/G.BIN; mcopy -i \"$0\" N.BIN ::/; "
+      "mdel -i \"$0\" ::/A.BIN ::/S.BIN";
+  const auto made = testsupport::RunCommand({"sh", "-c", script, image.string(), work.string()});
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+
+  auto volume = OpenImage(image);
+  std::map<std::int64_t, PItemData> deletedBySize;
+  for (const PItemData item : Enumerate(*volume, Options(FSE_PARENT_WHOLE_VOLUME, -1, true))) {
+    if (item->bisDeleted && !item->bisDirectory) deletedBySize[+item->lStreamDataSize] = item;
+  }
+  ASSERT_EQ(deletedBySize.size(), 2u);
+  const PItemData around = deletedBySize[3000];
+  ASSERT_NE(around, nullptr);
+  EXPECT_NE(Sha256Of(StreamBytes(around)), Sha256Of(files["A"])) << "G's data lies in between";
+  EXPECT_LT(+around->wQuality, 99);
+  // Whole here, but a file written in pieces could have taken and freed its cluster as well.
+  const PItemData single = deletedBySize[300];
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(Sha256Of(StreamBytes(single)), Sha256Of(files["S"]));
+  EXPECT_EQ(+single->wQuality, 98);
 }
 
 }  // namespace

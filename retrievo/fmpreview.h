@@ -1,0 +1,153 @@
+// The preview window: shows the selected entry as a document, a media file, a picture, syntax-coloured
+// text or hex, trying the viewers in that order. It docks into the main window's preview pane; its
+// Save and Copy actions and its view-mode menu sit in the main window's ribbon.
+//
+// Nothing here blocks the window: the entry's bytes are read on this thread in bounded chunks driven
+// by the event loop (the volume's streams are not safe to read from another thread while the window
+// reads the same volume), and pictures and PDF pages are decoded from those copied bytes on a worker
+// thread. A new selection or a new view mode replaces whatever is still in progress.
+#pragma once
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QVector>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "preview_office.h"
+#include "preview_tempfile.h"
+#include "preview_text.h"
+
+class QIODevice;
+class QLabel;
+class THexEditor;
+class TMediaView;
+class TPdfView;
+class TPictureView;
+class TStreamLoader;
+struct TPdfDocument;
+
+// The view modes; "auto" is a keyword here, so the first is named automatic.
+enum class TPreviewFormat { automatic = 0, ole = 1, office = 2, pdf = 3, hex = 4, picture = 5, media = 6, syntax = 7 };
+
+class Tformpreview : public QWidget {
+  Q_OBJECT
+ public:
+  // Deleted documents and media larger than this wait for "Enable Preview".
+  static constexpr qint64 kLargeFileThreshold = 3145728;
+
+  explicit Tformpreview(QWidget* parent = nullptr);
+  ~Tformpreview() override;
+
+  // The selected entry's stream (not owned; nullptr: nothing selected), its full path and whether it is
+  // deleted. The same full path again changes nothing, even with another stream object.
+  void SetStream(QIODevice* stream, const QString& filename, bool deleted);
+  void ActivatePreview(TPreviewFormat previewformat);
+
+  [[nodiscard]] static bool IsDocumentExtension(const QString& extension);
+  [[nodiscard]] static bool IsMediaExtension(const QString& extension);
+
+  [[nodiscard]] QIODevice* Stream() const { return FStream; }
+  [[nodiscard]] QString CurrentFilename() const { return FCurrentFilename; }
+  [[nodiscard]] bool Deleted() const { return FDeleted; }
+  [[nodiscard]] QString CurrentTmpFilename() const { return FCurrentTmpFilename; }
+  // A viewer is still being tried (its bytes read or decoded).
+  [[nodiscard]] bool Busy() const { return FAttempt != nullptr; }
+  [[nodiscard]] const QVector<THighlighter>& Highlighters() const { return fHighlighters; }
+  [[nodiscard]] int CurrentHighlighter() const { return FHighlighter; }
+
+  QStackedWidget* Pages() const { return pc_preview; }
+  QMenu* PopupMenu1() const { return FPopupMenu1; }
+  QMenu* TextMenu() const { return mnu_text; }
+  QAction* SaveAction() const { return act_save; }
+  QAction* CopyAction() const { return act_copy; }
+  QAction* ViewAsAction() const { return act_viewas; }
+  THexEditor* HexEditor() const { return HexEditor1; }
+  TTextView* TextView() const { return SynEdit1; }
+  TPictureView* PictureView() const { return img32; }
+  TPdfView* PdfView() const { return FPdfView; }
+  TMediaView* MediaView() const { return WindowsMediaPlayer1; }
+
+ signals:
+  // The viewers were tried to the end: shown is false when every one asked for failed.
+  void previewFinished(bool shown);
+
+ private:
+  enum class TStep { document, media, picture, text, hex };
+  enum class TOutcome { failed, pending, shown };
+  struct TAttempt;
+
+  void CreatePages();
+  void CreateActions();
+  void CreateMenu();
+  QWidget* CreateLargePage();
+  void ViewModeChosen(QAction* action, TPreviewFormat format);
+
+  void CancelAttempt();
+  void RemoveTempCopy();
+  void RunNextStep();
+  void StepFailed(int generation);
+  void Shown(QWidget* page, QAction* item);
+  TOutcome TryDocument();
+  TOutcome TryPdf(bool fromTempCopy);
+  TOutcome TryOffice();
+  TOutcome TryMedia();
+  TOutcome TryPicture();
+  TOutcome TryText();
+  TOutcome TryHex();
+  void ShowPdf(int generation, const std::shared_ptr<TPdfDocument>& document);
+  // The whole stream in memory, read once per attempt; nullptr when it cannot be read.
+  void LoadBytes(std::function<void(std::shared_ptr<QByteArray>)> then);
+  // The whole stream in a new temporary copy; an empty path when it cannot be made.
+  void CopyToTemp(std::function<void(const QString& path)> then);
+  TStreamLoader* StartLoader(std::function<bool(const QByteArray&)> sink, std::function<void(bool ok)> done);
+  void Check(QAction* item);
+  void Save();
+  void Copy();
+
+  QVector<THighlighter> fHighlighters;
+  QIODevice* FStream = nullptr;
+  QString FCurrentTmpFilename;
+  QString FCurrentFilename;
+  bool FDeleted = false;
+  int FHighlighter = -1;
+  int FShownHighlighter = -1;  // the language checked in the "Text" submenu
+
+  TPreviewTempFiles FTempFiles;
+  TOfficeConverter FOffice;
+  std::unique_ptr<TAttempt> FAttempt;
+  int FGeneration = 0;
+  TStreamLoader* FLoader = nullptr;
+  QAction* FChecked = nullptr;
+
+  QStackedWidget* pc_preview = nullptr;
+  QWidget* tb_hex = nullptr;
+  QWidget* tb_synedit = nullptr;
+  QWidget* tb_image = nullptr;
+  QWidget* tb_ole = nullptr;
+  QWidget* tb_media = nullptr;
+  QWidget* tb_large = nullptr;
+  QWidget* tb_nofile = nullptr;
+  THexEditor* HexEditor1 = nullptr;
+  TTextView* SynEdit1 = nullptr;
+  TPictureView* img32 = nullptr;
+  TPdfView* FPdfView = nullptr;
+  TMediaView* WindowsMediaPlayer1 = nullptr;
+
+  QMenu* FPopupMenu1 = nullptr;
+  QActionGroup* FModes = nullptr;
+  QActionGroup* FLanguages = nullptr;
+  QAction* mnu_auto = nullptr;
+  QAction* mnu_hex = nullptr;
+  QAction* mnu_ole = nullptr;
+  QAction* mnu_pdf = nullptr;
+  QAction* mnu_picture = nullptr;
+  QAction* mnu_media = nullptr;
+  QMenu* mnu_text = nullptr;
+  QAction* act_save = nullptr;
+  QAction* act_copy = nullptr;
+  QAction* act_viewas = nullptr;
+};

@@ -1,0 +1,126 @@
+#include "preview_pdf.h"
+
+#include <poppler-qt6.h>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+constexpr int kPageGap = 8;
+constexpr int kMinimumPageWidth = 100;
+constexpr double kPointsPerInch = 72.0;
+
+QImage RenderPage(const std::shared_ptr<TPdfDocument>& pdf, int index, double scale) {
+  const std::lock_guard<std::mutex> guard(pdf->lock);
+  const std::unique_ptr<Poppler::Page> page(pdf->document->page(index));
+  if (!page) return {};
+  const double dpi = kPointsPerInch * scale;
+  return page->renderToImage(dpi, dpi);
+}
+
+}  // namespace
+
+namespace preview_pdf {
+
+std::shared_ptr<TPdfDocument> Load(const QByteArray& bytes) {
+  std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
+  if (!document || document->isLocked() || document->numPages() <= 0) return nullptr;
+  document->setRenderHint(Poppler::Document::Antialiasing);
+  document->setRenderHint(Poppler::Document::TextAntialiasing);
+  auto pdf = std::make_shared<TPdfDocument>();
+  pdf->pageCount = document->numPages();
+  for (int i = 0; i < pdf->pageCount; ++i) {
+    const std::unique_ptr<Poppler::Page> page(document->page(i));
+    pdf->pageSizes.append(page ? page->pageSizeF() : QSizeF(612, 792));
+  }
+  pdf->document = std::move(document);
+  return pdf;
+}
+
+}  // namespace preview_pdf
+
+TPdfView::TPdfView(QWidget* parent) : QScrollArea(parent) {
+  setWidgetResizable(true);
+  setFrameStyle(QFrame::NoFrame);
+  setBackgroundRole(QPalette::Dark);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TPdfView::RenderVisible);
+  connect(&FWatcher, &QFutureWatcher<QImage>::finished, this, &TPdfView::PageRendered);
+}
+
+void TPdfView::SetDocument(std::shared_ptr<TPdfDocument> document) {
+  FDocument = std::move(document);
+  Layout();
+}
+
+QImage TPdfView::RenderedPage(int page) const {
+  return page >= 0 && page < FRendered.size() ? FRendered.at(page) : QImage();
+}
+
+void TPdfView::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  if (event->oldSize().width() != event->size().width()) Layout();
+}
+
+// Every page gets a place of its final size at once, so the scroll bar is right before any is drawn.
+void TPdfView::Layout() {
+  FPages.clear();
+  FRendered.clear();
+  FPageTops.clear();
+  ++FLayoutGeneration;
+  auto* column = new QWidget;
+  auto* layout = new QVBoxLayout(column);
+  layout->setSpacing(kPageGap);
+  layout->setContentsMargins(kPageGap, kPageGap, kPageGap, kPageGap);
+  if (FDocument) {
+    const double widest = std::max_element(FDocument->pageSizes.cbegin(), FDocument->pageSizes.cend(),
+                                           [](const QSizeF& a, const QSizeF& b) { return a.width() < b.width(); })
+                              ->width();
+    const int available = std::max(viewport()->width() - 2 * kPageGap, kMinimumPageWidth);
+    FScale = widest > 0 ? available / widest : 1.0;
+    int y = kPageGap;
+    for (const QSizeF& points : FDocument->pageSizes) {
+      auto* page = new QLabel(column);
+      page->setFixedSize((points * FScale).toSize());
+      FPageTops.append(y);
+      y += page->height() + kPageGap;
+      page->setStyleSheet(QStringLiteral("background: white;"));
+      layout->addWidget(page, 0, Qt::AlignHCenter);
+      FPages.append(page);
+    }
+    FRendered.resize(FPages.size());
+  }
+  layout->addStretch(1);
+  setWidget(column);
+  column->adjustSize();
+  RenderVisible();
+}
+
+// One page at a time on the worker; the next one is asked for when it is done.
+void TPdfView::RenderVisible() {
+  if (!FDocument || FWatcher.isRunning()) return;
+  const int top = verticalScrollBar()->value();
+  const int bottom = top + viewport()->height();
+  for (int i = 0; i < FPages.size(); ++i) {
+    const bool visible = FPageTops.at(i) + FPages.at(i)->height() >= top && FPageTops.at(i) <= bottom;
+    if (!visible || !FRendered.at(i).isNull()) continue;
+    FRendering = i;
+    FRenderingGeneration = FLayoutGeneration;
+    FWatcher.setFuture(QtConcurrent::run(RenderPage, FDocument, i, FScale));
+    return;
+  }
+}
+
+void TPdfView::PageRendered() {
+  const QImage image = FWatcher.result();
+  const int index = FRendering;
+  FRendering = -1;
+  // A page of an earlier layout or document is of no use now; it is asked for again.
+  if (FRenderingGeneration == FLayoutGeneration && index >= 0 && index < FPages.size() && !image.isNull()) {
+    QLabel* page = FPages.at(index);
+    FRendered[index] = image.size() == page->size() ? image : image.scaled(page->size());
+    page->setPixmap(QPixmap::fromImage(FRendered.at(index)));
+  }
+  RenderVisible();
+}

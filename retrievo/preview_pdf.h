@@ -1,0 +1,60 @@
+// The document page: a PDF through Poppler, its pages one under the other in a scroll view. Pages are
+// rendered on a worker thread, one at a time and only when they come into view.
+#pragma once
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVector>
+
+#include <memory>
+#include <mutex>
+
+namespace Poppler {
+class Document;
+}
+
+// A loaded document with the lock that serialises its use: Poppler's document may serve one thread at
+// a time.
+struct TPdfDocument {
+  std::unique_ptr<Poppler::Document> document;
+  std::mutex lock;
+  int pageCount = 0;
+  QVector<QSizeF> pageSizes;  // in points
+};
+
+namespace preview_pdf {
+
+// Opens a PDF from its bytes (safe on any thread); nullptr when it is none, is locked or has no pages.
+std::shared_ptr<TPdfDocument> Load(const QByteArray& bytes);
+
+}  // namespace preview_pdf
+
+class TPdfView : public QScrollArea {
+  Q_OBJECT
+ public:
+  explicit TPdfView(QWidget* parent);
+  void SetDocument(std::shared_ptr<TPdfDocument> document);
+  [[nodiscard]] int PageCount() const { return static_cast<int>(FPages.size()); }
+  // The page's picture once rendered (null before).
+  [[nodiscard]] QImage RenderedPage(int page) const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Layout();
+  void RenderVisible();
+  void PageRendered();
+
+  std::shared_ptr<TPdfDocument> FDocument;
+  QVector<QLabel*> FPages;
+  QVector<QImage> FRendered;
+  QVector<int> FPageTops;  // y of each page in the column
+  int FLayoutGeneration = 0;
+  int FRenderingGeneration = -1;
+  double FScale = 1.0;
+  int FRendering = -1;
+  QFutureWatcher<QImage> FWatcher;
+};

@@ -93,6 +93,20 @@ char16 LetterOfSource(const std::string& source) {
   return OnlyVolume(source, letters);
 }
 
+// Prints the damage notes of a volume (handle 0: of the last failed open); returns how many there were.
+int32_t PrintDamageNotes(TVolumeID handle) {
+  const auto& library = Library();
+  const int32_t count = library.GetDamageNoteCount(handle);
+  for (int32_t i = 0; i < count; ++i) {
+    char16 where[512] = {};
+    char16 what[512] = {};
+    if (library.GetDamageNote(handle, i, where, what, 512) != 0) {
+      std::fprintf(stderr, "retrievo-cli: damaged: %s: %s\n", Utf8(where).c_str(), Utf8(what).c_str());
+    }
+  }
+  return count;
+}
+
 }  // namespace
 
 std::string DriveName(char16 letter) {
@@ -123,6 +137,7 @@ Volume::Volume(char16 letter, bool deepScan, ProgressFormat format) : FLetter(le
   progress.bar.Clear();
   const int code = FResult.errorcode;
   if (code != fse::kErrorNone && code != fse::kErrorSectorCorrupt && code != fse::kErrorCancelled) {
+    PrintDamageNotes(0);
     throw SourceError("drive " + DriveName(letter) + " cannot be scanned: " + ErrorText(code) +
                       (code == fse::kErrorUnsupportedFileSystem
                            ? "; only NTFS and FAT12/16/32 volumes can be read"
@@ -132,15 +147,7 @@ Volume::Volume(char16 letter, bool deepScan, ProgressFormat format) : FLetter(le
 }
 
 bool Volume::ReportDamage() const {
-  const auto& library = Library();
-  const int32_t count = library.GetDamageNoteCount(FHandle);
-  for (int32_t i = 0; i < count; ++i) {
-    char16 where[512] = {};
-    char16 what[512] = {};
-    if (library.GetDamageNote(FHandle, i, where, what, 512) != 0) {
-      std::fprintf(stderr, "retrievo-cli: damaged: %s: %s\n", Utf8(where).c_str(), Utf8(what).c_str());
-    }
-  }
+  const int32_t count = PrintDamageNotes(FHandle);
   if (FResult.errorcode == fse::kErrorSectorCorrupt && count == 0) {
     std::fprintf(stderr, "retrievo-cli: damaged: some records of the volume are damaged and were left out\n");
   }

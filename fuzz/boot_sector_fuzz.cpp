@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ntfs.BytesPerCluster == 0 || ntfs.BytesPerFileRecordSegment == 0 || ntfs.TotalClusters <= 0) std::abort();
     static_cast<void>(ntfs.TotalClusters * ntfs.BytesPerCluster);  // UBSan: must not overflow
   }
-  const fse::FatGeometry fat = fse::ParseFatBootSector(sector);
+  const auto fat = fse::ParseFatBootSector(sector);
   static_cast<void>(fat);
   return 0;
 }

@@ -77,8 +77,12 @@ inline FseBool FSE_CALL KeepItem(PItemData item, std::int64_t, std::int64_t, voi
   return 0;
 }
 
-// Opens the volume, lists every entry and reads the start of every stream: the paths a scan, a listing
-// and a preview or save take through the reader.
+// Entries whose streams one input reads: enough for every entry of the small base images, while an
+// input that makes thousands of entries costs no more than a few hundred reads.
+inline constexpr std::size_t kMaxItemsRead = 256;
+
+// Opens the volume, lists every entry and reads the start of the first entries' streams: the paths a
+// scan, a listing and a preview or save take through the reader.
 inline void ScanWholeVolume(fse::TCommonVolume& volume, char16_t letter) {
   volume.OpenVolume(letter, true, true);
   std::vector<PItemData> items;
@@ -93,6 +97,7 @@ inline void ScanWholeVolume(fse::TCommonVolume& volume, char16_t letter) {
   options.bRecurseFolders = 1;
   static_cast<void>(volume.StartEnumeration(&options));
   std::vector<std::uint8_t> buffer(1 << 16);
+  if (items.size() > kMaxItemsRead) items.resize(kMaxItemsRead);
   for (const PItemData item : items) {
     static_cast<void>(volume.isFolderEmpty(item));
     static_cast<void>(volume.SubFolderCount(item));

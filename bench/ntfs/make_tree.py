@@ -3,7 +3,8 @@
 
 Extracting it into an ntfs-3g mount is the quickest way to fill an NTFS volume with many files.
 With --deleted MANIFEST it also writes a TSV (path, size, sha256) of the files the image maker
-deletes afterwards; with --manifest-only no tar stream is written."""
+deletes afterwards; with --manifest-only no tar stream is written. --top sets the number of top
+folders (1,000 files each; 200 by default)."""
 import argparse
 import hashlib
 import io
@@ -11,7 +12,7 @@ import random
 import sys
 import tarfile
 
-TOP, SUB, FILES = 200, 10, 100
+SUB, FILES = 10, 100
 
 
 def size_of(rng):
@@ -28,11 +29,11 @@ def is_deleted(f):
     return f % 10 == 2
 
 
-def files():
+def files(top):
     """Yields (folder, path or None, content); path None marks a folder's own entry."""
     rng = random.Random(20240611)
     block = bytes(rng.getrandbits(8) for _ in range(65536))
-    for t in range(TOP):
+    for t in range(top):
         for s in range(SUB):
             folder = f"projects-{t:03d}/part-{s:02d}"
             yield folder, None, b""
@@ -43,9 +44,9 @@ def files():
                 yield folder, (path, is_deleted(f)), block[offset:offset + size]
 
 
-def write_tar(out):
+def write_tar(out, top):
     with tarfile.open(fileobj=out, mode="w|") as tar:
-        for folder, entry, content in files():
+        for folder, entry, content in files(top):
             if entry is None:
                 info = tarfile.TarInfo(folder)
                 info.type = tarfile.DIRTYPE
@@ -58,10 +59,10 @@ def write_tar(out):
             tar.addfile(info, io.BytesIO(content))
 
 
-def write_manifest(path):
+def write_manifest(path, top):
     with open(path, "w", encoding="utf-8") as out:
         out.write("path\tsize\tsha256\n")
-        for _, entry, content in files():
+        for _, entry, content in files(top):
             if entry is not None and entry[1]:
                 out.write(f"{entry[0]}\t{len(content)}\t{hashlib.sha256(content).hexdigest()}\n")
 
@@ -70,11 +71,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--deleted", metavar="MANIFEST")
     parser.add_argument("--manifest-only", action="store_true")
+    parser.add_argument("--top", type=int, default=200)
     args = parser.parse_args()
     if args.deleted:
-        write_manifest(args.deleted)
+        write_manifest(args.deleted, args.top)
     if not args.manifest_only:
-        write_tar(sys.stdout.buffer)
+        write_tar(sys.stdout.buffer, args.top)
 
 
 if __name__ == "__main__":

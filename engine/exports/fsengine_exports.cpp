@@ -2,8 +2,10 @@
 // operation and turns every failure into an error code: no C++ exception leaves the library.
 #include <algorithm>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "exports/reader_factory.h"
 #include "exports/text_buffer.h"
@@ -24,18 +26,54 @@ bool OpenLeftRecords(int code) {
   return code == fse::kErrorNone || code == fse::kErrorSectorCorrupt || code == fse::kErrorCancelled;
 }
 
+// The damage notes of the last open that gave no handle: they tell why the volume could not be read,
+// and with the reader gone they would be lost. Handle 0 reads them.
+class FailedOpenNotes {
+ public:
+  static FailedOpenNotes& Instance() {
+    static FailedOpenNotes notes;
+    return notes;
+  }
+  void Set(std::vector<fse::DamageNote> notes) {
+    const std::lock_guard lock(FMutex);
+    FNotes = std::move(notes);
+  }
+  [[nodiscard]] std::vector<fse::DamageNote> Get() {
+    const std::lock_guard lock(FMutex);
+    return FNotes;
+  }
+
+ private:
+  std::mutex FMutex;
+  std::vector<fse::DamageNote> FNotes;
+};
+
+// The notes of an open volume, or for handle 0 those of the last failed open.
+std::vector<fse::DamageNote> NotesOf(TVolumeID volume) {
+  if (volume == 0) return FailedOpenNotes::Instance().Get();
+  const auto opened = VolumeTable::Instance().Find(volume);
+  return opened == nullptr ? std::vector<fse::DamageNote>{} : opened->reader->DamageNotes();
+}
+
 int OpenInto(_EnumResult& result, char16_t letter, TVolumeID& id, bool extendedscan, bool undeletesupport,
              TOnProgressCallback callback, void* userData) {
   int code = fse::kErrorNone;
   auto opened = std::make_unique<OpenedVolume>();
   opened->reader = fse::CreateVolumeReader(letter, code);
-  if (opened->reader == nullptr) return code;
+  if (opened->reader == nullptr) {
+    FailedOpenNotes::Instance().Set({});
+    return code;
+  }
   {
     const fse::AttachedCallbacks attached(opened->bridge, *opened->reader, callback, nullptr, userData);
     code = opened->reader->OpenVolume(letter, extendedscan, undeletesupport);
   }
   result = opened->reader->Stats();
-  if (OpenLeftRecords(code)) id = VolumeTable::Instance().Add(std::move(opened));
+  if (OpenLeftRecords(code)) {
+    id = VolumeTable::Instance().Add(std::move(opened));
+  } else {
+    FailedOpenNotes::Instance().Set(opened->reader->DamageNotes());
+  }
   return code;
 }
 
@@ -231,8 +269,7 @@ FSE_EXPORT FseBool FSE_CALL EntryIsIndirectChildOf(TVolumeID volume, PItemData e
 
 FSE_EXPORT int32_t FSE_CALL GetDamageNoteCount(TVolumeID volume) {
   try {
-    const auto opened = VolumeTable::Instance().Find(volume);
-    return opened == nullptr ? 0 : static_cast<int32_t>(opened->reader->DamageNotes().size());
+    return static_cast<int32_t>(NotesOf(volume).size());
   } catch (...) {
     return 0;
   }
@@ -243,9 +280,8 @@ FSE_EXPORT FseBool FSE_CALL GetDamageNote(TVolumeID volume, int32_t index, char1
   fse::CopyText(u"", where, capacity);
   fse::CopyText(u"", what, capacity);
   try {
-    const auto opened = VolumeTable::Instance().Find(volume);
-    if (opened == nullptr || index < 0) return 0;
-    const auto& notes = opened->reader->DamageNotes();
+    if (index < 0) return 0;
+    const auto notes = NotesOf(volume);
     if (static_cast<std::size_t>(index) >= notes.size()) return 0;
     fse::CopyText(fse::ToUtf16(notes[static_cast<std::size_t>(index)].where), where, capacity);
     fse::CopyText(fse::ToUtf16(notes[static_cast<std::size_t>(index)].what), what, capacity);

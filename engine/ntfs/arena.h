@@ -24,9 +24,13 @@ class TArena {
   void* Allocate(std::size_t bytes, std::size_t alignment) {
     std::size_t start = (FUsed + alignment - 1) / alignment * alignment;
     if (FBlocks.empty() || start + bytes > FBlockSize) {
-      const std::size_t size = std::max(kBlockBytes, bytes + alignment);
+      // Blocks grow from small to large: a single record parsed alone stays cheap, a whole volume
+      // soon allocates in large blocks.
+      const std::size_t size = std::max(FNextBlockBytes, bytes + alignment);
       FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
       FBlockSize = size;
+      FReserved += size;
+      FNextBlockBytes = std::min(FNextBlockBytes * 2, kMaxBlockBytes);
       start = 0;
     }
     FUsed = start + bytes;
@@ -50,15 +54,20 @@ class TArena {
     FBlocks.clear();
     FUsed = 0;
     FBlockSize = 0;
+    FReserved = 0;
+    FNextBlockBytes = kFirstBlockBytes;
   }
 
-  [[nodiscard]] std::size_t BytesReserved() const { return FBlocks.size() * kBlockBytes; }
+  [[nodiscard]] std::size_t BytesReserved() const { return FReserved; }
 
  private:
-  static constexpr std::size_t kBlockBytes = 1 << 20;
+  static constexpr std::size_t kFirstBlockBytes = 4 << 10;
+  static constexpr std::size_t kMaxBlockBytes = 1 << 20;
   std::vector<std::unique_ptr<std::byte[]>> FBlocks;
   std::size_t FUsed = 0;
   std::size_t FBlockSize = 0;
+  std::size_t FReserved = 0;
+  std::size_t FNextBlockBytes = kFirstBlockBytes;
 };
 
 }  // namespace fse

@@ -46,13 +46,6 @@ void TParseContext::NoteDamage(std::uint32_t refnr, std::string what) const {
   if (volume != nullptr) volume->NoteDamage("MFT record " + std::to_string(refnr), std::move(what));
 }
 
-char16_t* CopyUtf16LE(TArena& arena, ByteSpan bytes, std::size_t count) {
-  auto* text = static_cast<char16_t*>(arena.Allocate((count + 1) * sizeof(char16_t), alignof(char16_t)));
-  for (std::size_t i = 0; i < count; ++i) text[i] = static_cast<char16_t>(ReadLEOr<std::uint16_t>(bytes, 2 * i));
-  text[count] = 0;
-  return text;
-}
-
 std::optional<TAttributeHeader> TAttributeHeader::Parse(ByteSpan record, std::size_t offset) {
   TAttributeHeader h;
   h.type = ReadLEOr<std::uint32_t>(record, offset);
@@ -81,11 +74,18 @@ std::optional<TAttributeHeader> TAttributeHeader::Parse(ByteSpan record, std::si
   return h;
 }
 
-TNTFS_ATTRIBUTE::TNTFS_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header, TParseContext& context)
-    : FRecord(record), FAttType(header.type), FAttributeID(header.id), FNonResident(header.nonResident) {
-  if (!header.nameBytes.empty()) {
-    FAttributeName = CopyUtf16LE(context.arena, header.nameBytes, header.nameBytes.size() / 2);
-  }
+TNTFS_ATTRIBUTE::TNTFS_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header)
+    : FRecord(record),
+      FAttType(static_cast<std::uint16_t>(header.type)),
+      FAttributeID(header.id),
+      FNonResident(header.nonResident) {}
+
+void TNTFS_ATTRIBUTE::TakeName(ByteSpan bytes, std::size_t count, std::size_t at) {
+  auto* text = reinterpret_cast<char16_t*>(reinterpret_cast<std::byte*>(this) + at);
+  for (std::size_t i = 0; i < count; ++i) text[i] = static_cast<char16_t>(ReadLEOr<std::uint16_t>(bytes, 2 * i));
+  text[count] = 0;
+  FNameLength = static_cast<std::uint8_t>(count);
+  FNameAt = static_cast<std::uint8_t>(at);
 }
 
 TNTFS_ATTRIBUTE::~TNTFS_ATTRIBUTE() = default;
@@ -109,9 +109,8 @@ TCommonStream* TNTFS_ATTRIBUTE::CommonStream() {
 }
 
 TNTFS_RESIDENT_ATTRIBUTE::TNTFS_RESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header,
-                                                   TParseContext& context, ByteSpan recordBytes,
-                                                   std::uint32_t sourceRecord)
-    : TNTFS_ATTRIBUTE(record, header, context),
+                                                   ByteSpan recordBytes, std::uint32_t sourceRecord)
+    : TNTFS_ATTRIBUTE(record, header),
       FSourceRecord(sourceRecord),
       FSourceSeq(ReadLEOr<std::uint16_t>(recordBytes, 0x10)),
       FHeaderOffset(static_cast<std::uint16_t>(header.whole.data() - recordBytes.data())) {

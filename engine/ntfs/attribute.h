@@ -1,6 +1,8 @@
 // Attributes of an MFT record: the common header, the base of the attribute family and resident data.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,10 +53,6 @@ struct TAttributeHeader {
   [[nodiscard]] static std::optional<TAttributeHeader> Parse(ByteSpan record, std::size_t offset);
 };
 
-// count UTF-16LE characters from bytes as a zero-terminated string owned by the arena; characters that
-// lie outside bytes read as 0.
-char16_t* CopyUtf16LE(TArena& arena, ByteSpan bytes, std::size_t count);
-
 // What parsing a record needs besides its bytes.
 struct TParseContext {
   TArena& arena;
@@ -70,8 +68,20 @@ struct TParseContext {
 
 class TNTFS_ATTRIBUTE : public TStreamProvider {
  public:
-  TNTFS_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header, TParseContext& context);
+  TNTFS_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header);
   ~TNTFS_ATTRIBUTE() override;
+
+  // Makes an attribute of type T in the context's arena (constructed from args) with its stream name
+  // right behind it: one allocation, no pointer to the name. A volume holds millions of attributes.
+  template <typename T, typename... Args>
+  static T* Make(TParseContext& context, const TAttributeHeader& header, Args&&... args) {
+    static_assert(sizeof(T) <= 0xFF, "the name's place is kept in one byte");
+    const std::size_t length = std::min<std::size_t>(header.nameBytes.size() / 2, 0xFF);
+    void* place = context.arena.Allocate(sizeof(T) + (length + 1) * sizeof(char16_t), alignof(T));
+    T* made = new (place) T(std::forward<Args>(args)...);
+    static_cast<TNTFS_ATTRIBUTE*>(made)->TakeName(header.nameBytes, length, sizeof(T));
+    return made;
+  }
   TNTFS_ATTRIBUTE(const TNTFS_ATTRIBUTE&) = delete;
   TNTFS_ATTRIBUTE& operator=(const TNTFS_ATTRIBUTE&) = delete;
 
@@ -87,11 +97,12 @@ class TNTFS_ATTRIBUTE : public TStreamProvider {
   TReadStream* GetReadStream() override;
   TCommonStream* CommonStream();
 
-  [[nodiscard]] std::u16string_view AttributeName() const {
-    return FAttributeName == nullptr ? std::u16string_view() : std::u16string_view(FAttributeName);
-  }
+  [[nodiscard]] std::u16string_view AttributeName() const { return {AttributeNameZ(), FNameLength}; }
   // The stream name as a zero-terminated string owned by the scan ("" for the unnamed stream).
-  [[nodiscard]] const char16_t* AttributeNameZ() const { return FAttributeName == nullptr ? u"" : FAttributeName; }
+  [[nodiscard]] const char16_t* AttributeNameZ() const {
+    return FNameLength == 0 ? u""
+                            : reinterpret_cast<const char16_t*>(reinterpret_cast<const std::byte*>(this) + FNameAt);
+  }
   [[nodiscard]] std::uint32_t AttributeType() const { return FAttType; }
   [[nodiscard]] int AttributeID() const { return FAttributeID; }
   [[nodiscard]] bool NonResident() const { return FNonResident; }
@@ -105,19 +116,25 @@ class TNTFS_ATTRIBUTE : public TStreamProvider {
  protected:
   TNTFS_MFT_Record* FRecord;
   TNTFS_ATTRIBUTE* FNext = nullptr;
-  const char16_t* FAttributeName = nullptr;
   std::int64_t FDataLen = 0;
-  std::uint32_t FAttType;
+  std::uint16_t FAttType;  // the kept types are 0x30 and 0x80
   std::uint16_t FAttributeID;
   bool FNonResident;
+
+ private:
+  // Copies count UTF-16LE characters of bytes to at bytes behind this attribute (zero-terminated).
+  void TakeName(ByteSpan bytes, std::size_t count, std::size_t at);
+
+  std::uint8_t FNameLength = 0;
+  std::uint8_t FNameAt = 0;
 };
 
 // Resident data: the value lies inside the MFT record. Its bytes are not kept: a read fetches the
 // record again and checks that it is still the same record and attribute.
 class TNTFS_RESIDENT_ATTRIBUTE : public TNTFS_ATTRIBUTE {
  public:
-  TNTFS_RESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header, TParseContext& context,
-                           ByteSpan recordBytes, std::uint32_t sourceRecord);
+  TNTFS_RESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header, ByteSpan recordBytes,
+                           std::uint32_t sourceRecord);
   int GetQuality() override { return 100; }
   std::int64_t ReadData(std::int64_t offset, std::span<std::uint8_t> out) override;
 

@@ -1,5 +1,10 @@
 #include "ntfs/file_name.h"
 
+#include <cstddef>
+#include <cstring>
+
+#include "ntfs/mft_record.h"
+
 namespace fse {
 namespace {
 
@@ -19,7 +24,7 @@ std::uint8_t TNTFS_FILENAME_ATTRIBUTE::NameSpaceOf(const TAttributeHeader& heade
 
 TNTFS_FILENAME_ATTRIBUTE::TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header,
                                                    TParseContext& context, bool keepTimes)
-    : TNTFS_ATTRIBUTE(record, header, context) {
+    : TNTFS_ATTRIBUTE(record, header) {
   const ByteSpan v = header.value;
   FParentRef = ReadLEOr<std::uint64_t>(v, 0x00);
   if (keepTimes) {
@@ -29,8 +34,51 @@ TNTFS_FILENAME_ATTRIBUTE::TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, con
   FFileFlags = ReadLEOr<std::uint32_t>(v, 0x38);
   FNameLength = ReadLEOr<std::uint8_t>(v, 0x40);
   FNameSpace = ReadLEOr<std::uint8_t>(v, 0x41);
-  FFilename = CopyUtf16LE(context.arena, v.subspan(kNameOffset), FNameLength);
   FDataLen = static_cast<std::int64_t>(v.size());
+}
+
+TNTFS_FILENAME_ATTRIBUTE* TNTFS_FILENAME_ATTRIBUTE::Create(TNTFS_MFT_Record* record, const TAttributeHeader& header,
+                                                           TParseContext& context, bool keepTimes) {
+  const std::size_t length = ReadLEOr<std::uint8_t>(header.value, 0x40);
+  const ByteSpan chars = header.value.subspan(kNameOffset);
+  bool narrow = true;
+  for (std::size_t i = 0; i < length && narrow; ++i) narrow = ReadLEOr<std::uint16_t>(chars, 2 * i) < 0x100;
+  const std::size_t charSize = narrow ? 1 : sizeof(char16_t);
+  void* place =
+      context.arena.Allocate(sizeof(TNTFS_FILENAME_ATTRIBUTE) + length * charSize, alignof(TNTFS_FILENAME_ATTRIBUTE));
+  auto* name = new (place) TNTFS_FILENAME_ATTRIBUTE(record, header, context, keepTimes);
+  name->FNarrow = narrow;
+  auto* text = reinterpret_cast<std::byte*>(name + 1);
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto c = ReadLEOr<std::uint16_t>(chars, 2 * i);
+    if (narrow) {
+      text[i] = static_cast<std::byte>(c);
+    } else {
+      std::memcpy(text + 2 * i, &c, sizeof c);
+    }
+  }
+  return name;
+}
+
+std::u16string TNTFS_FILENAME_ATTRIBUTE::Filename() const {
+  const auto* text = reinterpret_cast<const std::byte*>(this + 1);
+  std::u16string result(FNameLength, u'\0');
+  for (std::size_t i = 0; i < FNameLength; ++i) {
+    if (FNarrow) {
+      result[i] = static_cast<char16_t>(text[i]);
+    } else {
+      std::memcpy(&result[i], text + 2 * i, sizeof(char16_t));
+    }
+  }
+  return result;
+}
+
+const char16_t* TNTFS_FILENAME_ATTRIBUTE::CachedFullPath() const {
+  return FRecord != nullptr && FRecord->FirstFileName() == this ? FRecord->FolderPath() : nullptr;
+}
+
+void TNTFS_FILENAME_ATTRIBUTE::SetCachedFullPath(const char16_t* path) {
+  if (FRecord != nullptr && FRecord->isDirectory() && FRecord->FirstFileName() == this) FRecord->SetFolderPath(path);
 }
 
 }  // namespace fse

@@ -17,15 +17,17 @@ inline constexpr std::uint32_t kFileNameFlagDirectory = 0x10000000;
 
 class TNTFS_FILENAME_ATTRIBUTE : public TNTFS_ATTRIBUTE {
  public:
-  // The header must be resident with a value long enough for the name it announces (see Valid).
-  // keepTimes: the record has no standard information, so the name's times are the ones to show.
-  TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header, TParseContext& context,
-                           bool keepTimes);
+  // Makes the attribute in the context's arena with its name right behind it: one allocation, no
+  // pointer to the name. A name whose characters all lie below U+0100 (most names) is kept in one byte
+  // per character. The header must be resident with a value long enough for the name it
+  // announces (see Valid). keepTimes: the record has no standard information, so the name's times are
+  // the ones to show.
+  static TNTFS_FILENAME_ATTRIBUTE* Create(TNTFS_MFT_Record* record, const TAttributeHeader& header,
+                                          TParseContext& context, bool keepTimes);
   [[nodiscard]] static bool Valid(const TAttributeHeader& header);
   [[nodiscard]] static std::uint8_t NameSpaceOf(const TAttributeHeader& header);
 
-  [[nodiscard]] std::u16string_view Filename() const { return {FFilename, FNameLength}; }
-  [[nodiscard]] const char16_t* FilenameZ() const { return FFilename; }
+  [[nodiscard]] std::u16string Filename() const;
   [[nodiscard]] std::int64_t ParentRefNr() const { return static_cast<std::int64_t>(FParentRef & 0xFFFFFFFFFFFFULL); }
   [[nodiscard]] std::int64_t ParentSeqNr() const { return static_cast<std::int64_t>(FParentRef >> 48); }
   [[nodiscard]] int NameSpace() const { return FNameSpace; }
@@ -36,21 +38,24 @@ class TNTFS_FILENAME_ATTRIBUTE : public TNTFS_ATTRIBUTE {
   [[nodiscard]] std::uint32_t FileFlags() const { return FFileFlags; }
   [[nodiscard]] bool IsDirectoryName() const { return (FFileFlags & kFileNameFlagDirectory) != 0; }
 
-  // The paths as the scan builds them (TNTFSVolume::FullPathOf); cached here once built.
-  [[nodiscard]] const char16_t* CachedFullPath() const { return FFullPath; }
-  void SetCachedFullPath(const char16_t* path) { FFullPath = path; }
+  // The path as the scan builds it (TNTFSVolume::FullPathOf): kept for the first name of a folder,
+  // which every path inside it starts with; nullptr until built and for other names.
+  [[nodiscard]] const char16_t* CachedFullPath() const;
+  void SetCachedFullPath(const char16_t* path);
 
  private:
+  TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header, TParseContext& context,
+                           bool keepTimes);
+
   struct TTimes {
     std::int64_t create, altered, read;
   };
   std::uint64_t FParentRef = 0;
   const TTimes* FTimes = nullptr;
-  const char16_t* FFilename = u"";
-  const char16_t* FFullPath = nullptr;
   std::uint32_t FFileFlags = 0;
   std::uint8_t FNameLength = 0;
   std::uint8_t FNameSpace = 0;
+  bool FNarrow = false;  // the name's characters are stored one byte each
 };
 
 }  // namespace fse

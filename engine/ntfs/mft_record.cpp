@@ -23,11 +23,12 @@ TNTFS_ATTRIBUTE* MakeAttribute(TParseContext& context, TNTFS_MFT_Record* record,
         return nullptr;
       }
       if (TNTFS_FILENAME_ATTRIBUTE::NameSpaceOf(header) == kNameSpaceDos) return nullptr;
-      return context.arena.New<TNTFS_FILENAME_ATTRIBUTE>(record, header, context,
-                                                         record->InformationAttribute() == nullptr);
+      return TNTFS_FILENAME_ATTRIBUTE::Create(record, header, context, record->InformationAttribute() == nullptr);
     case kAttrData:
-      if (header.nonResident) return context.arena.New<TNTFS_NONRESIDENT_ATTRIBUTE>(record, header, context);
-      return context.arena.New<TNTFS_RESIDENT_ATTRIBUTE>(record, header, context, bytes, refnr);
+      if (header.nonResident) {
+        return TNTFS_ATTRIBUTE::Make<TNTFS_NONRESIDENT_ATTRIBUTE>(context, header, record, header, context);
+      }
+      return TNTFS_ATTRIBUTE::Make<TNTFS_RESIDENT_ATTRIBUTE>(context, header, record, header, bytes, refnr);
     default: return nullptr;
   }
 }
@@ -80,9 +81,6 @@ TNTFS_MFT_Record::~TNTFS_MFT_Record() {
     std::destroy_at(a);
     a = next;
   }
-  if (FExtras) {
-    for (PItemData item : FExtras->itemDatas) FreeItemData(item);
-  }
 }
 
 TNTFS_MFT_Record::TExtras& TNTFS_MFT_Record::Extras() {
@@ -102,8 +100,10 @@ TNTFS_MFT_Record* TNTFS_MFT_Record::Create(TParseContext& context, ByteSpan reco
   auto* result = context.arena.New<TNTFS_MFT_Record>(context.volume, refnr, seq, (header.flags & kFlagDirectory) != 0);
   result->FDeleted = deleted;
   result->FisBaseRecord = header.baseReference == 0;
-  result->FRefToBase = static_cast<std::uint32_t>(header.baseReference & 0xFFFFFFFFFFFFULL);
-  result->FRefToBaseSeq = static_cast<std::uint16_t>(header.baseReference >> 48);
+  if (!result->FisBaseRecord) {
+    result->Extras().refToBase = static_cast<std::uint32_t>(header.baseReference & 0xFFFFFFFFFFFFULL);
+    result->FExtras->refToBaseSeq = static_cast<std::uint16_t>(header.baseReference >> 48);
+  }
   std::size_t p = header.firstAttribute;
   while (p + 8 <= record.size()) {
     const auto type = ReadLEOr<std::uint32_t>(record, p);
@@ -230,7 +230,7 @@ void TNTFS_MFT_Record::AddParent(TNTFS_MFT_Record* parent) {
 }
 
 TNTFS_MFT_Record* TNTFS_MFT_Record::GetChild(int index) const {
-  return index >= 0 && static_cast<std::uint32_t>(index) < FChildCount ? FChilds[index] : nullptr;
+  return index >= 0 && static_cast<std::uint32_t>(index) < ChildSlots() ? FExtras->childs[index] : nullptr;
 }
 
 void TNTFS_MFT_Record::SetFolderFigures(bool hasFiles, bool hasDeletedChilds, std::int64_t baseSize,
@@ -242,18 +242,6 @@ void TNTFS_MFT_Record::SetFolderFigures(bool hasFiles, bool hasDeletedChilds, st
   Extras().folderBaseSize = baseSize;
   FExtras->totalFolderSize = totalSize;
   FExtras->subFolderCount = subFolders;
-}
-
-PItemData TNTFS_MFT_Record::FindItemData(const void* name, const void* stream) const {
-  if (!FExtras) return nullptr;
-  for (PItemData item : FExtras->itemDatas) {
-    if (item->Reserved1 == name && item->Reserverd2 == stream) return item;
-  }
-  return nullptr;
-}
-
-void TNTFS_MFT_Record::KeepItemData(PItemData item) {
-  Extras().itemDatas.push_back(item);
 }
 
 }  // namespace fse

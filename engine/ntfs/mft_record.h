@@ -53,8 +53,9 @@ class TNTFS_MFT_Record {
   [[nodiscard]] bool isDirectory() const { return FisDir; }
   [[nodiscard]] bool Deleted() const { return FDeleted; }
   [[nodiscard]] bool IsBaseRecord() const { return FisBaseRecord; }
-  [[nodiscard]] std::int64_t RefToBase() const { return FRefToBase; }
-  [[nodiscard]] std::int64_t RefToBaseSeq() const { return FRefToBaseSeq; }
+  // The base record of an extension record (0 for base records).
+  [[nodiscard]] std::int64_t RefToBase() const { return FExtras ? FExtras->refToBase : 0; }
+  [[nodiscard]] std::int64_t RefToBaseSeq() const { return FExtras ? FExtras->refToBaseSeq : 0; }
   [[nodiscard]] bool HasDeletedChilds() const { return FHasDeletedChilds; }
   [[nodiscard]] bool HasFiles() const { return FHasFiles; }
   [[nodiscard]] std::int64_t Totalfolderize() const { return FExtras ? FExtras->totalFolderSize : 0; }
@@ -88,16 +89,17 @@ class TNTFS_MFT_Record {
   [[nodiscard]] TNTFS_MFT_Record* FindParent(std::int64_t ref, std::int64_t seq) const;
   void ClearParents();
   void AddParent(TNTFS_MFT_Record* parent);
-  [[nodiscard]] int ChildCount() const { return static_cast<int>(FChildCount); }
+  [[nodiscard]] int ChildCount() const { return FExtras ? static_cast<int>(FExtras->childCount) : 0; }
   [[nodiscard]] TNTFS_MFT_Record* GetChild(int index) const;
   // Child lists are built in two passes over one shared array: count, then place and fill.
-  void CountChild() { ++FChildCount; }
+  void CountChild() { ++Extras().childCount; }
   void PlaceChildren(TNTFS_MFT_Record** first) {
-    FChilds = first;
-    FChildCount = 0;
+    if (!FExtras) return;
+    FExtras->childs = first;
+    FExtras->childCount = 0;
   }
-  void AppendChild(TNTFS_MFT_Record* child) { FChilds[FChildCount++] = child; }
-  [[nodiscard]] std::uint32_t ChildSlots() const { return FChildCount; }
+  void AppendChild(TNTFS_MFT_Record* child) { FExtras->childs[FExtras->childCount++] = child; }
+  [[nodiscard]] std::uint32_t ChildSlots() const { return FExtras ? FExtras->childCount : 0; }
 
   // Folder figures, set by the scan's statistics pass.
   void SetFolderFigures(bool hasFiles, bool hasDeletedChilds, std::int64_t baseSize, std::int64_t totalSize,
@@ -111,46 +113,49 @@ class TNTFS_MFT_Record {
   void SetOnPathWalk(bool on) { FOnPathWalk = on; }
   void SetDirectory(bool on) { FisDir = on; }
 
-  // The _ItemData records handed out for this record, one per (name, stream) pair.
-  [[nodiscard]] PItemData FindItemData(const void* name, const void* stream) const;
-  void KeepItemData(PItemData item);
-
   // The generated name of a record without file names ("Unknown File (n_s)"), owned by the scan.
   [[nodiscard]] const char16_t* DummyFilename() const { return FExtras ? FExtras->dummyFilename : nullptr; }
   void SetDummyFilename(const char16_t* name) { Extras().dummyFilename = name; }
 
+  // The path of a folder's first file name as the scan builds it (TNTFSVolume::FullPathOf), kept once
+  // built: the paths of everything inside start with it. Files' paths are built when asked for.
+  [[nodiscard]] const char16_t* FolderPath() const { return FExtras ? FExtras->folderPath : nullptr; }
+  void SetFolderPath(const char16_t* path) { Extras().folderPath = path; }
+
  private:
-  // What few records need: kept apart so that the many plain files stay small.
+  // What few records need (folders, extension records, records without names): kept apart so that the
+  // many plain files stay small. A volume holds one record per MFT slot, so every byte here counts a million
+  // times.
   struct TExtras {
     std::vector<TNTFS_MFT_Record*> moreParents;
-    std::vector<PItemData> itemDatas;
+    TNTFS_MFT_Record** childs = nullptr;
     const char16_t* dummyFilename = nullptr;
+    const char16_t* folderPath = nullptr;
     std::int64_t totalFolderSize = 0;
     std::int64_t folderBaseSize = 0;
+    std::uint32_t childCount = 0;
     int subFolderCount = 0;
+    std::uint32_t refToBase = 0;
+    std::uint16_t refToBaseSeq = 0;
   };
   TExtras& Extras();
 
   TNTFSVolume* FVolume;
   TNTFS_ATTRIBUTE* FFirstAttribute = nullptr;
   TNTFS_MFT_Record* FParent = nullptr;
-  TNTFS_MFT_Record** FChilds = nullptr;
   std::unique_ptr<TExtras> FExtras;
   TNTFS_Information_Attribute FInformation;
   std::uint32_t FRefNr;
-  std::uint32_t FChildCount = 0;
-  std::uint32_t FRefToBase = 0;
   std::uint16_t FSeqNr;
-  std::uint16_t FRefToBaseSeq = 0;
-  bool FDeleted = true;
-  bool FisDir = false;
-  bool FisBaseRecord = true;
-  bool FHasInformation = false;
-  bool FHasDeletedChilds = false;
-  bool FHasFiles = false;
-  bool FStatsUpdated = false;
-  bool FVisiting = false;
-  bool FOnPathWalk = false;
+  bool FDeleted : 1 = true;
+  bool FisDir : 1 = false;
+  bool FisBaseRecord : 1 = true;
+  bool FHasInformation : 1 = false;
+  bool FHasDeletedChilds : 1 = false;
+  bool FHasFiles : 1 = false;
+  bool FStatsUpdated : 1 = false;
+  bool FVisiting : 1 = false;
+  bool FOnPathWalk : 1 = false;
 };
 
 }  // namespace fse

@@ -34,7 +34,7 @@ std::int64_t StreamSizeLimit(const TAttributeHeader& header, const TParseContext
 
 TNTFS_NONRESIDENT_ATTRIBUTE::TNTFS_NONRESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header,
                                                          TParseContext& context)
-    : TNTFS_ATTRIBUTE(record, header, context), FFlags(header.flags), FCompressionUnit(header.compressionUnit) {
+    : TNTFS_ATTRIBUTE(record, header), FFlags(header.flags), FCompressionUnit(header.compressionUnit) {
   const auto refnr = static_cast<std::uint32_t>(record == nullptr ? 0 : record->refnr());
   if (header.firstVcn == 0) {
     const std::int64_t limit = StreamSizeLimit(header, context);

@@ -190,7 +190,7 @@ bool TNTFSVolume::EnumerateCandidate(TEnumContext& context, TNTFS_MFT_Record* pa
 }
 
 PItemData TNTFSVolume::ItemDataFor(TNTFS_MFT_Record* record, TNTFS_FILENAME_ATTRIBUTE* name, TNTFS_ATTRIBUTE* stream) {
-  if (PItemData cached = record->FindItemData(name, stream)) return cached;
+  if (PItemData cached = FindItemData(record, name, stream)) return cached;
   PItemData item = NewItemData();
   if (item == nullptr) return nullptr;
   item->lEntryID = record->refnr();
@@ -214,7 +214,7 @@ PItemData TNTFSVolume::ItemDataFor(TNTFS_MFT_Record* record, TNTFS_FILENAME_ATTR
     item->lFolderTotalSize = record->Totalfolderize();
   }
   if (name != nullptr) {
-    item->strFileName = const_cast<char16_t*>(name->FilenameZ());
+    item->strFileName = FArena.CopyString(name->Filename());
     item->strFolder = const_cast<char16_t*>(ParentFolderPathOf(name));
     item->strFullPath = const_cast<char16_t*>(FullPathOf(name));
     item->lCreateTime = name->CreateTime();
@@ -237,7 +237,7 @@ PItemData TNTFSVolume::ItemDataFor(TNTFS_MFT_Record* record, TNTFS_FILENAME_ATTR
     item->lModifiedTime = info->AlteredTime();
     item->lLastReadTime = info->ReadTime();
   }
-  record->KeepItemData(item);
+  FItemDatas.emplace(record, item);
   return item;
 }
 

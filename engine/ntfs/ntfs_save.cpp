@@ -92,7 +92,7 @@ std::int64_t TNTFSVolume::SaveRecord(TNTFS_MFT_Record* record, TSaveFolder* fold
     TNTFS_MFT_Record* child = record->GetChild(i);
     if (!(all || child->Deleted() || child->HasDeletedChilds())) continue;
     TNTFS_FILENAME_ATTRIBUTE* childName = NameInFolder(child, record);
-    const std::u16string_view shown = childName != nullptr ? childName->Filename() : std::u16string_view();
+    const std::u16string shown = childName != nullptr ? childName->Filename() : std::u16string();
     bytes += SaveRecord(child, target.get(), shown, all, dryRun, JoinVolumePath(volumePath, shown));
   }
   record->SetVisiting(false);

@@ -47,6 +47,8 @@ TNTFSVolume::TStreams& TNTFSVolume::StreamsOf(TNTFS_ATTRIBUTE* attribute) {
 
 void TNTFSVolume::ClearRecords() {
   FStreams.clear();
+  for (const auto& kept : FItemDatas) FreeItemData(kept.second);
+  FItemDatas = {};
   for (TNTFS_MFT_Record* r : FFileRecords) {
     if (r != nullptr) TNTFS_MFT_Record::Destroy(r);
   }
@@ -68,6 +70,14 @@ TNTFS_MFT_Record* TNTFSVolume::GetRecord(std::int64_t index) const {
   const auto i = static_cast<std::size_t>(index);
   if (i < FFileRecords.size()) return FFileRecords[i];
   return i - FFileRecords.size() < FVirtualRecords.size() ? FVirtualRecords[i - FFileRecords.size()] : nullptr;
+}
+
+PItemData TNTFSVolume::FindItemData(const TNTFS_MFT_Record* record, const void* name, const void* stream) const {
+  const auto [first, last] = FItemDatas.equal_range(record);
+  for (auto it = first; it != last; ++it) {
+    if (it->second->Reserved1 == name && it->second->Reserverd2 == stream) return it->second;
+  }
+  return nullptr;
 }
 
 TNTFS_MFT_Record* TNTFSVolume::FindRecord(std::int64_t ref, std::int64_t seq) const {
@@ -522,14 +532,17 @@ const char16_t* TNTFSVolume::FullPathOf(TNTFS_FILENAME_ATTRIBUTE* name) {
   // Walk up to a name whose path is known (or the root, or a lost folder), then build the paths down.
   std::vector<TNTFS_FILENAME_ATTRIBUTE*> chain;
   std::u16string path;
+  const char16_t* built = nullptr;
   for (TNTFS_FILENAME_ATTRIBUTE* current = name;;) {
     if (current->CachedFullPath() != nullptr) {
-      path = current->CachedFullPath();
+      built = current->CachedFullPath();
+      path = built;
       break;
     }
     TNTFS_MFT_Record* record = current->Record();
     if (record->refnr() == kRootRecord) {
       current->SetCachedFullPath(FRootPath);
+      built = FRootPath;
       path = FRootPath;
       break;
     }
@@ -549,9 +562,10 @@ const char16_t* TNTFSVolume::FullPathOf(TNTFS_FILENAME_ATTRIBUTE* name) {
     if (path.empty() || path.back() != u'\\') path += u'\\';
     path += link->Filename();
     if (link->Record()->isDirectory()) path += u'\\';
-    link->SetCachedFullPath(FArena.CopyString(path));
+    built = FArena.CopyString(path);
+    link->SetCachedFullPath(built);
   }
-  return name->CachedFullPath();
+  return built;
 }
 
 const char16_t* TNTFSVolume::ParentFolderPathOf(TNTFS_FILENAME_ATTRIBUTE* name) {

@@ -95,6 +95,8 @@ class TNTFSVolume : public TCommonVolume {
   bool EnumerateCandidate(TEnumContext& context, TNTFS_MFT_Record* parent, TNTFS_MFT_Record* record,
                           std::int64_t current, std::int64_t total, _EnumResult& result);
   PItemData ItemDataFor(TNTFS_MFT_Record* record, TNTFS_FILENAME_ATTRIBUTE* name, TNTFS_ATTRIBUTE* stream);
+  // The _ItemData handed out for record with this name and stream, or nullptr.
+  [[nodiscard]] PItemData FindItemData(const TNTFS_MFT_Record* record, const void* name, const void* stream) const;
   const char16_t* UnknownFolderText(std::int64_t ref, std::int64_t seq);
 
   std::int64_t SaveFile(TNTFS_MFT_Record* record, TSaveFolder& folder, std::u16string_view name,
@@ -121,6 +123,9 @@ class TNTFSVolume : public TCommonVolume {
   std::vector<TNTFS_MFT_Record*> FOrphans;           // only while opening
   std::vector<TNTFS_MFT_Record*> FChildLinks;
   std::unordered_map<const TNTFS_ATTRIBUTE*, std::unique_ptr<TStreams>> FStreams;
+  // The _ItemData records handed out, by record (one per name and stream): kept here rather than in
+  // the records, since only the listed few have any.
+  std::unordered_multimap<const TNTFS_MFT_Record*, PItemData> FItemDatas;
   const char16_t* FRootPath = nullptr;
   bool FSaveCancelled = false;
 };

@@ -50,6 +50,10 @@ TEST(CliDamage, AnOpenThatFindsNothingSaysWhy) {
   const auto cluster = clitest::RunCli({"scan", DamagedCopy(ntfs, "cluster", 0x0D, "\x81").string()});
   EXPECT_EQ(cluster.exitCode, 2);
   EXPECT_NE(cluster.err.find("Error opening MFT (code 2)"), std::string::npos) << cluster.err;
+  // The failed open's own notes say what was wrong, though no volume handle is left to ask.
+  EXPECT_NE(cluster.err.find("damaged: NTFS boot sector: unreadable, or its geometry is impossible"), std::string::npos)
+      << cluster.err;
+  EXPECT_NE(noRoot.err.find("damaged: FAT root folder"), std::string::npos) << noRoot.err;
 }
 
 }  // namespace

@@ -262,6 +262,25 @@ TEST(NtfsRecord, KeepsNamesAndDataButNotDosNames) {
   EXPECT_EQ(r.CountAttributes(-1), 0);
 }
 
+// Names are kept compactly (one byte per character when they can be); every kind comes back exactly,
+// stream names too.
+TEST(NtfsRecord, NamesOfEveryWidthComeBackExactly) {
+  const std::u16string longest(255, u'\u00FF');
+  for (const std::u16string& name : {std::u16string(u"plain.txt"), std::u16string(u"Gr\u00FC\u00DFe.txt"),
+                                     std::u16string(u"\u20AC \u65E5\u672C.txt"), std::u16string(u"a\u0100"),
+                                     std::u16string(u"\U0001F600.png"), std::u16string(), longest}) {
+    RecordBuilder b(0x0001, 1);
+    b.Resident(kAttrFileName, FileNameValue(name, kNameSpaceWin32, (1ULL << 48) | 5));
+    b.Resident(kAttrData, {'x'}, name.substr(0, 20));
+    Parsed p;
+    Parse(p, b.Bytes());
+    ASSERT_NE(p.record->FirstFileName(), nullptr);
+    EXPECT_EQ(p.record->FirstFileName()->Filename(), name);
+    ASSERT_NE(p.record->FindAttribute(kAttrData, name.substr(0, 20)), nullptr);
+    EXPECT_EQ(p.record->FindAttribute(kAttrData, name.substr(0, 20))->AttributeNameZ(), name.substr(0, 20));
+  }
+}
+
 TEST(NtfsRecord, DeletedRecordsCarryTheSequenceOfTheirReferences) {
   for (const auto& [onDisk, expected] : {std::pair{1, 0xFFFF}, std::pair{0, 0xFFFF}, std::pair{5, 4}}) {
     RecordBuilder b(0x0000, static_cast<std::uint16_t>(onDisk));

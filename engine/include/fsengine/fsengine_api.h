@@ -40,7 +40,8 @@ FSE_EXPORT FseBool FSE_CALL EntryIsIndirectChildOf(TVolumeID volume, PItemData e
 FSE_EXPORT void FSE_CALL GetErrorText(int32_t code, char16* text, uint32_t capacity);
 
 // The damage the last open of the volume met, and the reads and saves since: how many notes there are
-// (0 for an unknown handle). A volume with notes was read as far as it could be.
+// (0 for an unknown handle). A volume with notes was read as far as it could be. Handle 0 stands for
+// the last open that gave no handle: its notes say why the volume could not be read.
 FSE_EXPORT int32_t FSE_CALL GetDamageNoteCount(TVolumeID volume);
 // Note index (0 .. count - 1): where it was met ("MFT record 42", "FAT root folder") and what was
 // damaged, each into a buffer of capacity characters (always terminated; either may be null). False

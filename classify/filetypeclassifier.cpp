@@ -173,14 +173,14 @@ std::string JoinExtensions(const std::vector<std::string>& entries) {
   return joined;
 }
 
-void TExtensionList::Assign(std::vector<std::string> entries) {
-  FEntries = std::move(entries);
-  FLowered.clear();
-  for (const auto& entry : FEntries) FLowered.insert(AsciiLower(entry));
+void ExtensionList::Assign(std::vector<std::string> entries) {
+  entries_ = std::move(entries);
+  lowered_.clear();
+  for (const auto& entry : entries_) lowered_.insert(AsciiLower(entry));
 }
 
-bool TExtensionList::Contains(std::string_view extension) const {
-  return FLowered.contains(AsciiLower(extension));
+bool ExtensionList::Contains(std::string_view extension) const {
+  return lowered_.contains(AsciiLower(extension));
 }
 
 const TFileTypeList* TFileTypeCategory::GetItemByExtension(std::string_view extension) const {
@@ -194,7 +194,7 @@ const TFileTypeList* TFileTypeCategory::GetItemByExtension(std::string_view exte
 void TFileTypeCategories::LoadFromFile(const std::string& fname, const std::string& langid) {
   FCategories.clear();
   FLangIDS.clear();
-  FFallbackIDS.clear();
+  fallbackIDS_.clear();
   std::ifstream file(fname, std::ios::binary);
   if (!file) throw CatalogueError("cannot read the file-type catalogue " + fname);
   std::ostringstream content;
@@ -205,10 +205,10 @@ void TFileTypeCategories::LoadFromFile(const std::string& fname, const std::stri
 void TFileTypeCategories::LoadFromText(std::string_view xml, const std::string& langid) {
   FCategories.clear();
   FLangIDS.clear();
-  FFallbackIDS.clear();
+  fallbackIDS_.clear();
   const XmlElement root = ParseXml(xml);
   FLangIDS = LanguageTable(root, langid);
-  if (AsciiLower(langid) != "en") FFallbackIDS = LanguageTable(root, "en");
+  if (AsciiLower(langid) != "en") fallbackIDS_ = LanguageTable(root, "en");
   const XmlElement* categories = root.Child("categories");
   if (categories == nullptr) return;
   for (const auto& element : categories->children) {
@@ -235,7 +235,7 @@ const TFileTypeCategory* TFileTypeCategories::GetCategoryByExtension(std::string
 std::string TFileTypeCategories::GetLangText(const std::string& id) const {
   const std::string lowerId = AsciiLower(id);
   if (const std::string* text = FindText(FLangIDS, lowerId)) return *text;
-  if (const std::string* text = FindText(FFallbackIDS, lowerId)) return *text;
+  if (const std::string* text = FindText(fallbackIDS_, lowerId)) return *text;
   return id;
 }
 

@@ -26,15 +26,15 @@ class CatalogueError : public std::runtime_error {
 [[nodiscard]] std::string AsciiLower(std::string_view text);
 
 // Extensions without the dot, in file order, found without regard to letter case.
-class TExtensionList {
+class ExtensionList {
  public:
   void Assign(std::vector<std::string> entries);
   [[nodiscard]] bool Contains(std::string_view extension) const;
-  [[nodiscard]] const std::vector<std::string>& Entries() const { return FEntries; }
+  [[nodiscard]] const std::vector<std::string>& Entries() const { return entries_; }
 
  private:
-  std::vector<std::string> FEntries;
-  std::unordered_set<std::string> FLowered;
+  std::vector<std::string> entries_;
+  std::unordered_set<std::string> lowered_;
 };
 
 // One entry of a language table: text identifier → display text.
@@ -49,12 +49,12 @@ class TFileTypeList {
  public:
   [[nodiscard]] const std::string& Description() const { return FDescription; }
   void SetDescription(std::string text) { FDescription = std::move(text); }
-  [[nodiscard]] const TExtensionList& Extensions() const { return FExtensions; }
-  TExtensionList& Extensions() { return FExtensions; }
+  [[nodiscard]] const ExtensionList& Extensions() const { return FExtensions; }
+  ExtensionList& Extensions() { return FExtensions; }
 
  private:
   std::string FDescription;
-  TExtensionList FExtensions;
+  ExtensionList FExtensions;
 };
 
 class TFileTypeCategory {
@@ -93,7 +93,7 @@ class TFileTypeCategories {
 
   std::vector<std::unique_ptr<TFileTypeCategory>> FCategories;
   std::vector<TLangId> FLangIDS;
-  std::vector<TLangId> FFallbackIDS;
+  std::vector<TLangId> fallbackIDS_;
 };
 
 // "*.jpg;*.jpeg;" for the non-empty extensions of the types, in order; empty when there are none.

@@ -17,7 +17,7 @@ QString FromUtf8(const std::string& text) {
 }  // namespace
 
 TfrmExtensionForm::TfrmExtensionForm(const QString& dataFolder, const QString& languageCode, QWidget* parent)
-    : TVelintoHelpDialog(parent),
+    : VelintoHelpDialog(parent),
       FCat(std::make_unique<classify::TFileTypeCategories>()),
       lv_ext(new QTreeWidget(this)) {
   setObjectName(QStringLiteral("frmExtensionForm"));

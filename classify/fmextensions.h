@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "filetypeclassifier.h"
-#include "vl_borderlessform.h"
+#include "vl_BorderlessForm.h"
 
-class TfrmExtensionForm : public TVelintoHelpDialog {
+class TfrmExtensionForm : public VelintoHelpDialog {
   Q_OBJECT
  public:
   // Loads dataFolder + "fileextensions.xml" in the language languageCode; a catalogue that cannot be

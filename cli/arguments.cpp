@@ -7,7 +7,7 @@ Arguments::Arguments(const std::vector<std::string>& words, const OptionSpec& op
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (onlyPositionals || word.size() < 2 || word[0] != '-') {
-      FPositionals.push_back(word);
+      positionals_.push_back(word);
       continue;
     }
     if (word == "--") {
@@ -17,12 +17,12 @@ Arguments::Arguments(const std::vector<std::string>& words, const OptionSpec& op
     const std::size_t equals = word.find('=');
     const std::string name = word.substr(0, equals);
     if (options.flags.contains(name) && equals == std::string::npos) {
-      FFlags.insert(name);
+      flags_.insert(name);
     } else if (options.withValue.contains(name)) {
       if (equals != std::string::npos) {
-        FValues[name].push_back(word.substr(equals + 1));
+        values_[name].push_back(word.substr(equals + 1));
       } else if (i + 1 < words.size()) {
-        FValues[name].push_back(words[++i]);
+        values_[name].push_back(words[++i]);
       } else {
         throw UsageError(name + " needs a value");
       }
@@ -33,14 +33,14 @@ Arguments::Arguments(const std::vector<std::string>& words, const OptionSpec& op
 }
 
 std::optional<std::string> Arguments::Value(const std::string& option) const {
-  const auto it = FValues.find(option);
-  if (it == FValues.end() || it->second.empty()) return std::nullopt;
+  const auto it = values_.find(option);
+  if (it == values_.end() || it->second.empty()) return std::nullopt;
   return it->second.back();
 }
 
 std::vector<std::string> Arguments::Values(const std::string& option) const {
-  const auto it = FValues.find(option);
-  return it == FValues.end() ? std::vector<std::string>{} : it->second;
+  const auto it = values_.find(option);
+  return it == values_.end() ? std::vector<std::string>{} : it->second;
 }
 
 }  // namespace cli

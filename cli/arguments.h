@@ -33,17 +33,17 @@ class Arguments {
   // Throws UsageError for an option the command does not know or a missing value.
   Arguments(const std::vector<std::string>& words, const OptionSpec& options);
 
-  [[nodiscard]] const std::vector<std::string>& Positionals() const { return FPositionals; }
-  [[nodiscard]] bool Has(const std::string& flag) const { return FFlags.contains(flag); }
+  [[nodiscard]] const std::vector<std::string>& Positionals() const { return positionals_; }
+  [[nodiscard]] bool Has(const std::string& flag) const { return flags_.contains(flag); }
   // The last value given, nothing when the option is absent.
   [[nodiscard]] std::optional<std::string> Value(const std::string& option) const;
   // Every value given, in order.
   [[nodiscard]] std::vector<std::string> Values(const std::string& option) const;
 
  private:
-  std::vector<std::string> FPositionals;
-  std::set<std::string> FFlags;
-  std::map<std::string, std::vector<std::string>> FValues;
+  std::vector<std::string> positionals_;
+  std::set<std::string> flags_;
+  std::map<std::string, std::vector<std::string>> values_;
 };
 
 }  // namespace cli

@@ -14,10 +14,10 @@ namespace {
 
 constexpr std::int64_t kChunk = 1 << 20;
 
-fse::TReadStream* StreamOf(const _ItemData& entry, const std::string& path) {
+fse::ReadStream* StreamOf(const _ItemData& entry, const std::string& path) {
   if (entry.bisDirectory != 0) throw SourceError("'" + path + "' is a folder (use `retrievo-cli ls` to list it)");
   auto* common = static_cast<fse::TCommonStream*>(entry.Reserved3);
-  fse::TReadStream* stream = common != nullptr ? common->GetStream() : nullptr;
+  fse::ReadStream* stream = common != nullptr ? common->GetStream() : nullptr;
   // A file without any data stream (an NTFS system file that holds only an index) has no bytes to show.
   if (stream == nullptr && common == nullptr && entry.lStreamDataSize == 0) return nullptr;
   if (stream == nullptr) throw SourceError("the data of '" + path + "' cannot be read from the volume");
@@ -25,7 +25,7 @@ fse::TReadStream* StreamOf(const _ItemData& entry, const std::string& path) {
 }
 
 // Copies the whole stream to standard output; false when fewer bytes than its size arrived.
-bool CopyToOutput(fse::TReadStream& stream) {
+bool CopyToOutput(fse::ReadStream& stream) {
   std::vector<std::uint8_t> buffer(kChunk);
   stream.Seek(0, fse::SeekOrigin::Begin);
   std::int64_t copied = 0;
@@ -47,7 +47,7 @@ int RunCat(const Arguments& args) {
   const Volume volume(ResolveSource(args, &words[0]), args.Has("--deep"));
   if (volume.Cancelled()) return kExitCancelled;
   const PItemData entry = FindEntries(volume, words[1]).front();
-  fse::TReadStream* stream = StreamOf(*entry, words[1]);
+  fse::ReadStream* stream = StreamOf(*entry, words[1]);
   const bool complete = stream == nullptr || CopyToOutput(*stream);
   if (Interrupted()) return kExitCancelled;
   const bool damaged = volume.ReportDamage();

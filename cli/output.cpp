@@ -37,26 +37,26 @@ std::string JsonValue(const Field& field) {
 
 class JsonWriter : public RowWriter {
  public:
-  explicit JsonWriter(std::FILE* out) : FOut(out) {}
+  explicit JsonWriter(std::FILE* out) : out_(out) {}
   void Write(const Row& row) override {
-    std::fputs(FFirst ? "[\n  " : ",\n  ", FOut);
-    FFirst = false;
-    std::fputs(JsonObject(row).c_str(), FOut);
+    std::fputs(first_ ? "[\n  " : ",\n  ", out_);
+    first_ = false;
+    std::fputs(JsonObject(row).c_str(), out_);
   }
-  void Finish() override { std::fputs(FFirst ? "[]\n" : "\n]\n", FOut); }
+  void Finish() override { std::fputs(first_ ? "[]\n" : "\n]\n", out_); }
 
  private:
-  std::FILE* FOut;
-  bool FFirst = true;
+  std::FILE* out_;
+  bool first_ = true;
 };
 
 class CsvWriter : public RowWriter {
  public:
-  explicit CsvWriter(std::FILE* out) : FOut(out) {}
+  explicit CsvWriter(std::FILE* out) : out_(out) {}
   void Write(const Row& row) override {
-    if (!FHeaderDone) {
+    if (!headerDone_) {
       WriteLine(row, true);
-      FHeaderDone = true;
+      headerDone_ = true;
     }
     WriteLine(row, false);
   }
@@ -65,36 +65,36 @@ class CsvWriter : public RowWriter {
  private:
   void WriteLine(const Row& row, bool header) {
     for (std::size_t i = 0; i < row.size(); ++i) {
-      std::fprintf(FOut, "%s%s", i == 0 ? "" : ",", CsvCell(header ? row[i].key : row[i].text).c_str());
+      std::fprintf(out_, "%s%s", i == 0 ? "" : ",", CsvCell(header ? row[i].key : row[i].text).c_str());
     }
-    std::fputs("\r\n", FOut);
+    std::fputs("\r\n", out_);
   }
-  std::FILE* FOut;
-  bool FHeaderDone = false;
+  std::FILE* out_;
+  bool headerDone_ = false;
 };
 
 class TableWriter : public RowWriter {
  public:
   TableWriter(std::vector<std::string> keys, std::vector<std::string> headers, std::FILE* out)
-      : FKeys(std::move(keys)), FHeaders(std::move(headers)), FOut(out) {}
+      : keys_(std::move(keys)), headers_(std::move(headers)), out_(out) {}
   void Write(const Row& row) override {
     std::vector<Field> cells;
-    for (const auto& key : FKeys) {
+    for (const auto& key : keys_) {
       const auto it = std::find_if(row.begin(), row.end(), [&key](const Field& f) { return f.key == key; });
       cells.push_back(it == row.end() ? Field{key, ""} : Field{key, Shorten(Printable(it->text)), it->kind});
     }
-    FRows.push_back(std::move(cells));
+    rows_.push_back(std::move(cells));
   }
   void Finish() override {
     std::vector<std::size_t> widths;
-    for (const auto& header : FHeaders) widths.push_back(header.size());
-    for (const auto& row : FRows) {
+    for (const auto& header : headers_) widths.push_back(header.size());
+    for (const auto& row : rows_) {
       for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Width(row[i].text));
     }
     std::vector<Field> header;
-    for (const auto& text : FHeaders) header.push_back({"", text});
+    for (const auto& text : headers_) header.push_back({"", text});
     PrintLine(header, widths);
-    for (const auto& row : FRows) PrintLine(row, widths);
+    for (const auto& row : rows_) PrintLine(row, widths);
   }
 
  private:
@@ -129,13 +129,13 @@ class TableWriter : public RowWriter {
       line += cells[i].kind == FieldKind::Number ? pad + cells[i].text
                                                  : (i + 1 == cells.size() ? cells[i].text : cells[i].text + pad);
     }
-    std::fprintf(FOut, "%s\n", line.c_str());
+    std::fprintf(out_, "%s\n", line.c_str());
   }
 
-  std::vector<std::string> FKeys;
-  std::vector<std::string> FHeaders;
-  std::FILE* FOut;
-  std::vector<std::vector<Field>> FRows;
+  std::vector<std::string> keys_;
+  std::vector<std::string> headers_;
+  std::FILE* out_;
+  std::vector<std::vector<Field>> rows_;
 };
 
 }  // namespace

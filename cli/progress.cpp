@@ -57,22 +57,22 @@ ProgressFormat ProgressFormatOf(const Arguments& args) {
 }
 
 ProgressBar::ProgressBar(ProgressFormat format, std::string operation)
-    : FFormat(format),
-      FOperation(std::move(operation)),
-      FEnabled(format == ProgressFormat::Json || isatty(STDERR_FILENO) == 1) {}
+    : format_(format),
+      operation_(std::move(operation)),
+      enabled_(format == ProgressFormat::Json || isatty(STDERR_FILENO) == 1) {}
 
 bool ProgressBar::Due(int percent) const {
-  if (!FEnabled) return false;
-  if (FFormat == ProgressFormat::Json) return percent != FLastPercent;
-  return !FShown || percent != FLastPercent ||
-         std::chrono::steady_clock::now() - FLastDraw >= std::chrono::milliseconds(200);
+  if (!enabled_) return false;
+  if (format_ == ProgressFormat::Json) return percent != lastPercent_;
+  return !shown_ || percent != lastPercent_ ||
+         std::chrono::steady_clock::now() - lastDraw_ >= std::chrono::milliseconds(200);
 }
 
 void ProgressBar::Show(const std::string& label, int percent, double rate, const std::string& unit) {
   if (!Due(percent)) return;
-  FLastDraw = std::chrono::steady_clock::now();
-  FLastPercent = percent;
-  if (FFormat == ProgressFormat::Json) {
+  lastDraw_ = std::chrono::steady_clock::now();
+  lastPercent_ = percent;
+  if (format_ == ProgressFormat::Json) {
     ShowJson(label, percent, rate, unit);
     return;
   }
@@ -85,29 +85,29 @@ void ProgressBar::Show(const std::string& label, int percent, double rate, const
   line.resize(std::min<std::size_t>(line.size(), static_cast<std::size_t>(TerminalWidth() - 1)));
   std::fprintf(stderr, "\r\033[K%s", line.c_str());
   std::fflush(stderr);
-  FShown = true;
+  shown_ = true;
 }
 
 void ProgressBar::ShowJson(const std::string& label, int percent, double rate, const std::string& unit) {
   std::fprintf(stderr, "{\"operation\": %s, \"percent\": %d, \"label\": %s, \"rate\": %.1f, \"unit\": %s}\n",
-               JsonString(FOperation).c_str(), percent, JsonString(label).c_str(), rate, JsonString(unit).c_str());
+               JsonString(operation_).c_str(), percent, JsonString(label).c_str(), rate, JsonString(unit).c_str());
   std::fflush(stderr);
 }
 
 void ProgressBar::Clear() {
-  if (!FShown) return;
+  if (!shown_) return;
   std::fprintf(stderr, "\r\033[K");
   std::fflush(stderr);
-  FShown = false;
+  shown_ = false;
 }
 
 double RateMeter::Rate(std::int64_t done) {
   const auto now = std::chrono::steady_clock::now();
-  if (!FStarted) {
-    FStarted = true;
-    FStart = now;
+  if (!started_) {
+    started_ = true;
+    start_ = now;
   }
-  const double seconds = std::chrono::duration<double>(now - FStart).count();
+  const double seconds = std::chrono::duration<double>(now - start_).count();
   return seconds > 0.05 ? static_cast<double>(done) / seconds : 0.0;
 }
 

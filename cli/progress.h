@@ -41,23 +41,23 @@ class ProgressBar {
  private:
   void ShowJson(const std::string& label, int percent, double rate, const std::string& unit);
 
-  ProgressFormat FFormat;
-  std::string FOperation;
-  bool FEnabled;
-  bool FShown = false;
-  std::chrono::steady_clock::time_point FLastDraw;
-  int FLastPercent = -1;
+  ProgressFormat format_;
+  std::string operation_;
+  bool enabled_;
+  bool shown_ = false;
+  std::chrono::steady_clock::time_point lastDraw_;
+  int lastPercent_ = -1;
 };
 
 // Units per second since the first call of Rate.
 class RateMeter {
  public:
   double Rate(std::int64_t done);
-  void Restart() { FStarted = false; }
+  void Restart() { started_ = false; }
 
  private:
-  bool FStarted = false;
-  std::chrono::steady_clock::time_point FStart;
+  bool started_ = false;
+  std::chrono::steady_clock::time_point start_;
 };
 
 // The progress callback of a scan: phase 0 as 0-50 %, phase 1 as 50-100 %. user = ScanProgress*.

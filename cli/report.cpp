@@ -112,13 +112,13 @@ EntryIndex::EntryIndex(const Volume& volume) {
   Collect(volume, {volume.Root()->lEntryID, volume.Root()->lEntryIDEx, "\\"}, entries);
   Collect(volume, {FSE_PARENT_UNKNOWN_FILES, -1, "unknown"}, entries);
   for (const PItemData entry : entries) {
-    FById.emplace(std::make_pair(entry->lEntryID, entry->lEntryIDEx), entry);
-    FByPath.emplace(VolumePathOf(*entry), entry);
+    byId_.emplace(std::make_pair(entry->lEntryID, entry->lEntryIDEx), entry);
+    byPath_.emplace(VolumePathOf(*entry), entry);
   }
 }
 
 const _ItemData* EntryIndex::Find(const SavedFile& file) const {
-  const auto [first, last] = FById.equal_range({file.entryId, file.entryIdEx});
+  const auto [first, last] = byId_.equal_range({file.entryId, file.entryIdEx});
   const _ItemData* unnamedStream = nullptr;
   for (auto it = first; it != last; ++it) {
     if (VolumePathOf(*it->second) == file.volumePath) return it->second;
@@ -131,33 +131,33 @@ const _ItemData* EntryIndex::Find(const SavedFile& file) const {
 }
 
 const _ItemData* EntryIndex::FindByPath(const std::string& volumePath) const {
-  const auto it = FByPath.find(volumePath);
-  return it == FByPath.end() ? nullptr : it->second;
+  const auto it = byPath_.find(volumePath);
+  return it == byPath_.end() ? nullptr : it->second;
 }
 
-RecoveryReport::RecoveryReport(const std::string& path) : FPath(path), FJson(Extension(path) == ".json") {
-  if (!FJson && Extension(path) != ".csv") throw UsageError("--report writes FILE.csv or FILE.json");
-  FOut = std::fopen(path.c_str(), "w");
-  if (FOut == nullptr) throw UsageError("cannot create the report " + path + ": " + std::strerror(errno));
-  FRows = MakeRowWriter(FJson ? "json" : "csv", {}, {}, FOut);
+RecoveryReport::RecoveryReport(const std::string& path) : path_(path), json_(Extension(path) == ".json") {
+  if (!json_ && Extension(path) != ".csv") throw UsageError("--report writes FILE.csv or FILE.json");
+  out_ = std::fopen(path.c_str(), "w");
+  if (out_ == nullptr) throw UsageError("cannot create the report " + path + ": " + std::strerror(errno));
+  rows_ = MakeRowWriter(json_ ? "json" : "csv", {}, {}, out_);
 }
 
 RecoveryReport::~RecoveryReport() {
-  if (FOut != nullptr) std::fclose(FOut);
+  if (out_ != nullptr) std::fclose(out_);
 }
 
 void RecoveryReport::Begin(const std::string& source, const std::string& drive, const std::string& destination) {
   const Row head{{"source", source}, {"volume", drive}, {"destination", destination}, {"started", UtcNow()}};
-  if (FJson) {
-    std::fprintf(FOut, "{\"recovery\": %s,\n\"files\": ", JsonObject(head).c_str());
+  if (json_) {
+    std::fprintf(out_, "{\"recovery\": %s,\n\"files\": ", JsonObject(head).c_str());
     return;
   }
   for (const auto& field : head) WriteRow(SummaryRow(field.key, field.text));
 }
 
 void RecoveryReport::WriteRow(const Row& row) {
-  FRows->Write(row);
-  std::fflush(FOut);
+  rows_->Write(row);
+  std::fflush(out_);
 }
 
 void RecoveryReport::Written(const SavedFile& file, const _ItemData* entry, std::int64_t bytes) {
@@ -182,19 +182,19 @@ void RecoveryReport::Finish(const ReportSummary& summary) {
     totals.push_back({"source_sha256_after", summary.sourceHashAfter});
     totals.push_back(BooleanField("source_unchanged", summary.sourceHashBefore == summary.sourceHashAfter));
   }
-  if (FJson) {
-    FRows->Finish();
-    std::fprintf(FOut, ",\n\"summary\": %s}\n", JsonObject(totals).c_str());
+  if (json_) {
+    rows_->Finish();
+    std::fprintf(out_, ",\n\"summary\": %s}\n", JsonObject(totals).c_str());
   } else {
     for (const auto& field : totals) {
       const bool hash = field.key.starts_with("source_sha256");
       WriteRow(SummaryRow(field.key, hash ? "" : field.text, hash ? field.text : ""));
     }
   }
-  const bool failed = std::ferror(FOut) != 0;
-  const bool closed = std::fclose(FOut) == 0;
-  FOut = nullptr;
-  if (failed || !closed) throw SourceError("the report " + FPath + " could not be written completely");
+  const bool failed = std::ferror(out_) != 0;
+  const bool closed = std::fclose(out_) == 0;
+  out_ = nullptr;
+  if (failed || !closed) throw SourceError("the report " + path_ + " could not be written completely");
 }
 
 std::string HashSource(const std::string& path, ProgressFormat format) {

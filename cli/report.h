@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "fsengine/fileSystemDLLHeader.h"
 #include "output.h"
 #include "progress.h"
-#include "fsengine/fileSystemDLLHeader.h"
 #include "volume.h"
 
 namespace cli {
@@ -36,8 +36,8 @@ class EntryIndex {
   [[nodiscard]] const _ItemData* FindByPath(const std::string& volumePath) const;
 
  private:
-  std::multimap<std::pair<std::int64_t, std::int64_t>, PItemData> FById;
-  std::multimap<std::string, PItemData> FByPath;
+  std::multimap<std::pair<std::int64_t, std::int64_t>, PItemData> byId_;
+  std::multimap<std::string, PItemData> byPath_;
 };
 
 // The path on the volume as the library names a saved entry: "E:\docs\a.txt" or "...:stream".
@@ -71,10 +71,10 @@ class RecoveryReport {
  private:
   void WriteRow(const Row& row);
 
-  std::string FPath;
-  bool FJson;
-  std::FILE* FOut;
-  std::unique_ptr<RowWriter> FRows;
+  std::string path_;
+  bool json_;
+  std::FILE* out_;
+  std::unique_ptr<RowWriter> rows_;
 };
 
 // SHA-256 of the whole source (image or device), with progress; empty when stopped with Ctrl-C.

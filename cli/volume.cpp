@@ -94,7 +94,7 @@ char16 LetterOfSource(const std::string& source) {
 }
 
 // Prints the damage notes of a volume (handle 0: of the last failed open); returns how many there were.
-int32_t PrintDamageNotes(TVolumeID handle) {
+int32_t PrintDamageNotes(VolumeID handle) {
   const auto& library = Library();
   const int32_t count = library.GetDamageNoteCount(handle);
   for (int32_t i = 0; i < count; ++i) {
@@ -130,12 +130,12 @@ char16 ResolveSource(const Arguments& args, const std::string* source) {
   throw UsageError("name the volume to read: an image or device path, a drive letter, or --image PATH");
 }
 
-Volume::Volume(char16 letter, bool deepScan, ProgressFormat format) : FLetter(letter) {
+Volume::Volume(char16 letter, bool deepScan, ProgressFormat format) : letter_(letter) {
   const auto& library = Library();
   ScanProgress progress(format);
-  library.OpenVolume(&FResult, letter, &FHandle, deepScan ? 1 : 0, 1, 0, &OnScanProgress, &progress);
+  library.OpenVolume(&result_, letter, &handle_, deepScan ? 1 : 0, 1, 0, &OnScanProgress, &progress);
   progress.bar.Clear();
-  const int code = FResult.errorcode;
+  const int code = result_.errorcode;
   if (code != fse::kErrorNone && code != fse::kErrorSectorCorrupt && code != fse::kErrorCancelled) {
     PrintDamageNotes(0);
     throw SourceError("drive " + DriveName(letter) + " cannot be scanned: " + ErrorText(code) +
@@ -143,19 +143,19 @@ Volume::Volume(char16 letter, bool deepScan, ProgressFormat format) : FLetter(le
                            ? "; only NTFS and FAT12/16/32 volumes can be read"
                            : "; check that the source holds a volume and that you may read it"));
   }
-  library.GetBaseEntries(FHandle, &FRoot, &FUnknown);
+  library.GetBaseEntries(handle_, &root_, &unknown_);
 }
 
 bool Volume::ReportDamage() const {
-  const int32_t count = PrintDamageNotes(FHandle);
-  if (FResult.errorcode == fse::kErrorSectorCorrupt && count == 0) {
+  const int32_t count = PrintDamageNotes(handle_);
+  if (result_.errorcode == fse::kErrorSectorCorrupt && count == 0) {
     std::fprintf(stderr, "retrievo-cli: damaged: some records of the volume are damaged and were left out\n");
   }
-  return count > 0 || FResult.errorcode == fse::kErrorSectorCorrupt;
+  return count > 0 || result_.errorcode == fse::kErrorSectorCorrupt;
 }
 
 Volume::~Volume() {
-  if (FHandle != 0) Library().CloseVolume(FHandle);
+  if (handle_ != 0) Library().CloseVolume(handle_);
 }
 
 }  // namespace cli

@@ -32,22 +32,22 @@ class Volume {
   Volume& operator=(const Volume&) = delete;
   ~Volume();
 
-  [[nodiscard]] TVolumeID Handle() const { return FHandle; }
-  [[nodiscard]] char16 Letter() const { return FLetter; }
-  [[nodiscard]] const _EnumResult& ScanResult() const { return FResult; }
-  [[nodiscard]] bool Cancelled() const { return FResult.errorcode == fse::kErrorCancelled; }
-  [[nodiscard]] PItemData Root() const { return FRoot; }
-  [[nodiscard]] PItemData UnknownFiles() const { return FUnknown; }
+  [[nodiscard]] VolumeID Handle() const { return handle_; }
+  [[nodiscard]] char16 Letter() const { return letter_; }
+  [[nodiscard]] const _EnumResult& ScanResult() const { return result_; }
+  [[nodiscard]] bool Cancelled() const { return result_.errorcode == fse::kErrorCancelled; }
+  [[nodiscard]] PItemData Root() const { return root_; }
+  [[nodiscard]] PItemData UnknownFiles() const { return unknown_; }
   // Tells on standard error what damage the scan and the reads since met ("damaged: WHERE: WHAT"); true
   // when there was any, or when the scan left damaged records out.
   bool ReportDamage() const;
 
  private:
-  char16 FLetter;
-  TVolumeID FHandle = 0;
-  _EnumResult FResult{};
-  PItemData FRoot = nullptr;
-  PItemData FUnknown = nullptr;
+  char16 letter_;
+  VolumeID handle_ = 0;
+  _EnumResult result_{};
+  PItemData root_ = nullptr;
+  PItemData unknown_ = nullptr;
 };
 
 // The drive letter as text: "E:".

@@ -44,7 +44,7 @@ QString DriveFileSystemName(const _DriveDescription& drive) {
 }
 
 TZRDriveListView::TZRDriveListView(const fse::FileSystemLibrary* library, QWidget* parent)
-    : QTreeWidget(parent), FLibrary(library) {
+    : QTreeWidget(parent), library_(library) {
   setObjectName(QStringLiteral("drivelist"));
   setColumnCount(4);
   setHeaderLabels({tr("Name"), tr("Size"), tr("Free"), tr("Filesystem")});
@@ -78,7 +78,7 @@ void TZRDriveListView::SetActive(bool active) {
 
 void TZRDriveListView::Clear() {
   clear();
-  FRows.clear();
+  rows_.clear();
 }
 
 int TZRDriveListView::CheckCount() const {
@@ -94,15 +94,15 @@ void TZRDriveListView::Fill() {
   setUpdatesEnabled(false);
   Clear();
   std::array<char16, 64> letters{};
-  const auto count = std::min<std::uint32_t>(FLibrary->GetDriveLetters(letters.data(), letters.size()), letters.size());
+  const auto count = std::min<std::uint32_t>(library_->GetDriveLetters(letters.data(), letters.size()), letters.size());
   QTreeWidgetItem* preferred = nullptr;
   for (std::uint32_t i = 0; i < count; ++i) {
     auto drive = std::make_unique<_DriveDescription>();
-    if (!FLibrary->DescribeDrive(letters[i], drive.get())) continue;
+    if (!library_->DescribeDrive(letters[i], drive.get())) continue;
     if (!FDriveTypes.contains(static_cast<TDriveType>(drive->driveType))) continue;
     const QChar letter = QChar(drive->letter).toLower();
     AddDrive(std::move(drive));
-    if (letter == FPreferredDrive) preferred = topLevelItem(topLevelItemCount() - 1);
+    if (letter == preferredDrive_) preferred = topLevelItem(topLevelItemCount() - 1);
   }
   setUpdatesEnabled(true);
   if (preferred != nullptr) setCurrentItem(preferred);
@@ -120,8 +120,8 @@ void TZRDriveListView::AddDrive(std::unique_ptr<_DriveDescription> drive) {
   const QString source = DRIVE_TEXT(*drive, sourcePath);
   const QString mountPoint = DRIVE_TEXT(*drive, mountPoint);
   item->setToolTip(0, mountPoint.isEmpty() ? source : tr("%1, mounted on %2").arg(source, mountPoint));
-  item->setData(0, kRowRole, static_cast<int>(FRows.size()));
-  FRows.push_back(std::move(drive));
+  item->setData(0, kRowRole, static_cast<int>(rows_.size()));
+  rows_.push_back(std::move(drive));
   addTopLevelItem(item);
 }
 
@@ -129,7 +129,7 @@ const _DriveDescription* TZRDriveListView::DriveInfo(const QTreeWidgetItem* item
   if (item == nullptr) return nullptr;
   const QVariant row = item->data(0, kRowRole);
   if (!row.isValid()) return nullptr;
-  return FRows.at(static_cast<std::size_t>(row.toInt())).get();
+  return rows_.at(static_cast<std::size_t>(row.toInt())).get();
 }
 
 const _DriveDescription* TZRDriveListView::SelectedDrive() const {
@@ -148,8 +148,8 @@ int TZRDriveListView::Compare(const _DriveDescription& a, const _DriveDescriptio
 }
 
 void TZRDriveListView::ColClick(int column) {
-  if (column < 0 || column >= static_cast<int>(FTags.size())) return;
-  const int key = FTags.at(static_cast<std::size_t>(column));
+  if (column < 0 || column >= static_cast<int>(tags_.size())) return;
+  const int key = tags_.at(static_cast<std::size_t>(column));
   QTreeWidgetItem* current = currentItem();
   QList<QTreeWidgetItem*> items;
   while (topLevelItemCount() > 0) items.append(takeTopLevelItem(0));
@@ -163,5 +163,5 @@ void TZRDriveListView::ColClick(int column) {
   if (current != nullptr) setCurrentItem(current);
   header()->setSortIndicatorShown(true);
   header()->setSortIndicator(column, key > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
-  FTags.at(static_cast<std::size_t>(column)) = -key;
+  tags_.at(static_cast<std::size_t>(column)) = -key;
 }

@@ -24,7 +24,7 @@ class TZRDriveListView : public QTreeWidget {
   [[nodiscard]] bool Active() const { return FActive; }
   void SetActive(bool active);
   // The drive selected after filling (C unless a program asks for another, e.g. an image it was given).
-  void SetPreferredDrive(QChar letter) { FPreferredDrive = letter.toLower(); }
+  void SetPreferredDrive(QChar letter) { preferredDrive_ = letter.toLower(); }
   void Clear();
   [[nodiscard]] int CheckCount() const;
   void ColClick(int column);
@@ -33,17 +33,17 @@ class TZRDriveListView : public QTreeWidget {
   [[nodiscard]] const _DriveDescription* DriveInfo(const QTreeWidgetItem* item) const;
   [[nodiscard]] const _DriveDescription* SelectedDrive() const;
   // Sort key of a column: positive = next click ascending (1 letter, 2 size, 3 free, 4 file system).
-  [[nodiscard]] int ColumnTag(int column) const { return FTags.at(static_cast<std::size_t>(column)); }
+  [[nodiscard]] int ColumnTag(int column) const { return tags_.at(static_cast<std::size_t>(column)); }
 
  private:
   void Fill();
   void AddDrive(std::unique_ptr<_DriveDescription> drive);
   static int Compare(const _DriveDescription& a, const _DriveDescription& b, int key);
 
-  const fse::FileSystemLibrary* FLibrary;
+  const fse::FileSystemLibrary* library_;
   bool FActive = false;
   QList<TDriveType> FDriveTypes{DRIVE_REMOVABLE, DRIVE_FIXED};
-  QChar FPreferredDrive = QLatin1Char('c');
-  std::array<int, 4> FTags{1, 2, 3, 4};
-  std::vector<std::unique_ptr<_DriveDescription>> FRows;
+  QChar preferredDrive_ = QLatin1Char('c');
+  std::array<int, 4> tags_{1, 2, 3, 4};
+  std::vector<std::unique_ptr<_DriveDescription>> rows_;
 };

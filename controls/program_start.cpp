@@ -17,8 +17,8 @@ namespace {
 constexpr int kTextCapacity = 512;
 
 // The translation context of the start-up texts.
-class TProgramStart {
-  Q_DECLARE_TR_FUNCTIONS(TProgramStart)
+class ProgramStart {
+  Q_DECLARE_TR_FUNCTIONS(ProgramStart)
 };
 
 }  // namespace
@@ -35,14 +35,14 @@ bool IsAdministrator() {
 
 void ShowError(const QString& text) {
   std::fprintf(stderr, "%s\n", qPrintable(text));
-  QMessageBox::critical(nullptr, TProgramStart::tr("Error"), text);
+  QMessageBox::critical(nullptr, ProgramStart::tr("Error"), text);
 }
 
 const fse::FileSystemLibrary* LoadLibrary(const QString& libraryPath) {
   std::string error;
   const fse::FileSystemLibrary* library = fse::LoadFileSystemLibrary(error, libraryPath.toStdString());
   if (library == nullptr) {
-    ShowError(TProgramStart::tr("The file-system library could not be loaded:\n%1").arg(QString::fromStdString(error)));
+    ShowError(ProgramStart::tr("The file-system library could not be loaded:\n%1").arg(QString::fromStdString(error)));
   }
   return library;
 }
@@ -72,8 +72,8 @@ QChar AddImages(const fse::FileSystemLibrary* library, const QStringList& argume
     if (library->AddImageDrive(path.toUtf8().constData(), letter.unicode(), &assigned, error.data(), error.size()) !=
         0) {
       QMessageBox::warning(
-          nullptr, TProgramStart::tr("Warning"),
-          TProgramStart::tr("The disk image %1 cannot be scanned:\n%2").arg(path, QString::fromUtf16(error.data())));
+          nullptr, ProgramStart::tr("Warning"),
+          ProgramStart::tr("The disk image %1 cannot be scanned:\n%2").arg(path, QString::fromUtf16(error.data())));
       continue;
     }
     if (first.isNull()) first = QChar(assigned);

@@ -17,9 +17,9 @@ constexpr uint32_t kNoteCapacity = 512;
 }  // namespace
 
 ScanWizard::ScanWizard(const fse::FileSystemLibrary* library)
-    : TVelintoBorderlessForm(TVelintoHeader::HelpButton | TVelintoHeader::CloseButton),
-      FLibrary(library),
-      FPages(new QStackedWidget(ClientArea())),
+    : TVelintoBorderlessForm(VelintoHeader::HelpButton | VelintoHeader::CloseButton),
+      library_(library),
+      pages_(new QStackedWidget(ClientArea())),
       drivelist(new TZRDriveListView(library, nullptr)) {
   setWindowModality(Qt::ApplicationModal);
   Timer1.setSingleShot(true);
@@ -66,7 +66,7 @@ void ScanWizard::ShowUnsupported() {
 }
 
 void ScanWizard::StartScanPage() {
-  if (FPages->currentIndex() != 0) return;
+  if (pages_->currentIndex() != 0) return;
   if (drivelist->SelectedDrive() == nullptr) {
     QMessageBox::information(this, windowTitle(), tr("Please choose a drive."));
     return;
@@ -74,17 +74,17 @@ void ScanWizard::StartScanPage() {
   pb1->setValue(0);
   lbl_scanprogress->clear();
   Timer1.start();
-  FPages->setCurrentIndex(1);
+  pages_->setCurrentIndex(1);
 }
 
 int ScanWizard::OpenScannedVolume(QChar drive, bool deepScan) {
-  FLibrary->CloseVolume(FVolume);
+  library_->CloseVolume(FVolume);
   FVolume = 0;
   FCancel = false;
   damaged_ = false;
   scanning_ = true;
   _EnumResult result{};
-  FLibrary->OpenVolume(&result, drive.unicode(), &FVolume, deepScan ? 1 : 0, 1, 0, &ScanWizard::ProgressCallback, this);
+  library_->OpenVolume(&result, drive.unicode(), &FVolume, deepScan ? 1 : 0, 1, 0, &ScanWizard::ProgressCallback, this);
   scanning_ = false;
   damaged_ = result.errorcode == fse::kErrorSectorCorrupt;
   return result.errorcode;
@@ -96,11 +96,11 @@ bool ScanWizard::Scanned(int code) {
 
 QString ScanWizard::DamageNotes() const {
   QStringList lines;
-  const int count = FLibrary->GetDamageNoteCount(FVolume);
+  const int count = library_->GetDamageNoteCount(FVolume);
   for (int i = 0; i < count && i < kShownDamageNotes; ++i) {
     char16 where[kNoteCapacity] = {};
     char16 what[kNoteCapacity] = {};
-    if (FLibrary->GetDamageNote(FVolume, i, where, what, kNoteCapacity) == 0) continue;
+    if (library_->GetDamageNote(FVolume, i, where, what, kNoteCapacity) == 0) continue;
     lines << QString::fromUtf16(where) + QStringLiteral(": ") + QString::fromUtf16(what);
   }
   if (count > kShownDamageNotes) lines << tr("... and %1 more").arg(count - kShownDamageNotes);
@@ -132,7 +132,7 @@ FseBool FSE_CALL ScanWizard::ProgressCallback(int32_t status, const char16* /*da
 void ScanWizard::FormShow() {
   drivelist->SetActive(false);
   drivelist->SetActive(true);
-  FPages->setCurrentIndex(0);
+  pages_->setCurrentIndex(0);
   closeRequested_ = false;
 }
 

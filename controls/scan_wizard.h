@@ -12,7 +12,7 @@
 
 #include "drivelistview.h"
 #include "fsengine/filesystemDllLoader.h"
-#include "vl_borderlessform.h"
+#include "vl_BorderlessForm.h"
 
 class ScanWizard : public TVelintoBorderlessForm {
   Q_OBJECT
@@ -23,7 +23,7 @@ class ScanWizard : public TVelintoBorderlessForm {
   // The last scan found damaged structures but left a usable tree (code 9).
   [[nodiscard]] bool VolumeDamaged() const { return damaged_; }
 
-  TVolumeID FVolume = 0;
+  VolumeID FVolume = 0;
   bool FCancel = false;
   QChar FCurrentDrive;
 
@@ -58,8 +58,8 @@ class ScanWizard : public TVelintoBorderlessForm {
   void FormShow();
   void closeEvent(QCloseEvent* event) override;
 
-  const fse::FileSystemLibrary* FLibrary;
-  QStackedWidget* FPages;
+  const fse::FileSystemLibrary* library_;
+  QStackedWidget* pages_;
   TZRDriveListView* drivelist;
   QCheckBox* chk_deepscan = nullptr;
   QLabel* lbl_scanprogress = nullptr;

@@ -12,25 +12,25 @@ void SetTypeName(PItemData item, const QString& typeName) {
 
 }  // namespace
 
-TShellInfo& TShellInfo::Instance() {
-  static TShellInfo info;
+ShellInfo& ShellInfo::Instance() {
+  static ShellInfo info;
   return info;
 }
 
 // Index 0 is the generic file icon: what a failed look-up shows.
-TShellInfo::TShellInfo() {
-  FIcons.append(QFileIconProvider().icon(QAbstractFileIconProvider::File));
+ShellInfo::ShellInfo() {
+  icons_.append(QFileIconProvider().icon(QAbstractFileIconProvider::File));
 }
 
-int TShellInfo::IconIndexFor(const QString& key, const QIcon& icon) {
-  const auto found = FIndexByMime.constFind(key);
-  if (found != FIndexByMime.constEnd()) return *found;
-  FIcons.append(icon.isNull() ? FIcons.first() : icon);
-  FIndexByMime.insert(key, static_cast<int>(FIcons.size() - 1));
-  return static_cast<int>(FIcons.size() - 1);
+int ShellInfo::IconIndexFor(const QString& key, const QIcon& icon) {
+  const auto found = indexByMime_.constFind(key);
+  if (found != indexByMime_.constEnd()) return *found;
+  icons_.append(icon.isNull() ? icons_.first() : icon);
+  indexByMime_.insert(key, static_cast<int>(icons_.size() - 1));
+  return static_cast<int>(icons_.size() - 1);
 }
 
-void TShellInfo::Fetch(PItemData item) {
+void ShellInfo::Fetch(PItemData item) {
   if (item == nullptr || item->iIconIndex != -1) return;
   static const QMimeDatabase database;
   if (item->bisDirectory) {
@@ -51,6 +51,6 @@ void TShellInfo::Fetch(PItemData item) {
   SetTypeName(item, type.comment());
 }
 
-QIcon TShellInfo::Icon(int index) const {
-  return index >= 0 && index < FIcons.size() ? FIcons.at(index) : FIcons.first();
+QIcon ShellInfo::Icon(int index) const {
+  return index >= 0 && index < icons_.size() ? icons_.at(index) : icons_.first();
 }

@@ -8,18 +8,18 @@
 
 #include "fsengine/fileSystemDLLHeader.h"
 
-class TShellInfo {
+class ShellInfo {
  public:
-  static TShellInfo& Instance();
+  static ShellInfo& Instance();
 
   // Looks the record up when its iIconIndex is -1: fills iIconIndex and replaces strTypeName.
   void Fetch(PItemData item);
   [[nodiscard]] QIcon Icon(int index) const;
 
  private:
-  TShellInfo();
+  ShellInfo();
   int IconIndexFor(const QString& key, const QIcon& icon);
 
-  QList<QIcon> FIcons;
-  QHash<QString, int> FIndexByMime;
+  QList<QIcon> icons_;
+  QHash<QString, int> indexByMime_;
 };

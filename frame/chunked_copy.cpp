@@ -12,18 +12,18 @@ namespace {
 
 constexpr qint64 kChunkSize = 256 * 1024;
 
-TCopyResult Fail(QFile& target, TCopyResult result, const QString& error) {
+CopyResult Fail(QFile& target, CopyResult result, const QString& error) {
   target.close();
   target.remove();
-  result.status = error.isEmpty() ? TCopyResult::Cancelled : TCopyResult::Failed;
+  result.status = error.isEmpty() ? CopyResult::Cancelled : CopyResult::Failed;
   result.error = error;
   return result;
 }
 
 }  // namespace
 
-TCopyResult CopyWithProgress(QIODevice& source, const QString& target, const TCopyProgress& progress) {
-  TCopyResult result;
+CopyResult CopyWithProgress(QIODevice& source, const QString& target, const CopyProgress& progress) {
+  CopyResult result;
   QFile out(target);
   // NewOnly: a file that appeared since the name was chosen is never overwritten.
   if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -44,7 +44,7 @@ TCopyResult CopyWithProgress(QIODevice& source, const QString& target, const TCo
   if (progress && result.bytesCopied == 0 && progress(0, total)) return Fail(out, result, {});
   if (!out.flush()) return Fail(out, result, out.errorString());
   out.close();
-  result.status = TCopyResult::Copied;
+  result.status = CopyResult::Copied;
   return result;
 }
 

@@ -9,7 +9,7 @@
 
 namespace frame {
 
-struct TCopyResult {
+struct CopyResult {
   enum Status { Copied, Cancelled, Failed };
   Status status = Failed;
   qint64 bytesCopied = 0;
@@ -18,11 +18,11 @@ struct TCopyResult {
 };
 
 // Called after every chunk with the bytes copied so far and the total; true asks to stop.
-using TCopyProgress = std::function<bool(qint64 copied, qint64 total)>;
+using CopyProgress = std::function<bool(qint64 copied, qint64 total)>;
 
 // Copies the device from its start into a new file at target (which must not exist yet). A copy that
 // fails or is stopped leaves no partial file behind.
-TCopyResult CopyWithProgress(QIODevice& source, const QString& target, const TCopyProgress& progress);
+CopyResult CopyWithProgress(QIODevice& source, const QString& target, const CopyProgress& progress);
 
 // The first free name for a file at path: the path itself, else stem + "(n)" + extension for n = 1, 2 ...
 // A number already in the name is not continued ("a(1).txt" becomes "a(1)(1).txt").

@@ -57,7 +57,7 @@ QUrl LocalHelpUrl(const QString& helpFile, const QString& topic) {
 
 QUrl HelpUrlFor(const QString& form, const QString& languageCode, bool online) {
   const QString language = languageCode.isEmpty() ? CurrentLanguageCode() : languageCode;
-  const TOnlineSettings settings = TOnlineSettings::Load();
+  const OnlineSettings settings = OnlineSettings::Load();
   const bool webAddress = settings.helpAddress.isValid() && (settings.helpAddress.scheme() == QLatin1String("https") ||
                                                              settings.helpAddress.scheme() == QLatin1String("http"));
   if (webAddress && (ApplicationHelpFile().isEmpty() || online)) {

@@ -32,38 +32,38 @@ bool SystemReportsOffline() {
 
 }  // namespace
 
-TOnlineSettings TOnlineSettings::Load() {
+OnlineSettings OnlineSettings::Load() {
   const QSettings settings;
-  TOnlineSettings result;
+  OnlineSettings result;
   result.checkAddress = QUrl(settings.value(QStringLiteral("OnlineCheckAddress")).toString());
   result.checkAnswer = settings.value(QStringLiteral("OnlineCheckAnswer"), QStringLiteral("online")).toString();
   result.helpAddress = QUrl(settings.value(QStringLiteral("OnlineHelpAddress")).toString());
   return result;
 }
 
-TOnlineCheck::TOnlineCheck(TOnlineSettings settings, Clock clock)
-    : FSettings(std::move(settings)), FClock(clock ? std::move(clock) : Clock(SteadyMilliseconds)) {}
+OnlineCheck::OnlineCheck(OnlineSettings settings, Clock clock)
+    : settings_(std::move(settings)), clock_(clock ? std::move(clock) : Clock(SteadyMilliseconds)) {}
 
-bool TOnlineCheck::IsOnline(bool fresh) {
-  const qint64 now = FClock();
-  if (!fresh && FAnswer.has_value() && now - FAnswerTime < kReuseMilliseconds) return *FAnswer;
-  FAnswer = Ask();
-  FAnswerTime = FClock();
-  return *FAnswer;
+bool OnlineCheck::IsOnline(bool fresh) {
+  const qint64 now = clock_();
+  if (!fresh && answer_.has_value() && now - answerTime_ < kReuseMilliseconds) return *answer_;
+  answer_ = Ask();
+  answerTime_ = clock_();
+  return *answer_;
 }
 
-bool TOnlineCheck::Ask() {
-  if (!IsWebAddress(FSettings.checkAddress) || SystemReportsOffline()) return false;
+bool OnlineCheck::Ask() {
+  if (!IsWebAddress(settings_.checkAddress) || SystemReportsOffline()) return false;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (Attempt()) return true;
   }
   return false;
 }
 
-bool TOnlineCheck::Attempt() {
-  ++FRequests;
+bool OnlineCheck::Attempt() {
+  ++requests_;
   QNetworkAccessManager manager;
-  QNetworkRequest request(FSettings.checkAddress);
+  QNetworkRequest request(settings_.checkAddress);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setTransferTimeout(kTimeoutMilliseconds);
   QNetworkReply* reply = manager.get(request);
@@ -73,13 +73,13 @@ bool TOnlineCheck::Attempt() {
   QTimer::singleShot(2 * kTimeoutMilliseconds, &loop, [reply] { reply->abort(); });
   if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
   const bool answered = reply->error() == QNetworkReply::NoError &&
-                        QString::fromUtf8(reply->readAll()).trimmed() == FSettings.checkAnswer;
+                        QString::fromUtf8(reply->readAll()).trimmed() == settings_.checkAnswer;
   reply->deleteLater();
   return answered;
 }
 
 bool IsOnline(bool fresh) {
-  thread_local TOnlineCheck check(TOnlineSettings::Load());
+  thread_local OnlineCheck check(OnlineSettings::Load());
   return check.IsOnline(fresh);
 }
 

@@ -11,16 +11,16 @@
 
 namespace frame {
 
-struct TOnlineSettings {
+struct OnlineSettings {
   QUrl checkAddress;
   QString checkAnswer;
   QUrl helpAddress;
 
   // From the application's settings: "OnlineCheckAddress", "OnlineCheckAnswer", "OnlineHelpAddress".
-  static TOnlineSettings Load();
+  static OnlineSettings Load();
 };
 
-class TOnlineCheck {
+class OnlineCheck {
  public:
   using Clock = std::function<qint64()>;  // milliseconds, monotonic
 
@@ -28,22 +28,22 @@ class TOnlineCheck {
   static constexpr int kAttempts = 3;
   static constexpr int kTimeoutMilliseconds = 1000;
 
-  explicit TOnlineCheck(TOnlineSettings settings, Clock clock = {});
+  explicit OnlineCheck(OnlineSettings settings, Clock clock = {});
 
   // A stored answer younger than 25 s is reused unless a fresh one is required.
   bool IsOnline(bool fresh);
   // How many HTTP requests were made so far.
-  [[nodiscard]] int Requests() const { return FRequests; }
+  [[nodiscard]] int Requests() const { return requests_; }
 
  private:
   bool Ask();
   bool Attempt();
 
-  TOnlineSettings FSettings;
-  Clock FClock;
-  std::optional<bool> FAnswer;
-  qint64 FAnswerTime = 0;
-  int FRequests = 0;
+  OnlineSettings settings_;
+  Clock clock_;
+  std::optional<bool> answer_;
+  qint64 answerTime_ = 0;
+  int requests_ = 0;
 };
 
 // The check of the calling thread, with the application's settings.

@@ -11,17 +11,17 @@ constexpr char kLineBreak[] = "\r\n";
 
 }  // namespace
 
-TInstanceChannel::TInstanceChannel(const QString& program, QObject* parent)
+InstanceChannel::InstanceChannel(const QString& program, QObject* parent)
     : QObject(parent), FName(ServerName(program)) {
-  FServer.setSocketOptions(QLocalServer::UserAccessOption);
-  connect(&FServer, &QLocalServer::newConnection, this, &TInstanceChannel::Receive);
+  server_.setSocketOptions(QLocalServer::UserAccessOption);
+  connect(&server_, &QLocalServer::newConnection, this, &InstanceChannel::Receive);
 }
 
-QString TInstanceChannel::ServerName(const QString& program) {
+QString InstanceChannel::ServerName(const QString& program) {
   return QStringLiteral("Velinto.%1.%2").arg(program).arg(geteuid());
 }
 
-bool TInstanceChannel::SendToRunningInstance(const QString& program, const QStringList& parameters) {
+bool InstanceChannel::SendToRunningInstance(const QString& program, const QStringList& parameters) {
   QLocalSocket socket;
   socket.connectToServer(ServerName(program));
   if (!socket.waitForConnected(kTimeoutMilliseconds)) return false;
@@ -32,15 +32,15 @@ bool TInstanceChannel::SendToRunningInstance(const QString& program, const QStri
   return true;
 }
 
-bool TInstanceChannel::Listen() {
-  if (FServer.listen(FName)) return true;
+bool InstanceChannel::Listen() {
+  if (server_.listen(FName)) return true;
   // A socket left behind by an instance that did not end cleanly: nobody answered on it.
   QLocalServer::removeServer(FName);
-  return FServer.listen(FName);
+  return server_.listen(FName);
 }
 
-void TInstanceChannel::Receive() {
-  while (QLocalSocket* socket = FServer.nextPendingConnection()) {
+void InstanceChannel::Receive() {
+  while (QLocalSocket* socket = server_.nextPendingConnection()) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::readChannelFinished, this, [this, socket] {
       const QString text = QString::fromUtf8(socket->readAll());

@@ -5,10 +5,10 @@
 #include <QLocalServer>
 #include <QStringList>
 
-class TInstanceChannel : public QObject {
+class InstanceChannel : public QObject {
   Q_OBJECT
  public:
-  TInstanceChannel(const QString& program, QObject* parent);
+  InstanceChannel(const QString& program, QObject* parent);
 
   // The server name of the program for the current user.
   static QString ServerName(const QString& program);
@@ -24,5 +24,5 @@ class TInstanceChannel : public QObject {
   void Receive();
 
   QString FName;
-  QLocalServer FServer;
+  QLocalServer server_;
 };

@@ -2,5 +2,5 @@
 
 #include <QDir>
 
-TWelcomeMutex::TWelcomeMutex()
-    : FLock(QDir::tempPath() + QStringLiteral("/RetrievoWelcomeMutex.lock")), FAlreadyExisted(!FLock.tryLock(0)) {}
+WelcomeMutex::WelcomeMutex()
+    : lock_(QDir::tempPath() + QStringLiteral("/RetrievoWelcomeMutex.lock")), alreadyExisted_(!lock_.tryLock(0)) {}

@@ -4,13 +4,13 @@
 
 #include <QLockFile>
 
-class TWelcomeMutex {
+class WelcomeMutex {
  public:
-  TWelcomeMutex();
+  WelcomeMutex();
   // The other program held it when this one started.
-  [[nodiscard]] bool AlreadyExisted() const { return FAlreadyExisted; }
+  [[nodiscard]] bool AlreadyExisted() const { return alreadyExisted_; }
 
  private:
-  QLockFile FLock;
-  bool FAlreadyExisted;
+  QLockFile lock_;
+  bool alreadyExisted_;
 };

@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fse::ByteSpan cluster(data, size);
-  fse::TFatGeometry geometry;
+  fse::FatGeometry geometry;
   geometry.BytesPerSector = 512;
   geometry.SectorsPerCluster = 8;
   geometry.BytesPerCluster = 4096;
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   geometry.SectorCount = 801000;
   geometry.FatType = fse::dfst_FAT32;
   for (const bool strict : {false, true}) {
-    fse::TLongNameCollector names;
+    fse::LongNameCollector names;
     std::size_t next = 0;
     for (;;) {
       const std::size_t i = fse::NextCandidateRecord(cluster, next, strict);

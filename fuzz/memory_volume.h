@@ -26,7 +26,7 @@ class MemoryVolume {
     return volume;
   }
 
-  [[nodiscard]] char16_t Letter() const { return FLetter; }
+  [[nodiscard]] char16_t Letter() const { return letter_; }
 
   // Lays the patches of data over the base image; Restore takes them off.
   void Apply(const std::uint8_t* data, std::size_t size) {
@@ -34,20 +34,20 @@ class MemoryVolume {
       const std::uint32_t offset =
           data[p] | data[p + 1] << 8 | data[p + 2] << 16 | static_cast<std::uint32_t>(data[p + 3]) << 24;
       const std::size_t length = std::min<std::size_t>(data[p + 4], size - p - 5);
-      const std::size_t at = offset % FBase.size();
-      const std::size_t count = std::min(length, FBase.size() - at);
-      if (pwrite(FFile, data + p + 5, count, static_cast<off_t>(at)) == static_cast<ssize_t>(count)) {
-        FPatched.push_back({at, count});
+      const std::size_t at = offset % base_.size();
+      const std::size_t count = std::min(length, base_.size() - at);
+      if (pwrite(file_, data + p + 5, count, static_cast<off_t>(at)) == static_cast<ssize_t>(count)) {
+        patched_.push_back({at, count});
       }
       p += 5 + length;
     }
   }
 
   void Restore() {
-    for (const auto& [at, count] : FPatched) {
-      if (pwrite(FFile, FBase.data() + at, count, static_cast<off_t>(at)) != static_cast<ssize_t>(count)) std::abort();
+    for (const auto& [at, count] : patched_) {
+      if (pwrite(file_, base_.data() + at, count, static_cast<off_t>(at)) != static_cast<ssize_t>(count)) std::abort();
     }
-    FPatched.clear();
+    patched_.clear();
   }
 
  private:
@@ -55,21 +55,21 @@ class MemoryVolume {
     const char* base = std::getenv("RETRIEVO_FUZZ_BASE");
     if (base != nullptr) {
       std::ifstream in(base, std::ios::binary);
-      FBase.assign(std::istreambuf_iterator<char>(in), {});
+      base_.assign(std::istreambuf_iterator<char>(in), {});
     }
-    if (FBase.size() < 4096) FBase.assign(1 << 20, 0);
-    FFile = memfd_create("fuzz-volume", 0);
-    if (FFile < 0 || pwrite(FFile, FBase.data(), FBase.size(), 0) != static_cast<ssize_t>(FBase.size())) std::abort();
+    if (base_.size() < 4096) base_.assign(1 << 20, 0);
+    file_ = memfd_create("fuzz-volume", 0);
+    if (file_ < 0 || pwrite(file_, base_.data(), base_.size(), 0) != static_cast<ssize_t>(base_.size())) std::abort();
     std::string error;
-    const auto letter = fse::DriveTable::Instance().AddImage("/proc/self/fd/" + std::to_string(FFile), u'V', error);
+    const auto letter = fse::DriveTable::Instance().AddImage("/proc/self/fd/" + std::to_string(file_), u'V', error);
     if (!letter) std::abort();
-    FLetter = *letter;
+    letter_ = *letter;
   }
 
-  std::vector<std::uint8_t> FBase;
-  std::vector<std::pair<std::size_t, std::size_t>> FPatched;
-  int FFile = -1;
-  char16_t FLetter = 0;
+  std::vector<std::uint8_t> base_;
+  std::vector<std::pair<std::size_t, std::size_t>> patched_;
+  int file_ = -1;
+  char16_t letter_ = 0;
 };
 
 inline FseBool FSE_CALL KeepItem(PItemData item, std::int64_t, std::int64_t, void* user) {
@@ -102,7 +102,7 @@ inline void ScanWholeVolume(fse::TCommonVolume& volume, char16_t letter) {
     static_cast<void>(volume.isFolderEmpty(item));
     static_cast<void>(volume.SubFolderCount(item));
     auto* common = static_cast<fse::TCommonStream*>(item->Reserved3);
-    fse::TReadStream* stream = common == nullptr ? nullptr : common->GetStream();
+    fse::ReadStream* stream = common == nullptr ? nullptr : common->GetStream();
     if (stream == nullptr) continue;
     stream->Seek(0, fse::SeekOrigin::Begin);
     static_cast<void>(stream->Read(buffer.data(), static_cast<std::int64_t>(buffer.size())));

@@ -8,10 +8,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> record(data, data + size);
-  if (!fse::HasFileSignature(record) || fse::FixUpRecord(record, 512) != fse::TFixUpResult::Ok) return 0;
-  fse::TArena arena;
-  fse::TDataRunPool runs;
-  fse::TParseContext context{arena, runs, 1 << 20, true, nullptr, 4096};
+  if (!fse::HasFileSignature(record) || fse::FixUpRecord(record, 512) != fse::FixUpResult::Ok) return 0;
+  fse::Arena arena;
+  fse::DataRunPool runs;
+  fse::ParseContext context{arena, runs, 1 << 20, true, nullptr, 4096};
   fse::TNTFS_MFT_Record* parsed = fse::TNTFS_MFT_Record::Create(context, record, 40);
   for (fse::TNTFS_ATTRIBUTE* a = parsed->FirstAttribute(); a != nullptr; a = a->Next()) {
     static_cast<void>(a->AttributeName());

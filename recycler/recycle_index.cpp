@@ -38,12 +38,12 @@ QString TrimControl(const QString& text) {
 
 }  // namespace
 
-std::optional<TIndexRecord> ParseIndexFile(Bytes data) {
+std::optional<IndexRecord> ParseIndexFile(Bytes data) {
   const auto version = fse::ReadLE<std::int64_t>(data, 0);
   const auto size = fse::ReadLE<std::int64_t>(data, 8);
   const auto time = fse::ReadLE<std::int64_t>(data, 16);
   if (!version || !size || !time) return std::nullopt;
-  TIndexRecord record{*size, *time, {}};
+  IndexRecord record{*size, *time, {}};
   if (*version == 2) {
     const auto length = fse::ReadLE<std::uint32_t>(data, 24);
     if (!length) return std::nullopt;
@@ -61,8 +61,8 @@ std::optional<std::size_t> Info2RecordSize(Bytes header) {
   return *size;
 }
 
-TInfo2Record ParseInfo2Record(Bytes record) {
-  TInfo2Record parsed;
+ParsedInfo2Record ParseInfo2Record(Bytes record) {
+  ParsedInfo2Record parsed;
   parsed.recordNumber = fse::ReadLEOr<std::uint32_t>(record, 260);
   parsed.driveNumber = fse::ReadLEOr<std::uint32_t>(record, 264);
   parsed.deleteTimeUtc = fse::ReadLEOr<std::int64_t>(record, 268);
@@ -82,7 +82,7 @@ QString ExtractFileExt(const QString& path) {
   return {};
 }
 
-QString Info2ItemName(const TInfo2Record& record) {
+QString Info2ItemName(const ParsedInfo2Record& record) {
   if (record.driveNumber > 25) return {};
   const QChar letter(static_cast<char16_t>(u'a' + record.driveNumber));
   return QStringLiteral("D") + letter + QString::number(record.recordNumber) + ExtractFileExt(record.origPath);

@@ -24,7 +24,7 @@ inline constexpr std::size_t kIndexFixedPart = 24;
 // Longest "$I" file worth reading: a version 2 path of 32767 code units and its length field.
 inline constexpr std::size_t kIndexMaxBytes = 28 + 2 * 32768;
 
-struct TIndexRecord {
+struct IndexRecord {
   std::int64_t size = 0;
   std::int64_t deleteTimeUtc = 0;
   QString origPath;
@@ -32,7 +32,7 @@ struct TIndexRecord {
 
 // Nothing when the file is too short for the size and time or holds no path: it cannot tell what was
 // deleted. A path cut by the end of the file is taken as far as it goes.
-[[nodiscard]] std::optional<TIndexRecord> ParseIndexFile(Bytes data);
+[[nodiscard]] std::optional<IndexRecord> ParseIndexFile(Bytes data);
 
 // "INFO2" of the "RECYCLER" and "RECYCLED" layouts: a 20-byte header (the record size, 16 bits, at 12)
 // followed by records of that size:
@@ -50,7 +50,7 @@ inline constexpr std::size_t kInfo2UnicodeRecord = 800;
 // the fixed fields (such a file cannot be walked record by record).
 [[nodiscard]] std::optional<std::size_t> Info2RecordSize(Bytes header);
 
-struct TInfo2Record {
+struct ParsedInfo2Record {
   QString origPath;
   std::uint32_t recordNumber = 0;
   std::uint32_t driveNumber = 0;
@@ -61,11 +61,11 @@ struct TInfo2Record {
 // One record of recordSize bytes (a short last record is passed zero-filled). Records of 800 bytes or
 // more carry the UTF-16 path; shorter ones (the Windows 98 form) only the ANSI one, read as Latin-1.
 // The path is trimmed of blanks and control characters at both ends.
-[[nodiscard]] TInfo2Record ParseInfo2Record(Bytes record);
+[[nodiscard]] ParsedInfo2Record ParseInfo2Record(Bytes record);
 
 // The item's name in its folder: "D", the drive letter in lower case, the record number, and the
 // extension of the original path with its dot ("Dc12.doc"). Empty for a drive number beyond "z".
-[[nodiscard]] QString Info2ItemName(const TInfo2Record& record);
+[[nodiscard]] QString Info2ItemName(const ParsedInfo2Record& record);
 
 // The extension of a Windows path with its dot, or empty: only a dot after the last "\" or ":" counts.
 [[nodiscard]] QString ExtractFileExt(const QString& path);

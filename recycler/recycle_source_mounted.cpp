@@ -36,9 +36,9 @@ std::optional<std::uint32_t> StoredAttributes(const QString& path) {
   return std::nullopt;
 }
 
-class TMountedRecycleSource final : public TRecycleSource {
+class MountedRecycleSource final : public RecycleSource {
  public:
-  TMountedRecycleSource(QChar drive, QString mountPoint) : FDrive(drive), FMountPoint(std::move(mountPoint)) {}
+  MountedRecycleSource(QChar drive, QString mountPoint) : FDrive(drive), mountPoint_(std::move(mountPoint)) {}
 
   bool FolderExists(const QString& path) override {
     const auto local = Resolve(path);
@@ -82,7 +82,7 @@ class TMountedRecycleSource final : public TRecycleSource {
   std::optional<QString> Resolve(const QString& path) const {
     const auto parts = recycle::SplitDrivePath(path, FDrive);
     if (!parts) return std::nullopt;
-    QString local = FMountPoint;
+    QString local = mountPoint_;
     for (const QString& part : *parts) {
       const auto next = FindChild(local, part);
       if (!next) return std::nullopt;
@@ -101,11 +101,11 @@ class TMountedRecycleSource final : public TRecycleSource {
   }
 
   QChar FDrive;
-  QString FMountPoint;
+  QString mountPoint_;
 };
 
 }  // namespace
 
-std::unique_ptr<TRecycleSource> MakeMountedRecycleSource(QChar drive, const QString& mountPoint) {
-  return std::make_unique<TMountedRecycleSource>(drive, mountPoint);
+std::unique_ptr<RecycleSource> MakeMountedRecycleSource(QChar drive, const QString& mountPoint) {
+  return std::make_unique<MountedRecycleSource>(drive, mountPoint);
 }

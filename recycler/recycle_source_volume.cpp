@@ -39,12 +39,12 @@ std::vector<PItemData> OnePerEntry(const std::vector<PItemData>& items) {
   return kept;
 }
 
-class TVolumeRecycleSource final : public TRecycleSource {
+class VolumeRecycleSource final : public RecycleSource {
  public:
-  TVolumeRecycleSource(const fse::FileSystemLibrary& library, TVolumeID volume, QChar drive)
-      : FLibrary(library), FVolume(volume), FDrive(drive) {
+  VolumeRecycleSource(const fse::FileSystemLibrary& library, VolumeID volume, QChar drive)
+      : library_(library), FVolume(volume), FDrive(drive) {
     PItemData unknown = nullptr;
-    FLibrary.GetBaseEntries(FVolume, &FRoot, &unknown);
+    library_.GetBaseEntries(FVolume, &root_, &unknown);
   }
 
   bool FolderExists(const QString& path) override {
@@ -68,9 +68,9 @@ class TVolumeRecycleSource final : public TRecycleSource {
   std::unique_ptr<QIODevice> Open(const QString& path) override {
     const PItemData item = Resolve(path);
     if (item == nullptr || item->bisDirectory != 0 || item->Reserved3 == nullptr) return nullptr;
-    fse::TReadStream* stream = static_cast<fse::TCommonStream*>(item->Reserved3)->GetStream();
+    fse::ReadStream* stream = static_cast<fse::TCommonStream*>(item->Reserved3)->GetStream();
     if (stream == nullptr) return nullptr;
-    return std::make_unique<recycle::TReadStreamDevice>(stream);
+    return std::make_unique<recycle::ReadStreamDevice>(stream);
   }
 
   std::optional<std::uint32_t> Attributes(const QString& path) override {
@@ -82,10 +82,10 @@ class TVolumeRecycleSource final : public TRecycleSource {
  private:
   PItemData Resolve(const QString& path) {
     const auto parts = recycle::SplitDrivePath(path, FDrive);
-    if (!parts || FRoot == nullptr) return nullptr;
-    PItemData current = FRoot;
+    if (!parts || root_ == nullptr) return nullptr;
+    PItemData current = root_;
     for (const QString& part : *parts) {
-      if (current->bisDirectory == 0 && current != FRoot) return nullptr;
+      if (current->bisDirectory == 0 && current != root_) return nullptr;
       current = FindChild(current, part);
       if (current == nullptr) return nullptr;
     }
@@ -102,34 +102,33 @@ class TVolumeRecycleSource final : public TRecycleSource {
   // The existing entries directly inside a folder, asked once per folder.
   const std::vector<PItemData>& Children(PItemData folder) {
     const auto key = std::make_pair(folder->lEntryID, folder->lEntryIDEx);
-    const auto cached = FChildren.find(key);
-    if (cached != FChildren.end()) return cached->second;
+    const auto cached = children_.find(key);
+    if (cached != children_.end()) return cached->second;
     _EnumOptions options = DefaultEnumOptions();
     options.eEnumType = FSE_SET_BIT(et_nondeleted);
     options.lParentFolderID = folder->lEntryID;
     options.lParentFolderIDEx = folder->lEntryIDEx;
     std::vector<PItemData> found;
     _EnumResult result{};
-    FLibrary.EnumSubItems(&result, FVolume, &options, &CollectEntry, &found);
-    return FChildren.emplace(key, OnePerEntry(found)).first->second;
+    library_.EnumSubItems(&result, FVolume, &options, &CollectEntry, &found);
+    return children_.emplace(key, OnePerEntry(found)).first->second;
   }
 
-  const fse::FileSystemLibrary& FLibrary;
-  TVolumeID FVolume;
+  const fse::FileSystemLibrary& library_;
+  VolumeID FVolume;
   QChar FDrive;
-  PItemData FRoot = nullptr;
-  std::map<std::pair<std::int64_t, std::int64_t>, std::vector<PItemData>> FChildren;
+  PItemData root_ = nullptr;
+  std::map<std::pair<std::int64_t, std::int64_t>, std::vector<PItemData>> children_;
 };
 
 }  // namespace
 
-std::unique_ptr<TRecycleSource> MakeVolumeRecycleSource(const fse::FileSystemLibrary& library, TVolumeID volume,
-                                                        QChar drive) {
-  return std::make_unique<TVolumeRecycleSource>(library, volume, drive);
+std::unique_ptr<RecycleSource> MakeVolumeRecycleSource(const fse::FileSystemLibrary& library, VolumeID volume,
+                                                       QChar drive) {
+  return std::make_unique<VolumeRecycleSource>(library, volume, drive);
 }
 
-std::unique_ptr<TRecycleSource> MakeRecycleSource(const fse::FileSystemLibrary& library, TVolumeID volume,
-                                                  QChar drive) {
+std::unique_ptr<RecycleSource> MakeRecycleSource(const fse::FileSystemLibrary& library, VolumeID volume, QChar drive) {
   _DriveDescription description{};
   if (library.DescribeDrive(drive.unicode(), &description) != 0) {
     const std::u16string mountPoint = DRIVE_DESCRIPTION_TEXT(description, mountPoint);

@@ -15,7 +15,7 @@ std::optional<QStringList> SplitDrivePath(const QString& path, QChar drive) {
 }
 
 QStringList FilterByMask(const QStringList& names, const QString& mask) {
-  const auto compiled = fse::TNameMask::Compile(mask.toStdU16String());
+  const auto compiled = fse::NameMask::Compile(mask.toStdU16String());
   if (!compiled) return {};
   QStringList matching;
   for (const QString& name : names) {
@@ -24,11 +24,11 @@ QStringList FilterByMask(const QStringList& names, const QString& mask) {
   return matching;
 }
 
-TReadStreamDevice::TReadStreamDevice(fse::TReadStream* stream) : FStream(stream) {
+ReadStreamDevice::ReadStreamDevice(fse::ReadStream* stream) : FStream(stream) {
   open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
-qint64 TReadStreamDevice::readData(char* data, qint64 maxSize) {
+qint64 ReadStreamDevice::readData(char* data, qint64 maxSize) {
   const qint64 position = pos();
   if (position >= FStream->Size()) return 0;
   FStream->Seek(position, fse::SeekOrigin::Begin);
@@ -36,7 +36,7 @@ qint64 TReadStreamDevice::readData(char* data, qint64 maxSize) {
   return got > 0 ? got : -1;  // before the end, nothing read is a read error
 }
 
-qint64 TReadStreamDevice::writeData(const char*, qint64) {
+qint64 ReadStreamDevice::writeData(const char*, qint64) {
   return -1;
 }
 

@@ -20,9 +20,9 @@ namespace recycle {
 [[nodiscard]] QStringList FilterByMask(const QStringList& names, const QString& mask);
 
 // Reads an entry's stream at the device's own position, so that several devices may share one stream.
-class TReadStreamDevice : public QIODevice {
+class ReadStreamDevice : public QIODevice {
  public:
-  explicit TReadStreamDevice(fse::TReadStream* stream);
+  explicit ReadStreamDevice(fse::ReadStream* stream);
   [[nodiscard]] bool isSequential() const override { return false; }
   [[nodiscard]] qint64 size() const override { return FStream->Size(); }
 
@@ -31,7 +31,7 @@ class TReadStreamDevice : public QIODevice {
   qint64 writeData(const char* data, qint64 maxSize) override;
 
  private:
-  fse::TReadStream* FStream;
+  fse::ReadStream* FStream;
 };
 
 }  // namespace recycle

@@ -38,7 +38,7 @@ void RunHook(const std::function<void()>& hook, std::size_t index) {
 
 }  // namespace
 
-TRecylceEntry::TRecylceEntry(TRecycleSource* source) : FItemData(NewItemData()), FSource(source) {
+TRecylceEntry::TRecylceEntry(RecycleSource* source) : FItemData(NewItemData()), source_(source) {
   if (FItemData == nullptr) throw std::bad_alloc();
 }
 
@@ -49,16 +49,16 @@ TRecylceEntry::~TRecylceEntry() {
 }
 
 bool TRecylceEntry::BinFileExists() const {
-  return !FIsDirectory && FSource->FileExists(FDeletedFilename);
+  return !FIsDirectory && source_->FileExists(FDeletedFilename);
 }
 
 std::unique_ptr<QIODevice> TRecylceEntry::OpenStream() const {
   if (FIsDirectory) return nullptr;
-  return FSource->Open(FDeletedFilename);
+  return source_->Open(FDeletedFilename);
 }
 
 std::optional<std::uint32_t> TRecylceEntry::FileAttributes() const {
-  return FSource->Attributes(FDeletedFilename);
+  return source_->Attributes(FDeletedFilename);
 }
 
 TRecylceEntry* TRecylceEntry::FromItemData(const _ItemData* item) {
@@ -86,14 +86,14 @@ void TRecylceEntry::FillItemData() {
 }
 
 void TRecylceEntry::ReadFolderContents(const std::function<void()>& processMessages, int depth) {
-  if (!FSource->FolderExists(FDeletedFilename)) return;
-  const QStringList names = FSource->List(FDeletedFilename, QStringLiteral("*"));
+  if (!source_->FolderExists(FDeletedFilename)) return;
+  const QStringList names = source_->List(FDeletedFilename, QStringLiteral("*"));
   for (qsizetype i = 0; i < names.size(); ++i) {
     RunHook(processMessages, static_cast<std::size_t>(i));
-    auto child = std::make_unique<TRecylceEntry>(FSource);
+    auto child = std::make_unique<TRecylceEntry>(source_);
     child->FDeletedFilename = FDeletedFilename + names[i];
     child->Forigfilename = WithBackslash(Forigfilename) + names[i];
-    if (FSource->FolderExists(child->FDeletedFilename)) {
+    if (source_->FolderExists(child->FDeletedFilename)) {
       child->FIsDirectory = true;
       child->FDeletedFilename += u'\\';
       child->Forigfilename += u'\\';
@@ -106,64 +106,64 @@ void TRecylceEntry::ReadFolderContents(const std::function<void()>& processMessa
 
 TZRRecycler::~TZRRecycler() {
   Ffiles.clear();
-  FSource.reset();
+  source_.reset();
 }
 
 void TZRRecycler::Clear() {
-  if (FReading) return;
+  if (reading_) return;
   Ffiles.clear();
-  FSource.reset();
+  source_.reset();
 }
 
-void TZRRecycler::EnumFiles(QChar drive, std::unique_ptr<TRecycleSource> source) {
-  if (FReading) return;
+void TZRRecycler::EnumFiles(QChar drive, std::unique_ptr<RecycleSource> source) {
+  if (reading_) return;
   Clear();
-  FSource = std::move(source);
-  if (!FSource) return;
-  FReading = true;
+  source_ = std::move(source);
+  if (!source_) return;
+  reading_ = true;
   const QString root = QString(drive) + QStringLiteral(":\\");
   ReadLayout(root, QStringLiteral("$recycle.bin"), &TZRRecycler::ReadIndexFiles);
   ReadLayout(root, QStringLiteral("RECYCLER"), &TZRRecycler::ReadInfo2File);
   ReadLayout(root, QStringLiteral("RECYCLED"), &TZRRecycler::ReadInfo2File);
-  FReading = false;
+  reading_ = false;
 }
 
 // The layout's folder as the drive spells it, then the folder and each of its direct subfolders.
 void TZRRecycler::ReadLayout(const QString& root, const QString& name, void (TZRRecycler::*reader)(const QString&)) {
   QString folder;
-  for (const QString& found : FSource->List(root, name)) {
-    if (FSource->FolderExists(root + found)) {
+  for (const QString& found : source_->List(root, name)) {
+    if (source_->FolderExists(root + found)) {
       folder = root + found + u'\\';
       break;
     }
   }
   if (folder.isEmpty()) return;
   (this->*reader)(folder);
-  for (const QString& sub : FSource->List(folder, QStringLiteral("*"))) {
-    if (FSource->FolderExists(folder + sub)) (this->*reader)(folder + sub + u'\\');
+  for (const QString& sub : source_->List(folder, QStringLiteral("*"))) {
+    if (source_->FolderExists(folder + sub)) (this->*reader)(folder + sub + u'\\');
   }
 }
 
 void TZRRecycler::ReadIndexFiles(const QString& folder) {
-  const QStringList names = FSource->List(folder, QStringLiteral("$I*"));
+  const QStringList names = source_->List(folder, QStringLiteral("$I*"));
   for (qsizetype i = 0; i < names.size(); ++i) {
-    RunHook(FProcessMessages, static_cast<std::size_t>(i));
+    RunHook(processMessages_, static_cast<std::size_t>(i));
     // An index file that cannot be opened or read is passed over; the others still count.
-    const auto index = FSource->Open(folder + names[i]);
+    const auto index = source_->Open(folder + names[i]);
     if (!index) continue;
     const QByteArray bytes = index->read(static_cast<qint64>(recycle::kIndexMaxBytes));
     const auto record = recycle::ParseIndexFile(recycle::Bytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                                                static_cast<std::size_t>(bytes.size())));
     if (!record) continue;
-    auto entry = std::make_unique<TRecylceEntry>(FSource.get());
+    auto entry = std::make_unique<TRecylceEntry>(source_.get());
     entry->FIndexFilename = folder + names[i];
     entry->FDeletedFilename = folder + QStringLiteral("$R") + names[i].mid(2);
     entry->Forigfilename = record->origPath;
     entry->FFileSize = std::max<std::int64_t>(record->size, 0);
     entry->FDeletetime = recycle::UtcToLocalAtThatTime(record->deleteTimeUtc);
-    if (FSource->FolderExists(entry->FDeletedFilename)) {
+    if (source_->FolderExists(entry->FDeletedFilename)) {
       entry->FDeletedFilename += u'\\';
-      entry->ReadFolderContents(FProcessMessages, 1);
+      entry->ReadFolderContents(processMessages_, 1);
       entry->FIsDirectory = true;
     }
     entry->FillItemData();
@@ -173,8 +173,8 @@ void TZRRecycler::ReadIndexFiles(const QString& folder) {
 
 void TZRRecycler::ReadInfo2File(const QString& folder) {
   const QString info2 = folder + QStringLiteral("INFO2");
-  if (!FSource->FileExists(info2)) return;
-  const auto file = FSource->Open(info2);
+  if (!source_->FileExists(info2)) return;
+  const auto file = source_->Open(info2);
   if (!file) return;
   const QByteArray header = file->read(static_cast<qint64>(recycle::kInfo2HeaderSize));
   const auto recordSize = recycle::Info2RecordSize(recycle::Bytes(
@@ -189,13 +189,13 @@ void TZRRecycler::ReadInfo2File(const QString& folder) {
   }
 }
 
-void TZRRecycler::ReadInfo2Record(const QString& folder, const recycle::TInfo2Record& record) {
+void TZRRecycler::ReadInfo2Record(const QString& folder, const recycle::ParsedInfo2Record& record) {
   const QString name = recycle::Info2ItemName(record);
   if (name.isEmpty()) return;
   const QString item = folder + name;
-  const bool isFile = FSource->FileExists(item);
-  if (!isFile && !FSource->FolderExists(item)) return;  // emptied from the bin since
-  auto entry = std::make_unique<TRecylceEntry>(FSource.get());
+  const bool isFile = source_->FileExists(item);
+  if (!isFile && !source_->FolderExists(item)) return;  // emptied from the bin since
+  auto entry = std::make_unique<TRecylceEntry>(source_.get());
   entry->Forigfilename = record.origPath;
   entry->FDeletedFilename = item;
   entry->FFileSize = record.size;
@@ -204,7 +204,7 @@ void TZRRecycler::ReadInfo2Record(const QString& folder, const recycle::TInfo2Re
   if (entry->FIsDirectory) {
     entry->FDeletedFilename += u'\\';
     entry->Forigfilename += u'\\';
-    entry->ReadFolderContents(FProcessMessages, 1);
+    entry->ReadFolderContents(processMessages_, 1);
   }
   entry->FillItemData();
   Ffiles.push_back(std::move(entry));

@@ -4,7 +4,7 @@
 // entries of the scanned volume.
 //
 // Paths stay Windows-style everywhere ("E:\$Recycle.Bin\S-1-5-21-...-1001\$RAB12CD.txt", folders end
-// with "\"). Where the files really are is the business of a TRecycleSource: the drive's mount point
+// with "\"). Where the files really are is the business of a RecycleSource: the drive's mount point
 // when it is mounted, otherwise the scanned volume itself through the loaded library.
 #pragma once
 
@@ -25,17 +25,17 @@ namespace fse {
 struct FileSystemLibrary;
 }
 namespace recycle {
-struct TInfo2Record;
+struct ParsedInfo2Record;
 }
 
 // Read-only access to the files of one drive by Windows-style path ("E:\dir\name"); names compare
 // case-insensitively, as on Windows. Nothing is ever written.
-class TRecycleSource {
+class RecycleSource {
  public:
-  TRecycleSource() = default;
-  TRecycleSource(const TRecycleSource&) = delete;
-  TRecycleSource& operator=(const TRecycleSource&) = delete;
-  virtual ~TRecycleSource() = default;
+  RecycleSource() = default;
+  RecycleSource(const RecycleSource&) = delete;
+  RecycleSource& operator=(const RecycleSource&) = delete;
+  virtual ~RecycleSource() = default;
 
   [[nodiscard]] virtual bool FolderExists(const QString& path) = 0;
   [[nodiscard]] virtual bool FileExists(const QString& path) = 0;
@@ -51,20 +51,20 @@ class TRecycleSource {
 };
 
 // The drive as mounted: "E:\" stands for the mount point.
-[[nodiscard]] std::unique_ptr<TRecycleSource> MakeMountedRecycleSource(QChar drive, const QString& mountPoint);
+[[nodiscard]] std::unique_ptr<RecycleSource> MakeMountedRecycleSource(QChar drive, const QString& mountPoint);
 // The drive through the scanned volume (opened with undelete support, so that entries carry their
 // read streams): folders are walked from the root entry with EnumSubItems. The records it keeps belong
 // to the open volume: read the recycle bin again, or Clear() it, before that volume is closed.
-[[nodiscard]] std::unique_ptr<TRecycleSource> MakeVolumeRecycleSource(const fse::FileSystemLibrary& library,
-                                                                      TVolumeID volume, QChar drive);
+[[nodiscard]] std::unique_ptr<RecycleSource> MakeVolumeRecycleSource(const fse::FileSystemLibrary& library,
+                                                                     VolumeID volume, QChar drive);
 // The mount point when the library's drive table has one for the drive, else the volume.
-[[nodiscard]] std::unique_ptr<TRecycleSource> MakeRecycleSource(const fse::FileSystemLibrary& library, TVolumeID volume,
-                                                                QChar drive);
+[[nodiscard]] std::unique_ptr<RecycleSource> MakeRecycleSource(const fse::FileSystemLibrary& library, VolumeID volume,
+                                                               QChar drive);
 
 // One item that was moved to the recycle bin, or one file or folder inside a recycled folder.
 class TRecylceEntry {
  public:
-  explicit TRecylceEntry(TRecycleSource* source);
+  explicit TRecylceEntry(RecycleSource* source);
   TRecylceEntry(const TRecylceEntry&) = delete;
   TRecylceEntry& operator=(const TRecylceEntry&) = delete;
   ~TRecylceEntry();
@@ -114,7 +114,7 @@ class TRecylceEntry {
   bool FIsDirectory = false;
   QString FIndexFilename;
   PItemData FItemData = nullptr;
-  TRecycleSource* FSource = nullptr;
+  RecycleSource* source_ = nullptr;
 };
 
 // The recycle bin of one drive. The main window owns one (FBitBucket) and reads it after every scan.
@@ -128,7 +128,7 @@ class TZRRecycler {
   // Empties the list and reads the recycle bin of the drive through the source, which the recycler
   // keeps for the entries' streams. Lists showing the old records must be emptied first. A call made
   // from inside the message hook while reading is ignored.
-  void EnumFiles(QChar drive, std::unique_ptr<TRecycleSource> source);
+  void EnumFiles(QChar drive, std::unique_ptr<RecycleSource> source);
   // Frees all entries and the source.
   void Clear();
 
@@ -137,16 +137,16 @@ class TZRRecycler {
 
   // Run while reading every 100 "$I" files and folder entries, so that the program can let pending
   // window messages run (QCoreApplication::processEvents). Must not free or re-read this recycler.
-  void SetProcessMessagesHook(std::function<void()> hook) { FProcessMessages = std::move(hook); }
+  void SetProcessMessagesHook(std::function<void()> hook) { processMessages_ = std::move(hook); }
 
  private:
   void ReadIndexFiles(const QString& folder);
   void ReadInfo2File(const QString& folder);
-  void ReadInfo2Record(const QString& folder, const recycle::TInfo2Record& record);
+  void ReadInfo2Record(const QString& folder, const recycle::ParsedInfo2Record& record);
   void ReadLayout(const QString& root, const QString& name, void (TZRRecycler::*reader)(const QString&));
 
   std::vector<std::unique_ptr<TRecylceEntry>> Ffiles;
-  std::unique_ptr<TRecycleSource> FSource;
-  std::function<void()> FProcessMessages;
-  bool FReading = false;
+  std::unique_ptr<RecycleSource> source_;
+  std::function<void()> processMessages_;
+  bool reading_ = false;
 };

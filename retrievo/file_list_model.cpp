@@ -23,44 +23,44 @@ int LargerFirst(T a, T b, int f) {
 
 }  // namespace
 
-TFileListModel::TFileListModel(QObject* parent) : QAbstractItemModel(parent) {}
+FileListModel::FileListModel(QObject* parent) : QAbstractItemModel(parent) {}
 
-void TFileListModel::BeginAdd() {
+void FileListModel::BeginAdd() {
   beginResetModel();
   FItems.clear();
-  FAdding = true;
+  adding_ = true;
 }
 
-void TFileListModel::AddItem(PItemData item) {
+void FileListModel::AddItem(PItemData item) {
   item->iIconIndex = -1;
   FItems.push_back(item);
 }
 
-void TFileListModel::EndAdd() {
+void FileListModel::EndAdd() {
   SortItems();
   RebuildGroups();
-  FAdding = false;
+  adding_ = false;
   endResetModel();
 }
 
-void TFileListModel::Clear() {
+void FileListModel::Clear() {
   beginResetModel();
   FItems.clear();
   RebuildGroups();
   endResetModel();
 }
 
-void TFileListModel::SetGrouped(bool grouped) {
-  if (grouped == FGrouped) return;
+void FileListModel::SetGrouped(bool grouped) {
+  if (grouped == grouped_) return;
   beginResetModel();
-  FGrouped = grouped;
+  grouped_ = grouped;
   endResetModel();
 }
 
-void TFileListModel::sort(int column, Qt::SortOrder order) {
-  FSortColumn = column;
-  FSortOrder = order;
-  if (FAdding) return;
+void FileListModel::sort(int column, Qt::SortOrder order) {
+  sortColumn_ = column;
+  sortOrder_ = order;
+  if (adding_) return;
   emit layoutAboutToBeChanged();
   const QModelIndexList before = persistentIndexList();
   std::vector<PItemData> items;
@@ -77,97 +77,97 @@ void TFileListModel::sort(int column, Qt::SortOrder order) {
   emit layoutChanged();
 }
 
-void TFileListModel::SortItems() {
-  if (FSortColumn < 0 || FSortColumn >= kColumns) return;
-  const int f = FSortOrder == Qt::AscendingOrder ? 1 : -1;
-  const int column = FSortColumn;
+void FileListModel::SortItems() {
+  if (sortColumn_ < 0 || sortColumn_ >= kColumns) return;
+  const int f = sortOrder_ == Qt::AscendingOrder ? 1 : -1;
+  const int column = sortColumn_;
   std::stable_sort(FItems.begin(), FItems.end(),
                    [column, f](PItemData a, PItemData b) { return CompareItems(a, b, column, f) < 0; });
 }
 
-void TFileListModel::RebuildGroups() {
-  for (auto& group : FGroupItems) group.clear();
-  for (PItemData item : FItems) FGroupItems.at(item->bisDeleted ? Deleted : NotDeleted).push_back(item);
+void FileListModel::RebuildGroups() {
+  for (auto& group : groupItems_) group.clear();
+  for (PItemData item : FItems) groupItems_.at(item->bisDeleted ? Deleted : NotDeleted).push_back(item);
 }
 
-std::vector<int> TFileListModel::VisibleGroups() const {
+std::vector<int> FileListModel::VisibleGroups() const {
   std::vector<int> groups;
   for (int g = 0; g < kGroups; ++g) {
-    if (!FGroupItems.at(static_cast<std::size_t>(g)).empty()) groups.push_back(g);
+    if (!groupItems_.at(static_cast<std::size_t>(g)).empty()) groups.push_back(g);
   }
   return groups;
 }
 
-const std::vector<PItemData>& TFileListModel::RowsOf(const QModelIndex& parent) const {
-  if (!FGrouped) return FItems;
-  return FGroupItems.at(static_cast<std::size_t>(VisibleGroups().at(static_cast<std::size_t>(parent.row()))));
+const std::vector<PItemData>& FileListModel::RowsOf(const QModelIndex& parent) const {
+  if (!grouped_) return FItems;
+  return groupItems_.at(static_cast<std::size_t>(VisibleGroups().at(static_cast<std::size_t>(parent.row()))));
 }
 
-PItemData TFileListModel::Item(const QModelIndex& index) const {
+PItemData FileListModel::Item(const QModelIndex& index) const {
   if (!index.isValid() || IsGroupRow(index)) return nullptr;
   const std::vector<PItemData>& rows =
-      FGrouped ? FGroupItems.at(static_cast<std::size_t>(index.internalId() - 1)) : FItems;
+      grouped_ ? groupItems_.at(static_cast<std::size_t>(index.internalId() - 1)) : FItems;
   return rows.at(static_cast<std::size_t>(index.row()));
 }
 
-QModelIndex TFileListModel::IndexOf(PItemData item, int column) const {
-  if (!FGrouped) {
+QModelIndex FileListModel::IndexOf(PItemData item, int column) const {
+  if (!grouped_) {
     const auto found = std::find(FItems.begin(), FItems.end(), item);
     return found == FItems.end() ? QModelIndex() : index(static_cast<int>(found - FItems.begin()), column);
   }
   const int group = item->bisDeleted ? Deleted : NotDeleted;
-  const auto& rows = FGroupItems.at(static_cast<std::size_t>(group));
+  const auto& rows = groupItems_.at(static_cast<std::size_t>(group));
   const auto found = std::find(rows.begin(), rows.end(), item);
   if (found == rows.end()) return {};
   return createIndex(static_cast<int>(found - rows.begin()), column, static_cast<quintptr>(group + 1));
 }
 
-bool TFileListModel::IsGroupRow(const QModelIndex& index) const {
-  return FGrouped && index.isValid() && index.internalId() == 0;
+bool FileListModel::IsGroupRow(const QModelIndex& index) const {
+  return grouped_ && index.isValid() && index.internalId() == 0;
 }
 
-QModelIndex TFileListModel::index(int row, int column, const QModelIndex& parent) const {
+QModelIndex FileListModel::index(int row, int column, const QModelIndex& parent) const {
   if (row < 0 || column < 0 || column >= kColumns) return {};
   if (!parent.isValid()) {
-    const auto count = FGrouped ? VisibleGroups().size() : FItems.size();
+    const auto count = grouped_ ? VisibleGroups().size() : FItems.size();
     return static_cast<std::size_t>(row) < count ? createIndex(row, column, quintptr{0}) : QModelIndex();
   }
   if (!IsGroupRow(parent) || parent.column() != 0) return {};
   const int group = VisibleGroups().at(static_cast<std::size_t>(parent.row()));
-  if (static_cast<std::size_t>(row) >= FGroupItems.at(static_cast<std::size_t>(group)).size()) return {};
+  if (static_cast<std::size_t>(row) >= groupItems_.at(static_cast<std::size_t>(group)).size()) return {};
   return createIndex(row, column, static_cast<quintptr>(group + 1));
 }
 
-QModelIndex TFileListModel::parent(const QModelIndex& child) const {
-  if (!child.isValid() || !FGrouped || child.internalId() == 0) return {};
+QModelIndex FileListModel::parent(const QModelIndex& child) const {
+  if (!child.isValid() || !grouped_ || child.internalId() == 0) return {};
   const int group = static_cast<int>(child.internalId()) - 1;
   const std::vector<int> groups = VisibleGroups();
   const auto found = std::find(groups.begin(), groups.end(), group);
   return createIndex(static_cast<int>(found - groups.begin()), 0, quintptr{0});
 }
 
-int TFileListModel::rowCount(const QModelIndex& parent) const {
-  if (!parent.isValid()) return static_cast<int>(FGrouped ? VisibleGroups().size() : FItems.size());
+int FileListModel::rowCount(const QModelIndex& parent) const {
+  if (!parent.isValid()) return static_cast<int>(grouped_ ? VisibleGroups().size() : FItems.size());
   if (!IsGroupRow(parent) || parent.column() != 0) return 0;
   return static_cast<int>(RowsOf(parent).size());
 }
 
-int TFileListModel::columnCount(const QModelIndex& /*parent*/) const {
+int FileListModel::columnCount(const QModelIndex& /*parent*/) const {
   return kColumns;
 }
 
-QString TFileListModel::ModifiedText(qint64 fileTime) {
+QString FileListModel::ModifiedText(qint64 fileTime) {
   const QString text = FileTimeText(fileTime);
   return text.isEmpty() ? tr("Unknown") : text;
 }
 
-QString TFileListModel::StatusText(PItemData item) {
+QString FileListModel::StatusText(PItemData item) {
   if (!item->bisDeleted || item->wQuality == 100)
     return QStringLiteral("%1%").arg(item->bisDeleted ? item->wQuality : 100);
   return QStringLiteral("~%1%").arg(item->wQuality);
 }
 
-int TFileListModel::StarCount(PItemData item) {
+int FileListModel::StarCount(PItemData item) {
   if (!item->bisDeleted) return 5;
   const int q = item->wQuality;
   if (q >= 100) return 5;
@@ -177,7 +177,7 @@ int TFileListModel::StarCount(PItemData item) {
   return q == 0 ? 0 : 1;
 }
 
-QString TFileListModel::CellText(PItemData item, int column) {
+QString FileListModel::CellText(PItemData item, int column) {
   switch (column) {
     case colFilename: {
       const QString stream = Text(item->strDataStreamName);
@@ -187,13 +187,13 @@ QString TFileListModel::CellText(PItemData item, int column) {
     case colModified: return ModifiedText(item->lModifiedTime);
     case colDeleted: return item->bisDeleted ? tr("Yes") : tr("No");
     case colStatus: return StatusText(item);
-    case colType: TShellInfo::Instance().Fetch(item); return Text(item->strTypeName);
+    case colType: ShellInfo::Instance().Fetch(item); return Text(item->strTypeName);
     case colFolder: return Text(item->strFolder);
     default: return {};
   }
 }
 
-int TFileListModel::CompareItems(PItemData a, PItemData b, int column, int f) {
+int FileListModel::CompareItems(PItemData a, PItemData b, int column, int f) {
   switch (column) {
     case colFilename: {
       const int result = QString::compare(Text(a->strFileName), Text(b->strFileName), Qt::CaseSensitive);
@@ -213,7 +213,7 @@ int TFileListModel::CompareItems(PItemData a, PItemData b, int column, int f) {
   }
 }
 
-QColor TFileListModel::TextColor(PItemData item) {
+QColor FileListModel::TextColor(PItemData item) {
   constexpr quint32 kEncrypted = 0x4000;
   constexpr quint32 kCompressed = 0x800;
   if (item->dwFileFlags & kEncrypted) return QColor(0, 128, 0);
@@ -222,7 +222,7 @@ QColor TFileListModel::TextColor(PItemData item) {
   return QColor(0, 0, 0);
 }
 
-QVariant TFileListModel::data(const QModelIndex& index, int role) const {
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (IsGroupRow(index)) {
     if (index.column() != 0) return {};
@@ -241,8 +241,8 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: return CellText(item, index.column());
     case Qt::DecorationRole:
       if (index.column() != colFilename) return {};
-      TShellInfo::Instance().Fetch(item);
-      return TShellInfo::Instance().Icon(item->iIconIndex);
+      ShellInfo::Instance().Fetch(item);
+      return ShellInfo::Instance().Icon(item->iIconIndex);
     case Qt::ForegroundRole: return TextColor(item);
     case Qt::TextAlignmentRole:
       return index.column() == colSize ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
@@ -252,7 +252,7 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   switch (section) {
     case colFilename: return tr("Filename");
@@ -267,7 +267,7 @@ QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, in
   }
 }
 
-Qt::ItemFlags TFileListModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   if (IsGroupRow(index)) return Qt::ItemIsEnabled;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;

@@ -9,13 +9,13 @@
 
 #include "fsengine/fileSystemDLLHeader.h"
 
-class TFileListModel : public QAbstractItemModel {
+class FileListModel : public QAbstractItemModel {
   Q_OBJECT
  public:
   enum Column { colFilename, colSize, colModified, colDeleted, colStatus, colQuality, colType, colFolder, kColumns };
   enum Role { ItemRole = Qt::UserRole + 1, StarsRole, GroupRole };
 
-  explicit TFileListModel(QObject* parent);
+  explicit FileListModel(QObject* parent);
 
   // Entries are added between BeginAdd and EndAdd; the list is sorted again by its sort column at the end.
   void BeginAdd();
@@ -24,13 +24,13 @@ class TFileListModel : public QAbstractItemModel {
   void Clear();
 
   void SetGrouped(bool grouped);
-  [[nodiscard]] bool Grouped() const { return FGrouped; }
+  [[nodiscard]] bool Grouped() const { return grouped_; }
   [[nodiscard]] int ItemCount() const { return static_cast<int>(FItems.size()); }
   [[nodiscard]] PItemData Item(const QModelIndex& index) const;
   [[nodiscard]] QModelIndex IndexOf(PItemData item, int column = 0) const;
   [[nodiscard]] bool IsGroupRow(const QModelIndex& index) const;
-  [[nodiscard]] int SortColumn() const { return FSortColumn; }
-  [[nodiscard]] Qt::SortOrder SortOrder() const { return FSortOrder; }
+  [[nodiscard]] int SortColumn() const { return sortColumn_; }
+  [[nodiscard]] Qt::SortOrder SortOrder() const { return sortOrder_; }
 
   // The rules of the list, shared with the search results.
   static QString CellText(PItemData item, int column);
@@ -58,9 +58,9 @@ class TFileListModel : public QAbstractItemModel {
   [[nodiscard]] const std::vector<PItemData>& RowsOf(const QModelIndex& parent) const;
 
   std::vector<PItemData> FItems;
-  std::array<std::vector<PItemData>, kGroups> FGroupItems;
-  bool FGrouped = true;
-  bool FAdding = false;
-  int FSortColumn = -1;
-  Qt::SortOrder FSortOrder = Qt::AscendingOrder;
+  std::array<std::vector<PItemData>, kGroups> groupItems_;
+  bool grouped_ = true;
+  bool adding_ = false;
+  int sortColumn_ = -1;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

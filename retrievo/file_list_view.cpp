@@ -7,100 +7,99 @@
 
 namespace {
 
-constexpr int kColumnWidths[TFileListModel::kColumns] = {210, 84, 150, 81, 81, 92, 150, 240};
+constexpr int kColumnWidths[FileListModel::kColumns] = {210, 84, 150, 81, 81, 92, 150, 240};
 
 }  // namespace
 
-TFileListView::TFileListView(const QString& objectName, QWidget* parent)
+FileListView::FileListView(const QString& objectName, QWidget* parent)
     : QStackedWidget(parent),
-      FModel(new TFileListModel(this)),
-      FReport(new QTreeView(this)),
-      FIcons(new QListView(this)) {
+      model_(new FileListModel(this)),
+      report_(new QTreeView(this)),
+      icons_(new QListView(this)) {
   setObjectName(objectName);
-  FReport->setObjectName(objectName + QStringLiteral("_report"));
-  FIcons->setObjectName(objectName + QStringLiteral("_icons"));
-  FReport->setModel(FModel);
-  FReport->setItemDelegateForColumn(TFileListModel::colQuality, new TQualityDelegate(FReport));
-  FReport->setUniformRowHeights(true);
-  FReport->setAllColumnsShowFocus(true);
-  FReport->setAlternatingRowColors(true);
-  FReport->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  FReport->setSelectionBehavior(QAbstractItemView::SelectRows);
-  FReport->setExpandsOnDoubleClick(false);
-  FReport->setIconSize(QSize(16, 16));
-  FReport->setIndentation(14);
-  QHeaderView* header = FReport->header();
+  report_->setObjectName(objectName + QStringLiteral("_report"));
+  icons_->setObjectName(objectName + QStringLiteral("_icons"));
+  report_->setModel(model_);
+  report_->setItemDelegateForColumn(FileListModel::colQuality, new QualityDelegate(report_));
+  report_->setUniformRowHeights(true);
+  report_->setAllColumnsShowFocus(true);
+  report_->setAlternatingRowColors(true);
+  report_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  report_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  report_->setExpandsOnDoubleClick(false);
+  report_->setIconSize(QSize(16, 16));
+  report_->setIndentation(14);
+  QHeaderView* header = report_->header();
   header->setMinimumSectionSize(kMinimumColumnWidth);
   header->setStretchLastSection(false);
   header->setSectionsMovable(true);
-  for (int column = 0; column < TFileListModel::kColumns; ++column)
-    header->resizeSection(column, kColumnWidths[column]);
+  for (int column = 0; column < FileListModel::kColumns; ++column) header->resizeSection(column, kColumnWidths[column]);
   header->setSortIndicator(-1, Qt::AscendingOrder);
-  FReport->setSortingEnabled(true);
+  report_->setSortingEnabled(true);
 
-  FIcons->setModel(FModel);
-  FIcons->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  FIcons->setResizeMode(QListView::Adjust);
-  FIcons->setUniformItemSizes(true);
+  icons_->setModel(model_);
+  icons_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  icons_->setResizeMode(QListView::Adjust);
+  icons_->setUniformItemSizes(true);
 
-  addWidget(FReport);
-  addWidget(FIcons);
-  connect(FModel, &QAbstractItemModel::modelReset, this, &TFileListView::Prepare);
-  connect(FModel, &QAbstractItemModel::layoutChanged, this, &TFileListView::Prepare);
+  addWidget(report_);
+  addWidget(icons_);
+  connect(model_, &QAbstractItemModel::modelReset, this, &FileListView::Prepare);
+  connect(model_, &QAbstractItemModel::layoutChanged, this, &FileListView::Prepare);
   // A reset drops the selection without telling the selection model's listeners.
-  connect(FModel, &QAbstractItemModel::modelReset, this, &TFileListView::EmitSelection);
-  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(FReport), static_cast<QAbstractItemView*>(FIcons)}) {
-    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFileListView::EmitSelection);
+  connect(model_, &QAbstractItemModel::modelReset, this, &FileListView::EmitSelection);
+  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(icons_)}) {
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &FileListView::EmitSelection);
   }
 }
 
 // Group rows span the whole width and stay open.
-void TFileListView::Prepare() {
-  if (!FModel->Grouped()) return;
-  for (int row = 0; row < FModel->rowCount(); ++row) {
-    FReport->setFirstColumnSpanned(row, {}, true);
-    FReport->expand(FModel->index(row, 0));
+void FileListView::Prepare() {
+  if (!model_->Grouped()) return;
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    report_->setFirstColumnSpanned(row, {}, true);
+    report_->expand(model_->index(row, 0));
   }
 }
 
-QAbstractItemView* TFileListView::CurrentView() const {
-  return FStyle == vsReport ? static_cast<QAbstractItemView*>(FReport) : FIcons;
+QAbstractItemView* FileListView::CurrentView() const {
+  return style_ == vsReport ? static_cast<QAbstractItemView*>(report_) : icons_;
 }
 
-void TFileListView::SetViewStyle(ViewStyle style) {
-  FStyle = style;
-  FModel->SetGrouped(style == vsReport && FGroupsVisible);
-  FReport->setRootIsDecorated(FModel->Grouped());
+void FileListView::SetViewStyle(ViewStyle style) {
+  style_ = style;
+  model_->SetGrouped(style == vsReport && groupsVisible_);
+  report_->setRootIsDecorated(model_->Grouped());
   if (style == vsList) {
-    FIcons->setViewMode(QListView::ListMode);
-    FIcons->setFlow(QListView::TopToBottom);
-    FIcons->setWrapping(true);
-    FIcons->setIconSize(QSize(16, 16));
-    FIcons->setGridSize(QSize());
+    icons_->setViewMode(QListView::ListMode);
+    icons_->setFlow(QListView::TopToBottom);
+    icons_->setWrapping(true);
+    icons_->setIconSize(QSize(16, 16));
+    icons_->setGridSize(QSize());
   } else if (style == vsIcon) {
-    FIcons->setViewMode(QListView::IconMode);
-    FIcons->setIconSize(QSize(48, 48));
-    FIcons->setGridSize(QSize(110, 86));
-    FIcons->setWordWrap(true);
+    icons_->setViewMode(QListView::IconMode);
+    icons_->setIconSize(QSize(48, 48));
+    icons_->setGridSize(QSize(110, 86));
+    icons_->setWordWrap(true);
   }
-  setCurrentWidget(style == vsReport ? static_cast<QWidget*>(FReport) : FIcons);
+  setCurrentWidget(style == vsReport ? static_cast<QWidget*>(report_) : icons_);
 }
 
-void TFileListView::SetGroupsVisible(bool visible) {
-  FGroupsVisible = visible;
-  SetViewStyle(FStyle);
+void FileListView::SetGroupsVisible(bool visible) {
+  groupsVisible_ = visible;
+  SetViewStyle(style_);
 }
 
-void TFileListView::SetColumnVisible(int column, bool visible) {
-  FReport->setColumnHidden(column, !visible);
+void FileListView::SetColumnVisible(int column, bool visible) {
+  report_->setColumnHidden(column, !visible);
 }
 
-bool TFileListView::IsColumnVisible(int column) const {
-  return !FReport->isColumnHidden(column);
+bool FileListView::IsColumnVisible(int column) const {
+  return !report_->isColumnHidden(column);
 }
 
-void TFileListView::SetContextMenu(QMenu* menu) {
-  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(FReport), static_cast<QAbstractItemView*>(FIcons)}) {
+void FileListView::SetContextMenu(QMenu* menu) {
+  for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(icons_)}) {
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, menu,
             [menu, view](const QPoint& position) { menu->popup(view->viewport()->mapToGlobal(position)); });
@@ -108,24 +107,24 @@ void TFileListView::SetContextMenu(QMenu* menu) {
 }
 
 // In list order (groups first to last, rows top to bottom), whatever order they were selected in.
-QList<PItemData> TFileListView::SelectedItems() const {
+QList<PItemData> FileListView::SelectedItems() const {
   const QItemSelectionModel* selection = CurrentView()->selectionModel();
   QList<PItemData> items;
-  for (int row = 0; row < FModel->rowCount(); ++row) {
-    const QModelIndex top = FModel->index(row, 0);
-    if (!FModel->IsGroupRow(top)) {
-      if (selection->isSelected(top)) items.append(FModel->Item(top));
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    const QModelIndex top = model_->index(row, 0);
+    if (!model_->IsGroupRow(top)) {
+      if (selection->isSelected(top)) items.append(model_->Item(top));
       continue;
     }
-    for (int child = 0; child < FModel->rowCount(top); ++child) {
-      const QModelIndex index = FModel->index(child, 0, top);
-      if (selection->isSelected(index)) items.append(FModel->Item(index));
+    for (int child = 0; child < model_->rowCount(top); ++child) {
+      const QModelIndex index = model_->index(child, 0, top);
+      if (selection->isSelected(index)) items.append(model_->Item(index));
     }
   }
   return items;
 }
 
-void TFileListView::EmitSelection() {
+void FileListView::EmitSelection() {
   const QList<PItemData> items = SelectedItems();
   emit itemSelectionChanged(items.isEmpty() ? nullptr : items.first());
 }

@@ -8,23 +8,23 @@
 
 #include "file_list_model.h"
 
-class TFileListView : public QStackedWidget {
+class FileListView : public QStackedWidget {
   Q_OBJECT
  public:
   enum ViewStyle { vsReport, vsList, vsIcon };
   static constexpr int kMinimumColumnWidth = 81;
 
-  TFileListView(const QString& objectName, QWidget* parent);
+  FileListView(const QString& objectName, QWidget* parent);
 
-  TFileListModel* Model() const { return FModel; }
-  QTreeView* ReportView() const { return FReport; }
-  QListView* IconView() const { return FIcons; }
+  FileListModel* Model() const { return model_; }
+  QTreeView* ReportView() const { return report_; }
+  QListView* IconView() const { return icons_; }
   QAbstractItemView* CurrentView() const;
 
   void SetViewStyle(ViewStyle style);
-  [[nodiscard]] ViewStyle Style() const { return FStyle; }
+  [[nodiscard]] ViewStyle Style() const { return style_; }
   void SetGroupsVisible(bool visible);
-  [[nodiscard]] bool GroupsVisible() const { return FGroupsVisible; }
+  [[nodiscard]] bool GroupsVisible() const { return groupsVisible_; }
   void SetColumnVisible(int column, bool visible);
   [[nodiscard]] bool IsColumnVisible(int column) const;
   void SetContextMenu(QMenu* menu);
@@ -39,9 +39,9 @@ class TFileListView : public QStackedWidget {
   void Prepare();
   void EmitSelection();
 
-  TFileListModel* FModel;
-  QTreeView* FReport;
-  QListView* FIcons;
-  ViewStyle FStyle = vsReport;
-  bool FGroupsVisible = true;
+  FileListModel* model_;
+  QTreeView* report_;
+  QListView* icons_;
+  ViewStyle style_ = vsReport;
+  bool groupsVisible_ = true;
 };

@@ -58,9 +58,9 @@ QWidget* Page(const QString& objectName, QWidget* content, QStackedWidget* pages
 
 }  // namespace
 
-struct Tformpreview::TAttempt {
+struct Tformpreview::Attempt {
   TPreviewFormat format;
-  QVector<TStep> steps;
+  QVector<Step> steps;
   int next = 0;
   QString extension;
   std::shared_ptr<QByteArray> bytes;
@@ -108,9 +108,9 @@ void Tformpreview::CreatePages() {
   img32 = new TPictureView(nullptr);
   img32->setObjectName(QStringLiteral("img32"));
   tb_image = Page(QStringLiteral("tb_image"), img32, pc_preview);
-  FPdfView = new TPdfView(nullptr);
-  FPdfView->setObjectName(QStringLiteral("OleContainer1"));
-  tb_ole = Page(QStringLiteral("tb_ole"), FPdfView, pc_preview);
+  pdfView_ = new TPdfView(nullptr);
+  pdfView_->setObjectName(QStringLiteral("OleContainer1"));
+  tb_ole = Page(QStringLiteral("tb_ole"), pdfView_, pc_preview);
   WindowsMediaPlayer1 = new TMediaView(nullptr);
   WindowsMediaPlayer1->setObjectName(QStringLiteral("WindowsMediaPlayer1"));
   tb_media = Page(QStringLiteral("tb_media"), WindowsMediaPlayer1, pc_preview);
@@ -155,64 +155,64 @@ void Tformpreview::CreateActions() {
 }
 
 void Tformpreview::CreateMenu() {
-  FPopupMenu1 = new QMenu(this);
-  FPopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  FModes = new QActionGroup(this);
+  popupMenu1_ = new QMenu(this);
+  popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+  modes_ = new QActionGroup(this);
   // A mode is checked when its viewer shows the data, not when it is chosen: a mode that fails keeps
   // the old mark.
-  FModes->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  modes_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   const auto add = [this](const char* name, const QString& caption, TPreviewFormat format) {
-    QAction* action = FPopupMenu1->addAction(caption);
+    QAction* action = popupMenu1_->addAction(caption);
     action->setObjectName(QLatin1String(name));
     action->setCheckable(true);
-    FModes->addAction(action);
+    modes_->addAction(action);
     connect(action, &QAction::triggered, this, [this, action, format] { ViewModeChosen(action, format); });
     return action;
   };
   mnu_auto = add("mnu_auto", tr("(Automatic)"), TPreviewFormat::automatic);
-  FPopupMenu1->addSeparator();
+  popupMenu1_->addSeparator();
   mnu_hex = add("mnu_hex", tr("Hex"), TPreviewFormat::hex);
   mnu_ole = add("mnu_ole", tr("OLE Dokument (Office etc.)"), TPreviewFormat::ole);
   mnu_pdf = add("mnu_pdf", tr("PDF File"), TPreviewFormat::ole);
   mnu_picture = add("mnu_picture", tr("Picture"), TPreviewFormat::picture);
   mnu_media = add("mnu_media", tr("Multimedia File"), TPreviewFormat::media);
-  mnu_text = FPopupMenu1->addMenu(tr("Text"));
+  mnu_text = popupMenu1_->addMenu(tr("Text"));
   mnu_text->setObjectName(QStringLiteral("mnu_text"));
   mnu_text->menuAction()->setCheckable(true);
-  FModes->addAction(mnu_text->menuAction());
-  FLanguages = new QActionGroup(this);
-  FLanguages->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  modes_->addAction(mnu_text->menuAction());
+  languages_ = new QActionGroup(this);
+  languages_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   for (int i = 0; i < fHighlighters.size(); ++i) {
     QAction* item = mnu_text->addAction(fHighlighters.at(i).language);
     item->setCheckable(true);
     item->setData(i);
-    FLanguages->addAction(item);
+    languages_->addAction(item);
     connect(item, &QAction::triggered, this, [this, item, i] {
-      FHighlighter = i;
+      highlighter_ = i;
       SynEdit1->SetHighlighter(fHighlighters.at(i));
       ViewModeChosen(item, TPreviewFormat::syntax);
     });
   }
-  act_viewas->setMenu(FPopupMenu1);
-  connect(act_viewas, &QAction::triggered, this, [this] { FPopupMenu1->popup(QCursor::pos()); });
-  connect(act_viewas, &QAction::changed, this, [this] { FPopupMenu1->setEnabled(act_viewas->isEnabled()); });
-  FPopupMenu1->setEnabled(false);
+  act_viewas->setMenu(popupMenu1_);
+  connect(act_viewas, &QAction::triggered, this, [this] { popupMenu1_->popup(QCursor::pos()); });
+  connect(act_viewas, &QAction::changed, this, [this] { popupMenu1_->setEnabled(act_viewas->isEnabled()); });
+  popupMenu1_->setEnabled(false);
 }
 
 // The click checked the item already; the mark goes back until the viewer has shown the data.
 void Tformpreview::ViewModeChosen(QAction* action, TPreviewFormat format) {
   QActionGroup* group = action->actionGroup();
   for (QAction* member : group->actions()) member->setChecked(false);
-  if (group == FModes && FChecked != nullptr) FChecked->setChecked(true);
-  if (group == FLanguages) {
-    for (QAction* item : FLanguages->actions()) item->setChecked(item->data().toInt() == FShownHighlighter);
+  if (group == modes_ && checked_ != nullptr) checked_->setChecked(true);
+  if (group == languages_) {
+    for (QAction* item : languages_->actions()) item->setChecked(item->data().toInt() == shownHighlighter_);
   }
   ActivatePreview(format);
 }
 
 void Tformpreview::Check(QAction* item) {
-  for (QAction* member : FModes->actions()) member->setChecked(member == item);
-  FChecked = item;
+  for (QAction* member : modes_->actions()) member->setChecked(member == item);
+  checked_ = item;
 }
 
 void Tformpreview::SetStream(QIODevice* stream, const QString& filename, bool deleted) {
@@ -252,27 +252,27 @@ void Tformpreview::ActivatePreview(TPreviewFormat previewformat) {
   RemoveTempCopy();
 
   const bool automatic = previewformat == TPreviewFormat::automatic;
-  FAttempt = std::make_unique<TAttempt>();
-  FAttempt->format = previewformat;
-  FAttempt->extension = extension;
+  attempt_ = std::make_unique<Attempt>();
+  attempt_->format = previewformat;
+  attempt_->extension = extension;
   if (previewformat == TPreviewFormat::ole || (automatic && IsDocumentExtension(extension)))
-    FAttempt->steps.append(TStep::document);
+    attempt_->steps.append(Step::document);
   if (previewformat == TPreviewFormat::media || (automatic && IsMediaExtension(extension)))
-    FAttempt->steps.append(TStep::media);
-  if (previewformat == TPreviewFormat::picture || automatic) FAttempt->steps.append(TStep::picture);
-  if (previewformat == TPreviewFormat::syntax || automatic) FAttempt->steps.append(TStep::text);
-  if (previewformat == TPreviewFormat::hex || automatic) FAttempt->steps.append(TStep::hex);
+    attempt_->steps.append(Step::media);
+  if (previewformat == TPreviewFormat::picture || automatic) attempt_->steps.append(Step::picture);
+  if (previewformat == TPreviewFormat::syntax || automatic) attempt_->steps.append(Step::text);
+  if (previewformat == TPreviewFormat::hex || automatic) attempt_->steps.append(Step::hex);
   RunNextStep();
 }
 
 void Tformpreview::CancelAttempt() {
-  ++FGeneration;
-  FAttempt.reset();
-  FOffice.Cancel();
-  if (FLoader != nullptr) {
-    FLoader->Cancel();
-    FLoader->deleteLater();
-    FLoader = nullptr;
+  ++generation_;
+  attempt_.reset();
+  office_.Cancel();
+  if (loader_ != nullptr) {
+    loader_->Cancel();
+    loader_->deleteLater();
+    loader_ = nullptr;
   }
 }
 
@@ -284,91 +284,91 @@ void Tformpreview::RemoveTempCopy() {
 }
 
 void Tformpreview::RunNextStep() {
-  while (FAttempt && FAttempt->next < FAttempt->steps.size()) {
-    const TStep step = FAttempt->steps.at(FAttempt->next++);
+  while (attempt_ && attempt_->next < attempt_->steps.size()) {
+    const Step step = attempt_->steps.at(attempt_->next++);
     // Every viewer reads the entry from its first byte.
     FStream->seek(0);
-    TOutcome outcome = TOutcome::failed;
+    Outcome outcome = Outcome::failed;
     switch (step) {
-      case TStep::document: outcome = TryDocument(); break;
-      case TStep::media: outcome = TryMedia(); break;
-      case TStep::picture: outcome = TryPicture(); break;
-      case TStep::text: outcome = TryText(); break;
-      case TStep::hex: outcome = TryHex(); break;
+      case Step::document: outcome = TryDocument(); break;
+      case Step::media: outcome = TryMedia(); break;
+      case Step::picture: outcome = TryPicture(); break;
+      case Step::text: outcome = TryText(); break;
+      case Step::hex: outcome = TryHex(); break;
     }
-    if (outcome != TOutcome::failed) return;
+    if (outcome != Outcome::failed) return;
   }
-  if (!FAttempt) return;
-  FAttempt.reset();
+  if (!attempt_) return;
+  attempt_.reset();
   emit previewFinished(false);
 }
 
 void Tformpreview::StepFailed(int generation) {
-  if (generation == FGeneration) RunNextStep();
+  if (generation == generation_) RunNextStep();
 }
 
 void Tformpreview::Shown(QWidget* page, QAction* item) {
   Check(item);
   pc_preview->setCurrentWidget(page);
-  FAttempt.reset();
+  attempt_.reset();
   emit previewFinished(true);
 }
 
-TStreamLoader* Tformpreview::StartLoader(std::function<bool(const QByteArray&)> sink, std::function<void(bool)> done) {
-  if (FLoader != nullptr) {
-    FLoader->Cancel();
-    FLoader->deleteLater();
+StreamLoader* Tformpreview::StartLoader(std::function<bool(const QByteArray&)> sink, std::function<void(bool)> done) {
+  if (loader_ != nullptr) {
+    loader_->Cancel();
+    loader_->deleteLater();
   }
-  FLoader = new TStreamLoader(FStream, std::move(sink), std::move(done), this);
-  FLoader->Start();
-  return FLoader;
+  loader_ = new StreamLoader(FStream, std::move(sink), std::move(done), this);
+  loader_->Start();
+  return loader_;
 }
 
 void Tformpreview::LoadBytes(std::function<void(std::shared_ptr<QByteArray>)> then) {
-  if (FAttempt->bytes) {
-    then(FAttempt->bytes);
+  if (attempt_->bytes) {
+    then(attempt_->bytes);
     return;
   }
   auto bytes = std::make_shared<QByteArray>();
-  bytes->reserve(static_cast<qsizetype>(std::min<qint64>(FStream->size(), TStreamLoader::kChunkSize * 64)));
-  const int generation = FGeneration;
-  StartLoader(TStreamLoader::IntoBuffer(bytes), [this, generation, bytes, then](bool ok) {
-    if (generation != FGeneration) return;
-    if (ok) FAttempt->bytes = bytes;
+  bytes->reserve(static_cast<qsizetype>(std::min<qint64>(FStream->size(), StreamLoader::kChunkSize * 64)));
+  const int generation = generation_;
+  StartLoader(StreamLoader::IntoBuffer(bytes), [this, generation, bytes, then](bool ok) {
+    if (generation != generation_) return;
+    if (ok) attempt_->bytes = bytes;
     then(ok ? bytes : nullptr);
   });
 }
 
 void Tformpreview::CopyToTemp(std::function<void(const QString&)> then) {
   RemoveTempCopy();
-  const QString path = FTempFiles.Create(FAttempt->extension);
+  const QString path = tempFiles_.Create(attempt_->extension);
   auto file = std::make_shared<QFile>(path);
   if (path.isEmpty() || !file->open(QIODevice::WriteOnly | QIODevice::ExistingOnly)) {
     then({});
     return;
   }
   FCurrentTmpFilename = path;
-  const int generation = FGeneration;
-  StartLoader(TStreamLoader::IntoFile(file), [this, generation, file, path, then](bool ok) {
+  const int generation = generation_;
+  StartLoader(StreamLoader::IntoFile(file), [this, generation, file, path, then](bool ok) {
     file->close();
-    if (generation == FGeneration) then(ok ? path : QString());
+    if (generation == generation_) then(ok ? path : QString());
   });
 }
 
-Tformpreview::TOutcome Tformpreview::TryDocument() {
-  const QString& extension = FAttempt->extension;
+Tformpreview::Outcome Tformpreview::TryDocument() {
+  const QString& extension = attempt_->extension;
   const bool office = IsDocumentExtension(extension) && extension != QLatin1String(".pdf");
   // Neither an existing nor a deleted entry has a path this system can open: the volume's paths name
   // places on a volume read below the driver. Documents are read through the stream.
   return office ? TryOffice() : TryPdf(FDeleted);
 }
 
-Tformpreview::TOutcome Tformpreview::TryPdf(bool fromTempCopy) {
-  const int generation = FGeneration;
-  const auto open = [this, generation](std::function<std::shared_ptr<TPdfDocument>()> load) {
-    RunWorker<std::shared_ptr<TPdfDocument>>(
-        this, &FGeneration, std::move(load),
-        [this, generation](const std::shared_ptr<TPdfDocument>& document) { ShowPdf(generation, document); });
+Tformpreview::Outcome Tformpreview::TryPdf(bool fromTempCopy) {
+  const int generation = generation_;
+  const auto open = [this, generation](std::function<std::shared_ptr<PdfDocument>()> load) {
+    RunWorker<std::shared_ptr<PdfDocument>>(
+        this, &generation_, std::move(load),
+        [this, generation](const std::shared_ptr<PdfDocument>& document) { ShowPdf(generation, document); });
   };
   if (fromTempCopy) {
     CopyToTemp([this, generation, open](const QString& path) {
@@ -384,81 +384,81 @@ Tformpreview::TOutcome Tformpreview::TryPdf(bool fromTempCopy) {
       open([bytes] { return preview_pdf::Load(*bytes); });
     });
   }
-  return TOutcome::pending;
+  return Outcome::pending;
 }
 
-void Tformpreview::ShowPdf(int generation, const std::shared_ptr<TPdfDocument>& document) {
+void Tformpreview::ShowPdf(int generation, const std::shared_ptr<PdfDocument>& document) {
   if (!document) return StepFailed(generation);
-  FPdfView->SetDocument(document);
-  Shown(tb_ole, FAttempt->extension == QLatin1String(".pdf") ? mnu_pdf : mnu_ole);
+  pdfView_->SetDocument(document);
+  Shown(tb_ole, attempt_->extension == QLatin1String(".pdf") ? mnu_pdf : mnu_ole);
 }
 
 // Office files need the suite; without one the step fails before anything is copied.
-Tformpreview::TOutcome Tformpreview::TryOffice() {
-  if (TOfficeConverter::Program().isEmpty()) return TOutcome::failed;
-  const int generation = FGeneration;
+Tformpreview::Outcome Tformpreview::TryOffice() {
+  if (OfficeConverter::Program().isEmpty()) return Outcome::failed;
+  const int generation = generation_;
   CopyToTemp([this, generation](const QString& path) {
     if (path.isEmpty()) return StepFailed(generation);
-    FOffice.Convert(path, FTempFiles.Folder() + QStringLiteral("/office"), [this, generation](const QString& pdf) {
-      if (pdf.isEmpty() || generation != FGeneration) return StepFailed(generation);
-      RunWorker<std::shared_ptr<TPdfDocument>>(
-          this, &FGeneration,
+    office_.Convert(path, tempFiles_.Folder() + QStringLiteral("/office"), [this, generation](const QString& pdf) {
+      if (pdf.isEmpty() || generation != generation_) return StepFailed(generation);
+      RunWorker<std::shared_ptr<PdfDocument>>(
+          this, &generation_,
           [pdf] {
             QFile file(pdf);
             auto document = file.open(QIODevice::ReadOnly) ? preview_pdf::Load(file.readAll()) : nullptr;
             file.remove();
             return document;
           },
-          [this, generation](const std::shared_ptr<TPdfDocument>& document) { ShowPdf(generation, document); });
+          [this, generation](const std::shared_ptr<PdfDocument>& document) { ShowPdf(generation, document); });
     });
   });
-  return TOutcome::pending;
+  return Outcome::pending;
 }
 
 // The player takes a file: the entry is copied first, as it has no path here.
-Tformpreview::TOutcome Tformpreview::TryMedia() {
-  const int generation = FGeneration;
+Tformpreview::Outcome Tformpreview::TryMedia() {
+  const int generation = generation_;
   CopyToTemp([this, generation](const QString& path) {
     if (path.isEmpty()) return StepFailed(generation);
     WindowsMediaPlayer1->Probe(path, [this, generation](bool ok) {
-      if (generation != FGeneration) return;
+      if (generation != generation_) return;
       if (!ok) return StepFailed(generation);
       Shown(tb_media, mnu_media);
     });
   });
-  return TOutcome::pending;
+  return Outcome::pending;
 }
 
-Tformpreview::TOutcome Tformpreview::TryPicture() {
-  QByteArray format = preview_picture::FormatForExtension(FAttempt->extension);
+Tformpreview::Outcome Tformpreview::TryPicture() {
+  QByteArray format = preview_picture::FormatForExtension(attempt_->extension);
   if (format.isEmpty()) format = preview_picture::FormatFromContent(FStream);
-  if (format.isEmpty()) return TOutcome::failed;
-  const int generation = FGeneration;
+  if (format.isEmpty()) return Outcome::failed;
+  const int generation = generation_;
   LoadBytes([this, generation, format](const std::shared_ptr<QByteArray>& bytes) {
     if (!bytes) return StepFailed(generation);
     RunWorker<QImage>(
-        this, &FGeneration, [bytes, format] { return preview_picture::Decode(*bytes, format); },
+        this, &generation_, [bytes, format] { return preview_picture::Decode(*bytes, format); },
         [this, generation](const QImage& picture) {
           if (picture.isNull()) return StepFailed(generation);
           img32->SetPicture(picture);
           Shown(tb_image, mnu_picture);
         });
   });
-  return TOutcome::pending;
+  return Outcome::pending;
 }
 
 // The page shows at once; the text follows chunk by chunk.
-Tformpreview::TOutcome Tformpreview::TryText() {
-  const int index = FAttempt->format == TPreviewFormat::syntax
-                        ? FHighlighter
-                        : preview_text::HighlighterForExtension(fHighlighters, FAttempt->extension);
-  if (index < 0) return TOutcome::failed;
-  FHighlighter = index;
-  FShownHighlighter = index;
-  for (QAction* item : FLanguages->actions()) item->setChecked(item->data().toInt() == index);
+Tformpreview::Outcome Tformpreview::TryText() {
+  const int index = attempt_->format == TPreviewFormat::syntax
+                        ? highlighter_
+                        : preview_text::HighlighterForExtension(fHighlighters, attempt_->extension);
+  if (index < 0) return Outcome::failed;
+  highlighter_ = index;
+  shownHighlighter_ = index;
+  for (QAction* item : languages_->actions()) item->setChecked(item->data().toInt() == index);
   SynEdit1->SetHighlighter(fHighlighters.at(index));
   SynEdit1->ClearText();
-  auto decoder = std::make_shared<TTextDecoder>();
+  auto decoder = std::make_shared<TextDecoder>();
   StartLoader(
       [this, decoder](const QByteArray& chunk) {
         SynEdit1->AppendText(decoder->Decode(chunk));
@@ -466,15 +466,15 @@ Tformpreview::TOutcome Tformpreview::TryText() {
       },
       [](bool) {});
   Shown(tb_synedit, mnu_text->menuAction());
-  return TOutcome::shown;
+  return Outcome::shown;
 }
 
-Tformpreview::TOutcome Tformpreview::TryHex() {
+Tformpreview::Outcome Tformpreview::TryHex() {
   HexEditor1->SetStream(FStream);
   Shown(tb_hex, mnu_hex);
   act_save->setEnabled(true);
   act_copy->setEnabled(true);
-  return TOutcome::shown;
+  return Outcome::shown;
 }
 
 void Tformpreview::Save() {

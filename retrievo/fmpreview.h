@@ -27,8 +27,8 @@ class THexEditor;
 class TMediaView;
 class TPdfView;
 class TPictureView;
-class TStreamLoader;
-struct TPdfDocument;
+class StreamLoader;
+struct PdfDocument;
 
 // The view modes; "auto" is a keyword here, so the first is named automatic.
 enum class TPreviewFormat { automatic = 0, ole = 1, office = 2, pdf = 3, hex = 4, picture = 5, media = 6, syntax = 7 };
@@ -55,12 +55,12 @@ class Tformpreview : public QWidget {
   [[nodiscard]] bool Deleted() const { return FDeleted; }
   [[nodiscard]] QString CurrentTmpFilename() const { return FCurrentTmpFilename; }
   // A viewer is still being tried (its bytes read or decoded).
-  [[nodiscard]] bool Busy() const { return FAttempt != nullptr; }
-  [[nodiscard]] const QVector<THighlighter>& Highlighters() const { return fHighlighters; }
-  [[nodiscard]] int CurrentHighlighter() const { return FHighlighter; }
+  [[nodiscard]] bool Busy() const { return attempt_ != nullptr; }
+  [[nodiscard]] const QVector<Highlighter>& Highlighters() const { return fHighlighters; }
+  [[nodiscard]] int CurrentHighlighter() const { return highlighter_; }
 
   QStackedWidget* Pages() const { return pc_preview; }
-  QMenu* PopupMenu1() const { return FPopupMenu1; }
+  QMenu* PopupMenu1() const { return popupMenu1_; }
   QMenu* TextMenu() const { return mnu_text; }
   QAction* SaveAction() const { return act_save; }
   QAction* CopyAction() const { return act_copy; }
@@ -68,7 +68,7 @@ class Tformpreview : public QWidget {
   THexEditor* HexEditor() const { return HexEditor1; }
   TTextView* TextView() const { return SynEdit1; }
   TPictureView* PictureView() const { return img32; }
-  TPdfView* PdfView() const { return FPdfView; }
+  TPdfView* PdfView() const { return pdfView_; }
   TMediaView* MediaView() const { return WindowsMediaPlayer1; }
 
  signals:
@@ -76,9 +76,9 @@ class Tformpreview : public QWidget {
   void previewFinished(bool shown);
 
  private:
-  enum class TStep { document, media, picture, text, hex };
-  enum class TOutcome { failed, pending, shown };
-  struct TAttempt;
+  enum class Step { document, media, picture, text, hex };
+  enum class Outcome { failed, pending, shown };
+  struct Attempt;
 
   void CreatePages();
   void CreateActions();
@@ -91,37 +91,37 @@ class Tformpreview : public QWidget {
   void RunNextStep();
   void StepFailed(int generation);
   void Shown(QWidget* page, QAction* item);
-  TOutcome TryDocument();
-  TOutcome TryPdf(bool fromTempCopy);
-  TOutcome TryOffice();
-  TOutcome TryMedia();
-  TOutcome TryPicture();
-  TOutcome TryText();
-  TOutcome TryHex();
-  void ShowPdf(int generation, const std::shared_ptr<TPdfDocument>& document);
+  Outcome TryDocument();
+  Outcome TryPdf(bool fromTempCopy);
+  Outcome TryOffice();
+  Outcome TryMedia();
+  Outcome TryPicture();
+  Outcome TryText();
+  Outcome TryHex();
+  void ShowPdf(int generation, const std::shared_ptr<PdfDocument>& document);
   // The whole stream in memory, read once per attempt; nullptr when it cannot be read.
   void LoadBytes(std::function<void(std::shared_ptr<QByteArray>)> then);
   // The whole stream in a new temporary copy; an empty path when it cannot be made.
   void CopyToTemp(std::function<void(const QString& path)> then);
-  TStreamLoader* StartLoader(std::function<bool(const QByteArray&)> sink, std::function<void(bool ok)> done);
+  StreamLoader* StartLoader(std::function<bool(const QByteArray&)> sink, std::function<void(bool ok)> done);
   void Check(QAction* item);
   void Save();
   void Copy();
 
-  QVector<THighlighter> fHighlighters;
+  QVector<Highlighter> fHighlighters;
   QIODevice* FStream = nullptr;
   QString FCurrentTmpFilename;
   QString FCurrentFilename;
   bool FDeleted = false;
-  int FHighlighter = -1;
-  int FShownHighlighter = -1;  // the language checked in the "Text" submenu
+  int highlighter_ = -1;
+  int shownHighlighter_ = -1;  // the language checked in the "Text" submenu
 
-  TPreviewTempFiles FTempFiles;
-  TOfficeConverter FOffice;
-  std::unique_ptr<TAttempt> FAttempt;
-  int FGeneration = 0;
-  TStreamLoader* FLoader = nullptr;
-  QAction* FChecked = nullptr;
+  PreviewTempFiles tempFiles_;
+  OfficeConverter office_;
+  std::unique_ptr<Attempt> attempt_;
+  int generation_ = 0;
+  StreamLoader* loader_ = nullptr;
+  QAction* checked_ = nullptr;
 
   QStackedWidget* pc_preview = nullptr;
   QWidget* tb_hex = nullptr;
@@ -134,12 +134,12 @@ class Tformpreview : public QWidget {
   THexEditor* HexEditor1 = nullptr;
   TTextView* SynEdit1 = nullptr;
   TPictureView* img32 = nullptr;
-  TPdfView* FPdfView = nullptr;
+  TPdfView* pdfView_ = nullptr;
   TMediaView* WindowsMediaPlayer1 = nullptr;
 
-  QMenu* FPopupMenu1 = nullptr;
-  QActionGroup* FModes = nullptr;
-  QActionGroup* FLanguages = nullptr;
+  QMenu* popupMenu1_ = nullptr;
+  QActionGroup* modes_ = nullptr;
+  QActionGroup* languages_ = nullptr;
   QAction* mnu_auto = nullptr;
   QAction* mnu_hex = nullptr;
   QAction* mnu_ole = nullptr;

@@ -8,9 +8,9 @@
 
 namespace {
 
-struct TFolderEnumeration {
+struct FolderEnumeration {
   const fse::FileSystemLibrary* library;
-  TVolumeID volume;
+  VolumeID volume;
   bool showDeletedOnly;
   bool hideEmptyFolders;
   std::vector<TNodeData> children;
@@ -22,54 +22,54 @@ QIcon TreePicture(const char* name) {
 
 }  // namespace
 
-TFolderTreeModel::TFolderTreeModel(const fse::FileSystemLibrary* library, QObject* parent)
-    : QAbstractItemModel(parent), FLibrary(library) {
+FolderTreeModel::FolderTreeModel(const fse::FileSystemLibrary* library, QObject* parent)
+    : QAbstractItemModel(parent), library_(library) {
   for (const char* name : {"tree_folder.png", "tree_folder_deleted.png", "tree_lost_folders.png",
                            "tree_unknown_names.png", "tree_recycle_bin.png", "tree_all_deleted.png"}) {
-    FImages.push_back(TreePicture(name));
+    images_.push_back(TreePicture(name));
   }
 }
 
-void TFolderTreeModel::SetFilters(bool showDeletedOnly, bool hideEmptyFolders) {
-  FShowDeletedOnly = showDeletedOnly;
-  FHideEmptyFolders = hideEmptyFolders;
+void FolderTreeModel::SetFilters(bool showDeletedOnly, bool hideEmptyFolders) {
+  showDeletedOnly_ = showDeletedOnly;
+  hideEmptyFolders_ = hideEmptyFolders;
 }
 
-void TFolderTreeModel::Clear() {
+void FolderTreeModel::Clear() {
   beginResetModel();
-  FRoot.children.clear();
-  FRoot.fetched = true;
+  root_.children.clear();
+  root_.fetched = true;
   endResetModel();
 }
 
-void TFolderTreeModel::AddTopLevelNodes(PItemData root, PItemData unknownFiles, const QString& unknownFilesCaption,
-                                        const void* recycler) {
+void FolderTreeModel::AddTopLevelNodes(PItemData root, PItemData unknownFiles, const QString& unknownFilesCaption,
+                                       const void* recycler) {
   std::vector<TNodeData> nodes(4);
   nodes[0] = {nullptr, nullptr, nt_allfiles, tr("All deleted Files"), 0, false, true};
   nodes[1] = {root,
               nullptr,
               nt_regular,
               root != nullptr ? QString::fromUtf16(root->strFullPath) : QString(),
-              root != nullptr ? FLibrary->GetSubFolderCount(FVolume, root) : 0,
+              root != nullptr ? library_->GetSubFolderCount(FVolume, root) : 0,
               false,
-              root != nullptr && FLibrary->HasDeletedChilds(FVolume, root)};
+              root != nullptr && library_->HasDeletedChilds(FVolume, root)};
   nodes[2] = {nullptr, recycler, nt_bitbucket, tr("Recycle Bin"), 0, false, false};
   nodes[3] = {unknownFiles, nullptr, nt_unknownfolders, unknownFilesCaption, 1, false, false};
-  AddChildren({}, &FRoot, std::move(nodes));
+  AddChildren({}, &root_, std::move(nodes));
 }
 
-QModelIndex TFolderTreeModel::TopLevelIndex(TNodeType type) const {
-  for (const auto& node : FRoot.children) {
+QModelIndex FolderTreeModel::TopLevelIndex(TNodeType type) const {
+  for (const auto& node : root_.children) {
     if (node->data.nodeType == type) return createIndex(node->row, 0, node.get());
   }
   return {};
 }
 
-const TNodeData* TFolderTreeModel::NodeData(const QModelIndex& index) const {
+const TNodeData* FolderTreeModel::NodeData(const QModelIndex& index) const {
   return index.isValid() ? &NodeOf(index)->data : nullptr;
 }
 
-int TFolderTreeModel::ImageIndex(const TNodeData& node, bool isTopLevel) {
+int FolderTreeModel::ImageIndex(const TNodeData& node, bool isTopLevel) {
   switch (node.nodeType) {
     case nt_bitbucket: return isTopLevel ? 4 : 1;
     case nt_allfiles: return 5;
@@ -80,39 +80,39 @@ int TFolderTreeModel::ImageIndex(const TNodeData& node, bool isTopLevel) {
   return 0;
 }
 
-TFolderTreeModel::TNode* TFolderTreeModel::NodeOf(const QModelIndex& index) const {
-  return index.isValid() ? static_cast<TNode*>(index.internalPointer()) : const_cast<TNode*>(&FRoot);
+FolderTreeModel::Node* FolderTreeModel::NodeOf(const QModelIndex& index) const {
+  return index.isValid() ? static_cast<Node*>(index.internalPointer()) : const_cast<Node*>(&root_);
 }
 
-QModelIndex TFolderTreeModel::index(int row, int column, const QModelIndex& parent) const {
-  const TNode* node = NodeOf(parent);
+QModelIndex FolderTreeModel::index(int row, int column, const QModelIndex& parent) const {
+  const Node* node = NodeOf(parent);
   if (column != 0 || row < 0 || static_cast<std::size_t>(row) >= node->children.size()) return {};
   return createIndex(row, 0, node->children[static_cast<std::size_t>(row)].get());
 }
 
-QModelIndex TFolderTreeModel::parent(const QModelIndex& child) const {
+QModelIndex FolderTreeModel::parent(const QModelIndex& child) const {
   if (!child.isValid()) return {};
-  const TNode* parentNode = NodeOf(child)->parent;
-  if (parentNode == nullptr || parentNode == &FRoot) return {};
-  return createIndex(parentNode->row, 0, const_cast<TNode*>(parentNode));
+  const Node* parentNode = NodeOf(child)->parent;
+  if (parentNode == nullptr || parentNode == &root_) return {};
+  return createIndex(parentNode->row, 0, const_cast<Node*>(parentNode));
 }
 
-int TFolderTreeModel::rowCount(const QModelIndex& parent) const {
+int FolderTreeModel::rowCount(const QModelIndex& parent) const {
   if (parent.column() > 0) return 0;
   return static_cast<int>(NodeOf(parent)->children.size());
 }
 
-int TFolderTreeModel::columnCount(const QModelIndex& /*parent*/) const {
+int FolderTreeModel::columnCount(const QModelIndex& /*parent*/) const {
   return 1;
 }
 
-QVariant TFolderTreeModel::data(const QModelIndex& index, int role) const {
+QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  const TNode* node = NodeOf(index);
+  const Node* node = NodeOf(index);
   switch (role) {
     case Qt::DisplayRole: return node->data.Caption;
     case Qt::DecorationRole:
-      return FImages.at(static_cast<std::size_t>(ImageIndex(node->data, node->parent == &FRoot)));
+      return images_.at(static_cast<std::size_t>(ImageIndex(node->data, node->parent == &root_)));
     case Qt::ForegroundRole:
       return node->data.nodeType == nt_regular && node->data.deleted ? QColor(255, 0, 0) : QColor(0, 0, 0);
     case NodeTypeRole: return static_cast<int>(node->data.nodeType);
@@ -120,23 +120,23 @@ QVariant TFolderTreeModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-bool TFolderTreeModel::hasChildren(const QModelIndex& parent) const {
-  const TNode* node = NodeOf(parent);
-  if (node == &FRoot || node->fetched) return !node->children.empty();
+bool FolderTreeModel::hasChildren(const QModelIndex& parent) const {
+  const Node* node = NodeOf(parent);
+  if (node == &root_ || node->fetched) return !node->children.empty();
   if (node->data.nodeType == nt_bitbucket) {
-    return node->data.dustbin != nullptr && FDustbinFolders && !FDustbinFolders(node->data.dustbin).empty();
+    return node->data.dustbin != nullptr && dustbinFolders_ && !dustbinFolders_(node->data.dustbin).empty();
   }
   return node->data.subfoldercount > 0;
 }
 
-bool TFolderTreeModel::canFetchMore(const QModelIndex& parent) const {
+bool FolderTreeModel::canFetchMore(const QModelIndex& parent) const {
   return parent.isValid() && !NodeOf(parent)->fetched;
 }
 
-void TFolderTreeModel::fetchMore(const QModelIndex& parent) {
+void FolderTreeModel::fetchMore(const QModelIndex& parent) {
   // Views and testers ask again while rows are being inserted; the node is being filled already.
-  if (FInserting || !parent.isValid()) return;
-  TNode* node = NodeOf(parent);
+  if (inserting_ || !parent.isValid()) return;
+  Node* node = NodeOf(parent);
   if (node->fetched) return;
   node->fetched = true;
   std::vector<TNodeData> children = FetchChildren(node->data);
@@ -148,26 +148,26 @@ void TFolderTreeModel::fetchMore(const QModelIndex& parent) {
   AddChildren(parent, node, std::move(children));
 }
 
-void TFolderTreeModel::AddChildren(const QModelIndex& parent, TNode* node, std::vector<TNodeData> children) {
-  FInserting = true;
+void FolderTreeModel::AddChildren(const QModelIndex& parent, Node* node, std::vector<TNodeData> children) {
+  inserting_ = true;
   const int first = static_cast<int>(node->children.size());
   beginInsertRows(parent, first, first + static_cast<int>(children.size()) - 1);
   for (TNodeData& data : children) {
-    auto child = std::make_unique<TNode>();
+    auto child = std::make_unique<Node>();
     child->data = std::move(data);
     child->parent = node;
     child->row = static_cast<int>(node->children.size());
     node->children.push_back(std::move(child));
   }
   endInsertRows();
-  FInserting = false;
+  inserting_ = false;
 }
 
-std::vector<TNodeData> TFolderTreeModel::FetchChildren(const TNodeData& node) {
+std::vector<TNodeData> FolderTreeModel::FetchChildren(const TNodeData& node) {
   if (node.nodeType == nt_bitbucket) {
     std::vector<TNodeData> children;
-    if (node.dustbin == nullptr || !FDustbinFolders) return children;
-    for (const TDustbinFolder& folder : FDustbinFolders(node.dustbin)) {
+    if (node.dustbin == nullptr || !dustbinFolders_) return children;
+    for (const DustbinFolder& folder : dustbinFolders_(node.dustbin)) {
       children.push_back({nullptr, folder.entry, nt_bitbucket, folder.caption, 0, false, false});
     }
     return children;
@@ -180,17 +180,17 @@ std::vector<TNodeData> TFolderTreeModel::FetchChildren(const TNodeData& node) {
   options.strWildMask = mask;
   options.lParentFolderID = node.entry->lEntryID;
   options.lParentFolderIDEx = node.entry->lEntryIDEx;
-  TFolderEnumeration enumeration{FLibrary, FVolume, FShowDeletedOnly, FHideEmptyFolders, {}};
+  FolderEnumeration enumeration{library_, FVolume, showDeletedOnly_, hideEmptyFolders_, {}};
   _EnumResult result{};
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  FLibrary->EnumSubItems(&result, FVolume, &options, &TFolderTreeModel::FolderCallback, &enumeration);
+  library_->EnumSubItems(&result, FVolume, &options, &FolderTreeModel::FolderCallback, &enumeration);
   QApplication::restoreOverrideCursor();
   return std::move(enumeration.children);
 }
 
-FseBool FSE_CALL TFolderTreeModel::FolderCallback(PItemData item, int64_t /*current*/, int64_t /*total*/,
-                                                  void* userData) {
-  auto* enumeration = static_cast<TFolderEnumeration*>(userData);
+FseBool FSE_CALL FolderTreeModel::FolderCallback(PItemData item, int64_t /*current*/, int64_t /*total*/,
+                                                 void* userData) {
+  auto* enumeration = static_cast<FolderEnumeration*>(userData);
   const bool hasDeleted = enumeration->library->HasDeletedChilds(enumeration->volume, item);
   const bool empty = enumeration->library->IsFolderEmpty(enumeration->volume, item);
   if (enumeration->showDeletedOnly && !item->bisDeleted && !hasDeleted) return 0;

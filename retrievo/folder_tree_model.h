@@ -25,21 +25,21 @@ struct TNodeData {
 };
 
 // A recycled folder below a recycle-bin node.
-struct TDustbinFolder {
+struct DustbinFolder {
   QString caption;
   const void* entry = nullptr;
 };
-using TDustbinFolders = std::function<std::vector<TDustbinFolder>(const void* dustbin)>;
+using DustbinFolders = std::function<std::vector<DustbinFolder>(const void* dustbin)>;
 
-class TFolderTreeModel : public QAbstractItemModel {
+class FolderTreeModel : public QAbstractItemModel {
   Q_OBJECT
  public:
   enum Role { NodeTypeRole = Qt::UserRole + 1 };
 
-  TFolderTreeModel(const fse::FileSystemLibrary* library, QObject* parent);
+  FolderTreeModel(const fse::FileSystemLibrary* library, QObject* parent);
 
-  void SetVolume(TVolumeID volume) { FVolume = volume; }
-  void SetDustbinFolders(TDustbinFolders folders) { FDustbinFolders = std::move(folders); }
+  void SetVolume(VolumeID volume) { FVolume = volume; }
+  void SetDustbinFolders(DustbinFolders folders) { dustbinFolders_ = std::move(folders); }
   // "Show deleted files only" and "Hide empty folders": applied to children fetched from now on.
   void SetFilters(bool showDeletedOnly, bool hideEmptyFolders);
   void Clear();
@@ -61,24 +61,24 @@ class TFolderTreeModel : public QAbstractItemModel {
   void fetchMore(const QModelIndex& parent) override;
 
  private:
-  struct TNode {
+  struct Node {
     TNodeData data;
-    TNode* parent = nullptr;
+    Node* parent = nullptr;
     int row = 0;
     bool fetched = false;
-    std::vector<std::unique_ptr<TNode>> children;
+    std::vector<std::unique_ptr<Node>> children;
   };
   static FseBool FSE_CALL FolderCallback(PItemData item, int64_t current, int64_t total, void* userData);
-  [[nodiscard]] TNode* NodeOf(const QModelIndex& index) const;
+  [[nodiscard]] Node* NodeOf(const QModelIndex& index) const;
   [[nodiscard]] std::vector<TNodeData> FetchChildren(const TNodeData& node);
-  void AddChildren(const QModelIndex& parent, TNode* node, std::vector<TNodeData> children);
+  void AddChildren(const QModelIndex& parent, Node* node, std::vector<TNodeData> children);
 
-  const fse::FileSystemLibrary* FLibrary;
-  TVolumeID FVolume = 0;
-  TDustbinFolders FDustbinFolders;
-  bool FShowDeletedOnly = false;
-  bool FHideEmptyFolders = false;
-  bool FInserting = false;
-  TNode FRoot;
-  std::vector<QIcon> FImages;
+  const fse::FileSystemLibrary* library_;
+  VolumeID FVolume = 0;
+  DustbinFolders dustbinFolders_;
+  bool showDeletedOnly_ = false;
+  bool hideEmptyFolders_ = false;
+  bool inserting_ = false;
+  Node root_;
+  std::vector<QIcon> images_;
 };

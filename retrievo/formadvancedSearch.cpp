@@ -33,7 +33,7 @@ QCheckBox* TriStateBox(const QString& name, const QString& text, QWidget* parent
 
 TformAdvancedSearch::TformAdvancedSearch(_EnumOptions* options, const QString& mask, const void* dustEntry,
                                          bool inDustbin, bool showFilterGroup, QWidget* parent)
-    : TVelintoHelpDialog(parent), FDustEntry(dustEntry), FCurrentEnumOptions(options), FInDustbin(inDustbin) {
+    : VelintoHelpDialog(parent), FDustEntry(dustEntry), FCurrentEnumOptions(options), inDustbin_(inDustbin) {
   setObjectName(QStringLiteral("formAdvancedSearch"));
   setWindowTitle(tr("New Search"));
   auto* layout = new QVBoxLayout(this);
@@ -172,8 +172,8 @@ std::vector<std::pair<QCheckBox*, int>> TformAdvancedSearch::AttributeBoxes() co
 }
 
 void TformAdvancedSearch::SetCatalogue(const QString& dataFolder, const QString& languageCode) {
-  FDataFolder = dataFolder;
-  FLanguageCode = languageCode;
+  dataFolder_ = dataFolder;
+  languageCode_ = languageCode;
 }
 
 int64_t TformAdvancedSearch::DayStart(const QDate& day) {
@@ -221,31 +221,31 @@ void TformAdvancedSearch::FillFields(const QString& mask) {
 }
 
 void TformAdvancedSearch::btn_browseClick() {
-  if (!FChooseFolder) return;
-  const std::optional<TChosenFolder> chosen = FChooseFolder(this);
+  if (!chooseFolder_) return;
+  const std::optional<ChosenFolder> chosen = chooseFolder_(this);
   if (!chosen) return;
   ed_searchfolder->setText(chosen->path);
   FDustEntry = chosen->dustEntry;
-  FInDustbin = chosen->inDustbin;
+  inDustbin_ = chosen->inDustbin;
   FCurrentEnumOptions->lParentFolderID = chosen->id;
   FCurrentEnumOptions->lParentFolderIDEx = chosen->idEx;
   if (!chosen->hasEntry) cb_filter->setCurrentIndex(1);
 }
 
 void TformAdvancedSearch::btn_AddMaskClick() {
-  const QString mask = SelectFileTypeMask(FDataFolder, FLanguageCode, this);
+  const QString mask = SelectFileTypeMask(dataFolder_, languageCode_, this);
   if (!mask.isEmpty()) ed_wildmask->setText(mask);
 }
 
 void TformAdvancedSearch::accept() {
   QString mask = ed_wildmask->text();
   if (mask.isEmpty()) mask = QStringLiteral("*");
-  if (!fse::TNameMask::Compile(mask.toStdU16String())) {
+  if (!fse::NameMask::Compile(mask.toStdU16String())) {
     QMessageBox::critical(this, windowTitle(), tr("This mask is invalid."));
     reject();
     return;
   }
-  FMaskText = mask;
+  maskText_ = mask;
   ReadFields();
   QDialog::accept();
 }

@@ -14,10 +14,10 @@
 #include <optional>
 
 #include "fsengine/filesystemDllLoader.h"
-#include "vl_borderlessform.h"
+#include "vl_BorderlessForm.h"
 
 // The folder the "Browse..." chooser returned.
-struct TChosenFolder {
+struct ChosenFolder {
   QString path;
   int64_t id = -2;
   int64_t idEx = -2;
@@ -26,9 +26,9 @@ struct TChosenFolder {
   const void* dustEntry = nullptr;  // a recycled folder's entry list; nullptr for the whole bin
 };
 // Runs the folder chooser; nothing when it was cancelled.
-using TFolderChooser = std::function<std::optional<TChosenFolder>(QWidget* parent)>;
+using FolderChooser = std::function<std::optional<ChosenFolder>(QWidget* parent)>;
 
-class TformAdvancedSearch : public TVelintoHelpDialog {
+class TformAdvancedSearch : public VelintoHelpDialog {
   Q_OBJECT
  public:
   // options: the record being edited; mask: the text strWildMask points at. dustEntry and inDustbin
@@ -36,13 +36,13 @@ class TformAdvancedSearch : public TVelintoHelpDialog {
   TformAdvancedSearch(_EnumOptions* options, const QString& mask, const void* dustEntry, bool inDustbin,
                       bool showFilterGroup, QWidget* parent = nullptr);
 
-  void SetFolderChooser(TFolderChooser chooser) { FChooseFolder = std::move(chooser); }
+  void SetFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
   // Where "Add Filetypes..." finds the catalogue, and in which language.
   void SetCatalogue(const QString& dataFolder, const QString& languageCode);
 
   // After OK: the mask text to point strWildMask at, and where the search runs.
-  [[nodiscard]] const QString& MaskText() const { return FMaskText; }
-  [[nodiscard]] bool InDustbin() const { return FInDustbin; }
+  [[nodiscard]] const QString& MaskText() const { return maskText_; }
+  [[nodiscard]] bool InDustbin() const { return inDustbin_; }
 
   const void* FDustEntry;
   _EnumOptions* FCurrentEnumOptions;
@@ -89,9 +89,9 @@ class TformAdvancedSearch : public TVelintoHelpDialog {
   void ReadFields();
   [[nodiscard]] std::vector<std::pair<QCheckBox*, int>> AttributeBoxes() const;
 
-  TFolderChooser FChooseFolder;
-  QString FDataFolder;
-  QString FLanguageCode;
-  QString FMaskText;
-  bool FInDustbin;
+  FolderChooser chooseFolder_;
+  QString dataFolder_;
+  QString languageCode_;
+  QString maskText_;
+  bool inDustbin_;
 };

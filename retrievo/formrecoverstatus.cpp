@@ -22,7 +22,7 @@ QProgressBar* Bar(const QString& objectName, QWidget* parent) {
 }  // namespace
 
 TfrmRecoverStatus::TfrmRecoverStatus(QWidget* parent)
-    : TVelintoBorderlessForm(TVelintoHeader::CloseButton, parent),
+    : TVelintoBorderlessForm(VelintoHeader::CloseButton, parent),
       lb_file(new QLabel(this)),
       lb_folder(new QLabel(this)),
       lb_size(new QLabel(this)) {

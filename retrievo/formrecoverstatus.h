@@ -6,7 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "vl_borderlessform.h"
+#include "vl_BorderlessForm.h"
 
 class TfrmRecoverStatus : public TVelintoBorderlessForm {
   Q_OBJECT

@@ -5,20 +5,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tformfolders::Tformfolders(QTreeView* tree, TFolderTreeModel* model, std::function<void(bool)> attachHandlers,
+Tformfolders::Tformfolders(QTreeView* tree, FolderTreeModel* model, std::function<void(bool)> attachHandlers,
                            QWidget* parent)
     : QDialog(parent),
-      FTree(tree),
-      FModel(model),
-      FAttachHandlers(std::move(attachHandlers)),
-      FPanel(new QWidget(this)) {
+      tree_(tree),
+      model_(model),
+      attachHandlers_(std::move(attachHandlers)),
+      panel_(new QWidget(this)) {
   setObjectName(QStringLiteral("formfolders"));
   setWindowTitle(tr("Choose Folder"));
   auto* layout = new QVBoxLayout(this);
-  FPanel->setObjectName(QStringLiteral("pn_tree"));
-  auto* panelLayout = new QVBoxLayout(FPanel);
+  panel_->setObjectName(QStringLiteral("pn_tree"));
+  auto* panelLayout = new QVBoxLayout(panel_);
   panelLayout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(FPanel, 1);
+  layout->addWidget(panel_, 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
   buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
@@ -30,23 +30,23 @@ Tformfolders::Tformfolders(QTreeView* tree, TFolderTreeModel* model, std::functi
 
 Tformfolders::~Tformfolders() = default;
 
-std::optional<TChosenFolder> Tformfolders::Choose() {
-  const QModelIndex before = FTree->currentIndex();
-  QWidget* home = FTree->parentWidget();
+std::optional<ChosenFolder> Tformfolders::Choose() {
+  const QModelIndex before = tree_->currentIndex();
+  QWidget* home = tree_->parentWidget();
   auto* homeLayout = qobject_cast<QBoxLayout*>(home->layout());
-  const int position = homeLayout != nullptr ? homeLayout->indexOf(FTree) : -1;
+  const int position = homeLayout != nullptr ? homeLayout->indexOf(tree_) : -1;
   const int stretch = position >= 0 ? homeLayout->stretch(position) : 0;
-  const QRect bounds = FTree->geometry();
+  const QRect bounds = tree_->geometry();
 
-  FAttachHandlers(false);
-  FPanel->layout()->addWidget(FTree);
-  FTree->show();
+  attachHandlers_(false);
+  panel_->layout()->addWidget(tree_);
+  tree_->show();
   const bool chosen = exec() == QDialog::Accepted;
-  std::optional<TChosenFolder> result;
-  const QModelIndex current = FTree->currentIndex();
+  std::optional<ChosenFolder> result;
+  const QModelIndex current = tree_->currentIndex();
   if (chosen && current.isValid()) {
-    const TNodeData* node = FModel->NodeData(current);
-    TChosenFolder folder;
+    const TNodeData* node = model_->NodeData(current);
+    ChosenFolder folder;
     folder.inDustbin = node->nodeType == nt_bitbucket;
     folder.dustEntry = folder.inDustbin && current.parent().isValid() ? node->dustbin : nullptr;
     folder.hasEntry = node->entry != nullptr;
@@ -61,14 +61,14 @@ std::optional<TChosenFolder> Tformfolders::Choose() {
     result = folder;
   }
 
-  FTree->setCurrentIndex(before);
+  tree_->setCurrentIndex(before);
   if (homeLayout != nullptr) {
-    homeLayout->insertWidget(position, FTree, stretch);
+    homeLayout->insertWidget(position, tree_, stretch);
   } else {
-    FTree->setParent(home);
-    FTree->setGeometry(bounds);
+    tree_->setParent(home);
+    tree_->setGeometry(bounds);
   }
-  FTree->show();
-  FAttachHandlers(true);
+  tree_->show();
+  attachHandlers_(true);
   return result;
 }

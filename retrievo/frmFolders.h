@@ -13,16 +13,16 @@ class Tformfolders : public QDialog {
  public:
   // attachHandlers(false) detaches the tree's click and change handlers in the main window, true
   // attaches them again: choosing here must not list the folder there.
-  Tformfolders(QTreeView* tree, TFolderTreeModel* model, std::function<void(bool)> attachHandlers,
+  Tformfolders(QTreeView* tree, FolderTreeModel* model, std::function<void(bool)> attachHandlers,
                QWidget* parent = nullptr);
   ~Tformfolders() override;
 
   // Shows the chooser modally with the borrowed tree; the chosen folder after OK.
-  std::optional<TChosenFolder> Choose();
+  std::optional<ChosenFolder> Choose();
 
  private:
-  QTreeView* FTree;
-  TFolderTreeModel* FModel;
-  std::function<void(bool)> FAttachHandlers;
-  QWidget* FPanel;
+  QTreeView* tree_;
+  FolderTreeModel* model_;
+  std::function<void(bool)> attachHandlers_;
+  QWidget* panel_;
 };

@@ -15,10 +15,10 @@
 #include "formadvancedSearch.h"
 #include "frmFolders.h"
 #include "help.h"
+#include "language_flags.h"
 #include "program_folders.h"
 #include "recycle_sources.h"
 #include "search_run.h"
-#include "vl_language_flags.h"
 
 namespace {
 
@@ -27,20 +27,20 @@ constexpr int kPreviewEdgeLimit = 200;
 constexpr int kNavigationWidth = 250;
 
 // The "Columns" menu: caption and list column, in menu order.
-struct TColumnCommand {
+struct ColumnCommand {
   const char* caption;
   int column;
 };
-constexpr TColumnCommand kColumnCommands[] = {
+constexpr ColumnCommand kColumnCommands[] = {
     {QT_TRANSLATE_NOOP("TfmMain", "Filename"), 0}, {QT_TRANSLATE_NOOP("TfmMain", "Size"), 1},
     {QT_TRANSLATE_NOOP("TfmMain", "Type"), 6},     {QT_TRANSLATE_NOOP("TfmMain", "Modified"), 2},
     {QT_TRANSLATE_NOOP("TfmMain", "Folder"), 7},   {QT_TRANSLATE_NOOP("TfmMain", "Quality"), 5},
     {QT_TRANSLATE_NOOP("TfmMain", "Deleted"), 3},  {QT_TRANSLATE_NOOP("TfmMain", "Health"), 4}};
 
 // A navigation entry ("Files", "Search Results"): selected, highlighted under the mouse, or normal.
-class TNavEntry : public QLabel {
+class NavEntry : public QLabel {
  public:
-  TNavEntry(const QString& objectName, const QString& text, int tag, QWidget* parent) : QLabel(text, parent) {
+  NavEntry(const QString& objectName, const QString& text, int tag, QWidget* parent) : QLabel(text, parent) {
     setObjectName(objectName);
     setProperty("tag", tag);
     setCursor(Qt::PointingHandCursor);
@@ -48,7 +48,7 @@ class TNavEntry : public QLabel {
     SetLook(false, false);
   }
   void SetLook(bool selected, bool highlighted) {
-    FSelected = selected;
+    selected_ = selected;
     const char* background = selected ? "#f9c35a" : highlighted ? "#fde9b8" : "transparent";
     setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 3px; padding-left: 8px; %2 }")
                       .arg(QLatin1String(background), selected ? QStringLiteral("font-weight: 600;") : QString()));
@@ -57,21 +57,21 @@ class TNavEntry : public QLabel {
 
  protected:
   void enterEvent(QEnterEvent* /*event*/) override {
-    if (!FSelected) SetLook(false, true);
+    if (!selected_) SetLook(false, true);
   }
   void leaveEvent(QEvent* /*event*/) override {
-    if (!FSelected) SetLook(false, false);
+    if (!selected_) SetLook(false, false);
   }
   void mouseReleaseEvent(QMouseEvent* /*event*/) override {
     if (onClick) onClick(property("tag").toInt());
   }
 
  private:
-  bool FSelected = false;
+  bool selected_ = false;
 };
 
 // The recycled folder whose contents list is files, searched below the entries of list.
-const TRecylceEntry* FolderWithFiles(const TRecycleList& list, const void* files) {
+const TRecylceEntry* FolderWithFiles(const RecycleList& list, const void* files) {
   for (const auto& entry : list) {
     if (!entry->isDirectory()) continue;
     if (&entry->Files() == files) return entry.get();
@@ -91,20 +91,20 @@ QLabel* StatusPanel(const QString& objectName, QStatusBar* bar, int stretch) {
 }  // namespace
 
 TfmMain::TfmMain(const fse::FileSystemLibrary* library, TGlobalConfig* config, const QString& languageCode)
-    : TVelintoBorderlessForm(TVelintoHeader::MinimizeButton | TVelintoHeader::MaximizeButton |
-                             TVelintoHeader::CloseButton),
-      FLibrary(library),
-      FConfig(config),
-      FLanguageCode(languageCode),
-      FTreeModel(new TFolderTreeModel(library, this)) {
+    : TVelintoBorderlessForm(VelintoHeader::MinimizeButton | VelintoHeader::MaximizeButton |
+                             VelintoHeader::CloseButton),
+      library_(library),
+      config_(config),
+      languageCode_(languageCode),
+      treeModel_(new FolderTreeModel(library, this)) {
   setObjectName(QStringLiteral("fmMain"));
   setWindowTitle(tr("Velinto Retrievo"));
-  auto* flags = new TLanguageFlags(languageCode, this);
+  auto* flags = new LanguageFlagBar(languageCode, this);
   Header()->AddTrailingWidget(flags);
-  connect(flags, &TLanguageFlags::languageChosen, this, &TfmMain::LanguageChosen);
+  connect(flags, &LanguageFlagBar::languageChosen, this, &TfmMain::LanguageChosen);
   frame::SetApplicationHelpFile(frame::HelpFileFor(languageCode));
   FBitBucket.SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
-  FTreeModel->SetDustbinFolders([](const void* dustbin) { return RecycledFolders(dustbin); });
+  treeModel_->SetDustbinFolders([](const void* dustbin) { return RecycledFolders(dustbin); });
 
   FCurrentEnumOptions = DefaultEnumOptions();
   FCurrentEnumOptions.eEnumType = FSE_SET_BIT(et_deleted);
@@ -118,7 +118,7 @@ TfmMain::TfmMain(const fse::FileSystemLibrary* library, TGlobalConfig* config, c
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   CreateRibbon();
-  layout->addWidget(FRibbon);
+  layout->addWidget(ribbon_);
   spl_main = new QSplitter(Qt::Horizontal, ClientArea());
   spl_main->setObjectName(QStringLiteral("spl_main"));
   spl_main->setChildrenCollapsible(false);
@@ -126,7 +126,7 @@ TfmMain::TfmMain(const fse::FileSystemLibrary* library, TGlobalConfig* config, c
   spl_main->addWidget(CreateCenter());
   spl_main->addWidget(CreatePreviewPane());
   spl_main->setStretchFactor(1, 1);
-  spl_main->setSizes({kNavigationWidth, 700, FPreviewWidth});
+  spl_main->setSizes({kNavigationWidth, 700, previewWidth_});
   layout->addWidget(spl_main, 1);
   CreateStatusBars(ClientArea());
   FCurrentListView = lv_File;
@@ -143,19 +143,19 @@ TfmMain::~TfmMain() {
   ReleaseStreams();
   lv_File->Model()->Clear();
   lv_search->Model()->Clear();
-  FTreeModel->Clear();
-  FConfig->FLastPreviewWidth = pn_preview->isVisible() ? pn_preview->width() : FPreviewWidth;
-  FConfig->FLastPreviewVisible = act_vorschau->isChecked();
+  treeModel_->Clear();
+  config_->lastPreviewWidth = pn_preview->isVisible() ? pn_preview->width() : previewWidth_;
+  config_->lastPreviewVisible = act_vorschau->isChecked();
   FBitBucket.Clear();
-  if (FWizard != nullptr && FWizard->FVolume != 0) {
-    FLibrary->CloseVolume(FWizard->FVolume);
-    FWizard->FVolume = 0;
+  if (wizard_ != nullptr && wizard_->FVolume != 0) {
+    library_->CloseVolume(wizard_->FVolume);
+    wizard_->FVolume = 0;
   }
 }
 
-std::vector<TDustbinFolder> TfmMain::RecycledFolders(const void* dustbin) {
-  std::vector<TDustbinFolder> folders;
-  for (const auto& entry : *static_cast<const TRecycleList*>(dustbin)) {
+std::vector<DustbinFolder> TfmMain::RecycledFolders(const void* dustbin) {
+  std::vector<DustbinFolder> folders;
+  for (const auto& entry : *static_cast<const RecycleList*>(dustbin)) {
     if (!entry->isDirectory()) continue;
     QString path = entry->Origfilename();
     while (path.endsWith('\\')) path.chop(1);
@@ -180,10 +180,10 @@ void TfmMain::CreateActions() {
   connect(tb_hideemptyfolders, &QAction::triggered, this, &TfmMain::RebuildTree);
   connect(tbbrowser_showdeletedonly, &QAction::triggered, this, &TfmMain::RebuildTree);
   // Save and Copy are the preview's own actions; they stay off until it shows hex.
-  FPreview = new Tformpreview(this);
-  act_save = FPreview->SaveAction();
+  preview_ = new Tformpreview(this);
+  act_save = preview_->SaveAction();
   act_save->setIcon(QIcon(frame::LoadGraphic(QStringLiteral("ribbon_save.png"))));
-  act_copy = FPreview->CopyAction();
+  act_copy = preview_->CopyAction();
   act_copy->setIcon(QIcon(frame::LoadGraphic(QStringLiteral("ribbon_copy.png"))));
   btn_search = MakeAction(QStringLiteral("btn_search"), tr("New Search"), QStringLiteral("ribbon_search.png"));
   btn_recover = MakeAction(QStringLiteral("btn_recover"), tr("Recover"), QStringLiteral("ribbon_recover.png"));
@@ -200,7 +200,7 @@ void TfmMain::CreateActions() {
   act_info = MakeAction(QStringLiteral("act_info"), tr("Info"), QStringLiteral("ribbon_info.png"));
   connect(act_info, &QAction::triggered, this, &TfmMain::ShowAbout);
   act_vorschau = MakeAction(QStringLiteral("act_vorschau"), tr("Preview"), QStringLiteral("ribbon_preview.png"), true);
-  act_vorschau->setMenu(FPreview->PopupMenu1());
+  act_vorschau->setMenu(preview_->PopupMenu1());
   connect(act_vorschau, &QAction::triggered, this, &TfmMain::act_vorschauExecute);
   act_navigation =
       MakeAction(QStringLiteral("act_navigation"), tr("Navigation"), QStringLiteral("ribbon_navigation.png"), true);
@@ -218,14 +218,14 @@ void TfmMain::CreateActions() {
   auto* styles = new QActionGroup(this);
   for (QAction* style : {act_VS_report, act_VS_List, act_VS_Icon}) styles->addAction(style);
   act_VS_report->setChecked(true);
-  connect(act_VS_report, &QAction::triggered, this, [this] { SetViewStyle(TFileListView::vsReport); });
-  connect(act_VS_List, &QAction::triggered, this, [this] { SetViewStyle(TFileListView::vsList); });
-  connect(act_VS_Icon, &QAction::triggered, this, [this] { SetViewStyle(TFileListView::vsIcon); });
+  connect(act_VS_report, &QAction::triggered, this, [this] { SetViewStyle(FileListView::vsReport); });
+  connect(act_VS_List, &QAction::triggered, this, [this] { SetViewStyle(FileListView::vsList); });
+  connect(act_VS_Icon, &QAction::triggered, this, [this] { SetViewStyle(FileListView::vsIcon); });
 }
 
 void TfmMain::CreateRecoveryWindows() {
-  FRecoverStatus = std::make_unique<TfrmRecoverStatus>();
-  FRecycleOptions = std::make_unique<TformRecycleOptions>();
+  recoverStatus_ = std::make_unique<TfrmRecoverStatus>();
+  recycleOptions_ = std::make_unique<TformRecycleOptions>();
   FolderDialog1 = new QFileDialog(this, tr("Choose Destination Folder"), QDir::homePath());
   FolderDialog1->setObjectName(QStringLiteral("FolderDialog1"));
   FolderDialog1->setFileMode(QFileDialog::Directory);
@@ -236,7 +236,7 @@ void TfmMain::CreateRecoveryWindows() {
 void TfmMain::CreateMenus() {
   pm_Columns = new QMenu(this);
   pm_Columns->setObjectName(QStringLiteral("pm_Columns"));
-  for (const TColumnCommand& command : kColumnCommands) {
+  for (const ColumnCommand& command : kColumnCommands) {
     QAction* action = pm_Columns->addAction(tr(command.caption));
     action->setCheckable(true);
     action->setData(command.column);
@@ -276,40 +276,40 @@ void TfmMain::CreateMenus() {
 
 void TfmMain::UpdateFolderMenu() {
   mnu_search->setVisible(!lv_search->CurrentView()->hasFocus());
-  const TNodeData* node = FTreeModel->NodeData(tv_folders->currentIndex());
+  const TNodeData* node = treeModel_->NodeData(tv_folders->currentIndex());
   mnu_folderrecycle->setEnabled(node != nullptr && node->nodeType != nt_unknownfolders && !FIsRecycling);
 }
 
 void TfmMain::CreateRibbon() {
-  FRibbon = new TRibbon(ClientArea());
-  const int scan = FRibbon->AddPage(QStringLiteral("rp_scan"), tr("Scan"));
-  QWidget* options = FRibbon->AddGroup(scan, QStringLiteral("rg_options"), tr("Options"));
-  FRibbon->AddButton(options, tb_hideemptyfolders);
-  FRibbon->AddButton(options, tbbrowser_showdeletedonly);
-  QWidget* preview = FRibbon->AddGroup(scan, QStringLiteral("rg_preview"), tr("Preview"));
-  FRibbon->AddButton(preview, act_save);
-  FRibbon->AddButton(preview, act_copy);
-  QWidget* actions = FRibbon->AddGroup(scan, QStringLiteral("rg_actions"), tr("Actions"));
-  FRibbon->AddButton(actions, btn_search);
-  FRibbon->AddButton(actions, btn_scan);
-  FRibbon->AddButton(actions, btn_recover);
-  QWidget* help = FRibbon->AddGroup(scan, QStringLiteral("rg_help"), tr("Help"));
-  FRibbon->AddButton(help, act_help);
-  FRibbon->AddButton(help, act_info);
+  ribbon_ = new Ribbon(ClientArea());
+  const int scan = ribbon_->AddPage(QStringLiteral("rp_scan"), tr("Scan"));
+  QWidget* options = ribbon_->AddGroup(scan, QStringLiteral("rg_options"), tr("Options"));
+  ribbon_->AddButton(options, tb_hideemptyfolders);
+  ribbon_->AddButton(options, tbbrowser_showdeletedonly);
+  QWidget* preview = ribbon_->AddGroup(scan, QStringLiteral("rg_preview"), tr("Preview"));
+  ribbon_->AddButton(preview, act_save);
+  ribbon_->AddButton(preview, act_copy);
+  QWidget* actions = ribbon_->AddGroup(scan, QStringLiteral("rg_actions"), tr("Actions"));
+  ribbon_->AddButton(actions, btn_search);
+  ribbon_->AddButton(actions, btn_scan);
+  ribbon_->AddButton(actions, btn_recover);
+  QWidget* help = ribbon_->AddGroup(scan, QStringLiteral("rg_help"), tr("Help"));
+  ribbon_->AddButton(help, act_help);
+  ribbon_->AddButton(help, act_info);
 
-  const int view = FRibbon->AddPage(QStringLiteral("rp_view"), tr("View"));
-  QWidget* viewPreview = FRibbon->AddGroup(view, QStringLiteral("rg_viewpreview"), tr("Preview"));
-  FRibbon->AddButton(viewPreview, act_vorschau)->setPopupMode(QToolButton::MenuButtonPopup);
-  QWidget* viewGroup = FRibbon->AddGroup(view, QStringLiteral("rg_view"), tr("View"));
-  FRibbon->AddButton(viewGroup, act_navigation);
-  FRibbon->AddButton(viewGroup, act_ViewGroup);
-  FRibbon->AddButton(viewGroup, act_Columns)->setPopupMode(QToolButton::InstantPopup);
-  FRibbon->AddButton(viewGroup, act_VS_report);
-  FRibbon->AddButton(viewGroup, act_VS_List);
-  FRibbon->AddButton(viewGroup, act_VS_Icon);
-  QWidget* viewHelp = FRibbon->AddGroup(view, QStringLiteral("rg_viewhelp"), tr("Help"));
-  FRibbon->AddButton(viewHelp, act_help);
-  FRibbon->AddButton(viewHelp, act_info);
+  const int view = ribbon_->AddPage(QStringLiteral("rp_view"), tr("View"));
+  QWidget* viewPreview = ribbon_->AddGroup(view, QStringLiteral("rg_viewpreview"), tr("Preview"));
+  ribbon_->AddButton(viewPreview, act_vorschau)->setPopupMode(QToolButton::MenuButtonPopup);
+  QWidget* viewGroup = ribbon_->AddGroup(view, QStringLiteral("rg_view"), tr("View"));
+  ribbon_->AddButton(viewGroup, act_navigation);
+  ribbon_->AddButton(viewGroup, act_ViewGroup);
+  ribbon_->AddButton(viewGroup, act_Columns)->setPopupMode(QToolButton::InstantPopup);
+  ribbon_->AddButton(viewGroup, act_VS_report);
+  ribbon_->AddButton(viewGroup, act_VS_List);
+  ribbon_->AddButton(viewGroup, act_VS_Icon);
+  QWidget* viewHelp = ribbon_->AddGroup(view, QStringLiteral("rg_viewhelp"), tr("Help"));
+  ribbon_->AddButton(viewHelp, act_help);
+  ribbon_->AddButton(viewHelp, act_info);
 }
 
 QWidget* TfmMain::CreateNavigation() {
@@ -331,9 +331,9 @@ QWidget* TfmMain::CreateNavigation() {
     buttons->addWidget(button);
   }
   layout->addLayout(buttons);
-  auto* files = new TNavEntry(QStringLiteral("pnnav_filetypes"), tr("Files"), kFilesTab, pn_nav);
-  auto* results = new TNavEntry(QStringLiteral("pnnav_searchresults"), tr("Search Results"), kSearchTab, pn_nav);
-  for (TNavEntry* entry : {files, results}) {
+  auto* files = new NavEntry(QStringLiteral("pnnav_filetypes"), tr("Files"), kFilesTab, pn_nav);
+  auto* results = new NavEntry(QStringLiteral("pnnav_searchresults"), tr("Search Results"), kSearchTab, pn_nav);
+  for (NavEntry* entry : {files, results}) {
     entry->onClick = [this](int tag) { SetTabIndex(tag); };
     layout->addWidget(entry);
   }
@@ -342,7 +342,7 @@ QWidget* TfmMain::CreateNavigation() {
 
   tv_folders = new QTreeView(pn_nav);
   tv_folders->setObjectName(QStringLiteral("tv_folders"));
-  tv_folders->setModel(FTreeModel);
+  tv_folders->setModel(treeModel_);
   tv_folders->setHeaderHidden(true);
   tv_folders->setUniformRowHeights(true);
   // Deep or long captions scroll sideways instead of being cut ("Alle gelöschten Datei…").
@@ -362,12 +362,12 @@ QWidget* TfmMain::CreateNavigation() {
 QWidget* TfmMain::CreateCenter() {
   pc_pages = new QStackedWidget(this);
   pc_pages->setObjectName(QStringLiteral("pc_pages"));
-  lv_File = new TFileListView(QStringLiteral("lv_File"), pc_pages);
-  lv_search = new TFileListView(QStringLiteral("lv_search"), pc_pages);
-  for (TFileListView* list : {lv_File, lv_search}) {
+  lv_File = new FileListView(QStringLiteral("lv_File"), pc_pages);
+  lv_search = new FileListView(QStringLiteral("lv_search"), pc_pages);
+  for (FileListView* list : {lv_File, lv_search}) {
     list->SetContextMenu(pm_files);
     pc_pages->addWidget(list);
-    connect(list, &TFileListView::itemSelectionChanged, this,
+    connect(list, &FileListView::itemSelectionChanged, this,
             [this, list](PItemData item) { lv_FileItemSelectionChanged(list, item); });
   }
   return pc_pages;
@@ -384,14 +384,14 @@ QWidget* TfmMain::CreatePreviewPane() {
   page->setBackgroundRole(QPalette::Base);
   auto* docked = new QVBoxLayout(page);
   docked->setContentsMargins(0, 0, 0, 0);
-  docked->addWidget(FPreview);
+  docked->addWidget(preview_);
   pn_preview->addTab(page, tr("Preview"));
   connect(pn_preview, &QTabWidget::tabCloseRequested, this, [this] {
     act_vorschau->setChecked(false);
     ShowPreviewPane(false);
   });
   connect(spl_main, &QSplitter::splitterMoved, this, [this] {
-    if (pn_preview->isVisible()) FPreviewWidth = pn_preview->width();
+    if (pn_preview->isVisible()) previewWidth_ = pn_preview->width();
   });
   return pn_preview;
 }
@@ -431,14 +431,14 @@ void SetPanel(QStatusBar* bar, int panel, const QString& text) {
 }  // namespace
 
 void TfmMain::ApplyPreviewSettings() {
-  FPreviewWidth = std::max(FConfig->FLastPreviewWidth, kMinimumPreviewWidth);
-  act_vorschau->setChecked(FConfig->FLastPreviewVisible);
-  ShowPreviewPane(FConfig->FLastPreviewVisible);
+  previewWidth_ = std::max(config_->lastPreviewWidth, kMinimumPreviewWidth);
+  act_vorschau->setChecked(config_->lastPreviewVisible);
+  ShowPreviewPane(config_->lastPreviewVisible);
 }
 
 void TfmMain::showEvent(QShowEvent* event) {
   TVelintoBorderlessForm::showEvent(event);
-  FRibbon->SetCurrentPage(0);
+  ribbon_->SetCurrentPage(0);
 }
 
 // Closing frees the records a running recovery writes: it is stopped first, and the window closes
@@ -449,8 +449,8 @@ void TfmMain::closeEvent(QCloseEvent* event) {
     const auto answer = QMessageBox::question(this, windowTitle(), tr("A recovery is running. Stop it and close?"),
                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes && FIsRecycling) {
-      FCloseAfterRecovery = true;
-      FRecoverStatus->FCancel = true;
+      closeAfterRecovery_ = true;
+      recoverStatus_->FCancel = true;
     }
     return;
   }
@@ -461,13 +461,13 @@ void TfmMain::closeEvent(QCloseEvent* event) {
 void TfmMain::resizeEvent(QResizeEvent* event) {
   TVelintoBorderlessForm::resizeEvent(event);
   if (!pn_preview->isVisible() || pn_preview->x() >= kPreviewEdgeLimit) return;
-  FPreviewWidth = kPreviewEdgeLimit;
+  previewWidth_ = kPreviewEdgeLimit;
   ShowPreviewPane(true);
 }
 
 void TfmMain::WMAfterCreate() {
   ClearScanData();
-  FShowWhenWizardDone = true;
+  showWhenWizardDone_ = true;
   NewScan(true);
 }
 
@@ -480,13 +480,13 @@ void TfmMain::ClearScanData() {
   ReleaseStreams();
   lv_File->Model()->Clear();
   lv_search->Model()->Clear();
-  FTreeModel->Clear();
+  treeModel_->Clear();
   FBitBucket.Clear();
   FRootEntry = nullptr;
   FUnknownFilesEntry = nullptr;
   FCurrentDustEntry = nullptr;
-  FSearchDustFolder = nullptr;
-  FSearchInDustbin = false;
+  searchDustFolder_ = nullptr;
+  searchInDustbin_ = false;
   SetPanel(stb_Browser, 0, {});
   SetPanel(stb_Browser, 1, {});
   act_copy->setEnabled(false);
@@ -512,15 +512,15 @@ void TfmMain::NewScan(bool reopen) {
     FillAfterScan();
     return;
   }
-  connect(FWizard, &Tfmnewscan::finished, this, &TfmMain::OnWizardFinished, Qt::SingleShotConnection);
-  FWizard->Open(this);
+  connect(wizard_, &Tfmnewscan::finished, this, &TfmMain::OnWizardFinished, Qt::SingleShotConnection);
+  wizard_->Open(this);
 }
 
 void TfmMain::OnWizardFinished(int modalResult) {
   const bool scanned = modalResult == Tfmnewscan::mrOk;
   if (scanned) FillAfterScan();
-  if (FShowWhenWizardDone) {
-    FShowWhenWizardDone = false;
+  if (showWhenWizardDone_) {
+    showWhenWizardDone_ = false;
     show();
   }
   emit scanFinished(scanned);
@@ -528,15 +528,15 @@ void TfmMain::OnWizardFinished(int modalResult) {
 
 void TfmMain::FillAfterScan() {
   SetBrowsingEnabled(true);
-  FTreeModel->Clear();
+  treeModel_->Clear();
   // The recycle bin is read again: a recycled folder chosen for searching is gone with the old lists.
-  FSearchDustFolder = nullptr;
-  FBitBucket.EnumFiles(FWizard->FCurrentDrive, MakeRecycleSource(*FLibrary, FWizard->FVolume, FWizard->FCurrentDrive));
-  FLibrary->GetBaseEntries(FWizard->FVolume, &FRootEntry, &FUnknownFilesEntry);
-  FTreeModel->SetVolume(FWizard->FVolume);
-  FTreeModel->SetFilters(tbbrowser_showdeletedonly->isChecked(), tb_hideemptyfolders->isChecked());
-  FTreeModel->AddTopLevelNodes(FRootEntry, FUnknownFilesEntry, FUnknownFilesCaption, &FBitBucket.Files());
-  const QModelIndex all = FTreeModel->TopLevelIndex(nt_allfiles);
+  searchDustFolder_ = nullptr;
+  FBitBucket.EnumFiles(wizard_->FCurrentDrive, MakeRecycleSource(*library_, wizard_->FVolume, wizard_->FCurrentDrive));
+  library_->GetBaseEntries(wizard_->FVolume, &FRootEntry, &FUnknownFilesEntry);
+  treeModel_->SetVolume(wizard_->FVolume);
+  treeModel_->SetFilters(tbbrowser_showdeletedonly->isChecked(), tb_hideemptyfolders->isChecked());
+  treeModel_->AddTopLevelNodes(FRootEntry, FUnknownFilesEntry, FUnknownFilesCaption, &FBitBucket.Files());
+  const QModelIndex all = treeModel_->TopLevelIndex(nt_allfiles);
   tv_folders->expand(all);
   tv_folders->setCurrentIndex(all);
 }
@@ -547,13 +547,13 @@ void TfmMain::RebuildTree() {
   ReleaseStreams();
   lv_File->Model()->Clear();
   lv_search->Model()->Clear();
-  FTreeModel->Clear();
+  treeModel_->Clear();
   NewScan(false);
 }
 
 void TfmMain::tv_foldersClick(const QModelIndex& index) {
   SetTabIndex(kFilesTab);
-  const TNodeData* node = FTreeModel->NodeData(index);
+  const TNodeData* node = treeModel_->NodeData(index);
   if (node == nullptr) return;
   if (node->nodeType == nt_bitbucket) {
     FCurrentDustEntry = FolderWithFiles(FBitBucket.Files(), node->dustbin);
@@ -585,7 +585,7 @@ void TfmMain::ListFolder(const TNodeData& node) {
   _EnumResult result{};
   QApplication::setOverrideCursor(Qt::WaitCursor);
   lv_File->Model()->BeginAdd();
-  FLibrary->EnumSubItems(&result, FWizard->FVolume, &options, &TfmMain::ItemCallback, this);
+  library_->EnumSubItems(&result, wizard_->FVolume, &options, &TfmMain::ItemCallback, this);
   lv_File->Model()->EndAdd();
   QApplication::restoreOverrideCursor();
   const int count = lv_File->Model()->ItemCount();
@@ -603,7 +603,7 @@ void TfmMain::ListDustbin(const TNodeData& node) {
   lv_File->SetGroupsVisible(false);
   lv_File->Model()->BeginAdd();
   if (node.dustbin != nullptr) {
-    for (const auto& entry : *static_cast<const TRecycleList*>(node.dustbin)) {
+    for (const auto& entry : *static_cast<const RecycleList*>(node.dustbin)) {
       if (!entry->isDirectory() && entry->BinFileExists()) lv_File->Model()->AddItem(entry->ItemData());
     }
   }
@@ -612,16 +612,16 @@ void TfmMain::ListDustbin(const TNodeData& node) {
   SetPanel(stb_Browser, 0, (count == 1 ? tr("%1 item") : tr("%1 items")).arg(count));
   // The path of the folder listed before would name the wrong place.
   SetPanel(stb_Browser, 1, node.Caption);
-  lv_File->ReportView()->header()->setSortIndicator(TFileListModel::colModified, Qt::AscendingOrder);
+  lv_File->ReportView()->header()->setSortIndicator(FileListModel::colModified, Qt::AscendingOrder);
 }
 
 void TfmMain::AttachTreeHandlers(bool attach) {
   if (!attach) {
-    disconnect(FTreeChangeConnection);
+    disconnect(treeChangeConnection_);
     tv_folders->setContextMenuPolicy(Qt::NoContextMenu);
     return;
   }
-  FTreeChangeConnection =
+  treeChangeConnection_ =
       connect(tv_folders->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfmMain::tv_foldersClick);
   tv_folders->setContextMenuPolicy(Qt::CustomContextMenu);
 }
@@ -639,32 +639,32 @@ void TfmMain::btn_startpausesearchClick() {
   FCurrentEnumOptions.strWildMask = FLastSearchMask.isEmpty() ? nullptr : WideText(FLastSearchMask);
   FCurrentEnumOptions.strParentFolderPath = nullptr;
   const QModelIndex selected = tv_folders->currentIndex();
-  if (const TNodeData* node = FTreeModel->NodeData(selected)) {
-    FSearchInDustbin = node->nodeType == nt_bitbucket;
-    FSearchDustFolder = FSearchInDustbin && selected.parent().isValid() ? node->dustbin : nullptr;
+  if (const TNodeData* node = treeModel_->NodeData(selected)) {
+    searchInDustbin_ = node->nodeType == nt_bitbucket;
+    searchDustFolder_ = searchInDustbin_ && selected.parent().isValid() ? node->dustbin : nullptr;
     if (node->entry != nullptr) {
       FCurrentEnumOptions.lParentFolderID = node->entry->lEntryID;
       FCurrentEnumOptions.lParentFolderIDEx = node->entry->lEntryIDEx;
       const bool noPath = node->entry->strFullPath == nullptr || node->entry->strFullPath[0] == 0;
-      FSearchFolderPath = noPath ? node->Caption : QString::fromUtf16(node->entry->strFullPath);
+      searchFolderPath_ = noPath ? node->Caption : QString::fromUtf16(node->entry->strFullPath);
     } else {
       FCurrentEnumOptions.lParentFolderID = FSE_PARENT_WHOLE_VOLUME;
       FCurrentEnumOptions.lParentFolderIDEx = -1;
-      FSearchFolderPath = node->Caption;
+      searchFolderPath_ = node->Caption;
     }
   }
-  if (!FSearchFolderPath.isEmpty()) FCurrentEnumOptions.strParentFolderPath = WideText(FSearchFolderPath);
+  if (!searchFolderPath_.isEmpty()) FCurrentEnumOptions.strParentFolderPath = WideText(searchFolderPath_);
 
-  TformAdvancedSearch form(&FCurrentEnumOptions, FLastSearchMask, FSearchDustFolder, FSearchInDustbin, true, this);
-  form.SetCatalogue(frame::DataFolder(), FLanguageCode);
+  TformAdvancedSearch form(&FCurrentEnumOptions, FLastSearchMask, searchDustFolder_, searchInDustbin_, true, this);
+  form.SetCatalogue(frame::DataFolder(), languageCode_);
   form.SetFolderChooser([this](QWidget* parent) {
     Tformfolders chooser(
-        tv_folders, FTreeModel, [this](bool attach) { AttachTreeHandlers(attach); }, parent);
+        tv_folders, treeModel_, [this](bool attach) { AttachTreeHandlers(attach); }, parent);
     return chooser.Choose();
   });
   if (form.exec() != QDialog::Accepted) return;
-  FSearchDustFolder = form.FDustEntry;
-  FSearchInDustbin = form.InDustbin();
+  searchDustFolder_ = form.FDustEntry;
+  searchInDustbin_ = form.InDustbin();
   FCurrentEnumOptions.strParentFolderPath = nullptr;
   FLastSearchMask = form.MaskText();
   FCurrentEnumOptions.strWildMask = WideText(FLastSearchMask);
@@ -673,12 +673,12 @@ void TfmMain::btn_startpausesearchClick() {
 
   lv_search->Model()->Clear();
   FCurrentListView = lv_search;
-  if (FSearchInDustbin) {
+  if (searchInDustbin_) {
     const auto* list =
-        FSearchDustFolder != nullptr ? static_cast<const TRecycleList*>(FSearchDustFolder) : &FBitBucket.Files();
+        searchDustFolder_ != nullptr ? static_cast<const RecycleList*>(searchDustFolder_) : &FBitBucket.Files();
     ShowSearchHits(SearchDustbin(*list, &FCurrentEnumOptions));
   } else {
-    ShowSearchHits(RunVolumeSearch(*FLibrary, FWizard->FVolume, &FCurrentEnumOptions, this).items);
+    ShowSearchHits(RunVolumeSearch(*library_, wizard_->FVolume, &FCurrentEnumOptions, this).items);
   }
 }
 
@@ -695,8 +695,8 @@ void TfmMain::ShowSearchHits(const std::vector<PItemData>& hits) {
 void TfmMain::SetTabIndex(int index) {
   if (index == FTabIndex) return;
   FTabIndex = index;
-  static_cast<TNavEntry*>(pnnav_filetypes)->SetLook(index == kFilesTab, false);
-  static_cast<TNavEntry*>(pnnav_searchresults)->SetLook(index == kSearchTab, false);
+  static_cast<NavEntry*>(pnnav_filetypes)->SetLook(index == kFilesTab, false);
+  static_cast<NavEntry*>(pnnav_searchresults)->SetLook(index == kSearchTab, false);
   pc_pages->setCurrentWidget(index == kSearchTab ? lv_search : lv_File);
   stb_Browser->setVisible(index != kSearchTab);
   stb_search->setVisible(index == kSearchTab);
@@ -706,7 +706,7 @@ void TfmMain::SetTabIndex(int index) {
   mnu_recover->setEnabled(selected);
 }
 
-void TfmMain::lv_FileItemSelectionChanged(TFileListView* sender, PItemData item) {
+void TfmMain::lv_FileItemSelectionChanged(FileListView* sender, PItemData item) {
   const bool shown = sender == (FTabIndex == kSearchTab ? lv_search : lv_File);
   if (shown) {
     const bool selected = item != nullptr && !FIsRecycling;
@@ -729,10 +729,10 @@ void TfmMain::lv_FileItemSelectionChanged(TFileListView* sender, PItemData item)
     KeepPreviewStream(FDustBinStream, std::move(stream));
   } else if (act_vorschau->isChecked()) {
     auto* common = static_cast<fse::TCommonStream*>(item->Reserved3);
-    fse::TReadStream* stream = common != nullptr ? common->GetStream() : nullptr;
-    std::unique_ptr<QIODevice> device(stream != nullptr ? new recycle::TReadStreamDevice(stream) : nullptr);
+    fse::ReadStream* stream = common != nullptr ? common->GetStream() : nullptr;
+    std::unique_ptr<QIODevice> device(stream != nullptr ? new recycle::ReadStreamDevice(stream) : nullptr);
     SetStream(device.get(), fullPath, item->bisDeleted != 0);
-    KeepPreviewStream(FEntryStream, std::move(device));
+    KeepPreviewStream(entryStream_, std::move(device));
   }
   sender->update();
 }
@@ -741,7 +741,7 @@ void TfmMain::lv_FileItemSelectionChanged(TFileListView* sender, PItemData item)
 void TfmMain::ReleaseStreams() {
   SetStream(nullptr, {}, false);
   FDustBinStream.reset();
-  FEntryStream.reset();
+  entryStream_.reset();
 }
 
 void TfmMain::ShowFileDetails(bool doselect) {
@@ -751,12 +751,12 @@ void TfmMain::ShowFileDetails(bool doselect) {
 }
 
 void TfmMain::SetStream(QIODevice* stream, const QString& fileName, bool deleted) {
-  FPreview->SetStream(stream, fileName, deleted);
+  preview_->SetStream(stream, fileName, deleted);
 }
 
 // The same entry selected again leaves the preview on the stream it has; that one must stay alive.
 void TfmMain::KeepPreviewStream(std::unique_ptr<QIODevice>& slot, std::unique_ptr<QIODevice> fresh) {
-  if (slot && FPreview->Stream() == slot.get() && FPreview->Stream() != fresh.get()) return;
+  if (slot && preview_->Stream() == slot.get() && preview_->Stream() != fresh.get()) return;
   slot = std::move(fresh);
 }
 
@@ -769,11 +769,11 @@ void TfmMain::act_vorschauExecute(bool checked) {
 void TfmMain::ShowPreviewPane(bool visible) {
   pn_preview->setVisible(visible);
   if (!visible) return;
-  FPreviewWidth = std::max(FPreviewWidth, kMinimumPreviewWidth);
+  previewWidth_ = std::max(previewWidth_, kMinimumPreviewWidth);
   QList<int> sizes = spl_main->sizes();
   const int total = sizes.at(0) + sizes.at(1) + sizes.at(2);
-  sizes[2] = FPreviewWidth;
-  sizes[1] = std::max(total - sizes.at(0) - FPreviewWidth, 0);
+  sizes[2] = previewWidth_;
+  sizes[1] = std::max(total - sizes.at(0) - previewWidth_, 0);
   spl_main->setSizes(sizes);
 }
 
@@ -784,7 +784,7 @@ void TfmMain::ToggleColumn(QAction* action) {
   lv_search->SetColumnVisible(column, visible);
 }
 
-void TfmMain::SetViewStyle(TFileListView::ViewStyle style) {
+void TfmMain::SetViewStyle(FileListView::ViewStyle style) {
   lv_File->SetViewStyle(style);
   lv_search->SetViewStyle(style);
 }
@@ -793,12 +793,12 @@ void TfmMain::ExpandAll(const QModelIndex& index, bool expand) {
   if (!index.isValid()) return;
   if (expand) {
     // Children are fetched on first expansion, so every level is fetched before its children are walked.
-    if (FTreeModel->canFetchMore(index)) FTreeModel->fetchMore(index);
+    if (treeModel_->canFetchMore(index)) treeModel_->fetchMore(index);
     tv_folders->expand(index);
-    for (int row = 0; row < FTreeModel->rowCount(index); ++row) ExpandAll(FTreeModel->index(row, 0, index), true);
+    for (int row = 0; row < treeModel_->rowCount(index); ++row) ExpandAll(treeModel_->index(row, 0, index), true);
     return;
   }
-  for (int row = 0; row < FTreeModel->rowCount(index); ++row) ExpandAll(FTreeModel->index(row, 0, index), false);
+  for (int row = 0; row < treeModel_->rowCount(index); ++row) ExpandAll(treeModel_->index(row, 0, index), false);
   tv_folders->collapse(index);
 }
 

@@ -20,13 +20,13 @@
 #include "globalvars_retrievo.h"
 #include "new_scan.h"
 #include "ribbon.h"
-#include "vl_borderlessform.h"
+#include "vl_BorderlessForm.h"
 #include "zrrecycler.h"
 
 // The entries of a recycle-bin node: the recycler's top-level list or a recycled folder's contents.
-using TRecycleList = std::vector<std::unique_ptr<TRecylceEntry>>;
+using RecycleList = std::vector<std::unique_ptr<TRecylceEntry>>;
 
-class TfmMain : public TVelintoBorderlessForm, public TScanClient {
+class TfmMain : public TVelintoBorderlessForm, public ScanClient {
   Q_OBJECT
   Q_PROPERTY(int TabIndex READ TabIndex WRITE SetTabIndex)
  public:
@@ -37,7 +37,7 @@ class TfmMain : public TVelintoBorderlessForm, public TScanClient {
   TfmMain(const fse::FileSystemLibrary* library, TGlobalConfig* config, const QString& languageCode);
   ~TfmMain() override;
 
-  void SetWizard(Tfmnewscan* wizard) { FWizard = wizard; }
+  void SetWizard(Tfmnewscan* wizard) { wizard_ = wizard; }
   // The deferred start: clears, runs the wizard and shows the window when it closes.
   void WMAfterCreate();
   void WMCopyData(const QStringList& parameters);
@@ -53,17 +53,17 @@ class TfmMain : public TVelintoBorderlessForm, public TScanClient {
   [[nodiscard]] int TabIndex() const { return FTabIndex; }
   void SetTabIndex(int index);
 
-  TFolderTreeModel* TreeModel() const { return FTreeModel; }
+  FolderTreeModel* TreeModel() const { return treeModel_; }
   QTreeView* FolderTree() const { return tv_folders; }
-  TFileListView* FileList() const { return lv_File; }
-  TFileListView* SearchList() const { return lv_search; }
+  FileListView* FileList() const { return lv_File; }
+  FileListView* SearchList() const { return lv_search; }
   QStatusBar* BrowserStatus() const { return stb_Browser; }
   [[nodiscard]] QString StatusText(int panel) const;
   QMenu* ColumnsMenu() const { return pm_Columns; }
   QWidget* PreviewPane() const { return pn_preview; }
   TZRRecycler* BitBucket() { return &FBitBucket; }
-  TfrmRecoverStatus* RecoverStatus() const { return FRecoverStatus.get(); }
-  TformRecycleOptions* RecycleOptions() const { return FRecycleOptions.get(); }
+  TfrmRecoverStatus* RecoverStatus() const { return recoverStatus_.get(); }
+  TformRecycleOptions* RecycleOptions() const { return recycleOptions_.get(); }
   QFileDialog* FolderDialog() const { return FolderDialog1; }
   QMenu* TreeMenu() const { return pm_BrowserTree; }
   QMenu* FilesMenu() const { return pm_files; }
@@ -76,10 +76,10 @@ class TfmMain : public TVelintoBorderlessForm, public TScanClient {
   // The preview's hand-off point: the selected entry's data (nullptr: nothing selected), its full path
   // and whether it is deleted. Save and Copy stay off until the preview shows the data as hex.
   void SetStream(QIODevice* stream, const QString& fileName, bool deleted);
-  [[nodiscard]] QIODevice* PreviewStream() const { return FPreview->Stream(); }
-  [[nodiscard]] QString PreviewFileName() const { return FPreview->CurrentFilename(); }
-  [[nodiscard]] bool PreviewDeleted() const { return FPreview->Deleted(); }
-  Tformpreview* Preview() const { return FPreview; }
+  [[nodiscard]] QIODevice* PreviewStream() const { return preview_->Stream(); }
+  [[nodiscard]] QString PreviewFileName() const { return preview_->CurrentFilename(); }
+  [[nodiscard]] bool PreviewDeleted() const { return preview_->Deleted(); }
+  Tformpreview* Preview() const { return preview_; }
 
   // Recovery: the selected items of the shown list; the selected folder of the tree (or, when a file
   // list has the focus, that list's selection).
@@ -109,7 +109,7 @@ class TfmMain : public TVelintoBorderlessForm, public TScanClient {
   void CreateRecoveryWindows();
   void ApplyPreviewSettings();
 
-  static std::vector<TDustbinFolder> RecycledFolders(const void* dustbin);
+  static std::vector<DustbinFolder> RecycledFolders(const void* dustbin);
   void OnWizardFinished(int modalResult);
   void FillAfterScan();
   void tv_foldersClick(const QModelIndex& index);
@@ -124,22 +124,22 @@ class TfmMain : public TVelintoBorderlessForm, public TScanClient {
   void act_vorschauExecute(bool checked);
   void ShowPreviewPane(bool visible);
   void ToggleColumn(QAction* action);
-  void SetViewStyle(TFileListView::ViewStyle style);
+  void SetViewStyle(FileListView::ViewStyle style);
   void ExpandAll(const QModelIndex& index, bool expand);
   void ShowAbout();
 
   // What one recovery did, for its completion message.
-  struct TRecoveryTally {
+  struct RecoveryTally {
     int filesWritten = 0;
     QStringList failures;
     bool cancelled = false;
   };
-  void lv_FileItemSelectionChanged(TFileListView* sender, PItemData item);
+  void lv_FileItemSelectionChanged(FileListView* sender, PItemData item);
   void ReleaseStreams();
   // Keeps the stream the preview shows alive: a fresh one replaces slot unless the preview kept the old.
   void KeepPreviewStream(std::unique_ptr<QIODevice>& slot, std::unique_ptr<QIODevice> fresh);
   void UpdateFolderMenu();
-  void RecoverItems(TFileListView* list);
+  void RecoverItems(FileListView* list);
   void RecoverFolder(const TNodeData& node);
   // Asks for the target folder and checks it; empty when the recovery does not go on.
   QString ChooseTargetFolder(bool setTitle);
@@ -153,41 +153,41 @@ class TfmMain : public TVelintoBorderlessForm, public TScanClient {
   static FseBool FSE_CALL SaveProgressCallback(int32_t status, const char16* data, int64_t currentRead,
                                                int64_t totalsize, void* userData);
 
-  const fse::FileSystemLibrary* FLibrary;
-  TGlobalConfig* FConfig;
-  Tfmnewscan* FWizard = nullptr;
+  const fse::FileSystemLibrary* library_;
+  TGlobalConfig* config_;
+  Tfmnewscan* wizard_ = nullptr;
   _EnumOptions FCurrentEnumOptions{};
   const TRecylceEntry* FCurrentDustEntry = nullptr;
   PItemData FRootEntry = nullptr;
   PItemData FUnknownFilesEntry = nullptr;
   int FTabIndex = 0;
   QString FLastSearchMask;
-  QString FSearchFolderPath;
-  // The recycle-bin folder list to search; nullptr for the whole bin (with FSearchInDustbin).
-  const void* FSearchDustFolder = nullptr;
-  bool FSearchInDustbin = false;
-  QString FLanguageCode;
-  QMetaObject::Connection FTreeChangeConnection;
+  QString searchFolderPath_;
+  // The recycle-bin folder list to search; nullptr for the whole bin (with searchInDustbin_).
+  const void* searchDustFolder_ = nullptr;
+  bool searchInDustbin_ = false;
+  QString languageCode_;
+  QMetaObject::Connection treeChangeConnection_;
   QString FUnknownFilesCaption;
   TZRRecycler FBitBucket;
-  TFileListView* FCurrentListView = nullptr;
-  bool FShowWhenWizardDone = false;
-  int FPreviewWidth = 200;
+  FileListView* FCurrentListView = nullptr;
+  bool showWhenWizardDone_ = false;
+  int previewWidth_ = 200;
   std::unique_ptr<QIODevice> FDustBinStream;
-  std::unique_ptr<QIODevice> FEntryStream;
-  Tformpreview* FPreview = nullptr;
+  std::unique_ptr<QIODevice> entryStream_;
+  Tformpreview* preview_ = nullptr;
   bool FIsRecycling = false;
-  bool FCloseAfterRecovery = false;
-  TRecoveryTally FTally;
-  std::unique_ptr<TfrmRecoverStatus> FRecoverStatus;
-  std::unique_ptr<TformRecycleOptions> FRecycleOptions;
+  bool closeAfterRecovery_ = false;
+  RecoveryTally tally_;
+  std::unique_ptr<TfrmRecoverStatus> recoverStatus_;
+  std::unique_ptr<TformRecycleOptions> recycleOptions_;
   QFileDialog* FolderDialog1 = nullptr;
 
-  TRibbon* FRibbon = nullptr;
-  TFolderTreeModel* FTreeModel;
+  Ribbon* ribbon_ = nullptr;
+  FolderTreeModel* treeModel_;
   QTreeView* tv_folders = nullptr;
-  TFileListView* lv_File = nullptr;
-  TFileListView* lv_search = nullptr;
+  FileListView* lv_File = nullptr;
+  FileListView* lv_search = nullptr;
   QSplitter* spl_main = nullptr;
   QWidget* pn_nav = nullptr;
   QTabWidget* pn_preview = nullptr;

@@ -34,22 +34,22 @@ void TfmMain::btn_recoverClick() {
 
 void TfmMain::mnu_folderrecycleClick() {
   if (FIsRecycling) return;
-  for (TFileListView* list : {lv_File, lv_search}) {
+  for (FileListView* list : {lv_File, lv_search}) {
     if (list->CurrentView()->hasFocus()) {
       RecoverItems(list);
       return;
     }
   }
-  const TNodeData* node = FTreeModel->NodeData(tv_folders->currentIndex());
+  const TNodeData* node = treeModel_->NodeData(tv_folders->currentIndex());
   if (node != nullptr && node->entry != nullptr) RecoverFolder(*node);
 }
 
 QString TfmMain::ChooseTargetFolder(bool setTitle) {
   if (setTitle) FolderDialog1->setWindowTitle(tr("Choose Destination Folder"));
-  if (!FConfig->FLastRecycleDir.isEmpty()) FolderDialog1->setDirectory(FConfig->FLastRecycleDir);
+  if (!config_->lastRecycleDir.isEmpty()) FolderDialog1->setDirectory(config_->lastRecycleDir);
   if (FolderDialog1->exec() != QDialog::Accepted || FolderDialog1->selectedFiles().isEmpty()) return {};
   const QString folder = QDir::toNativeSeparators(FolderDialog1->selectedFiles().constFirst());
-  FConfig->FLastRecycleDir = folder;
+  config_->lastRecycleDir = folder;
   return ConfirmTargetDrive(folder) ? folder : QString();
 }
 
@@ -59,7 +59,7 @@ bool TfmMain::ConfirmTargetDrive(const QString& folder) {
   const QString resolved = QDir::cleanPath(QDir(folder).absolutePath());
   const bool resolvable = QDir::isAbsolutePath(folder) && !resolved.isEmpty();
   const bool onDrive =
-      !resolvable || FLibrary->IsPathOnDrive(resolved.toUtf8().constData(), FWizard->FCurrentDrive.unicode()) != 0;
+      !resolvable || library_->IsPathOnDrive(resolved.toUtf8().constData(), wizard_->FCurrentDrive.unicode()) != 0;
   if (!onDrive) return true;
   const auto answer = QMessageBox::warning(
       this, windowTitle(),
@@ -72,19 +72,19 @@ bool TfmMain::ConfirmTargetDrive(const QString& folder) {
 
 void TfmMain::BeginRecovery() {
   FIsRecycling = true;
-  FTally = {};
+  tally_ = {};
   for (QAction* action : {btn_scan, tbbrowser_showdeletedonly, tb_hideemptyfolders, btn_recover, mnu_recover}) {
     action->setEnabled(false);
   }
-  FRecoverStatus->FormShow();
+  recoverStatus_->FormShow();
 }
 
 void TfmMain::EndRecovery() {
-  FTally.cancelled = FTally.cancelled || FRecoverStatus->FCancel;
-  FRecoverStatus->hide();
+  tally_.cancelled = tally_.cancelled || recoverStatus_->FCancel;
+  recoverStatus_->hide();
   FIsRecycling = false;
   for (QAction* action : {btn_scan, tbbrowser_showdeletedonly, tb_hideemptyfolders}) action->setEnabled(true);
-  if (FCloseAfterRecovery) {
+  if (closeAfterRecovery_) {
     close();
     return;
   }
@@ -97,7 +97,7 @@ void TfmMain::EndRecovery() {
   emit recoveryFinished();
 }
 
-void TfmMain::RecoverItems(TFileListView* list) {
+void TfmMain::RecoverItems(FileListView* list) {
   // The records stay valid while the recovery runs: everything that would free them is off until it ends.
   const QList<PItemData> items = list->SelectedItems();
   if (items.isEmpty()) return;
@@ -113,9 +113,9 @@ void TfmMain::RecoverItems(TFileListView* list) {
       SaveWithLibrary(item, folder, false);
     }
     ++count;
-    FRecoverStatus->pg_total->setValue(frame::ProgressPercent(count, items.size()));
-    FRecoverStatus->pg_total->repaint();
-    if (FRecoverStatus->FCancel) break;
+    recoverStatus_->pg_total->setValue(frame::ProgressPercent(count, items.size()));
+    recoverStatus_->pg_total->repaint();
+    if (recoverStatus_->FCancel) break;
   }
   EndRecovery();
 }
@@ -125,26 +125,26 @@ void TfmMain::RecoverFolder(const TNodeData& node) {
   if (folder.isEmpty()) return;
   bool all = false;
   if (node.entry->bisDeleted == 0) {
-    all = FConfig->FLastRecycleOption_ALL;
+    all = config_->lastRecycleOptionAll;
     const QString path = QString::fromUtf16(node.entry->strFullPath);
-    if (FRecycleOptions->Execute(this, path, all) != TformRecycleOptions::mrOk) return;
-    FConfig->FLastRecycleOption_ALL = all;
+    if (recycleOptions_->Execute(this, path, all) != TformRecycleOptions::mrOk) return;
+    config_->lastRecycleOptionAll = all;
   }
   BeginRecovery();
-  FRecoverStatus->pg_total->hide();
+  recoverStatus_->pg_total->hide();
   SaveWithLibrary(node.entry, folder, !all);
   EndRecovery();
 }
 
 void TfmMain::SaveWithLibrary(PItemData item, const QString& folder, bool deletedOnly) {
-  const int failuresBefore = static_cast<int>(FTally.failures.size());
-  const int code = FLibrary->SaveEntry(FWizard->FVolume, item, reinterpret_cast<const char16*>(folder.utf16()),
+  const int failuresBefore = static_cast<int>(tally_.failures.size());
+  const int code = library_->SaveEntry(wizard_->FVolume, item, reinterpret_cast<const char16*>(folder.utf16()),
                                        deletedOnly ? 1 : 0, &TfmMain::SaveProgressCallback, this);
-  if (code == 0 || FRecoverStatus->FCancel) return;
+  if (code == 0 || recoverStatus_->FCancel) return;
   // Every failure came through the callback; a code without one still names the item.
-  if (FTally.failures.size() == failuresBefore) {
-    FTally.failures.append(
-        tr("%1: %2").arg(QString::fromUtf16(item->strFullPath), QString::fromStdU16String(FLibrary->ErrorText(code))));
+  if (tally_.failures.size() == failuresBefore) {
+    tally_.failures.append(
+        tr("%1: %2").arg(QString::fromUtf16(item->strFullPath), QString::fromStdU16String(library_->ErrorText(code))));
   }
 }
 
@@ -154,45 +154,45 @@ void TfmMain::CopyDustbinFile(const TRecylceEntry& entry, const QString& folder)
   const QString directory = DirectoryPart(original);
   const std::unique_ptr<QIODevice> source = entry.OpenStream();
   if (!source) {
-    FTally.failures.append(tr("%1: %2").arg(original, tr("The file in the recycle bin cannot be read.")));
+    tally_.failures.append(tr("%1: %2").arg(original, tr("The file in the recycle bin cannot be read.")));
     return;
   }
   // The name comes from an index file on the volume: only its last component is used, and one that
   // could leave the folder is refused.
   if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String("..") || file.contains('/')) {
-    FTally.failures.append(tr("%1: %2").arg(original, tr("The name cannot be used for a file.")));
+    tally_.failures.append(tr("%1: %2").arg(original, tr("The name cannot be used for a file.")));
     return;
   }
   const QString target = frame::UniqueFileName(QDir(folder).filePath(file));
-  const frame::TCopyResult result = frame::CopyWithProgress(*source, target, [&](qint64 copied, qint64 total) {
-    FRecoverStatus->UpdateStatus(file, directory, frame::ProgressPercent(copied, total),
+  const frame::CopyResult result = frame::CopyWithProgress(*source, target, [&](qint64 copied, qint64 total) {
+    recoverStatus_->UpdateStatus(file, directory, frame::ProgressPercent(copied, total),
                                  ProgressSizeText(copied, total));
     QCoreApplication::processEvents();
-    return FRecoverStatus->FCancel;
+    return recoverStatus_->FCancel;
   });
-  if (result.status == frame::TCopyResult::Copied) {
-    ++FTally.filesWritten;
-  } else if (result.status == frame::TCopyResult::Failed) {
-    FTally.failures.append(tr("%1: %2").arg(original, result.error));
+  if (result.status == frame::CopyResult::Copied) {
+    ++tally_.filesWritten;
+  } else if (result.status == frame::CopyResult::Failed) {
+    tally_.failures.append(tr("%1: %2").arg(original, result.error));
   }
 }
 
 bool TfmMain::OnSaveProgress(int status, const QString& text, qint64 currentRead, qint64 totalSize) {
   if (status == 1) return false;
   if (status == FSE_PROGRESS_FILE_SAVED) {
-    ++FTally.filesWritten;
-    return FRecoverStatus->FCancel;
+    ++tally_.filesWritten;
+    return recoverStatus_->FCancel;
   }
   if (status == FSE_PROGRESS_SAVE_FAILED) {
     const qsizetype tab = text.indexOf('\t');
-    FTally.failures.append(tab < 0 ? text : tr("%1: %2").arg(text.left(tab), text.mid(tab + 1)));
-    return FRecoverStatus->FCancel;
+    tally_.failures.append(tab < 0 ? text : tr("%1: %2").arg(text.left(tab), text.mid(tab + 1)));
+    return recoverStatus_->FCancel;
   }
   QCoreApplication::processEvents();
-  const bool cancel = FRecoverStatus->FCancel;
+  const bool cancel = recoverStatus_->FCancel;
   const int percent = frame::ProgressPercent(currentRead, totalSize);
-  if (percent != FRecoverStatus->ProgressBar1->value()) {
-    FRecoverStatus->UpdateStatus(FileNamePart(text), DirectoryPart(text), percent,
+  if (percent != recoverStatus_->ProgressBar1->value()) {
+    recoverStatus_->UpdateStatus(FileNamePart(text), DirectoryPart(text), percent,
                                  ProgressSizeText(currentRead, totalSize));
     QThread::msleep(5);
     QCoreApplication::processEvents();
@@ -207,10 +207,10 @@ FseBool FSE_CALL TfmMain::SaveProgressCallback(int32_t status, const char16* dat
 }
 
 void TfmMain::ShowRecoveryResult() {
-  const int written = FTally.filesWritten;
-  const int failed = static_cast<int>(FTally.failures.size());
+  const int written = tally_.filesWritten;
+  const int failed = static_cast<int>(tally_.failures.size());
   QStringList lines;
-  if (FTally.cancelled) {
+  if (tally_.cancelled) {
     lines.append(tr("The recovery was stopped."));
     lines.append(
         (written == 1 ? tr("%1 file had been recovered completely.") : tr("%1 files had been recovered completely."))
@@ -227,10 +227,10 @@ void TfmMain::ShowRecoveryResult() {
                   QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("msg_recovered"));
   if (failed > 0) {
-    QStringList listed = FTally.failures.mid(0, kMaxListedFailures);
+    QStringList listed = tally_.failures.mid(0, kMaxListedFailures);
     if (failed > kMaxListedFailures) listed.append(tr("... and %1 more.").arg(failed - kMaxListedFailures));
     box.setInformativeText(listed.join('\n'));
-    box.setDetailedText(FTally.failures.join('\n'));
+    box.setDetailedText(tally_.failures.join('\n'));
   }
   box.exec();
 }

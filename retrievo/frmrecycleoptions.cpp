@@ -11,7 +11,7 @@ constexpr QSize kOptionsSize(580, 290);
 }  // namespace
 
 TformRecycleOptions::TformRecycleOptions(QWidget* parent)
-    : TVelintoBorderlessForm(TVelintoHeader::HelpButton | TVelintoHeader::CloseButton, parent),
+    : TVelintoBorderlessForm(VelintoHeader::HelpButton | VelintoHeader::CloseButton, parent),
       lb_path(new QLabel(this)) {
   setObjectName(QStringLiteral("formRecycleOptions"));
   setWindowTitle(tr("Recovery Settings"));
@@ -59,21 +59,21 @@ int TformRecycleOptions::Execute(QWidget* owner, const QString& path, bool& all)
   lb_path->setText(path);
   rb_all->setChecked(all);
   rb_deleted->setChecked(!all);
-  FModalResult = mrCancel;
+  modalResult_ = mrCancel;
   if (owner != nullptr) move(owner->frameGeometry().center() - rect().center());
   show();
   raise();
   activateWindow();
   btn_ok->setFocus();
-  FLoop.exec();
+  loop_.exec();
   hide();
-  if (FModalResult == mrOk) all = rb_all->isChecked();
-  return FModalResult;
+  if (modalResult_ == mrOk) all = rb_all->isChecked();
+  return modalResult_;
 }
 
 void TformRecycleOptions::Finish(int result) {
-  FModalResult = result;
-  FLoop.quit();
+  modalResult_ = result;
+  loop_.quit();
 }
 
 void TformRecycleOptions::closeEvent(QCloseEvent* event) {

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "vl_borderlessform.h"
+#include "vl_BorderlessForm.h"
 
 class TformRecycleOptions : public TVelintoBorderlessForm {
   Q_OBJECT
@@ -32,6 +32,6 @@ class TformRecycleOptions : public TVelintoBorderlessForm {
   void Finish(int result);
 
   QLabel* lb_path;
-  QEventLoop FLoop;
-  int FModalResult = mrCancel;
+  QEventLoop loop_;
+  int modalResult_ = mrCancel;
 };

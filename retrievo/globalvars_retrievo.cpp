@@ -40,9 +40,9 @@ void TGlobalSettings::SaveToRegistry() const {
 }
 
 void TGlobalSettings::SaveOnDestruction() {
-  if (FSaved || FRegPath.isEmpty() || !FForceSave) return;
+  if (saved_ || FRegPath.isEmpty() || !FForceSave) return;
   SaveToRegistry();
-  FSaved = true;
+  saved_ = true;
 }
 
 QString TGlobalSettings::ToText(const QVariant& value) {

@@ -35,23 +35,23 @@ class TGlobalSettings : public QObject {
 
   QString FRegPath;
   bool FForceSave = true;
-  bool FSaved = false;
+  bool saved_ = false;
 };
 
 class TGlobalConfig : public TGlobalSettings {
   Q_OBJECT
-  Q_PROPERTY(QString LastRecycleDir MEMBER FLastRecycleDir)
-  Q_PROPERTY(bool LastRecycleOption_ALL MEMBER FLastRecycleOption_ALL)
-  Q_PROPERTY(bool LastPreviewVisible MEMBER FLastPreviewVisible)
-  Q_PROPERTY(int LastPreviewWidth MEMBER FLastPreviewWidth)
+  Q_PROPERTY(QString LastRecycleDir MEMBER lastRecycleDir)
+  Q_PROPERTY(bool LastRecycleOption_ALL MEMBER lastRecycleOptionAll)
+  Q_PROPERTY(bool LastPreviewVisible MEMBER lastPreviewVisible)
+  Q_PROPERTY(int LastPreviewWidth MEMBER lastPreviewWidth)
  public:
   static constexpr char kRegPath[] = "\\Software\\Velinto\\Retrievo";
 
   TGlobalConfig();
   ~TGlobalConfig() override;
 
-  QString FLastRecycleDir;
-  bool FLastRecycleOption_ALL = false;
-  bool FLastPreviewVisible = true;
-  int FLastPreviewWidth = 200;
+  QString lastRecycleDir;
+  bool lastRecycleOptionAll = false;
+  bool lastPreviewVisible = true;
+  int lastPreviewWidth = 200;
 };

@@ -14,8 +14,8 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(QIcon(frame::LoadGraphic(QStringLiteral("retrievo.png"))));
   // The main window ends the program; the wizard may close before the main window is shown.
   QApplication::setQuitOnLastWindowClosed(false);
-  TRetrievoProgram program;
+  RetrievoProgram program;
   const int status = program.Start(QApplication::arguments());
-  if (status != TRetrievoProgram::kRunEventLoop) return status;
+  if (status != RetrievoProgram::kRunEventLoop) return status;
   return QApplication::exec();
 }

@@ -14,18 +14,18 @@ constexpr QSize kWizardSize(680, 500);
 
 }  // namespace
 
-Tfmnewscan::Tfmnewscan(const fse::FileSystemLibrary* library, TScanClient* client, const QString& languageCode)
-    : ScanWizard(library), FClient(client), FFlags(new TLanguageFlags(languageCode, this)) {
+Tfmnewscan::Tfmnewscan(const fse::FileSystemLibrary* library, ScanClient* client, const QString& languageCode)
+    : ScanWizard(library), client_(client), flags_(new LanguageFlagBar(languageCode, this)) {
   setObjectName(QStringLiteral("fmnewscan"));
   setWindowTitle(tr("New Scan"));
   Header()->SetTitle(tr("New Scan"));
-  Header()->AddTrailingWidget(FFlags);
-  connect(FFlags, &TLanguageFlags::languageChosen, this, &Tfmnewscan::languageChosen);
+  Header()->AddTrailingWidget(flags_);
+  connect(flags_, &LanguageFlagBar::languageChosen, this, &Tfmnewscan::languageChosen);
   auto* layout = new QVBoxLayout(ClientArea());
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(FPages);
-  FPages->addWidget(MakeChoosePage());
-  FPages->addWidget(MakeScanPage());
+  layout->addWidget(pages_);
+  pages_->addWidget(MakeChoosePage());
+  pages_->addWidget(MakeScanPage());
 
   tmr_close.setSingleShot(true);
   tmr_close.setInterval(kCloseDelayMilliseconds);
@@ -37,7 +37,7 @@ Tfmnewscan::Tfmnewscan(const fse::FileSystemLibrary* library, TScanClient* clien
 
 QWidget* Tfmnewscan::MakePage(const QString& objectName, const QString& title, const QString& subtitle,
                               const QString& heading, const QString& text) {
-  auto* page = new QWidget(FPages);
+  auto* page = new QWidget(pages_);
   page->setObjectName(objectName);
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -172,12 +172,12 @@ bool Tfmnewscan::SetDrive(QChar drive) {
   QCoreApplication::processEvents();
   FCurrentDrive = drive;
   _DriveDescription description{};
-  const bool known = FLibrary->DescribeDrive(drive.unicode(), &description);
+  const bool known = library_->DescribeDrive(drive.unicode(), &description);
   bool supported = true;
   if (known && IsFat(description.fileSystem)) {
-    FClient->SetUnknownFilesCaption(tr("Found signatures"));
+    client_->SetUnknownFilesCaption(tr("Found signatures"));
   } else if (known && description.fileSystem == kNtfs) {
-    FClient->SetUnknownFilesCaption(tr("Unknown files and folders"));
+    client_->SetUnknownFilesCaption(tr("Unknown files and folders"));
   } else {
     supported = false;
   }
@@ -188,7 +188,7 @@ bool Tfmnewscan::SetDrive(QChar drive) {
 }
 
 bool Tfmnewscan::ScanVolume(QChar drive) {
-  FClient->ClearScanData();
+  client_->ClearScanData();
   const int code = OpenScannedVolume(drive, FDeepScan);
   // A stopped scan is no scan, also when the reader kept what it had found before the stop.
   return Scanned(code) && !FCancel;

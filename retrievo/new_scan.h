@@ -5,13 +5,13 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "language_flags.h"
 #include "scan_wizard.h"
-#include "vl_language_flags.h"
 
 // What the wizard does to the main window.
-class TScanClient {
+class ScanClient {
  public:
-  virtual ~TScanClient() = default;
+  virtual ~ScanClient() = default;
   virtual void ClearScanData() = 0;
   virtual void SetUnknownFilesCaption(const QString& caption) = 0;
 };
@@ -19,7 +19,7 @@ class TScanClient {
 class Tfmnewscan : public ScanWizard {
   Q_OBJECT
  public:
-  Tfmnewscan(const fse::FileSystemLibrary* library, TScanClient* client, const QString& languageCode);
+  Tfmnewscan(const fse::FileSystemLibrary* library, ScanClient* client, const QString& languageCode);
 
   // Shows the wizard modally, centred on over (the screen when it is not shown); finished() tells how it
   // ended.
@@ -29,7 +29,7 @@ class Tfmnewscan : public ScanWizard {
   // Percentage of a progress report: phase 0 fills 0..50, phase 1 50..100.
   static int ProgressPercent(int status, qint64 currentRead, qint64 totalSize);
 
-  TLanguageFlags* LanguageFlags() const { return FFlags; }
+  LanguageFlagBar* LanguageFlags() const { return flags_; }
 
   bool FDeepScan = false;
 
@@ -46,8 +46,8 @@ class Tfmnewscan : public ScanWizard {
   void Timer1Timer() override;
   void Done(ModalResult result) override;
 
-  TScanClient* FClient;
-  TLanguageFlags* FFlags;
+  ScanClient* client_;
+  LanguageFlagBar* flags_;
   QPushButton* btn_start;
   QPushButton* btn_cancel1;
   QPushButton* btn_cancel2;

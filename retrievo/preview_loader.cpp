@@ -2,42 +2,42 @@
 
 #include <QIODevice>
 
-TStreamLoader::TStreamLoader(QIODevice* stream, ChunkSink sink, Done done, QObject* parent)
-    : QObject(parent), FStream(stream), FSink(std::move(sink)), FDone(std::move(done)) {
-  FTimer.setInterval(0);
-  connect(&FTimer, &QTimer::timeout, this, &TStreamLoader::ReadChunk);
+StreamLoader::StreamLoader(QIODevice* stream, ChunkSink sink, Done done, QObject* parent)
+    : QObject(parent), FStream(stream), sink_(std::move(sink)), done_(std::move(done)) {
+  timer_.setInterval(0);
+  connect(&timer_, &QTimer::timeout, this, &StreamLoader::ReadChunk);
 }
 
-void TStreamLoader::Start() {
+void StreamLoader::Start() {
   FPosition = 0;
-  FTimer.start();
+  timer_.start();
 }
 
 // Each chunk seeks first: the hex view and other readers share the stream between the chunks.
-void TStreamLoader::ReadChunk() {
+void StreamLoader::ReadChunk() {
   const qint64 size = FStream->size();
   if (FPosition >= size) {
-    FTimer.stop();
-    FDone(true);
+    timer_.stop();
+    done_(true);
     return;
   }
   QByteArray chunk;
   if (FStream->seek(FPosition)) chunk = FStream->read(std::min(kChunkSize, size - FPosition));
-  if (chunk.isEmpty() || !FSink(chunk)) {
-    FTimer.stop();
-    FDone(false);
+  if (chunk.isEmpty() || !sink_(chunk)) {
+    timer_.stop();
+    done_(false);
     return;
   }
   FPosition += chunk.size();
 }
 
-TStreamLoader::ChunkSink TStreamLoader::IntoBuffer(std::shared_ptr<QByteArray> buffer) {
+StreamLoader::ChunkSink StreamLoader::IntoBuffer(std::shared_ptr<QByteArray> buffer) {
   return [buffer](const QByteArray& chunk) {
     buffer->append(chunk);
     return true;
   };
 }
 
-TStreamLoader::ChunkSink TStreamLoader::IntoFile(std::shared_ptr<QFile> file) {
+StreamLoader::ChunkSink StreamLoader::IntoFile(std::shared_ptr<QFile> file) {
   return [file](const QByteArray& chunk) { return file->write(chunk) == chunk.size(); };
 }

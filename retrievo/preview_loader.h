@@ -14,7 +14,7 @@
 
 class QIODevice;
 
-class TStreamLoader : public QObject {
+class StreamLoader : public QObject {
   Q_OBJECT
  public:
   static constexpr qint64 kChunkSize = 256 * 1024;
@@ -23,11 +23,11 @@ class TStreamLoader : public QObject {
   // Called once at the end: true when every byte of the stream was read and taken.
   using Done = std::function<void(bool ok)>;
 
-  TStreamLoader(QIODevice* stream, ChunkSink sink, Done done, QObject* parent = nullptr);
+  StreamLoader(QIODevice* stream, ChunkSink sink, Done done, QObject* parent = nullptr);
   // Reading starts at byte 0 with the next turn of the event loop; destroying the loader cancels it.
   void Start();
   // Stops reading; the owner then drops the loader with deleteLater (it may be inside its own callback).
-  void Cancel() { FTimer.stop(); }
+  void Cancel() { timer_.stop(); }
 
   // Sinks for the common cases: all bytes into a buffer, all bytes into a file.
   static ChunkSink IntoBuffer(std::shared_ptr<QByteArray> buffer);
@@ -37,8 +37,8 @@ class TStreamLoader : public QObject {
   void ReadChunk();
 
   QIODevice* FStream;
-  ChunkSink FSink;
-  Done FDone;
+  ChunkSink sink_;
+  Done done_;
   qint64 FPosition = 0;
-  QTimer FTimer;
+  QTimer timer_;
 };

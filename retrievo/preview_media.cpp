@@ -11,62 +11,62 @@
 
 TMediaView::TMediaView(QWidget* parent)
     : QWidget(parent),
-      FPlayer(new QMediaPlayer(this)),
-      FAudio(new QAudioOutput(this)),
-      FVideo(new QVideoWidget(this)),
-      FPlay(new QToolButton(this)),
+      player_(new QMediaPlayer(this)),
+      audio_(new QAudioOutput(this)),
+      video_(new QVideoWidget(this)),
+      play_(new QToolButton(this)),
       FPosition(new QSlider(Qt::Horizontal, this)) {
   // The player reaches "loaded" only with an audio output, also where there is no sound device.
-  FPlayer->setAudioOutput(FAudio);
-  FPlayer->setVideoOutput(FVideo);
-  FPlay->setObjectName(QStringLiteral("btn_play"));
-  FPlay->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  player_->setAudioOutput(audio_);
+  player_->setVideoOutput(video_);
+  play_->setObjectName(QStringLiteral("btn_play"));
+  play_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
   FPosition->setObjectName(QStringLiteral("sl_position"));
   auto* controls = new QHBoxLayout;
-  controls->addWidget(FPlay);
+  controls->addWidget(play_);
   controls->addWidget(FPosition, 1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(FVideo, 1);
+  layout->addWidget(video_, 1);
   layout->addLayout(controls);
 
-  connect(FPlay, &QToolButton::clicked, this, [this] {
-    if (FPlayer->playbackState() == QMediaPlayer::PlayingState) {
-      FPlayer->pause();
+  connect(play_, &QToolButton::clicked, this, [this] {
+    if (player_->playbackState() == QMediaPlayer::PlayingState) {
+      player_->pause();
     } else {
-      FPlayer->play();
+      player_->play();
     }
   });
-  connect(FPlayer, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
-    FPlay->setIcon(
+  connect(player_, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
+    play_->setIcon(
         style()->standardIcon(state == QMediaPlayer::PlayingState ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
   });
-  connect(FPlayer, &QMediaPlayer::durationChanged, this,
+  connect(player_, &QMediaPlayer::durationChanged, this,
           [this](qint64 duration) { FPosition->setRange(0, static_cast<int>(duration)); });
-  connect(FPlayer, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+  connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
     if (!FPosition->isSliderDown()) FPosition->setValue(static_cast<int>(position));
   });
-  connect(FPosition, &QSlider::sliderMoved, FPlayer, [this](int position) { FPlayer->setPosition(position); });
-  connect(FPlayer, &QMediaPlayer::mediaStatusChanged, this, &TMediaView::StatusChanged);
-  connect(FPlayer, &QMediaPlayer::errorOccurred, this, [this] { Finish(true); });
-  FProbeTimer.setSingleShot(true);
-  connect(&FProbeTimer, &QTimer::timeout, this, [this] { Finish(true); });
+  connect(FPosition, &QSlider::sliderMoved, player_, [this](int position) { player_->setPosition(position); });
+  connect(player_, &QMediaPlayer::mediaStatusChanged, this, &TMediaView::StatusChanged);
+  connect(player_, &QMediaPlayer::errorOccurred, this, [this] { Finish(true); });
+  probeTimer_.setSingleShot(true);
+  connect(&probeTimer_, &QTimer::timeout, this, [this] { Finish(true); });
 }
 
 void TMediaView::Probe(const QString& path, std::function<void(bool ok)> done) {
   Stop();
-  FDone = false;
-  FError = false;
-  FProbeDone = std::move(done);
-  FProbeTimer.start(kProbeTimeoutMs);
-  FPlayer->setSource(QUrl::fromLocalFile(path));
+  done_ = false;
+  error_ = false;
+  probeDone_ = std::move(done);
+  probeTimer_.start(kProbeTimeoutMs);
+  player_->setSource(QUrl::fromLocalFile(path));
 }
 
 void TMediaView::Stop() {
-  FProbeTimer.stop();
-  FProbeDone = nullptr;
-  FPlayer->stop();
-  FPlayer->setSource(QUrl());
+  probeTimer_.stop();
+  probeDone_ = nullptr;
+  player_->stop();
+  player_->setSource(QUrl());
   FPosition->setValue(0);
 }
 
@@ -76,12 +76,12 @@ void TMediaView::StatusChanged(QMediaPlayer::MediaStatus status) {
 }
 
 void TMediaView::Finish(bool error) {
-  if (!FProbeDone) return;
-  FProbeTimer.stop();
-  FDone = true;
-  FError = error;
-  auto done = std::move(FProbeDone);
-  FProbeDone = nullptr;
-  if (error) FPlayer->setSource(QUrl());
+  if (!probeDone_) return;
+  probeTimer_.stop();
+  done_ = true;
+  error_ = error;
+  auto done = std::move(probeDone_);
+  probeDone_ = nullptr;
+  if (error) player_->setSource(QUrl());
   done(!error);
 }

@@ -25,21 +25,21 @@ class TMediaView : public QWidget {
   void Probe(const QString& path, std::function<void(bool ok)> done);
   // Stops playback, clears the source and cancels a waiting probe (its done is not called).
   void Stop();
-  [[nodiscard]] QMediaPlayer* Player() const { return FPlayer; }
-  [[nodiscard]] bool FWMPDone() const { return FDone; }
-  [[nodiscard]] bool FWMPError() const { return FError; }
+  [[nodiscard]] QMediaPlayer* Player() const { return player_; }
+  [[nodiscard]] bool FWMPDone() const { return done_; }
+  [[nodiscard]] bool FWMPError() const { return error_; }
 
  private:
   void StatusChanged(QMediaPlayer::MediaStatus status);
   void Finish(bool error);
 
-  QMediaPlayer* FPlayer;
-  QAudioOutput* FAudio;
-  QVideoWidget* FVideo;
-  QToolButton* FPlay;
+  QMediaPlayer* player_;
+  QAudioOutput* audio_;
+  QVideoWidget* video_;
+  QToolButton* play_;
   QSlider* FPosition;
-  QTimer FProbeTimer;
-  std::function<void(bool ok)> FProbeDone;
-  bool FDone = false;
-  bool FError = false;
+  QTimer probeTimer_;
+  std::function<void(bool ok)> probeDone_;
+  bool done_ = false;
+  bool error_ = false;
 };

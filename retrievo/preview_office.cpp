@@ -5,21 +5,21 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-TOfficeConverter::TOfficeConverter(QObject* parent) : QObject(parent) {
-  FTimeout.setSingleShot(true);
-  connect(&FTimeout, &QTimer::timeout, this, [this] {
-    FProcess.kill();
-    auto done = std::move(FDone);
-    FDone = nullptr;
+OfficeConverter::OfficeConverter(QObject* parent) : QObject(parent) {
+  timeout_.setSingleShot(true);
+  connect(&timeout_, &QTimer::timeout, this, [this] {
+    process_.kill();
+    auto done = std::move(done_);
+    done_ = nullptr;
     if (done) done({});
   });
-  connect(&FProcess, &QProcess::finished, this, &TOfficeConverter::Finished);
-  connect(&FProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+  connect(&process_, &QProcess::finished, this, &OfficeConverter::Finished);
+  connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
     if (error == QProcess::FailedToStart) Finished();
   });
 }
 
-QString TOfficeConverter::Program() {
+QString OfficeConverter::Program() {
   for (const char* name : {"soffice", "libreoffice"}) {
     const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
     if (!found.isEmpty()) return found;
@@ -27,39 +27,39 @@ QString TOfficeConverter::Program() {
   return {};
 }
 
-void TOfficeConverter::Convert(const QString& file, const QString& outputFolder,
-                               std::function<void(const QString& pdf)> done) {
+void OfficeConverter::Convert(const QString& file, const QString& outputFolder,
+                              std::function<void(const QString& pdf)> done) {
   Cancel();
   const QString program = Program();
   if (program.isEmpty() || !QDir().mkpath(outputFolder)) {
     done({});
     return;
   }
-  FDone = std::move(done);
-  FExpected = outputFolder + u'/' + QFileInfo(file).completeBaseName() + QStringLiteral(".pdf");
+  done_ = std::move(done);
+  expected_ = outputFolder + u'/' + QFileInfo(file).completeBaseName() + QStringLiteral(".pdf");
   // A profile of its own, inside the private folder: a running office suite of the user is not involved.
   const QString profile = QUrl::fromLocalFile(outputFolder + QStringLiteral("/profile")).toString();
-  FProcess.start(
+  process_.start(
       program, {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
                 QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), outputFolder, file});
-  FTimeout.start(kTimeoutMs);
+  timeout_.start(kTimeoutMs);
 }
 
-void TOfficeConverter::Cancel() {
-  FDone = nullptr;
-  FTimeout.stop();
-  if (FProcess.state() != QProcess::NotRunning) {
-    FProcess.kill();
-    FProcess.waitForFinished(1000);
+void OfficeConverter::Cancel() {
+  done_ = nullptr;
+  timeout_.stop();
+  if (process_.state() != QProcess::NotRunning) {
+    process_.kill();
+    process_.waitForFinished(1000);
   }
 }
 
-void TOfficeConverter::Finished() {
-  FTimeout.stop();
-  auto done = std::move(FDone);
-  FDone = nullptr;
+void OfficeConverter::Finished() {
+  timeout_.stop();
+  auto done = std::move(done_);
+  done_ = nullptr;
   if (!done) return;
   const bool ok =
-      FProcess.exitStatus() == QProcess::NormalExit && FProcess.exitCode() == 0 && QFileInfo(FExpected).isFile();
-  done(ok ? FExpected : QString());
+      process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0 && QFileInfo(expected_).isFile();
+  done(ok ? expected_ : QString());
 }

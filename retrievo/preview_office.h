@@ -9,12 +9,12 @@
 
 #include <functional>
 
-class TOfficeConverter : public QObject {
+class OfficeConverter : public QObject {
   Q_OBJECT
  public:
   static constexpr int kTimeoutMs = 60000;
 
-  explicit TOfficeConverter(QObject* parent = nullptr);
+  explicit OfficeConverter(QObject* parent = nullptr);
   // The office suite's program; empty when none is installed.
   [[nodiscard]] static QString Program();
   // Converts the file into a PDF in outputFolder and calls done with the PDF's path (empty on failure).
@@ -26,8 +26,8 @@ class TOfficeConverter : public QObject {
  private:
   void Finished();
 
-  QProcess FProcess;
-  QTimer FTimeout;
-  QString FExpected;
-  std::function<void(const QString& pdf)> FDone;
+  QProcess process_;
+  QTimer timeout_;
+  QString expected_;
+  std::function<void(const QString& pdf)> done_;
 };

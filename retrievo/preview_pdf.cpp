@@ -12,7 +12,7 @@ constexpr int kPageGap = 8;
 constexpr int kMinimumPageWidth = 100;
 constexpr double kPointsPerInch = 72.0;
 
-QImage RenderPage(const std::shared_ptr<TPdfDocument>& pdf, int index, double scale) {
+QImage RenderPage(const std::shared_ptr<PdfDocument>& pdf, int index, double scale) {
   const std::lock_guard<std::mutex> guard(pdf->lock);
   const std::unique_ptr<Poppler::Page> page(pdf->document->page(index));
   if (!page) return {};
@@ -24,12 +24,12 @@ QImage RenderPage(const std::shared_ptr<TPdfDocument>& pdf, int index, double sc
 
 namespace preview_pdf {
 
-std::shared_ptr<TPdfDocument> Load(const QByteArray& bytes) {
+std::shared_ptr<PdfDocument> Load(const QByteArray& bytes) {
   std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
   if (!document || document->isLocked() || document->numPages() <= 0) return nullptr;
   document->setRenderHint(Poppler::Document::Antialiasing);
   document->setRenderHint(Poppler::Document::TextAntialiasing);
-  auto pdf = std::make_shared<TPdfDocument>();
+  auto pdf = std::make_shared<PdfDocument>();
   pdf->pageCount = document->numPages();
   for (int i = 0; i < pdf->pageCount; ++i) {
     const std::unique_ptr<Poppler::Page> page(document->page(i));
@@ -46,16 +46,16 @@ TPdfView::TPdfView(QWidget* parent) : QScrollArea(parent) {
   setFrameStyle(QFrame::NoFrame);
   setBackgroundRole(QPalette::Dark);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TPdfView::RenderVisible);
-  connect(&FWatcher, &QFutureWatcher<QImage>::finished, this, &TPdfView::PageRendered);
+  connect(&watcher_, &QFutureWatcher<QImage>::finished, this, &TPdfView::PageRendered);
 }
 
-void TPdfView::SetDocument(std::shared_ptr<TPdfDocument> document) {
-  FDocument = std::move(document);
+void TPdfView::SetDocument(std::shared_ptr<PdfDocument> document) {
+  document_ = std::move(document);
   Layout();
 }
 
 QImage TPdfView::RenderedPage(int page) const {
-  return page >= 0 && page < FRendered.size() ? FRendered.at(page) : QImage();
+  return page >= 0 && page < rendered_.size() ? rendered_.at(page) : QImage();
 }
 
 void TPdfView::resizeEvent(QResizeEvent* event) {
@@ -65,31 +65,31 @@ void TPdfView::resizeEvent(QResizeEvent* event) {
 
 // Every page gets a place of its final size at once, so the scroll bar is right before any is drawn.
 void TPdfView::Layout() {
-  FPages.clear();
-  FRendered.clear();
-  FPageTops.clear();
-  ++FLayoutGeneration;
+  pages_.clear();
+  rendered_.clear();
+  pageTops_.clear();
+  ++layoutGeneration_;
   auto* column = new QWidget;
   auto* layout = new QVBoxLayout(column);
   layout->setSpacing(kPageGap);
   layout->setContentsMargins(kPageGap, kPageGap, kPageGap, kPageGap);
-  if (FDocument) {
-    const double widest = std::max_element(FDocument->pageSizes.cbegin(), FDocument->pageSizes.cend(),
+  if (document_) {
+    const double widest = std::max_element(document_->pageSizes.cbegin(), document_->pageSizes.cend(),
                                            [](const QSizeF& a, const QSizeF& b) { return a.width() < b.width(); })
                               ->width();
     const int available = std::max(viewport()->width() - 2 * kPageGap, kMinimumPageWidth);
-    FScale = widest > 0 ? available / widest : 1.0;
+    scale_ = widest > 0 ? available / widest : 1.0;
     int y = kPageGap;
-    for (const QSizeF& points : FDocument->pageSizes) {
+    for (const QSizeF& points : document_->pageSizes) {
       auto* page = new QLabel(column);
-      page->setFixedSize((points * FScale).toSize());
-      FPageTops.append(y);
+      page->setFixedSize((points * scale_).toSize());
+      pageTops_.append(y);
       y += page->height() + kPageGap;
       page->setStyleSheet(QStringLiteral("background: white;"));
       layout->addWidget(page, 0, Qt::AlignHCenter);
-      FPages.append(page);
+      pages_.append(page);
     }
-    FRendered.resize(FPages.size());
+    rendered_.resize(pages_.size());
   }
   layout->addStretch(1);
   setWidget(column);
@@ -99,28 +99,28 @@ void TPdfView::Layout() {
 
 // One page at a time on the worker; the next one is asked for when it is done.
 void TPdfView::RenderVisible() {
-  if (!FDocument || FWatcher.isRunning()) return;
+  if (!document_ || watcher_.isRunning()) return;
   const int top = verticalScrollBar()->value();
   const int bottom = top + viewport()->height();
-  for (int i = 0; i < FPages.size(); ++i) {
-    const bool visible = FPageTops.at(i) + FPages.at(i)->height() >= top && FPageTops.at(i) <= bottom;
-    if (!visible || !FRendered.at(i).isNull()) continue;
-    FRendering = i;
-    FRenderingGeneration = FLayoutGeneration;
-    FWatcher.setFuture(QtConcurrent::run(RenderPage, FDocument, i, FScale));
+  for (int i = 0; i < pages_.size(); ++i) {
+    const bool visible = pageTops_.at(i) + pages_.at(i)->height() >= top && pageTops_.at(i) <= bottom;
+    if (!visible || !rendered_.at(i).isNull()) continue;
+    rendering_ = i;
+    renderingGeneration_ = layoutGeneration_;
+    watcher_.setFuture(QtConcurrent::run(RenderPage, document_, i, scale_));
     return;
   }
 }
 
 void TPdfView::PageRendered() {
-  const QImage image = FWatcher.result();
-  const int index = FRendering;
-  FRendering = -1;
+  const QImage image = watcher_.result();
+  const int index = rendering_;
+  rendering_ = -1;
   // A page of an earlier layout or document is of no use now; it is asked for again.
-  if (FRenderingGeneration == FLayoutGeneration && index >= 0 && index < FPages.size() && !image.isNull()) {
-    QLabel* page = FPages.at(index);
-    FRendered[index] = image.size() == page->size() ? image : image.scaled(page->size());
-    page->setPixmap(QPixmap::fromImage(FRendered.at(index)));
+  if (renderingGeneration_ == layoutGeneration_ && index >= 0 && index < pages_.size() && !image.isNull()) {
+    QLabel* page = pages_.at(index);
+    rendered_[index] = image.size() == page->size() ? image : image.scaled(page->size());
+    page->setPixmap(QPixmap::fromImage(rendered_.at(index)));
   }
   RenderVisible();
 }

@@ -17,7 +17,7 @@ class Document;
 
 // A loaded document with the lock that serialises its use: Poppler's document may serve one thread at
 // a time.
-struct TPdfDocument {
+struct PdfDocument {
   std::unique_ptr<Poppler::Document> document;
   std::mutex lock;
   int pageCount = 0;
@@ -27,7 +27,7 @@ struct TPdfDocument {
 namespace preview_pdf {
 
 // Opens a PDF from its bytes (safe on any thread); nullptr when it is none, is locked or has no pages.
-std::shared_ptr<TPdfDocument> Load(const QByteArray& bytes);
+std::shared_ptr<PdfDocument> Load(const QByteArray& bytes);
 
 }  // namespace preview_pdf
 
@@ -35,8 +35,8 @@ class TPdfView : public QScrollArea {
   Q_OBJECT
  public:
   explicit TPdfView(QWidget* parent);
-  void SetDocument(std::shared_ptr<TPdfDocument> document);
-  [[nodiscard]] int PageCount() const { return static_cast<int>(FPages.size()); }
+  void SetDocument(std::shared_ptr<PdfDocument> document);
+  [[nodiscard]] int PageCount() const { return static_cast<int>(pages_.size()); }
   // The page's picture once rendered (null before).
   [[nodiscard]] QImage RenderedPage(int page) const;
 
@@ -48,13 +48,13 @@ class TPdfView : public QScrollArea {
   void RenderVisible();
   void PageRendered();
 
-  std::shared_ptr<TPdfDocument> FDocument;
-  QVector<QLabel*> FPages;
-  QVector<QImage> FRendered;
-  QVector<int> FPageTops;  // y of each page in the column
-  int FLayoutGeneration = 0;
-  int FRenderingGeneration = -1;
-  double FScale = 1.0;
-  int FRendering = -1;
-  QFutureWatcher<QImage> FWatcher;
+  std::shared_ptr<PdfDocument> document_;
+  QVector<QLabel*> pages_;
+  QVector<QImage> rendered_;
+  QVector<int> pageTops_;  // y of each page in the column
+  int layoutGeneration_ = 0;
+  int renderingGeneration_ = -1;
+  double scale_ = 1.0;
+  int rendering_ = -1;
+  QFutureWatcher<QImage> watcher_;
 };

@@ -46,20 +46,20 @@ TPictureView::TPictureView(QWidget* parent) : QWidget(parent) {
 }
 
 void TPictureView::SetPicture(const QImage& picture) {
-  FPicture = picture;
+  picture_ = picture;
   update();
 }
 
 QRect TPictureView::PictureRect() const {
-  if (FPicture.isNull()) return {};
-  QSize size = FPicture.size();
+  if (picture_.isNull()) return {};
+  QSize size = picture_.size();
   if (size.width() > width() || size.height() > height()) size.scale(this->size(), Qt::KeepAspectRatio);
   return {QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size};
 }
 
 void TPictureView::paintEvent(QPaintEvent* /*event*/) {
-  if (FPicture.isNull()) return;
+  if (picture_.isNull()) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(PictureRect(), FPicture);
+  painter.drawImage(PictureRect(), picture_);
 }

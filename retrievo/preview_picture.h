@@ -24,7 +24,7 @@ class TPictureView : public QWidget {
  public:
   explicit TPictureView(QWidget* parent);
   void SetPicture(const QImage& picture);
-  [[nodiscard]] const QImage& Picture() const { return FPicture; }
+  [[nodiscard]] const QImage& Picture() const { return picture_; }
   // Where the picture is drawn in the page's coordinates.
   [[nodiscard]] QRect PictureRect() const;
 
@@ -32,5 +32,5 @@ class TPictureView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QImage FPicture;
+  QImage picture_;
 };

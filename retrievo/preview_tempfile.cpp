@@ -17,7 +17,7 @@ bool CreateExclusively(const QString& path) {
 
 }  // namespace
 
-QString TPreviewTempFiles::SafeExtension(const QString& extension) {
+QString PreviewTempFiles::SafeExtension(const QString& extension) {
   const QString lower = extension.toLower();
   if (lower.size() < 2 || lower.size() > kMaxExtensionLength + 1 || lower.front() != u'.') return {};
   for (qsizetype i = 1; i < lower.size(); ++i) {
@@ -27,12 +27,12 @@ QString TPreviewTempFiles::SafeExtension(const QString& extension) {
   return lower;
 }
 
-QString TPreviewTempFiles::Folder() {
-  if (!FDir) FDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/retrievo-preview-XXXXXX"));
-  return FDir->isValid() ? FDir->path() : QString();
+QString PreviewTempFiles::Folder() {
+  if (!dir_) dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/retrievo-preview-XXXXXX"));
+  return dir_->isValid() ? dir_->path() : QString();
 }
 
-QString TPreviewTempFiles::Create(const QString& extension) {
+QString PreviewTempFiles::Create(const QString& extension) {
   const QString folder = Folder();
   if (folder.isEmpty()) return {};
   const QString suffix = SafeExtension(extension);

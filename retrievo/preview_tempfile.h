@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class TPreviewTempFiles {
+class PreviewTempFiles {
  public:
   // The extension as it may stand in a file name of ours: lower-cased, with its dot, letters and digits
   // only (at most 16); anything else gives no extension, so a name read from a volume can never reach
@@ -22,5 +22,5 @@ class TPreviewTempFiles {
   QString Folder();
 
  private:
-  std::unique_ptr<QTemporaryDir> FDir;
+  std::unique_ptr<QTemporaryDir> dir_;
 };

@@ -26,7 +26,7 @@
 
 namespace {
 
-enum TLexerKind {
+enum LexerKind {
   lkPlain,
   lkCpp,
   lkCss,
@@ -49,17 +49,17 @@ enum TLexerKind {
   lkXml
 };
 
-struct TLanguageRow {
+struct LanguageRow {
   const char* language;
   const char* description;
   const char* patterns;
-  TLexerKind lexer;
+  LexerKind lexer;
 };
 
 constexpr const char* kCPatterns = "*.c;*.cpp;*.cc;*.h;*.hpp;*.hh;*.cxx;*.hxx";
 
 // The languages of the text view, unsorted.
-constexpr TLanguageRow kLanguages[] = {
+constexpr LanguageRow kLanguages[] = {
     {"68HC11_Assembler", "68HC11 Assembler Files", "*.hc11;*.asm;*.asc", lkPlain},
     {"ADSP21xx", "DSP Files", "*.dsp;*.inc", lkPlain},
     {"AWK", "AWK Script", "*.awk", lkPlain},
@@ -152,24 +152,24 @@ QString SortKey(const QString& name) {
 
 namespace preview_text {
 
-QVector<THighlighter> SortedHighlighters() {
-  QVector<THighlighter> list;
-  for (const TLanguageRow& row : kLanguages) {
+QVector<Highlighter> SortedHighlighters() {
+  QVector<Highlighter> list;
+  for (const LanguageRow& row : kLanguages) {
     const QString name = QString::fromLatin1(row.language);
     const bool known =
-        std::any_of(list.cbegin(), list.cend(), [&](const THighlighter& h) { return h.language == name; });
+        std::any_of(list.cbegin(), list.cend(), [&](const Highlighter& h) { return h.language == name; });
     if (known) continue;
     list.append({name, QString::fromLatin1(row.description) + u'|' + QString::fromLatin1(row.patterns), row.lexer});
   }
   QCollator collator{QLocale()};
   collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::stable_sort(list.begin(), list.end(), [&](const THighlighter& a, const THighlighter& b) {
+  std::stable_sort(list.begin(), list.end(), [&](const Highlighter& a, const Highlighter& b) {
     return collator.compare(SortKey(a.language), SortKey(b.language)) < 0;
   });
   return list;
 }
 
-int HighlighterForExtension(const QVector<THighlighter>& highlighters, const QString& extension) {
+int HighlighterForExtension(const QVector<Highlighter>& highlighters, const QString& extension) {
   const QString wanted = extension.toLower();
   if (wanted.isEmpty()) return -1;
   for (int i = 0; i < highlighters.size(); ++i) {
@@ -191,49 +191,49 @@ QString ExtensionOf(const QString& fullPath) {
 
 }  // namespace preview_text
 
-QString TTextDecoder::Decode(const QByteArray& chunk) {
-  if (!FDecoder) {
+QString TextDecoder::Decode(const QByteArray& chunk) {
+  if (!decoder_) {
     if (const auto bom = QStringConverter::encodingForData(chunk)) {
-      FDecoder.emplace(*bom);
+      decoder_.emplace(*bom);
     } else {
       // A stateful probe keeps a character cut at the end of the chunk back instead of replacing it; any
       // replacement character it makes that the bytes do not hold marks a byte that is not UTF-8.
       QStringDecoder probe(QStringConverter::Utf8);
       const QString probed = probe(chunk);
       const bool replaced = probed.contains(QChar::ReplacementCharacter) && !chunk.contains("\xef\xbf\xbd");
-      FDecoder.emplace(replaced ? QStringConverter::Latin1 : QStringConverter::Utf8);
+      decoder_.emplace(replaced ? QStringConverter::Latin1 : QStringConverter::Utf8);
     }
   }
-  return (*FDecoder)(chunk);
+  return (*decoder_)(chunk);
 }
 
 TTextView::TTextView(QWidget* parent) : QsciScintilla(parent) {
   // The page's font is "Courier New" 13 pixels high where installed, else the system's fixed font.
-  FFont = QFont(QStringLiteral("Courier New"));
-  FFont.setStyleHint(QFont::Monospace);
-  FFont.setFixedPitch(true);
+  font_ = QFont(QStringLiteral("Courier New"));
+  font_.setStyleHint(QFont::Monospace);
+  font_.setFixedPitch(true);
   // 13 pixels at the usual 96 dots per inch; QScintilla sizes its styles in points only.
-  FFont.setPointSizeF(13.0 * 72.0 / 96.0);
+  font_.setPointSizeF(13.0 * 72.0 / 96.0);
   setUtf8(true);
   setReadOnly(true);
-  setFont(FFont);
+  setFont(font_);
   setMarginWidth(1, 0);
   setFrameStyle(QFrame::NoFrame);
 }
 
-void TTextView::SetHighlighter(const THighlighter& highlighter) {
-  auto found = FLexers.find(highlighter.lexer);
-  if (found == FLexers.end()) {
+void TTextView::SetHighlighter(const Highlighter& highlighter) {
+  auto found = lexers_.find(highlighter.lexer);
+  if (found == lexers_.end()) {
     QsciLexer* lexer = MakeLexer(highlighter.lexer, this);
     if (lexer != nullptr) {
       // A lexer's own faces are proportional serif fonts: every style gets the page's font.
-      lexer->setDefaultFont(FFont);
-      lexer->setFont(FFont);
+      lexer->setDefaultFont(font_);
+      lexer->setFont(font_);
     }
-    found = FLexers.emplace(highlighter.lexer, lexer).first;
+    found = lexers_.emplace(highlighter.lexer, lexer).first;
   }
   setLexer(found->second);
-  if (found->second == nullptr) setFont(FFont);
+  if (found->second == nullptr) setFont(font_);
 }
 
 void TTextView::ClearText() {

@@ -17,7 +17,7 @@ class QsciLexer;
 
 // One language of the text view: its name (the caption of its menu item) and its file filter,
 // "description|*.ext;*.ext".
-struct THighlighter {
+struct Highlighter {
   QString language;
   QString filter;
   int lexer;  // which QScintilla lexer shows it; see MakeLexer
@@ -27,10 +27,10 @@ namespace preview_text {
 
 // The languages sorted by name as the system sorts words: locale-aware, case-insensitive, with hyphens
 // and apostrophes ignored. One entry per distinct name.
-QVector<THighlighter> SortedHighlighters();
+QVector<Highlighter> SortedHighlighters();
 // The index of the first language whose filter lists the extension (with its dot, any case): the
 // extension's first occurrence after the "|" must end the text or be followed by ";". -1 for none.
-int HighlighterForExtension(const QVector<THighlighter>& highlighters, const QString& extension);
+int HighlighterForExtension(const QVector<Highlighter>& highlighters, const QString& extension);
 // The lower-cased extension of the last component of a Windows-style path, dot included; empty when
 // the name has none.
 QString ExtensionOf(const QString& fullPath);
@@ -39,12 +39,12 @@ QString ExtensionOf(const QString& fullPath);
 
 // Decodes a text in pieces: by its byte-order mark, else as UTF-8 while that is valid from the start,
 // else byte for byte (Latin-1), so no byte of a file in a legacy code page is lost.
-class TTextDecoder {
+class TextDecoder {
  public:
   QString Decode(const QByteArray& chunk);
 
  private:
-  std::optional<QStringDecoder> FDecoder;
+  std::optional<QStringDecoder> decoder_;
 };
 
 class TTextView : public QsciScintilla {
@@ -52,11 +52,11 @@ class TTextView : public QsciScintilla {
  public:
   explicit TTextView(QWidget* parent);
   // The language's colouring (nullptr-free: plain text for a language without a lexer).
-  void SetHighlighter(const THighlighter& highlighter);
+  void SetHighlighter(const Highlighter& highlighter);
   void ClearText();
   void AppendText(const QString& text);
 
  private:
-  QFont FFont;
-  std::map<int, QsciLexer*> FLexers;
+  QFont font_;
+  std::map<int, QsciLexer*> lexers_;
 };

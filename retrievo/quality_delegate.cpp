@@ -11,30 +11,30 @@ constexpr QSize kStripSize(80, 16);
 
 }  // namespace
 
-TQualityDelegate::TQualityDelegate(QObject* parent)
+QualityDelegate::QualityDelegate(QObject* parent)
     : QStyledItemDelegate(parent),
-      FFilled(frame::LoadGraphic(QStringLiteral("favorites.bmp"))),
-      FEmpty(frame::LoadGraphic(QStringLiteral("favorites_dis.bmp"))) {
+      filled_(frame::LoadGraphic(QStringLiteral("favorites.bmp"))),
+      empty_(frame::LoadGraphic(QStringLiteral("favorites_dis.bmp"))) {
   // The pictures have a white background; it is keyed out so that the stars blend into any row.
-  for (QPixmap* picture : {&FFilled, &FEmpty}) {
+  for (QPixmap* picture : {&filled_, &empty_}) {
     if (!picture->isNull()) picture->setMask(picture->createMaskFromColor(Qt::white));
   }
 }
 
-void TQualityDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void QualityDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   QStyledItemDelegate::paint(painter, option, index);
-  const QVariant stars = index.data(TFileListModel::StarsRole);
+  const QVariant stars = index.data(FileListModel::StarsRole);
   if (!stars.isValid()) return;
-  const int cellWidth = FEmpty.isNull() ? kStripSize.width() / kStars : FEmpty.width();
+  const int cellWidth = empty_.isNull() ? kStripSize.width() / kStars : empty_.width();
   const int top = option.rect.top() + (option.rect.height() - kStripSize.height()) / 2;
   for (int cell = 0; cell < kStars; ++cell) {
-    const QPixmap& picture = cell < stars.toInt() ? FFilled : FEmpty;
+    const QPixmap& picture = cell < stars.toInt() ? filled_ : empty_;
     if (!picture.isNull()) painter->drawPixmap(option.rect.left() + 2 + cell * cellWidth, top, picture);
   }
 }
 
-QSize TQualityDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+QSize QualityDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const QSize size = QStyledItemDelegate::sizeHint(option, index);
-  if (!index.data(TFileListModel::StarsRole).isValid()) return size;
+  if (!index.data(FileListModel::StarsRole).isValid()) return size;
   return {kStripSize.width() + 4, std::max(size.height(), kStripSize.height())};
 }

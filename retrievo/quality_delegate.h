@@ -5,17 +5,17 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
-class TQualityDelegate : public QStyledItemDelegate {
+class QualityDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
   static constexpr int kStars = 5;
 
-  explicit TQualityDelegate(QObject* parent);
+  explicit QualityDelegate(QObject* parent);
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
-  QPixmap FFilled;
-  QPixmap FEmpty;
+  QPixmap filled_;
+  QPixmap empty_;
 };

@@ -5,7 +5,7 @@
 
 #include "help.h"
 #include "program_start.h"
-#include "vl_splash.h"
+#include "splash_form.h"
 
 namespace {
 
@@ -13,56 +13,56 @@ constexpr char kChannelName[] = "Retrievo";
 
 }  // namespace
 
-TRetrievoProgram::TRetrievoProgram(QString libraryPath) : FLibraryPath(std::move(libraryPath)) {}
+RetrievoProgram::RetrievoProgram(QString libraryPath) : libraryPath_(std::move(libraryPath)) {}
 
-TRetrievoProgram::~TRetrievoProgram() = default;
+RetrievoProgram::~RetrievoProgram() = default;
 
-int TRetrievoProgram::Start(const QStringList& arguments) {
+int RetrievoProgram::Start(const QStringList& arguments) {
   program_start::ChooseIconTheme();
-  FLibrary = program_start::LoadLibrary(FLibraryPath);
-  if (FLibrary == nullptr) return 1;
-  FConfig.LoadFromRegistry();
+  library_ = program_start::LoadLibrary(libraryPath_);
+  if (library_ == nullptr) return 1;
+  config_.LoadFromRegistry();
   LoadLanguage();
-  FMutex = std::make_unique<TWelcomeMutex>();
+  mutex_ = std::make_unique<WelcomeMutex>();
   if (!IsAdministrator()) {
     program_start::ShowError(tr("This application requires Administrator Privileges!"));
     return 1;
   }
-  if (TInstanceChannel::SendToRunningInstance(kChannelName, arguments.mid(1))) return 0;
-  FChannel = new TInstanceChannel(kChannelName, this);
-  FChannel->Listen();
-  TSplashForm splash;
-  if (!FMutex->AlreadyExisted()) splash.ShowSplash(FLanguage);
-  FFirstImageDrive = program_start::AddImages(FLibrary, arguments);
+  if (InstanceChannel::SendToRunningInstance(kChannelName, arguments.mid(1))) return 0;
+  channel_ = new InstanceChannel(kChannelName, this);
+  channel_->Listen();
+  SplashForm splash;
+  if (!mutex_->AlreadyExisted()) splash.ShowSplash(language_);
+  firstImageDrive_ = program_start::AddImages(library_, arguments);
   splash.CloseSplash();
   CreateWindows();
   return kRunEventLoop;
 }
 
-void TRetrievoProgram::LoadLanguage() {
-  FLanguage = LanguageCode(QCoreApplication::applicationFilePath()).toUpper();
-  frame::SetCurrentLanguageCode(FLanguage);
-  if (FLanguage != QLatin1String("DE")) return;
-  if (FTranslator.load(QStringLiteral(":/i18n/retrievo_de.qm"))) QCoreApplication::installTranslator(&FTranslator);
+void RetrievoProgram::LoadLanguage() {
+  language_ = LanguageCode(QCoreApplication::applicationFilePath()).toUpper();
+  frame::SetCurrentLanguageCode(language_);
+  if (language_ != QLatin1String("DE")) return;
+  if (translator_.load(QStringLiteral(":/i18n/retrievo_de.qm"))) QCoreApplication::installTranslator(&translator_);
   // Qt's own dialogs and buttons (the folder chooser, Yes/No/OK) in German too, where the system has them.
-  if (FQtTranslator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(&FQtTranslator);
+  if (qtTranslator_.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qtTranslator_);
 }
 
-bool TRetrievoProgram::IsAdministrator() {
+bool RetrievoProgram::IsAdministrator() {
   return program_start::IsAdministrator();
 }
 
-QStringList TRetrievoProgram::ImageArguments(const QStringList& arguments) {
+QStringList RetrievoProgram::ImageArguments(const QStringList& arguments) {
   return program_start::ImageArguments(arguments);
 }
 
-void TRetrievoProgram::CreateWindows() {
-  FMain = std::make_unique<TfmMain>(FLibrary, &FConfig, FLanguage);
-  FWizard = std::make_unique<Tfmnewscan>(FLibrary, FMain.get(), FLanguage);
-  FMain->SetWizard(FWizard.get());
-  FWizard->DriveList()->SetPreferredDrive(FFirstImageDrive.isNull() ? QLatin1Char('C') : FFirstImageDrive);
-  connect(FWizard.get(), &Tfmnewscan::languageChosen, FMain.get(), &TfmMain::LanguageChosen);
-  if (FChannel != nullptr) connect(FChannel, &TInstanceChannel::parametersReceived, FMain.get(), &TfmMain::WMCopyData);
-  QMetaObject::invokeMethod(FMain.get(), &TfmMain::WMAfterCreate, Qt::QueuedConnection);
+void RetrievoProgram::CreateWindows() {
+  main_ = std::make_unique<TfmMain>(library_, &config_, language_);
+  wizard_ = std::make_unique<Tfmnewscan>(library_, main_.get(), language_);
+  main_->SetWizard(wizard_.get());
+  wizard_->DriveList()->SetPreferredDrive(firstImageDrive_.isNull() ? QLatin1Char('C') : firstImageDrive_);
+  connect(wizard_.get(), &Tfmnewscan::languageChosen, main_.get(), &TfmMain::LanguageChosen);
+  if (channel_ != nullptr) connect(channel_, &InstanceChannel::parametersReceived, main_.get(), &TfmMain::WMCopyData);
+  QMetaObject::invokeMethod(main_.get(), &TfmMain::WMAfterCreate, Qt::QueuedConnection);
 }

@@ -15,14 +15,14 @@
 #include "single_instance.h"
 #include "welcome_mutex.h"
 
-class TRetrievoProgram : public QObject {
+class RetrievoProgram : public QObject {
   Q_OBJECT
  public:
   // Start went on to the windows: run the event loop.
   static constexpr int kRunEventLoop = -1;
 
-  explicit TRetrievoProgram(QString libraryPath = {});
-  ~TRetrievoProgram() override;
+  explicit RetrievoProgram(QString libraryPath = {});
+  ~RetrievoProgram() override;
 
   // Runs the start-up in order; returns kRunEventLoop or the exit code.
   int Start(const QStringList& arguments);
@@ -33,26 +33,26 @@ class TRetrievoProgram : public QObject {
   static QStringList ImageArguments(const QStringList& arguments);
   static bool IsAdministrator();
 
-  const fse::FileSystemLibrary* Library() const { return FLibrary; }
-  TGlobalConfig* Config() { return &FConfig; }
-  TfmMain* MainWindow() const { return FMain.get(); }
-  Tfmnewscan* Wizard() const { return FWizard.get(); }
-  TInstanceChannel* Channel() const { return FChannel; }
-  [[nodiscard]] QString Language() const { return FLanguage; }
+  const fse::FileSystemLibrary* Library() const { return library_; }
+  TGlobalConfig* Config() { return &config_; }
+  TfmMain* MainWindow() const { return main_.get(); }
+  Tfmnewscan* Wizard() const { return wizard_.get(); }
+  InstanceChannel* Channel() const { return channel_; }
+  [[nodiscard]] QString Language() const { return language_; }
 
  private:
   void LoadLanguage();
 
-  QString FLibraryPath;
-  const fse::FileSystemLibrary* FLibrary = nullptr;
-  TGlobalConfig FConfig;
-  QString FLanguage = QStringLiteral("EN");
-  QTranslator FTranslator;
-  QTranslator FQtTranslator;
-  std::unique_ptr<TWelcomeMutex> FMutex;
-  TInstanceChannel* FChannel = nullptr;
-  QChar FFirstImageDrive;
+  QString libraryPath_;
+  const fse::FileSystemLibrary* library_ = nullptr;
+  TGlobalConfig config_;
+  QString language_ = QStringLiteral("EN");
+  QTranslator translator_;
+  QTranslator qtTranslator_;
+  std::unique_ptr<WelcomeMutex> mutex_;
+  InstanceChannel* channel_ = nullptr;
+  QChar firstImageDrive_;
   // The wizard holds the volume, which the main window closes when it goes: the main window goes first.
-  std::unique_ptr<Tfmnewscan> FWizard;
-  std::unique_ptr<TfmMain> FMain;
+  std::unique_ptr<Tfmnewscan> wizard_;
+  std::unique_ptr<TfmMain> main_;
 };

@@ -38,7 +38,7 @@ QString TwoLines(const QString& caption) {
 
 }  // namespace
 
-TRibbon::TRibbon(QWidget* parent) : QWidget(parent), FTabs(new QTabBar(this)), FPages(new QStackedWidget(this)) {
+Ribbon::Ribbon(QWidget* parent) : QWidget(parent), tabs_(new QTabBar(this)), pages_(new QStackedWidget(this)) {
   setObjectName(QStringLiteral("ribbon"));
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral(
@@ -55,29 +55,29 @@ TRibbon::TRibbon(QWidget* parent) : QWidget(parent), FTabs(new QTabBar(this)), F
       "#ribbon QToolButton:disabled { color: #9a9a9a; }"
       "#ribbon QLabel[ribbonCaption=\"true\"] { color: #7a6a48; font-size: 11px; }"
       "#ribbon QFrame[ribbonSeparator=\"true\"] { color: #e3d3ae; }"));
-  FTabs->setDrawBase(false);
-  FTabs->setExpanding(false);
+  tabs_->setDrawBase(false);
+  tabs_->setExpanding(false);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 4, 6, 0);
   layout->setSpacing(0);
-  layout->addWidget(FTabs);
-  layout->addWidget(FPages);
-  connect(FTabs, &QTabBar::currentChanged, FPages, &QStackedWidget::setCurrentIndex);
+  layout->addWidget(tabs_);
+  layout->addWidget(pages_);
+  connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
 }
 
-int TRibbon::AddPage(const QString& objectName, const QString& caption) {
-  auto* page = new QWidget(FPages);
+int Ribbon::AddPage(const QString& objectName, const QString& caption) {
+  auto* page = new QWidget(pages_);
   page->setObjectName(objectName);
   auto* layout = new QHBoxLayout(page);
   layout->setContentsMargins(4, 4, 4, 2);
   layout->setSpacing(0);
   layout->addStretch(1);
-  FPages->addWidget(page);
-  return FTabs->addTab(caption);
+  pages_->addWidget(page);
+  return tabs_->addTab(caption);
 }
 
-QWidget* TRibbon::AddGroup(int page, const QString& objectName, const QString& caption) {
-  QWidget* pageWidget = FPages->widget(page);
+QWidget* Ribbon::AddGroup(int page, const QString& objectName, const QString& caption) {
+  QWidget* pageWidget = pages_->widget(page);
   auto* pageLayout = static_cast<QHBoxLayout*>(pageWidget->layout());
   auto* group = new QWidget(pageWidget);
   group->setObjectName(objectName);
@@ -101,7 +101,7 @@ QWidget* TRibbon::AddGroup(int page, const QString& objectName, const QString& c
   return group;
 }
 
-QToolButton* TRibbon::AddButton(QWidget* group, QAction* action, bool large) {
+QToolButton* Ribbon::AddButton(QWidget* group, QAction* action, bool large) {
   auto* button = new QToolButton(group);
   button->setObjectName(action->objectName().isEmpty() ? QString() : QStringLiteral("tbtn_") + action->objectName());
   if (large && action->iconText().size() > kOneLineCaption && !action->iconText().contains(u'\n')) {
@@ -117,10 +117,10 @@ QToolButton* TRibbon::AddButton(QWidget* group, QAction* action, bool large) {
   return button;
 }
 
-void TRibbon::SetCurrentPage(int page) {
-  FTabs->setCurrentIndex(page);
+void Ribbon::SetCurrentPage(int page) {
+  tabs_->setCurrentIndex(page);
 }
 
-int TRibbon::CurrentPage() const {
-  return FTabs->currentIndex();
+int Ribbon::CurrentPage() const {
+  return tabs_->currentIndex();
 }

@@ -10,10 +10,10 @@
 class QStackedWidget;
 class QHBoxLayout;
 
-class TRibbon : public QWidget {
+class Ribbon : public QWidget {
   Q_OBJECT
  public:
-  explicit TRibbon(QWidget* parent);
+  explicit Ribbon(QWidget* parent);
 
   int AddPage(const QString& objectName, const QString& caption);
   // A captioned group at the end of a page; its commands are added with AddButton.
@@ -21,9 +21,9 @@ class TRibbon : public QWidget {
   QToolButton* AddButton(QWidget* group, QAction* action, bool large = true);
   void SetCurrentPage(int page);
   [[nodiscard]] int CurrentPage() const;
-  QTabBar* Tabs() const { return FTabs; }
+  QTabBar* Tabs() const { return tabs_; }
 
  private:
-  QTabBar* FTabs;
-  QStackedWidget* FPages;
+  QTabBar* tabs_;
+  QStackedWidget* pages_;
 };

@@ -17,7 +17,7 @@ namespace {
 constexpr int kProgressSteps = 1000;
 constexpr int kRefreshMilliseconds = 100;
 
-struct TSearchState {
+struct SearchState {
   std::mutex lock;
   std::vector<PItemData> items;
   std::atomic<int64_t> current{0};
@@ -27,7 +27,7 @@ struct TSearchState {
 };
 
 FseBool FSE_CALL CollectHit(PItemData item, int64_t current, int64_t total, void* userData) {
-  auto* state = static_cast<TSearchState*>(userData);
+  auto* state = static_cast<SearchState*>(userData);
   {
     const std::lock_guard guard(state->lock);
     state->items.push_back(item);
@@ -37,7 +37,7 @@ FseBool FSE_CALL CollectHit(PItemData item, int64_t current, int64_t total, void
   return state->stop ? 1 : 0;
 }
 
-void ShowProgress(QProgressDialog& progress, TSearchState& state) {
+void ShowProgress(QProgressDialog& progress, SearchState& state) {
   const int64_t total = state.total;
   if (total > 0) {
     progress.setMaximum(kProgressSteps);
@@ -86,10 +86,10 @@ void SearchDustbinList(const std::vector<std::unique_ptr<TRecylceEntry>>& list, 
 
 }  // namespace
 
-TSearchHits RunVolumeSearch(const fse::FileSystemLibrary& library, TVolumeID volume, _EnumOptions* options,
-                            QWidget* parent) {
-  TSearchState state;
-  TSearchHits hits;
+SearchHits RunVolumeSearch(const fse::FileSystemLibrary& library, VolumeID volume, _EnumOptions* options,
+                           QWidget* parent) {
+  SearchState state;
+  SearchHits hits;
   std::thread worker([&] {
     library.EnumSubItems(&hits.result, volume, options, &CollectHit, &state);
     state.done = true;

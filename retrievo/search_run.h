@@ -9,7 +9,7 @@
 #include "fsengine/filesystemDllLoader.h"
 #include "zrrecycler.h"
 
-struct TSearchHits {
+struct SearchHits {
   _EnumResult result{};
   std::vector<PItemData> items;
 };
@@ -17,8 +17,8 @@ struct TSearchHits {
 // EnumSubItems runs on a helper thread while the window thread shows a progress window with "Stop" and
 // keeps painting; the window is modal, so nothing else uses the volume meanwhile. Stopping keeps the hits
 // found so far (error code 10).
-TSearchHits RunVolumeSearch(const fse::FileSystemLibrary& library, TVolumeID volume, _EnumOptions* options,
-                            QWidget* parent);
+SearchHits RunVolumeSearch(const fse::FileSystemLibrary& library, VolumeID volume, _EnumOptions* options,
+                           QWidget* parent);
 
 // The recycle-bin entries of the list (and of its folders when the options recurse) that pass the mask,
 // date, attribute and size filters; the deleted state and the quality do not apply to them.

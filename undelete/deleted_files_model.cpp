@@ -26,9 +26,9 @@ int LargerFirst(T a, T b) {
 
 }  // namespace
 
-TDeletedFilesModel::TDeletedFilesModel(QObject* parent) : QAbstractTableModel(parent) {}
+DeletedFilesModel::DeletedFilesModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void TDeletedFilesModel::SetItems(std::vector<PItemData> items) {
+void DeletedFilesModel::SetItems(std::vector<PItemData> items) {
   beginResetModel();
   FItems = std::move(items);
   for (PItemData item : FItems) item->iIconIndex = -1;
@@ -36,39 +36,39 @@ void TDeletedFilesModel::SetItems(std::vector<PItemData> items) {
   endResetModel();
 }
 
-void TDeletedFilesModel::Clear() {
+void DeletedFilesModel::Clear() {
   SetItems({});
 }
 
-PItemData TDeletedFilesModel::Item(int row) const {
+PItemData DeletedFilesModel::Item(int row) const {
   return row >= 0 && row < ItemCount() ? FItems.at(static_cast<std::size_t>(row)) : nullptr;
 }
 
-QString TDeletedFilesModel::QualityText(int quality) {
+QString DeletedFilesModel::QualityText(int quality) {
   if (quality < 70) return tr("Bad");
   if (quality < 99) return tr("Fair");
   if (quality == 99) return tr("Good");
   return tr("Perfect");
 }
 
-QString TDeletedFilesModel::DeleteDateText(qint64 fileTime) {
+QString DeletedFilesModel::DeleteDateText(qint64 fileTime) {
   const QString text = FileTimeText(fileTime);
   return text.isEmpty() ? tr("N/A") : text;
 }
 
-QString TDeletedFilesModel::CellText(PItemData item, int column) {
+QString DeletedFilesModel::CellText(PItemData item, int column) {
   switch (column) {
     case colName: return Text(item->strFileName);
     case colFolder: return Text(item->strFolder);
     case colSize: return SizeText(item->lStreamDataSize);
-    case colType: TShellInfo::Instance().Fetch(item); return Text(item->strTypeName);
+    case colType: ShellInfo::Instance().Fetch(item); return Text(item->strTypeName);
     case colDeleteDate: return DeleteDateText(item->lModifiedTime);
     case colQuality: return QualityText(item->wQuality);
     default: return {};
   }
 }
 
-int TDeletedFilesModel::CompareItems(PItemData a, PItemData b, int column, Qt::SortOrder order) {
+int DeletedFilesModel::CompareItems(PItemData a, PItemData b, int column, Qt::SortOrder order) {
   const int f = order == Qt::AscendingOrder ? 1 : -1;
   switch (column) {
     case colName:
@@ -85,9 +85,9 @@ int TDeletedFilesModel::CompareItems(PItemData a, PItemData b, int column, Qt::S
   }
 }
 
-void TDeletedFilesModel::sort(int column, Qt::SortOrder order) {
-  FSortColumn = column;
-  FSortOrder = order;
+void DeletedFilesModel::sort(int column, Qt::SortOrder order) {
+  sortColumn_ = column;
+  sortOrder_ = order;
   emit layoutAboutToBeChanged();
   const QModelIndexList before = persistentIndexList();
   std::vector<PItemData> items;
@@ -104,38 +104,38 @@ void TDeletedFilesModel::sort(int column, Qt::SortOrder order) {
   emit layoutChanged();
 }
 
-void TDeletedFilesModel::SortItems() {
-  if (FSortColumn < 0 || FSortColumn >= kColumns) return;
-  const int column = FSortColumn;
-  const Qt::SortOrder order = FSortOrder;
+void DeletedFilesModel::SortItems() {
+  if (sortColumn_ < 0 || sortColumn_ >= kColumns) return;
+  const int column = sortColumn_;
+  const Qt::SortOrder order = sortOrder_;
   std::stable_sort(FItems.begin(), FItems.end(),
                    [column, order](PItemData a, PItemData b) { return CompareItems(a, b, column, order) < 0; });
 }
 
-int TDeletedFilesModel::rowCount(const QModelIndex& parent) const {
+int DeletedFilesModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : ItemCount();
 }
 
-int TDeletedFilesModel::columnCount(const QModelIndex& parent) const {
+int DeletedFilesModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : kColumns;
 }
 
-QVariant TDeletedFilesModel::data(const QModelIndex& index, int role) const {
+QVariant DeletedFilesModel::data(const QModelIndex& index, int role) const {
   PItemData item = index.isValid() ? Item(index.row()) : nullptr;
   if (item == nullptr) return {};
   switch (role) {
     case Qt::DisplayRole: return CellText(item, index.column());
     case Qt::DecorationRole:
       if (index.column() != colName) return {};
-      TShellInfo::Instance().Fetch(item);
-      return TShellInfo::Instance().Icon(item->iIconIndex);
+      ShellInfo::Instance().Fetch(item);
+      return ShellInfo::Instance().Icon(item->iIconIndex);
     case Qt::TextAlignmentRole:
       return index.column() == colSize ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default: return {};
   }
 }
 
-QVariant TDeletedFilesModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant DeletedFilesModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   switch (section) {
     case colName: return tr("Name");

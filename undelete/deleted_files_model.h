@@ -8,12 +8,12 @@
 
 #include "fsengine/fileSystemDLLHeader.h"
 
-class TDeletedFilesModel : public QAbstractTableModel {
+class DeletedFilesModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   enum Column { colName, colFolder, colSize, colType, colDeleteDate, colQuality, kColumns };
 
-  explicit TDeletedFilesModel(QObject* parent);
+  explicit DeletedFilesModel(QObject* parent);
 
   // Replaces all rows and sorts them by the current column and direction.
   void SetItems(std::vector<PItemData> items);
@@ -38,6 +38,6 @@ class TDeletedFilesModel : public QAbstractTableModel {
   void SortItems();
 
   std::vector<PItemData> FItems;
-  int FSortColumn = -1;
-  Qt::SortOrder FSortOrder = Qt::AscendingOrder;
+  int sortColumn_ = -1;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

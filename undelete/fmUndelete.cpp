@@ -48,14 +48,14 @@ void DefaultOpenFolder(const QString& folder) {
 }  // namespace
 
 TfmUndeleteMain::TfmUndeleteMain(const fse::FileSystemLibrary* library, TfmNewScan* scanWindow)
-    : TVelintoBorderlessForm(TVelintoHeader::HelpButton | TVelintoHeader::MinimizeButton |
-                             TVelintoHeader::MaximizeButton | TVelintoHeader::CloseButton),
-      FLibrary(library),
-      FScanWindow(scanWindow),
+    : TVelintoBorderlessForm(VelintoHeader::HelpButton | VelintoHeader::MinimizeButton | VelintoHeader::MaximizeButton |
+                             VelintoHeader::CloseButton),
+      library_(library),
+      scanWindow_(scanWindow),
       FCurrentEnumOptions(new _EnumOptions{}),
-      FModel(new TDeletedFilesModel(this)),
-      FChooseFolder(DefaultChooseFolder),
-      FOpenFolder(DefaultOpenFolder) {
+      model_(new DeletedFilesModel(this)),
+      chooseFolder_(DefaultChooseFolder),
+      openFolder_(DefaultOpenFolder) {
   setObjectName(QStringLiteral("fmUndeleteMain"));
   setWindowTitle(tr("Undelete"));
   Header()->SetTitle(tr("Recover your Files"));
@@ -76,15 +76,15 @@ TfmUndeleteMain::TfmUndeleteMain(const fse::FileSystemLibrary* library, TfmNewSc
   body->addWidget(CreateSearchPanel());
   lv_files = new QTreeView(ClientArea());
   lv_files->setObjectName(QStringLiteral("lv_files"));
-  lv_files->setModel(FModel);
+  lv_files->setModel(model_);
   lv_files->setRootIsDecorated(false);
   lv_files->setUniformRowHeights(true);
   lv_files->setSelectionBehavior(QAbstractItemView::SelectRows);
   lv_files->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lv_files->header()->setSectionsClickable(true);
   lv_files->header()->setSortIndicatorShown(false);
-  constexpr std::array<int, TDeletedFilesModel::kColumns> kWidths{220, 170, 80, 130, 160, 70};
-  for (int column = 0; column < TDeletedFilesModel::kColumns; ++column) {
+  constexpr std::array<int, DeletedFilesModel::kColumns> kWidths{220, 170, 80, 130, 160, 70};
+  for (int column = 0; column < DeletedFilesModel::kColumns; ++column) {
     lv_files->header()->resizeSection(column, kWidths.at(static_cast<std::size_t>(column)));
   }
   connect(lv_files->header(), &QHeaderView::sectionClicked, this, [this](int column) {
@@ -94,7 +94,7 @@ TfmUndeleteMain::TfmUndeleteMain(const fse::FileSystemLibrary* library, TfmNewSc
         toggle && header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     header->setSortIndicatorShown(true);
     header->setSortIndicator(column, order);
-    FModel->sort(column, order);
+    model_->sort(column, order);
   });
   connect(lv_files->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { btn_recover->setEnabled(lv_files->selectionModel()->hasSelection()); });
@@ -245,14 +245,14 @@ void TfmUndeleteMain::RestartSearchTimer() {
 
 void TfmUndeleteMain::showEvent(QShowEvent* event) {
   TVelintoBorderlessForm::showEvent(event);
-  if (FScanShown) return;
-  FScanShown = true;
+  if (scanShown_) return;
+  scanShown_ = true;
   QMetaObject::invokeMethod(this, &TfmUndeleteMain::NewScan, Qt::QueuedConnection);
 }
 
 void TfmUndeleteMain::NewScan() {
-  connect(FScanWindow, &TfmNewScan::finished, this, &TfmUndeleteMain::OnScanFinished, Qt::SingleShotConnection);
-  FScanWindow->Open();
+  connect(scanWindow_, &TfmNewScan::finished, this, &TfmUndeleteMain::OnScanFinished, Qt::SingleShotConnection);
+  scanWindow_->Open();
 }
 
 void TfmUndeleteMain::OnScanFinished(int modalResult) {
@@ -261,12 +261,12 @@ void TfmUndeleteMain::OnScanFinished(int modalResult) {
     return;
   }
   const QSignalBlocker blocker(ed_directory);
-  ed_directory->setText(QString(FScanWindow->FCurrentDrive) + QStringLiteral(":\\"));
+  ed_directory->setText(QString(scanWindow_->FCurrentDrive) + QStringLiteral(":\\"));
   Search();
 }
 
 void TfmUndeleteMain::btn_browseClick() {
-  TVolumeFolderDialog dialog(FLibrary, FScanWindow->FVolume, this);
+  VolumeFolderDialog dialog(library_, scanWindow_->FVolume, this);
   dialog.setWindowTitle(tr("Select Directory"));
   dialog.SelectPath(ed_directory->text());
   if (dialog.exec() == QDialog::Accepted && !dialog.SelectedPath().isEmpty())
@@ -300,7 +300,7 @@ void TfmUndeleteMain::FillSizes() {
 }
 
 void TfmUndeleteMain::Search() {
-  ++FSearchCount;
+  ++searchCount_;
   std::vector<PItemData> items;
   _EnumResult result{};
   if (!CollectEntries(items, result)) {
@@ -311,7 +311,7 @@ void TfmUndeleteMain::Search() {
     return;
   }
   lv_files->setUpdatesEnabled(false);
-  FModel->SetItems(std::move(items));
+  model_->SetItems(std::move(items));
   lv_files->setUpdatesEnabled(true);
   sb_files->setText(tr("%1 deleted files found").arg(result.ideletedfiles));
   btn_recover->setEnabled(lv_files->selectionModel()->hasSelection());
@@ -331,7 +331,7 @@ bool TfmUndeleteMain::CollectEntries(std::vector<PItemData>& items, _EnumResult&
   options.bRecurseFolders = 1;
   FillDates();
   FillSizes();
-  FLibrary->EnumSubItems(&result, FScanWindow->FVolume, FCurrentEnumOptions, &TfmUndeleteMain::EntryCallback, &items);
+  library_->EnumSubItems(&result, scanWindow_->FVolume, FCurrentEnumOptions, &TfmUndeleteMain::EntryCallback, &items);
   options.strParentFolderPath = nullptr;
   options.strWildMask = nullptr;
   if (result.errorcode == fse::kErrorParentNotFound && !directory.empty()) return false;
@@ -347,10 +347,10 @@ FseBool FSE_CALL TfmUndeleteMain::EntryCallback(PItemData item, int64_t /*curren
 }
 
 void TfmUndeleteMain::btn_recoverClick() {
-  QString destination = FChooseFolder(this, tr("Please choose the destination directory."));
+  QString destination = chooseFolder_(this, tr("Please choose the destination directory."));
   if (destination.isEmpty()) return;
   if (!destination.endsWith(QLatin1Char('/'))) destination += QLatin1Char('/');
-  if (FLibrary->IsPathOnDrive(destination.toUtf8().constData(), FScanWindow->FCurrentDrive.unicode())) {
+  if (library_->IsPathOnDrive(destination.toUtf8().constData(), scanWindow_->FCurrentDrive.unicode())) {
     QMessageBox box(QMessageBox::Warning, windowTitle(), QuestionSameDrive(), QMessageBox::Yes | QMessageBox::No, this);
     if (box.exec() != QMessageBox::Yes) return;
   }
@@ -360,24 +360,24 @@ void TfmUndeleteMain::btn_recoverClick() {
   sb_progresspanel->setCurrentWidget(pb_restore);
   pb_restore->setValue(0);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  FRestoreFailures.clear();
+  restoreFailures_.clear();
   const std::u16string target = destination.toStdU16String();
   int failedFiles = 0;
   for (const int row : rows) {
-    const PItemData item = FModel->Item(row);
-    const auto reportsBefore = FRestoreFailures.size();
-    const int code = FLibrary->SaveEntry(FScanWindow->FVolume, item, target.c_str(), kDeletedOnly,
+    const PItemData item = model_->Item(row);
+    const auto reportsBefore = restoreFailures_.size();
+    const int code = library_->SaveEntry(scanWindow_->FVolume, item, target.c_str(), kDeletedOnly,
                                          &TfmUndeleteMain::RestoreProgress, this);
-    if (code != fse::kErrorNone && FRestoreFailures.size() == reportsBefore) {
-      FRestoreFailures.append(QString::fromUtf16(item->strFullPath) + QStringLiteral(": ") +
-                              QString::fromStdU16String(FLibrary->ErrorText(code)));
+    if (code != fse::kErrorNone && restoreFailures_.size() == reportsBefore) {
+      restoreFailures_.append(QString::fromUtf16(item->strFullPath) + QStringLiteral(": ") +
+                              QString::fromStdU16String(library_->ErrorText(code)));
     }
-    if (FRestoreFailures.size() != reportsBefore) ++failedFiles;
+    if (restoreFailures_.size() != reportsBefore) ++failedFiles;
   }
   QApplication::restoreOverrideCursor();
   sb_progresspanel->setCurrentIndex(0);
   ShowRestoreResult(static_cast<int>(rows.size()), failedFiles);
-  FOpenFolder(destination);
+  openFolder_(destination);
 }
 
 // A restore that failed in part says so and names what is missing instead of announcing success.
@@ -389,8 +389,8 @@ void TfmUndeleteMain::ShowRestoreResult(int files, int failedFiles) {
     return;
   }
   constexpr int kListed = 10;
-  QString details = FRestoreFailures.mid(0, kListed).join(QLatin1Char('\n'));
-  if (FRestoreFailures.size() > kListed) details += QStringLiteral("\n…");
+  QString details = restoreFailures_.mid(0, kListed).join(QLatin1Char('\n'));
+  if (restoreFailures_.size() > kListed) details += QStringLiteral("\n…");
   QMessageBox box(QMessageBox::Warning, windowTitle(),
                   tr("%1 of %2 files could not be recovered.").arg(failedFiles).arg(files), QMessageBox::Ok, this);
   box.setInformativeText(details);
@@ -402,7 +402,7 @@ FseBool FSE_CALL TfmUndeleteMain::RestoreProgress(int32_t status, const char16* 
   auto* window = static_cast<TfmUndeleteMain*>(userData);
   if (status == FSE_PROGRESS_SAVE_FAILED) {
     const QString text = data != nullptr ? QString::fromUtf16(data) : QString();
-    window->FRestoreFailures.append(text.section(QLatin1Char('\t'), 0, 0) + QStringLiteral(": ") +
+    window->restoreFailures_.append(text.section(QLatin1Char('\t'), 0, 0) + QStringLiteral(": ") +
                                     text.section(QLatin1Char('\t'), 1));
     return 0;
   }

@@ -20,7 +20,7 @@
 #include "deleted_files_model.h"
 #include "fmscan.h"
 #include "fsengine/filesystemDllLoader.h"
-#include "vl_borderlessform.h"
+#include "vl_BorderlessForm.h"
 
 class TfmUndeleteMain : public TVelintoBorderlessForm {
   Q_OBJECT
@@ -41,14 +41,14 @@ class TfmUndeleteMain : public TVelintoBorderlessForm {
   // Restores the selected rows into a folder the user picks.
   void btn_recoverClick();
 
-  void SetFolderChooser(FolderChooser chooser) { FChooseFolder = std::move(chooser); }
-  void SetFolderOpener(FolderOpener opener) { FOpenFolder = std::move(opener); }
+  void SetFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
+  void SetFolderOpener(FolderOpener opener) { openFolder_ = std::move(opener); }
 
   [[nodiscard]] const _EnumOptions& CurrentEnumOptions() const { return *FCurrentEnumOptions; }
-  TDeletedFilesModel* Model() const { return FModel; }
+  DeletedFilesModel* Model() const { return model_; }
   QTreeView* FileList() const { return lv_files; }
   QTimer* SearchTimer() { return &tmr_search; }
-  [[nodiscard]] int SearchCount() const { return FSearchCount; }
+  [[nodiscard]] int SearchCount() const { return searchCount_; }
   [[nodiscard]] QString StatusText() const;
 
  signals:
@@ -76,15 +76,15 @@ class TfmUndeleteMain : public TVelintoBorderlessForm {
                                           void* userData);
   void ShowRestoreResult(int files, int failedFiles);
 
-  const fse::FileSystemLibrary* FLibrary;
-  TfmNewScan* FScanWindow;
+  const fse::FileSystemLibrary* library_;
+  TfmNewScan* scanWindow_;
   _EnumOptions* FCurrentEnumOptions;
-  TDeletedFilesModel* FModel;
-  FolderChooser FChooseFolder;
-  FolderOpener FOpenFolder;
-  bool FScanShown = false;
-  int FSearchCount = 0;
-  QStringList FRestoreFailures;
+  DeletedFilesModel* model_;
+  FolderChooser chooseFolder_;
+  FolderOpener openFolder_;
+  bool scanShown_ = false;
+  int searchCount_ = 0;
+  QStringList restoreFailures_;
 
   QLineEdit* ed_directory = nullptr;
   QLineEdit* ed_mask = nullptr;

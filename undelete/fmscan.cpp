@@ -21,15 +21,15 @@ TfmNewScan::TfmNewScan(const fse::FileSystemLibrary* library) : ScanWizard(libra
   Header()->SetTitle(tr("New Scan"));
   auto* layout = new QVBoxLayout(ClientArea());
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(FPages);
-  FPages->addWidget(MakeChoosePage());
-  FPages->addWidget(MakeScanPage());
+  layout->addWidget(pages_);
+  pages_->addWidget(MakeChoosePage());
+  pages_->addWidget(MakeScanPage());
   resize(kClientSize.width(), kClientSize.height() + Header()->height());
   LockFormSizing();
 }
 
 QWidget* TfmNewScan::MakePage(const QString& objectName, const QString& title, const QString& text) {
-  auto* page = new QWidget(FPages);
+  auto* page = new QWidget(pages_);
   page->setObjectName(objectName);
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(24, 18, 24, 14);
@@ -128,7 +128,7 @@ bool TfmNewScan::SetDrive(QChar drive) {
   QCoreApplication::processEvents();
   FCurrentDrive = drive;
   _DriveDescription description{};
-  FCurrentFileSystem = FLibrary->DescribeDrive(drive.unicode(), &description) ? description.fileSystem : 0;
+  FCurrentFileSystem = library_->DescribeDrive(drive.unicode(), &description) ? description.fileSystem : 0;
   const bool supported = IsFat(FCurrentFileSystem) || FCurrentFileSystem == kNtfs;
   if (!supported) ShowUnsupported();
   QApplication::restoreOverrideCursor();

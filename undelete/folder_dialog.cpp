@@ -23,39 +23,39 @@ QString PathOf(PItemData entry) {
 
 }  // namespace
 
-TVolumeFolderDialog::TVolumeFolderDialog(const fse::FileSystemLibrary* library, TVolumeID volume, QWidget* parent)
-    : QDialog(parent), FLibrary(library), FVolume(volume), FTree(new QTreeWidget(this)) {
+VolumeFolderDialog::VolumeFolderDialog(const fse::FileSystemLibrary* library, VolumeID volume, QWidget* parent)
+    : QDialog(parent), library_(library), FVolume(volume), tree_(new QTreeWidget(this)) {
   setObjectName(QStringLiteral("dlg_selectdirectory"));
   resize(420, 460);
-  FTree->setHeaderHidden(true);
+  tree_->setHeaderHidden(true);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(FTree);
+  layout->addWidget(tree_);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(FTree, &QTreeWidget::itemExpanded, this, &TVolumeFolderDialog::AddChildren);
-  connect(FTree, &QTreeWidget::itemDoubleClicked, this, &QDialog::accept);
+  connect(tree_, &QTreeWidget::itemExpanded, this, &VolumeFolderDialog::AddChildren);
+  connect(tree_, &QTreeWidget::itemDoubleClicked, this, &QDialog::accept);
 
   PItemData root = nullptr;
   PItemData unknown = nullptr;
-  FLibrary->GetBaseEntries(FVolume, &root, &unknown);
+  library_->GetBaseEntries(FVolume, &root, &unknown);
   if (root == nullptr) return;
-  auto* top = new QTreeWidgetItem(FTree, {PathOf(root)});
+  auto* top = new QTreeWidgetItem(tree_, {PathOf(root)});
   top->setIcon(0, QFileIconProvider().icon(QAbstractFileIconProvider::Drive));
   top->setData(0, kEntryRole, QVariant::fromValue(static_cast<void*>(root)));
   top->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-  FTree->setCurrentItem(top);
+  tree_->setCurrentItem(top);
 }
 
-FseBool FSE_CALL TVolumeFolderDialog::FolderCallback(PItemData item, int64_t /*current*/, int64_t /*total*/,
-                                                     void* userData) {
+FseBool FSE_CALL VolumeFolderDialog::FolderCallback(PItemData item, int64_t /*current*/, int64_t /*total*/,
+                                                    void* userData) {
   static_cast<std::vector<PItemData>*>(userData)->push_back(item);
   return 0;
 }
 
 // Children are asked for the first time a folder opens.
-void TVolumeFolderDialog::AddChildren(QTreeWidgetItem* item) {
+void VolumeFolderDialog::AddChildren(QTreeWidgetItem* item) {
   if (item->data(0, kFilledRole).toBool()) return;
   item->setData(0, kFilledRole, true);
   const PItemData parent = EntryOf(item);
@@ -66,26 +66,26 @@ void TVolumeFolderDialog::AddChildren(QTreeWidgetItem* item) {
   options.lParentFolderIDEx = parent->lEntryIDEx;
   std::vector<PItemData> folders;
   _EnumResult result{};
-  FLibrary->EnumSubItems(&result, FVolume, &options, &TVolumeFolderDialog::FolderCallback, &folders);
+  library_->EnumSubItems(&result, FVolume, &options, &VolumeFolderDialog::FolderCallback, &folders);
   const QIcon icon = QFileIconProvider().icon(QAbstractFileIconProvider::Folder);
   for (const PItemData folder : folders) {
     auto* child = new QTreeWidgetItem(item, {QString::fromUtf16(folder->strFileName)});
     child->setIcon(0, icon);
     child->setData(0, kEntryRole, QVariant::fromValue(static_cast<void*>(folder)));
-    child->setChildIndicatorPolicy(FLibrary->GetSubFolderCount(FVolume, folder) > 0
+    child->setChildIndicatorPolicy(library_->GetSubFolderCount(FVolume, folder) > 0
                                        ? QTreeWidgetItem::ShowIndicator
                                        : QTreeWidgetItem::DontShowIndicator);
   }
   item->sortChildren(0, Qt::AscendingOrder);
 }
 
-void TVolumeFolderDialog::SelectPath(const QString& path) {
-  QTreeWidgetItem* item = FTree->topLevelItem(0);
+void VolumeFolderDialog::SelectPath(const QString& path) {
+  QTreeWidgetItem* item = tree_->topLevelItem(0);
   if (item == nullptr) return;
   const QString wanted = path.endsWith(QLatin1Char('\\')) ? path : path + QLatin1Char('\\');
   bool descended = true;
   while (descended) {
-    FTree->setCurrentItem(item);
+    tree_->setCurrentItem(item);
     item->setExpanded(true);
     descended = false;
     for (int i = 0; i < item->childCount(); ++i) {
@@ -99,7 +99,7 @@ void TVolumeFolderDialog::SelectPath(const QString& path) {
   }
 }
 
-QString TVolumeFolderDialog::SelectedPath() const {
-  const QTreeWidgetItem* item = FTree->currentItem();
+QString VolumeFolderDialog::SelectedPath() const {
+  const QTreeWidgetItem* item = tree_->currentItem();
   return item != nullptr ? PathOf(EntryOf(item)) : QString();
 }

@@ -7,22 +7,22 @@
 
 #include "fsengine/filesystemDllLoader.h"
 
-class TVolumeFolderDialog : public QDialog {
+class VolumeFolderDialog : public QDialog {
   Q_OBJECT
  public:
-  TVolumeFolderDialog(const fse::FileSystemLibrary* library, TVolumeID volume, QWidget* parent);
+  VolumeFolderDialog(const fse::FileSystemLibrary* library, VolumeID volume, QWidget* parent);
 
   // Opens the folders along the path ("E:\docs\2023\") and selects the deepest one found.
   void SelectPath(const QString& path);
   // The chosen folder's path on the volume, ending with a backslash.
   [[nodiscard]] QString SelectedPath() const;
-  QTreeWidget* Tree() const { return FTree; }
+  QTreeWidget* Tree() const { return tree_; }
 
  private:
   void AddChildren(QTreeWidgetItem* item);
   static FseBool FSE_CALL FolderCallback(PItemData item, int64_t current, int64_t total, void* userData);
 
-  const fse::FileSystemLibrary* FLibrary;
-  TVolumeID FVolume;
-  QTreeWidget* FTree;
+  const fse::FileSystemLibrary* library_;
+  VolumeID FVolume;
+  QTreeWidget* tree_;
 };

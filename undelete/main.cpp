@@ -12,8 +12,8 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(QIcon(frame::LoadGraphic(QStringLiteral("retrievo.png"))));
   // The main window ends the program; the scan window may close before anything else happens.
   QApplication::setQuitOnLastWindowClosed(false);
-  TUndeleteProgram program;
+  UndeleteProgram program;
   const int status = program.Start(QApplication::arguments());
-  if (status != TUndeleteProgram::kRunEventLoop) return status;
+  if (status != UndeleteProgram::kRunEventLoop) return status;
   return QApplication::exec();
 }

@@ -6,45 +6,45 @@
 #include "language_choice.h"
 #include "program_start.h"
 
-TUndeleteProgram::TUndeleteProgram(QString libraryPath) : FLibraryPath(std::move(libraryPath)) {}
+UndeleteProgram::UndeleteProgram(QString libraryPath) : libraryPath_(std::move(libraryPath)) {}
 
-TUndeleteProgram::~TUndeleteProgram() = default;
+UndeleteProgram::~UndeleteProgram() = default;
 
-int TUndeleteProgram::Start(const QStringList& arguments) {
+int UndeleteProgram::Start(const QStringList& arguments) {
   program_start::ChooseIconTheme();
-  FLibrary = program_start::LoadLibrary(FLibraryPath);
-  if (FLibrary == nullptr) return 1;
+  library_ = program_start::LoadLibrary(libraryPath_);
+  if (library_ == nullptr) return 1;
   LoadLanguage();
   QApplication::setApplicationDisplayName(tr("Retrievo"));
-  FMutex = std::make_unique<TWelcomeMutex>();
+  mutex_ = std::make_unique<WelcomeMutex>();
   if (!program_start::IsAdministrator()) {
     program_start::ShowError(tr("This application requires Administrator Privileges!"));
     return 1;
   }
-  if (TInstanceChannel::SendToRunningInstance(kChannelName, arguments.mid(1))) return 0;
-  FChannel = new TInstanceChannel(kChannelName, this);
-  FChannel->Listen();
-  CreateWindows(program_start::AddImages(FLibrary, arguments));
+  if (InstanceChannel::SendToRunningInstance(kChannelName, arguments.mid(1))) return 0;
+  channel_ = new InstanceChannel(kChannelName, this);
+  channel_->Listen();
+  CreateWindows(program_start::AddImages(library_, arguments));
   return kRunEventLoop;
 }
 
-void TUndeleteProgram::LoadLanguage() {
-  FLanguage = LanguageCode(QCoreApplication::applicationFilePath()).toUpper();
-  frame::SetCurrentLanguageCode(FLanguage);
-  frame::SetApplicationHelpFile(frame::HelpFileFor(FLanguage));
-  if (FLanguage != QLatin1String("DE")) return;
-  if (FTranslator.load(QStringLiteral(":/i18n/undelete_de.qm"))) QCoreApplication::installTranslator(&FTranslator);
+void UndeleteProgram::LoadLanguage() {
+  language_ = LanguageCode(QCoreApplication::applicationFilePath()).toUpper();
+  frame::SetCurrentLanguageCode(language_);
+  frame::SetApplicationHelpFile(frame::HelpFileFor(language_));
+  if (language_ != QLatin1String("DE")) return;
+  if (translator_.load(QStringLiteral(":/i18n/undelete_de.qm"))) QCoreApplication::installTranslator(&translator_);
 }
 
 // The main window is made first and shown; it opens the scan window when it appears. A second start
 // brings the running window to the front.
-void TUndeleteProgram::CreateWindows(QChar preferredDrive) {
-  FScan = std::make_unique<TfmNewScan>(FLibrary);
-  FScan->DriveList()->SetPreferredDrive(preferredDrive.isNull() ? QLatin1Char('C') : preferredDrive);
-  FMain = std::make_unique<TfmUndeleteMain>(FLibrary, FScan.get());
-  connect(FChannel, &TInstanceChannel::parametersReceived, FMain.get(), [this] {
-    FMain->raise();
-    FMain->activateWindow();
+void UndeleteProgram::CreateWindows(QChar preferredDrive) {
+  scan_ = std::make_unique<TfmNewScan>(library_);
+  scan_->DriveList()->SetPreferredDrive(preferredDrive.isNull() ? QLatin1Char('C') : preferredDrive);
+  main_ = std::make_unique<TfmUndeleteMain>(library_, scan_.get());
+  connect(channel_, &InstanceChannel::parametersReceived, main_.get(), [this] {
+    main_->raise();
+    main_->activateWindow();
   });
-  FMain->show();
+  main_->show();
 }

@@ -14,32 +14,32 @@
 #include "single_instance.h"
 #include "welcome_mutex.h"
 
-class TUndeleteProgram : public QObject {
+class UndeleteProgram : public QObject {
   Q_OBJECT
  public:
   static constexpr int kRunEventLoop = -1;
   static constexpr char kChannelName[] = "Undelete";
 
-  explicit TUndeleteProgram(QString libraryPath = {});
-  ~TUndeleteProgram() override;
+  explicit UndeleteProgram(QString libraryPath = {});
+  ~UndeleteProgram() override;
 
   // Runs the start-up in order; returns kRunEventLoop or the exit code.
   int Start(const QStringList& arguments);
 
-  TfmUndeleteMain* MainWindow() const { return FMain.get(); }
-  TfmNewScan* ScanWindow() const { return FScan.get(); }
-  [[nodiscard]] QString Language() const { return FLanguage; }
+  TfmUndeleteMain* MainWindow() const { return main_.get(); }
+  TfmNewScan* ScanWindow() const { return scan_.get(); }
+  [[nodiscard]] QString Language() const { return language_; }
 
  private:
   void LoadLanguage();
   void CreateWindows(QChar preferredDrive);
 
-  QString FLibraryPath;
-  const fse::FileSystemLibrary* FLibrary = nullptr;
-  QString FLanguage = QStringLiteral("EN");
-  QTranslator FTranslator;
-  std::unique_ptr<TWelcomeMutex> FMutex;
-  TInstanceChannel* FChannel = nullptr;
-  std::unique_ptr<TfmNewScan> FScan;
-  std::unique_ptr<TfmUndeleteMain> FMain;
+  QString libraryPath_;
+  const fse::FileSystemLibrary* library_ = nullptr;
+  QString language_ = QStringLiteral("EN");
+  QTranslator translator_;
+  std::unique_ptr<WelcomeMutex> mutex_;
+  InstanceChannel* channel_ = nullptr;
+  std::unique_ptr<TfmNewScan> scan_;
+  std::unique_ptr<TfmUndeleteMain> main_;
 };

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
 
   fse::TFATVolume probe;
   probe.OpenVolume(*letter, false, false);
-  const fse::TFatGeometry& g = probe.Geometry();
+  const fse::FatGeometry& g = probe.Geometry();
   const double covered = static_cast<double>((g.SectorCount - g.RootDirStartSector) * g.BytesPerSector);
   const double deepPass = BestSeconds(3, [&] { ScanAndListDeleted(*letter, true); }) - ours;
   const double cat = BestSeconds(3, [&] { Shell("cat " + quoted + " > /dev/null"); });

@@ -2,6 +2,68 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>FileListModel</name>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Deleted</source>
+        <translation>Gelöscht</translation>
+    </message>
+    <message>
+        <source>Not deleted</source>
+        <translation>Nicht gelöscht</translation>
+    </message>
+    <message>
+        <source>Filename</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>Geändert</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualität</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+</context>
+<context>
+    <name>FolderTreeModel</name>
+    <message>
+        <source>All deleted Files</source>
+        <translation>Alle gelöschten Dateien</translation>
+    </message>
+    <message>
+        <source>Recycle Bin</source>
+        <translation>Papierkorb</translation>
+    </message>
+</context>
+<context>
     <name>HelpWindow</name>
     <message>
         <source>Help</source>
@@ -12,6 +74,47 @@
 %1</source>
         <translation>Es ist kein Webbrowser eingerichtet, der die Hilfeseite öffnen kann:
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>LanguageFlagBar</name>
+    <message>
+        <source>Switch to English</source>
+        <translation>Auf Englisch umschalten</translation>
+    </message>
+    <message>
+        <source>Switch to German</source>
+        <translation>Auf Deutsch umschalten</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramStart</name>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>The file-system library could not be loaded:
+%1</source>
+        <translation>Die Dateisystem-Bibliothek konnte nicht geladen werden:
+%1</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>The disk image %1 cannot be scanned:
+%2</source>
+        <translation>Die Abbilddatei %1 kann nicht durchsucht werden:
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>RetrievoProgram</name>
+    <message>
+        <source>This application requires Administrator Privileges!</source>
+        <translation>Dieses Programm benötigt Administratorrechte!</translation>
     </message>
 </context>
 <context>
@@ -69,68 +172,6 @@
     </message>
 </context>
 <context>
-    <name>TFileListModel</name>
-    <message>
-        <source>Unknown</source>
-        <translation>Unbekannt</translation>
-    </message>
-    <message>
-        <source>Yes</source>
-        <translation>Ja</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>Nein</translation>
-    </message>
-    <message>
-        <source>Deleted</source>
-        <translation>Gelöscht</translation>
-    </message>
-    <message>
-        <source>Not deleted</source>
-        <translation>Nicht gelöscht</translation>
-    </message>
-    <message>
-        <source>Filename</source>
-        <translation>Dateiname</translation>
-    </message>
-    <message>
-        <source>Size</source>
-        <translation>Größe</translation>
-    </message>
-    <message>
-        <source>Modified</source>
-        <translation>Geändert</translation>
-    </message>
-    <message>
-        <source>Status</source>
-        <translation>Status</translation>
-    </message>
-    <message>
-        <source>Quality</source>
-        <translation>Qualität</translation>
-    </message>
-    <message>
-        <source>Type</source>
-        <translation>Typ</translation>
-    </message>
-    <message>
-        <source>Folder</source>
-        <translation>Ordner</translation>
-    </message>
-</context>
-<context>
-    <name>TFolderTreeModel</name>
-    <message>
-        <source>All deleted Files</source>
-        <translation>Alle gelöschten Dateien</translation>
-    </message>
-    <message>
-        <source>Recycle Bin</source>
-        <translation>Papierkorb</translation>
-    </message>
-</context>
-<context>
     <name>THexEditor</name>
     <message>
         <source>Bytes %1 to %2 of the file could not be read.</source>
@@ -155,70 +196,6 @@
     <message>
         <source>Copy</source>
         <translation>Kopieren</translation>
-    </message>
-</context>
-<context>
-    <name>TLanguageFlags</name>
-    <message>
-        <source>Switch to English</source>
-        <translation>Auf Englisch umschalten</translation>
-    </message>
-    <message>
-        <source>Switch to German</source>
-        <translation>Auf Deutsch umschalten</translation>
-    </message>
-</context>
-<context>
-    <name>TProgramStart</name>
-    <message>
-        <source>Error</source>
-        <translation>Fehler</translation>
-    </message>
-    <message>
-        <source>The file-system library could not be loaded:
-%1</source>
-        <translation>Die Dateisystem-Bibliothek konnte nicht geladen werden:
-%1</translation>
-    </message>
-    <message>
-        <source>Warning</source>
-        <translation>Warnung</translation>
-    </message>
-    <message>
-        <source>The disk image %1 cannot be scanned:
-%2</source>
-        <translation>Die Abbilddatei %1 kann nicht durchsucht werden:
-%2</translation>
-    </message>
-</context>
-<context>
-    <name>TRetrievoProgram</name>
-    <message>
-        <source>This application requires Administrator Privileges!</source>
-        <translation>Dieses Programm benötigt Administratorrechte!</translation>
-    </message>
-</context>
-<context>
-    <name>TVelintoHeader</name>
-    <message>
-        <source>Help</source>
-        <translation>Hilfe</translation>
-    </message>
-    <message>
-        <source>Minimize</source>
-        <translation>Minimieren</translation>
-    </message>
-    <message>
-        <source>Maximize</source>
-        <translation>Maximieren</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Schließen</translation>
-    </message>
-    <message>
-        <source>Restore</source>
-        <translation>Wiederherstellen</translation>
     </message>
 </context>
 <context>
@@ -840,6 +817,29 @@ Möchten Sie die Vorschau aktivieren?</translation>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>VelintoHeader</name>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Minimieren</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>Maximieren</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>DeletedFilesModel</name>
+    <message>
+        <source>Bad</source>
+        <translation>Schlecht</translation>
+    </message>
+    <message>
+        <source>Fair</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>Gut</translation>
+    </message>
+    <message>
+        <source>Perfect</source>
+        <translation>Perfekt</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>k. A.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Delete Date</source>
+        <translation>Löschdatum</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualität</translation>
+    </message>
+</context>
+<context>
     <name>HelpWindow</name>
     <message>
         <source>Help</source>
@@ -12,6 +59,40 @@
 %1</source>
         <translation>Es ist kein Webbrowser eingerichtet, der die Hilfeseite öffnen kann:
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>LanguageFlagBar</name>
+    <message>
+        <source>Switch to English</source>
+        <translation>Auf Englisch umschalten</translation>
+    </message>
+    <message>
+        <source>Switch to German</source>
+        <translation>Auf Deutsch umschalten</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramStart</name>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>The file-system library could not be loaded:
+%1</source>
+        <translation>Die Dateisystem-Bibliothek konnte nicht geladen werden:
+%1</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>The disk image %1 cannot be scanned:
+%2</source>
+        <translation>Die Abbilddatei %1 kann nicht durchsucht werden:
+%2</translation>
     </message>
 </context>
 <context>
@@ -69,53 +150,6 @@
     </message>
 </context>
 <context>
-    <name>TDeletedFilesModel</name>
-    <message>
-        <source>Bad</source>
-        <translation>Schlecht</translation>
-    </message>
-    <message>
-        <source>Fair</source>
-        <translation>Mittel</translation>
-    </message>
-    <message>
-        <source>Good</source>
-        <translation>Gut</translation>
-    </message>
-    <message>
-        <source>Perfect</source>
-        <translation>Perfekt</translation>
-    </message>
-    <message>
-        <source>N/A</source>
-        <translation>k. A.</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>Folder</source>
-        <translation>Ordner</translation>
-    </message>
-    <message>
-        <source>Size</source>
-        <translation>Größe</translation>
-    </message>
-    <message>
-        <source>Type</source>
-        <translation>Typ</translation>
-    </message>
-    <message>
-        <source>Delete Date</source>
-        <translation>Löschdatum</translation>
-    </message>
-    <message>
-        <source>Quality</source>
-        <translation>Qualität</translation>
-    </message>
-</context>
-<context>
     <name>THexEditor</name>
     <message>
         <source>Bytes %1 to %2 of the file could not be read.</source>
@@ -140,74 +174,6 @@
     <message>
         <source>Copy</source>
         <translation>Kopieren</translation>
-    </message>
-</context>
-<context>
-    <name>TLanguageFlags</name>
-    <message>
-        <source>Switch to English</source>
-        <translation>Auf Englisch umschalten</translation>
-    </message>
-    <message>
-        <source>Switch to German</source>
-        <translation>Auf Deutsch umschalten</translation>
-    </message>
-</context>
-<context>
-    <name>TProgramStart</name>
-    <message>
-        <source>Error</source>
-        <translation>Fehler</translation>
-    </message>
-    <message>
-        <source>The file-system library could not be loaded:
-%1</source>
-        <translation>Die Dateisystem-Bibliothek konnte nicht geladen werden:
-%1</translation>
-    </message>
-    <message>
-        <source>Warning</source>
-        <translation>Warnung</translation>
-    </message>
-    <message>
-        <source>The disk image %1 cannot be scanned:
-%2</source>
-        <translation>Die Abbilddatei %1 kann nicht durchsucht werden:
-%2</translation>
-    </message>
-</context>
-<context>
-    <name>TUndeleteProgram</name>
-    <message>
-        <source>Retrievo</source>
-        <translation>Retrievo</translation>
-    </message>
-    <message>
-        <source>This application requires Administrator Privileges!</source>
-        <translation>Dieses Programm benötigt Administratorrechte!</translation>
-    </message>
-</context>
-<context>
-    <name>TVelintoHeader</name>
-    <message>
-        <source>Help</source>
-        <translation>Hilfe</translation>
-    </message>
-    <message>
-        <source>Minimize</source>
-        <translation>Minimieren</translation>
-    </message>
-    <message>
-        <source>Maximize</source>
-        <translation>Maximieren</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Schließen</translation>
-    </message>
-    <message>
-        <source>Restore</source>
-        <translation>Wiederherstellen</translation>
     </message>
 </context>
 <context>
@@ -377,6 +343,63 @@
     <message>
         <source>%1 of %2 files could not be recovered.</source>
         <translation>%1 von %2 Dateien konnten nicht wiederhergestellt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmExtensionForm</name>
+    <message>
+        <source>Filter by Filetype</source>
+        <translation>Nach Dateityp filtern</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Extension</source>
+        <translation>Erweiterung</translation>
+    </message>
+</context>
+<context>
+    <name>UndeleteProgram</name>
+    <message>
+        <source>Retrievo</source>
+        <translation>Retrievo</translation>
+    </message>
+    <message>
+        <source>This application requires Administrator Privileges!</source>
+        <translation>Dieses Programm benötigt Administratorrechte!</translation>
+    </message>
+</context>
+<context>
+    <name>VelintoHeader</name>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Minimieren</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>Maximieren</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
     </message>
 </context>
 </TS>

@@ -37,7 +37,7 @@ int TCommonVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesu
   FExtendedScan = extendedscan;
   FUndeleteSupport = undeletesupport;
   CloseVolume();
-  FDamageNotes.clear();
+  damageNotes_.clear();
   OpenVolumeHandle(FVolume, drive);
   return FVolume == kInvalidVolumeHandle ? kErrorOpenVolume : kErrorNone;
 }
@@ -45,10 +45,10 @@ int TCommonVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesu
 void TCommonVolume::NoteDamage(std::string where, std::string what) {
   DebugLog("damage: " + where + ": " + what);
   // A volume damaged throughout would otherwise fill memory with notes: the first ones tell the story.
-  if (FDamageNotes.size() < kMaxDamageNotes) {
-    FDamageNotes.push_back({std::move(where), std::move(what)});
-  } else if (FDamageNotes.size() == kMaxDamageNotes) {
-    FDamageNotes.push_back({"volume", "more damage was met; only the first notes are kept"});
+  if (damageNotes_.size() < kMaxDamageNotes) {
+    damageNotes_.push_back({std::move(where), std::move(what)});
+  } else if (damageNotes_.size() == kMaxDamageNotes) {
+    damageNotes_.push_back({"volume", "more damage was met; only the first notes are kept"});
   }
 }
 
@@ -64,7 +64,7 @@ std::u16string TCommonVolume::ErrorToString(int id) {
 
 void TCommonVolume::DoSlowDown() {
   if (!FDoSlowDown) return;
-  if (TickCount() % 10 == 0 && FProcessMessages) FProcessMessages();
+  if (TickCount() % 10 == 0 && processMessages_) processMessages_();
   const std::uint32_t now = TickCount();
   const auto elapsed = static_cast<std::int32_t>(now - FSlowDownTick);
   if (elapsed > 200 || elapsed < -200) {
@@ -92,11 +92,11 @@ void TCommonVolume::BeginRecycling(std::int64_t totalBytes) {
   FIsRecycling = true;
   FCurrentRecylingRead = 0;
   FTotalRecylingSize = totalBytes;
-  FSaveErrorCode = kErrorNone;
+  saveErrorCode_ = kErrorNone;
 }
 
 bool TCommonVolume::ReportSaveFailure(std::u16string_view volumePath, int code, std::string_view reason) {
-  if (FSaveErrorCode == kErrorNone) FSaveErrorCode = code;
+  if (saveErrorCode_ == kErrorNone) saveErrorCode_ = code;
   DebugLog("save failed: " + ToUtf8(volumePath) + ": " + std::string(reason));
   if (FOnProgressCallBack == nullptr) return false;
   const std::u16string text = std::u16string(volumePath) + u"\t" + ToUtf16(reason);

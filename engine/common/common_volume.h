@@ -58,7 +58,7 @@ class TCommonVolume {
   void DoSlowDown();
 
   // Filters shared by the readers and the programs.
-  // Throws EInvalidMask for a malformed mask; readers compile a TNameMask once per enumeration instead.
+  // Throws EInvalidMask for a malformed mask; readers compile a NameMask once per enumeration instead.
   [[nodiscard]] static bool MatchesMaskMulti(std::u16string_view AFileName, std::u16string_view AWildMask);
   [[nodiscard]] static bool MatchesDate(std::int64_t createTime, std::int64_t alteredTime, std::int64_t readTime,
                                         const _EnumOptions* options);
@@ -66,7 +66,7 @@ class TCommonVolume {
   // lSizeFrom <= size <= lSizeTo in bytes; a negative lSizeFrom switches the test off, lSizeTo -1 is open.
   [[nodiscard]] static bool MatchesSize(std::int64_t size, const _EnumOptions* options);
 
-  [[nodiscard]] TVolumeHandle VolumeHandle() const { return FVolume; }
+  [[nodiscard]] RawVolumeHandle VolumeHandle() const { return FVolume; }
   [[nodiscard]] char16_t Drive() const { return FDrive; }
   [[nodiscard]] bool SlowDown() const { return FDoSlowDown; }
   void SetSlowDown(bool on) { FDoSlowDown = on; }
@@ -80,7 +80,7 @@ class TCommonVolume {
   [[nodiscard]] PItemData RootEntry() const { return FRootEntry; }
   [[nodiscard]] PItemData UnknownFilesAndFolders() const { return FUnknownFilesAndFolder; }
   // What "let pending window messages run" means for the program that drives the engine; none by default.
-  void SetProcessMessagesHook(std::function<void()> hook) { FProcessMessages = std::move(hook); }
+  void SetProcessMessagesHook(std::function<void()> hook) { processMessages_ = std::move(hook); }
   [[nodiscard]] const std::u16string& CurrentData() const { return FCurrentData; }
 
  protected:
@@ -102,20 +102,20 @@ class TCommonVolume {
 
  public:
   // What the last open met that was damaged, in the order it was met; cleared by every open.
-  [[nodiscard]] const std::vector<DamageNote>& DamageNotes() const { return FDamageNotes; }
+  [[nodiscard]] const std::vector<DamageNote>& DamageNotes() const { return damageNotes_; }
   void NoteDamage(std::string where, std::string what);
 
   // The first failure of the last save, 0 when everything was written.
-  [[nodiscard]] int SaveErrorCode() const { return FSaveErrorCode; }
+  [[nodiscard]] int SaveErrorCode() const { return saveErrorCode_; }
 
  protected:
-  int FSaveErrorCode = 0;
-  std::vector<DamageNote> FDamageNotes;
+  int saveErrorCode_ = 0;
+  std::vector<DamageNote> damageNotes_;
 
   _EnumResult FStats{};
   PItemData FUnknownFilesAndFolder = nullptr;
   PItemData FRootEntry = nullptr;
-  TVolumeHandle FVolume = 0;
+  RawVolumeHandle FVolume = 0;
   char16_t FDrive = u'\\';
   bool FExtendedScan = false;
   TOnProgressCallback FOnProgressCallBack = nullptr;
@@ -129,7 +129,7 @@ class TCommonVolume {
   bool FUndeleteSupport = false;
   std::u16string FRootString;
   TEnumSubItems_Callback FOnEnumerateCallback = nullptr;
-  std::function<void()> FProcessMessages;
+  std::function<void()> processMessages_;
 };
 
 }  // namespace fse

@@ -73,17 +73,17 @@ std::string UniqueFileName(int folderFd, const std::string& name) {
   }
 }
 
-TSaveFile::~TSaveFile() {
-  if (FFd >= 0) close(FFd);
+OutputFile::~OutputFile() {
+  if (fd_ >= 0) close(fd_);
 }
 
-bool TSaveFile::Write(std::span<const std::uint8_t> data) {
+bool OutputFile::Write(std::span<const std::uint8_t> data) {
   while (!data.empty()) {
-    const ssize_t written = write(FFd, data.data(), data.size());
+    const ssize_t written = write(fd_, data.data(), data.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      FErrorCode = kErrorWriteFile;
-      FErrorText = std::strerror(written < 0 ? errno : ENOSPC);
+      errorCode_ = kErrorWriteFile;
+      errorText_ = std::strerror(written < 0 ? errno : ENOSPC);
       return false;
     }
     data = data.subspan(static_cast<std::size_t>(written));
@@ -91,18 +91,18 @@ bool TSaveFile::Write(std::span<const std::uint8_t> data) {
   return true;
 }
 
-bool TSaveFile::Close() {
-  if (FFd < 0) return FErrorCode == 0;
-  const int fd = FFd;
-  FFd = -1;
-  if (close(fd) != 0 && FErrorCode == 0) {
-    FErrorCode = kErrorWriteFile;
-    FErrorText = std::strerror(errno);
+bool OutputFile::Close() {
+  if (fd_ < 0) return errorCode_ == 0;
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0 && errorCode_ == 0) {
+    errorCode_ = kErrorWriteFile;
+    errorText_ = std::strerror(errno);
   }
-  return FErrorCode == 0;
+  return errorCode_ == 0;
 }
 
-std::unique_ptr<TSaveFolder> TSaveFolder::Open(const std::string& path, int& errorCode, std::string& errorText) {
+std::unique_ptr<SaveFolder> SaveFolder::Open(const std::string& path, int& errorCode, std::string& errorText) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
   const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -111,53 +111,53 @@ std::unique_ptr<TSaveFolder> TSaveFolder::Open(const std::string& path, int& err
     errorText = "cannot open the destination folder " + path + ": " + std::strerror(errno);
     return nullptr;
   }
-  return std::unique_ptr<TSaveFolder>(new TSaveFolder(fd, path));
+  return std::unique_ptr<SaveFolder>(new SaveFolder(fd, path));
 }
 
-TSaveFolder::~TSaveFolder() {
-  close(FFd);
+SaveFolder::~SaveFolder() {
+  close(fd_);
 }
 
-std::unique_ptr<TSaveFolder> TSaveFolder::Subfolder(std::u16string_view volumeName, int& errorCode,
-                                                    std::string& errorText) {
+std::unique_ptr<SaveFolder> SaveFolder::Subfolder(std::u16string_view volumeName, int& errorCode,
+                                                  std::string& errorText) {
   const std::string name = SafeFileName(volumeName);
-  if (mkdirat(FFd, name.c_str(), 0777) != 0 && errno != EEXIST) {
+  if (mkdirat(fd_, name.c_str(), 0777) != 0 && errno != EEXIST) {
     errorCode = kErrorCreateFile;
-    errorText = "cannot create folder " + JoinPath(FPath, name) + ": " + std::strerror(errno);
+    errorText = "cannot create folder " + JoinPath(path_, name) + ": " + std::strerror(errno);
     return nullptr;
   }
   // O_NOFOLLOW: a link planted under that name does not lead out of the destination.
-  const int fd = openat(FFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     errorCode = kErrorCreateFile;
-    errorText = "cannot open folder " + JoinPath(FPath, name) + ": " + std::strerror(errno);
+    errorText = "cannot open folder " + JoinPath(path_, name) + ": " + std::strerror(errno);
     return nullptr;
   }
-  return std::unique_ptr<TSaveFolder>(new TSaveFolder(fd, JoinPath(FPath, name)));
+  return std::unique_ptr<SaveFolder>(new SaveFolder(fd, JoinPath(path_, name)));
 }
 
-std::unique_ptr<TSaveFile> TSaveFolder::CreateFile(std::u16string_view volumeName, int& errorCode,
+std::unique_ptr<OutputFile> SaveFolder::CreateFile(std::u16string_view volumeName, int& errorCode,
                                                    std::string& errorText) {
   return CreateFileNamed(SafeFileName(volumeName), errorCode, errorText);
 }
 
-std::unique_ptr<TSaveFile> TSaveFolder::CreateFileNamed(const std::string& safeName, int& errorCode,
+std::unique_ptr<OutputFile> SaveFolder::CreateFileNamed(const std::string& safeName, int& errorCode,
                                                         std::string& errorText) {
   // The name itself is usually free: try it before searching for a free one. O_EXCL: should a name
   // appear between the search and the open, search again.
   std::string name = safeName;
   for (int attempt = 0; attempt <= 100; ++attempt) {
-    const int fd = openat(FFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) return std::make_unique<TSaveFile>(fd, JoinPath(FPath, name));
+    const int fd = openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return std::make_unique<OutputFile>(fd, JoinPath(path_, name));
     if (errno != EEXIST) {
       errorCode = kErrorCreateFile;
-      errorText = "cannot create " + JoinPath(FPath, name) + ": " + std::strerror(errno);
+      errorText = "cannot create " + JoinPath(path_, name) + ": " + std::strerror(errno);
       return nullptr;
     }
-    name = UniqueFileName(FFd, safeName);
+    name = UniqueFileName(fd_, safeName);
   }
   errorCode = kErrorCreateFile;
-  errorText = "cannot find a free name for " + JoinPath(FPath, safeName);
+  errorText = "cannot find a free name for " + JoinPath(path_, safeName);
   return nullptr;
 }
 

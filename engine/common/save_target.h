@@ -20,52 +20,52 @@ namespace fse {
 // first name that does not exist in the folder. An existing "(n)" in the name is not continued.
 [[nodiscard]] std::string UniqueFileName(int folderFd, const std::string& name);
 
-class TSaveFile {
+class OutputFile {
  public:
-  TSaveFile(int fd, std::string path) : FFd(fd), FPath(std::move(path)) {}
-  TSaveFile(const TSaveFile&) = delete;
-  TSaveFile& operator=(const TSaveFile&) = delete;
-  ~TSaveFile();
+  OutputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
 
   // False on a write error (a full disk, say); ErrorCode() then tells the engine code.
   bool Write(std::span<const std::uint8_t> data);
   // Flushes and closes; false when the data could not be kept.
   bool Close();
-  [[nodiscard]] const std::string& Path() const { return FPath; }
-  [[nodiscard]] int ErrorCode() const { return FErrorCode; }
-  [[nodiscard]] const std::string& ErrorText() const { return FErrorText; }
+  [[nodiscard]] const std::string& Path() const { return path_; }
+  [[nodiscard]] int ErrorCode() const { return errorCode_; }
+  [[nodiscard]] const std::string& ErrorText() const { return errorText_; }
 
  private:
-  int FFd;
-  std::string FPath;
-  int FErrorCode = 0;
-  std::string FErrorText;
+  int fd_;
+  std::string path_;
+  int errorCode_ = 0;
+  std::string errorText_;
 };
 
-class TSaveFolder {
+class SaveFolder {
  public:
   // Opens the destination, creating it (and its parents) when missing. nullptr with code and text on
   // failure.
-  static std::unique_ptr<TSaveFolder> Open(const std::string& path, int& errorCode, std::string& errorText);
-  TSaveFolder(const TSaveFolder&) = delete;
-  TSaveFolder& operator=(const TSaveFolder&) = delete;
-  ~TSaveFolder();
+  static std::unique_ptr<SaveFolder> Open(const std::string& path, int& errorCode, std::string& errorText);
+  SaveFolder(const SaveFolder&) = delete;
+  SaveFolder& operator=(const SaveFolder&) = delete;
+  ~SaveFolder();
 
   // The folder of that (volume) name inside this one, created when missing; an existing folder of that
   // name is used as it is.
-  std::unique_ptr<TSaveFolder> Subfolder(std::u16string_view volumeName, int& errorCode, std::string& errorText);
+  std::unique_ptr<SaveFolder> Subfolder(std::u16string_view volumeName, int& errorCode, std::string& errorText);
   // A new file for that (volume) name, made unique in this folder.
-  std::unique_ptr<TSaveFile> CreateFile(std::u16string_view volumeName, int& errorCode, std::string& errorText);
+  std::unique_ptr<OutputFile> CreateFile(std::u16string_view volumeName, int& errorCode, std::string& errorText);
   // A file whose name is given as it should be on disk already (stream siblings "name:stream").
-  std::unique_ptr<TSaveFile> CreateFileNamed(const std::string& safeName, int& errorCode, std::string& errorText);
+  std::unique_ptr<OutputFile> CreateFileNamed(const std::string& safeName, int& errorCode, std::string& errorText);
 
-  [[nodiscard]] const std::string& Path() const { return FPath; }
-  [[nodiscard]] int Fd() const { return FFd; }
+  [[nodiscard]] const std::string& Path() const { return path_; }
+  [[nodiscard]] int Fd() const { return fd_; }
 
  private:
-  TSaveFolder(int fd, std::string path) : FFd(fd), FPath(std::move(path)) {}
-  int FFd;
-  std::string FPath;
+  SaveFolder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  int fd_;
+  std::string path_;
 };
 
 }  // namespace fse

@@ -19,13 +19,13 @@ bool MountedSpace(const std::string& mountPoint, std::int64_t& total, std::int64
 }  // namespace
 
 void TFATInfos::AssignBootSector(ByteSpan bootSector) {
-  FGeometry = ParseFatBootSector(bootSector);
+  geometry_ = ParseFatBootSector(bootSector);
 }
 
 void TFATInfos::SetDrive(char16_t drive) {
   if (drive == FDrive) return;
   FDrive = drive;
-  TVolumeHandle handle = kInvalidVolumeHandle;
+  RawVolumeHandle handle = kInvalidVolumeHandle;
   if (OpenVolumeHandle(handle, drive) != kErrorNone) return;
   std::vector<std::uint8_t> sector;
   if (ReadBootSector(handle, sector)) AssignBootSector(sector);
@@ -35,17 +35,17 @@ void TFATInfos::SetDrive(char16_t drive) {
 void TNTFSInfos::SetDrive(char16_t drive) {
   if (drive == FDrive) return;
   FDrive = drive;
-  TVolumeHandle handle = kInvalidVolumeHandle;
+  RawVolumeHandle handle = kInvalidVolumeHandle;
   if (OpenVolumeHandle(handle, drive) != kErrorNone) return;
   NTFS_VOLUME_DATA_BUFFER data;
   if (QueryNtfsVolumeData(handle, data) == kErrorNone) {
     FData = data;
-    FValid = true;
+    valid_ = true;
   }
   CloseVolumeHandle(handle);
 }
 
-std::int64_t CountFatFreeClusters(TVolumeHandle handle, const TFATInfos& fat) {
+std::int64_t CountFatFreeClusters(RawVolumeHandle handle, const TFATInfos& fat) {
   const std::uint64_t fatBytes = static_cast<std::uint64_t>(fat.SectorsofFAT()) * fat.BytesPerSector();
   if (fatBytes == 0 || fatBytes > (1ULL << 30)) return -1;
   std::vector<std::uint8_t> table(fatBytes);
@@ -78,7 +78,7 @@ TDriveInfo::TDriveInfo(char16_t drive) : FDrive(NormalizeDriveLetter(drive)) {
   const auto source = DriveTable::Instance().Find(FDrive);
   if (!source) return;
   FMountPointGUID = source->path;
-  FMountPoint = source->mountPoint;
+  mountPoint_ = source->mountPoint;
   switch (source->kind) {
     case DriveKind::Removable:
       FDriveType = DRIVE_REMOVABLE;
@@ -102,7 +102,7 @@ TDriveInfo::TDriveInfo(char16_t drive) : FDrive(NormalizeDriveLetter(drive)) {
   if (source->offset > 0 && !source->label.empty()) name += ", " + source->description;
   FDriveLabel = name + " (" + static_cast<char>(FDrive) + ":)";
 
-  TVolumeHandle handle = kInvalidVolumeHandle;
+  RawVolumeHandle handle = kInvalidVolumeHandle;
   if (OpenVolumeHandle(handle, FDrive) == kErrorNone) {
     GetDeviceNumber(handle, FDeviceType, FDeviceNumber, FPartitionNumber);
     CloseVolumeHandle(handle);
@@ -128,12 +128,12 @@ void TDriveInfo::FillNtfs() {
   if (d.BytesPerSector != 0) {
     FSectorsPercluster = static_cast<int>(d.BytesPerCluster / d.BytesPerSector);
   } else {
-    MountedSpace(FMountPoint, FTotalSizeBytes, FTotalFreeBytes);
+    MountedSpace(mountPoint_, FTotalSizeBytes, FTotalFreeBytes);
     FSectorsPercluster = 0;
   }
   std::int64_t total = 0;
   std::int64_t free = 0;
-  if (MountedSpace(FMountPoint, total, free)) FTotalFreeBytes = free;
+  if (MountedSpace(mountPoint_, total, free)) FTotalFreeBytes = free;
 }
 
 void TDriveInfo::FillFat() {
@@ -145,13 +145,13 @@ void TDriveInfo::FillFat() {
   FSectorsPercluster = FFATInfos->SectorsPerCluster();
   std::int64_t total = 0;
   std::int64_t free = 0;
-  if (MountedSpace(FMountPoint, total, free)) {
+  if (MountedSpace(mountPoint_, total, free)) {
     FTotalFreeBytes = free;
     if (FTotalSizeBytes == 0) FTotalSizeBytes = total;
     return;
   }
   if (FDriveFSType == dfst_UNKNOWN) return;
-  TVolumeHandle handle = kInvalidVolumeHandle;
+  RawVolumeHandle handle = kInvalidVolumeHandle;
   if (OpenVolumeHandle(handle, FDrive) != kErrorNone) return;
   const std::int64_t freeClusters = CountFatFreeClusters(handle, *FFATInfos);
   if (freeClusters > 0) FTotalFreeBytes = freeClusters * FFATInfos->BytesPerCluster();

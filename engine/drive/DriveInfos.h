@@ -22,34 +22,34 @@ class TFATInfos {
   // Takes the geometry of a boot sector already read.
   void AssignBootSector(ByteSpan bootSector);
 
-  [[nodiscard]] const TFatGeometry& Geometry() const { return FGeometry; }
-  [[nodiscard]] std::uint16_t BytesPerSector() const { return static_cast<std::uint16_t>(FGeometry.BytesPerSector); }
-  [[nodiscard]] std::uint32_t BytesPerCluster() const { return FGeometry.BytesPerCluster; }
+  [[nodiscard]] const FatGeometry& Geometry() const { return geometry_; }
+  [[nodiscard]] std::uint16_t BytesPerSector() const { return static_cast<std::uint16_t>(geometry_.BytesPerSector); }
+  [[nodiscard]] std::uint32_t BytesPerCluster() const { return geometry_.BytesPerCluster; }
   [[nodiscard]] std::uint8_t SectorsPerCluster() const {
-    return static_cast<std::uint8_t>(FGeometry.SectorsPerCluster);
+    return static_cast<std::uint8_t>(geometry_.SectorsPerCluster);
   }
-  [[nodiscard]] std::uint16_t ReservedSectors() const { return static_cast<std::uint16_t>(FGeometry.ReservedSectors); }
-  [[nodiscard]] std::uint8_t NumberofFats() const { return static_cast<std::uint8_t>(FGeometry.NumberofFats); }
+  [[nodiscard]] std::uint16_t ReservedSectors() const { return static_cast<std::uint16_t>(geometry_.ReservedSectors); }
+  [[nodiscard]] std::uint8_t NumberofFats() const { return static_cast<std::uint8_t>(geometry_.NumberofFats); }
   [[nodiscard]] std::uint16_t RootDirEntryCount() const {
-    return static_cast<std::uint16_t>(FGeometry.RootDirEntryCount);
+    return static_cast<std::uint16_t>(geometry_.RootDirEntryCount);
   }
-  [[nodiscard]] std::uint32_t SectorCount() const { return static_cast<std::uint32_t>(FGeometry.SectorCount); }
-  [[nodiscard]] std::uint32_t SectorsofFAT() const { return FGeometry.SectorsofFAT; }
+  [[nodiscard]] std::uint32_t SectorCount() const { return static_cast<std::uint32_t>(geometry_.SectorCount); }
+  [[nodiscard]] std::uint32_t SectorsofFAT() const { return geometry_.SectorsofFAT; }
   [[nodiscard]] std::uint32_t RootDirStartSector() const {
-    return static_cast<std::uint32_t>(FGeometry.RootDirStartSector);
+    return static_cast<std::uint32_t>(geometry_.RootDirStartSector);
   }
-  [[nodiscard]] std::uint32_t RootDirStartCluster() const { return FGeometry.RootDirStartCluster; }
+  [[nodiscard]] std::uint32_t RootDirStartCluster() const { return geometry_.RootDirStartCluster; }
   [[nodiscard]] std::uint32_t RootDirSectorCount() const {
-    return static_cast<std::uint32_t>(FGeometry.RootDirSectorCount);
+    return static_cast<std::uint32_t>(geometry_.RootDirSectorCount);
   }
-  [[nodiscard]] std::uint32_t FirstdataSector() const { return static_cast<std::uint32_t>(FGeometry.FirstdataSector); }
-  [[nodiscard]] std::uint32_t ClusterCount() const { return static_cast<std::uint32_t>(FGeometry.ClusterCount); }
-  [[nodiscard]] TDriveFSType FATType() const { return FGeometry.FatType; }
-  [[nodiscard]] bool Fat32Layout() const { return FGeometry.Fat32Layout; }
+  [[nodiscard]] std::uint32_t FirstdataSector() const { return static_cast<std::uint32_t>(geometry_.FirstdataSector); }
+  [[nodiscard]] std::uint32_t ClusterCount() const { return static_cast<std::uint32_t>(geometry_.ClusterCount); }
+  [[nodiscard]] TDriveFSType FATType() const { return geometry_.FatType; }
+  [[nodiscard]] bool Fat32Layout() const { return geometry_.Fat32Layout; }
 
  private:
   char16_t FDrive = 0;
-  TFatGeometry FGeometry;
+  FatGeometry geometry_;
 };
 
 class TNTFSInfos {
@@ -73,12 +73,12 @@ class TNTFSInfos {
   [[nodiscard]] std::int64_t Mft2StartLcn() const { return FData.Mft2StartLcn; }
   [[nodiscard]] std::int64_t MftZoneStart() const { return FData.MftZoneStart; }
   [[nodiscard]] std::int64_t MftZoneEnd() const { return FData.MftZoneEnd; }
-  [[nodiscard]] bool Valid() const { return FValid; }
+  [[nodiscard]] bool Valid() const { return valid_; }
 
  private:
   char16_t FDrive = 0;
   NTFS_VOLUME_DATA_BUFFER FData;
-  bool FValid = false;
+  bool valid_ = false;
 };
 
 // The icon a program shows for a drive.
@@ -90,7 +90,7 @@ class TDriveInfo {
 
   [[nodiscard]] char16_t Drive() const { return FDrive; }
   [[nodiscard]] const std::string& MountPointGUID() const { return FMountPointGUID; }
-  [[nodiscard]] const std::string& MountPoint() const { return FMountPoint; }
+  [[nodiscard]] const std::string& MountPoint() const { return mountPoint_; }
   [[nodiscard]] TDriveType DriveType() const { return FDriveType; }
   [[nodiscard]] const TFATInfos* FATInfos() const { return FFATInfos.get(); }
   [[nodiscard]] const TNTFSInfos* NTFSInfos() const { return FNTFSInfos.get(); }
@@ -113,7 +113,7 @@ class TDriveInfo {
 
   char16_t FDrive;
   std::string FMountPointGUID;  // the volume's source path (device or image)
-  std::string FMountPoint;      // where it is mounted, empty when it is not
+  std::string mountPoint_;      // where it is mounted, empty when it is not
   TDriveType FDriveType = DRIVE_NO_ROOT_DIR;
   std::unique_ptr<TFATInfos> FFATInfos;
   std::unique_ptr<TNTFSInfos> FNTFSInfos;
@@ -130,6 +130,6 @@ class TDriveInfo {
 };
 
 // Free clusters of a FAT volume, counted in its first FAT; -1 when the FAT cannot be read.
-[[nodiscard]] std::int64_t CountFatFreeClusters(TVolumeHandle handle, const TFATInfos& fat);
+[[nodiscard]] std::int64_t CountFatFreeClusters(RawVolumeHandle handle, const TFATInfos& fat);
 
 }  // namespace fse

@@ -11,8 +11,8 @@ bool PowerOfTwo(std::uint32_t v) {
 
 }  // namespace
 
-TFatGeometry ParseFatBootSector(ByteSpan boot) {
-  TFatGeometry g;
+FatGeometry ParseFatBootSector(ByteSpan boot) {
+  FatGeometry g;
   if (boot.size() < 512) return g;
   g.BytesPerSector = ReadLEOr<std::uint16_t>(boot, 0x0B);
   g.SectorsPerCluster = ReadLEOr<std::uint8_t>(boot, 0x0D);

@@ -20,7 +20,7 @@ enum TDriveFSType : std::uint8_t {
 // The geometry of a FAT volume and its cluster arithmetic: what the drive information shows and what the
 // FAT reader works with. Sector numbers are absolute (sector 0 is the boot sector); the first data
 // cluster is cluster 2.
-struct TFatGeometry {
+struct FatGeometry {
   std::uint32_t BytesPerSector = 0;
   std::uint32_t SectorsPerCluster = 0;
   std::uint32_t BytesPerCluster = 0;  // 32 bits: 128 sectors of 512 bytes are 65536 bytes
@@ -58,7 +58,7 @@ struct TFatGeometry {
 // Geometry of a FAT boot sector, FatType by the cluster count. A sector that cannot describe a FAT
 // volume (0 bytes per sector or sectors per cluster, no FAT, areas that overlap or exceed the volume)
 // gives type dfst_UNKNOWN.
-[[nodiscard]] TFatGeometry ParseFatBootSector(ByteSpan bootSector);
+[[nodiscard]] FatGeometry ParseFatBootSector(ByteSpan bootSector);
 
 // Whether a boot sector no probe named looks like FAT: a jump, whole powers of two for the sector and
 // cluster sizes, reserved sectors and one to four FATs.

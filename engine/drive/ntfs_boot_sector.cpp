@@ -61,7 +61,7 @@ bool ParseNtfsBootSector(ByteSpan boot, NTFS_VOLUME_DATA_BUFFER& data) {
   return data.MftStartLcn >= 0 && data.MftStartLcn < data.TotalClusters;
 }
 
-bool ReadBootSector(TVolumeHandle handle, std::vector<std::uint8_t>& sector) {
+bool ReadBootSector(RawVolumeHandle handle, std::vector<std::uint8_t>& sector) {
   // 4096 bytes are whole sectors for every sector size in use; a tiny image may hold less.
   const std::int64_t size = VolumeSizeBytes(handle);
   const std::size_t want = size > 0 ? static_cast<std::size_t>(std::min<std::int64_t>(size, 4096)) : 4096;

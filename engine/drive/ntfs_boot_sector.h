@@ -35,9 +35,9 @@ struct NTFS_VOLUME_DATA_BUFFER {
 // The stand-in for the system's volume-data query: the boot sector, then the MFT's valid data length
 // and the free clusters from the volume itself. 0 on success, else an engine error code.
 // Defined by the NTFS reader (ntfs/volume_data.cpp), which alone reads the MFT.
-int QueryNtfsVolumeData(TVolumeHandle handle, NTFS_VOLUME_DATA_BUFFER& data);
+int QueryNtfsVolumeData(RawVolumeHandle handle, NTFS_VOLUME_DATA_BUFFER& data);
 
 // Reads the first sector of a volume with its real sector size (up to 4096 bytes).
-[[nodiscard]] bool ReadBootSector(TVolumeHandle handle, std::vector<std::uint8_t>& sector);
+[[nodiscard]] bool ReadBootSector(RawVolumeHandle handle, std::vector<std::uint8_t>& sector);
 
 }  // namespace fse

@@ -35,27 +35,27 @@ class FailedOpenNotes {
     return notes;
   }
   void Set(std::vector<fse::DamageNote> notes) {
-    const std::lock_guard lock(FMutex);
-    FNotes = std::move(notes);
+    const std::lock_guard lock(mutex_);
+    notes_ = std::move(notes);
   }
   [[nodiscard]] std::vector<fse::DamageNote> Get() {
-    const std::lock_guard lock(FMutex);
-    return FNotes;
+    const std::lock_guard lock(mutex_);
+    return notes_;
   }
 
  private:
-  std::mutex FMutex;
-  std::vector<fse::DamageNote> FNotes;
+  std::mutex mutex_;
+  std::vector<fse::DamageNote> notes_;
 };
 
 // The notes of an open volume, or for handle 0 those of the last failed open.
-std::vector<fse::DamageNote> NotesOf(TVolumeID volume) {
+std::vector<fse::DamageNote> NotesOf(VolumeID volume) {
   if (volume == 0) return FailedOpenNotes::Instance().Get();
   const auto opened = VolumeTable::Instance().Find(volume);
   return opened == nullptr ? std::vector<fse::DamageNote>{} : opened->reader->DamageNotes();
 }
 
-int OpenInto(_EnumResult& result, char16_t letter, TVolumeID& id, bool extendedscan, bool undeletesupport,
+int OpenInto(_EnumResult& result, char16_t letter, VolumeID& id, bool extendedscan, bool undeletesupport,
              TOnProgressCallback callback, void* userData) {
   int code = fse::kErrorNone;
   auto opened = std::make_unique<OpenedVolume>();
@@ -78,7 +78,7 @@ int OpenInto(_EnumResult& result, char16_t letter, TVolumeID& id, bool extendeds
 }
 
 bool ValidMask(const char16* mask) {
-  return mask == nullptr || mask[0] == 0 || fse::TNameMask::Compile(mask).has_value();
+  return mask == nullptr || mask[0] == 0 || fse::NameMask::Compile(mask).has_value();
 }
 
 // A folder named by its path on the volume ("E:\docs", "E:\docs\", "e:/docs/") narrows the enumeration
@@ -150,7 +150,7 @@ int SaveWith(OpenedVolume& opened, PItemData entry, const char16* destinationFol
 
 }  // namespace
 
-FSE_EXPORT void FSE_CALL OpenVolume(_EnumResult* result, uint32_t drive, TVolumeID* volume, FseBool extendedscan,
+FSE_EXPORT void FSE_CALL OpenVolume(_EnumResult* result, uint32_t drive, VolumeID* volume, FseBool extendedscan,
                                     FseBool undeletesupport, int32_t /*reserved*/, TOnProgressCallback callback,
                                     void* userData) {
   if (result == nullptr) return;
@@ -174,7 +174,7 @@ FSE_EXPORT void FSE_CALL OpenVolume(_EnumResult* result, uint32_t drive, TVolume
   }
 }
 
-FSE_EXPORT int32_t FSE_CALL CloseVolume(TVolumeID volume) {
+FSE_EXPORT int32_t FSE_CALL CloseVolume(VolumeID volume) {
   try {
     return VolumeTable::Instance().Remove(volume) ? fse::kErrorNone : fse::kErrorInvalidHandle;
   } catch (...) {
@@ -182,7 +182,7 @@ FSE_EXPORT int32_t FSE_CALL CloseVolume(TVolumeID volume) {
   }
 }
 
-FSE_EXPORT void FSE_CALL EnumSubItems(_EnumResult* result, TVolumeID volume, PEnumOptions options,
+FSE_EXPORT void FSE_CALL EnumSubItems(_EnumResult* result, VolumeID volume, PEnumOptions options,
                                       TEnumSubItems_Callback callback, void* userData) {
   if (result == nullptr) return;
   *result = {};
@@ -206,7 +206,7 @@ FSE_EXPORT void FSE_CALL EnumSubItems(_EnumResult* result, TVolumeID volume, PEn
   }
 }
 
-FSE_EXPORT FseBool FSE_CALL IsFolderEmpty(TVolumeID volume, PItemData entry) {
+FSE_EXPORT FseBool FSE_CALL IsFolderEmpty(VolumeID volume, PItemData entry) {
   try {
     const auto opened = VolumeTable::Instance().Find(volume);
     return opened == nullptr || entry == nullptr || opened->reader->isFolderEmpty(entry);
@@ -215,7 +215,7 @@ FSE_EXPORT FseBool FSE_CALL IsFolderEmpty(TVolumeID volume, PItemData entry) {
   }
 }
 
-FSE_EXPORT FseBool FSE_CALL HasDeletedChilds(TVolumeID volume, PItemData entry) {
+FSE_EXPORT FseBool FSE_CALL HasDeletedChilds(VolumeID volume, PItemData entry) {
   try {
     const auto opened = VolumeTable::Instance().Find(volume);
     return opened != nullptr && entry != nullptr && opened->reader->HasDeletedChilds(entry);
@@ -224,7 +224,7 @@ FSE_EXPORT FseBool FSE_CALL HasDeletedChilds(TVolumeID volume, PItemData entry) 
   }
 }
 
-FSE_EXPORT int32_t FSE_CALL GetSubFolderCount(TVolumeID volume, PItemData entry) {
+FSE_EXPORT int32_t FSE_CALL GetSubFolderCount(VolumeID volume, PItemData entry) {
   try {
     const auto opened = VolumeTable::Instance().Find(volume);
     return opened == nullptr || entry == nullptr ? 0 : opened->reader->SubFolderCount(entry);
@@ -233,7 +233,7 @@ FSE_EXPORT int32_t FSE_CALL GetSubFolderCount(TVolumeID volume, PItemData entry)
   }
 }
 
-FSE_EXPORT void FSE_CALL GetBaseEntries(TVolumeID volume, PItemData* root, PItemData* unknownFilesAndFolders) {
+FSE_EXPORT void FSE_CALL GetBaseEntries(VolumeID volume, PItemData* root, PItemData* unknownFilesAndFolders) {
   if (root != nullptr) *root = nullptr;
   if (unknownFilesAndFolders != nullptr) *unknownFilesAndFolders = nullptr;
   try {
@@ -246,7 +246,7 @@ FSE_EXPORT void FSE_CALL GetBaseEntries(TVolumeID volume, PItemData* root, PItem
   }
 }
 
-FSE_EXPORT int32_t FSE_CALL SaveEntry(TVolumeID volume, PItemData entry, const char16* destinationFolder,
+FSE_EXPORT int32_t FSE_CALL SaveEntry(VolumeID volume, PItemData entry, const char16* destinationFolder,
                                       FseBool deletedOnly, TOnProgressCallback callback, void* userData) {
   try {
     const auto opened = VolumeTable::Instance().Find(volume);
@@ -257,7 +257,7 @@ FSE_EXPORT int32_t FSE_CALL SaveEntry(TVolumeID volume, PItemData entry, const c
   }
 }
 
-FSE_EXPORT FseBool FSE_CALL EntryIsIndirectChildOf(TVolumeID volume, PItemData entry, int64_t parentId,
+FSE_EXPORT FseBool FSE_CALL EntryIsIndirectChildOf(VolumeID volume, PItemData entry, int64_t parentId,
                                                    int64_t parentIdEx) {
   try {
     const auto opened = VolumeTable::Instance().Find(volume);
@@ -267,7 +267,7 @@ FSE_EXPORT FseBool FSE_CALL EntryIsIndirectChildOf(TVolumeID volume, PItemData e
   }
 }
 
-FSE_EXPORT int32_t FSE_CALL GetDamageNoteCount(TVolumeID volume) {
+FSE_EXPORT int32_t FSE_CALL GetDamageNoteCount(VolumeID volume) {
   try {
     return static_cast<int32_t>(NotesOf(volume).size());
   } catch (...) {
@@ -275,7 +275,7 @@ FSE_EXPORT int32_t FSE_CALL GetDamageNoteCount(TVolumeID volume) {
   }
 }
 
-FSE_EXPORT FseBool FSE_CALL GetDamageNote(TVolumeID volume, int32_t index, char16* where, char16* what,
+FSE_EXPORT FseBool FSE_CALL GetDamageNote(VolumeID volume, int32_t index, char16* where, char16* what,
                                           uint32_t capacity) {
   fse::CopyText(u"", where, capacity);
   fse::CopyText(u"", what, capacity);

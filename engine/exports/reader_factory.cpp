@@ -14,7 +14,7 @@ std::unique_ptr<TCommonVolume> CreateVolumeReader(char16_t drive, int& code) {
   }
   if (IsNTFSVolume(drive)) return std::make_unique<TNTFSVolume>();
   if (IsFATVolume(drive)) return std::make_unique<TFATVolume>();
-  TVolumeHandle probe = kInvalidVolumeHandle;
+  RawVolumeHandle probe = kInvalidVolumeHandle;
   code = OpenVolumeHandle(probe, drive) == kErrorNone ? kErrorUnsupportedFileSystem : kErrorOpenVolume;
   CloseVolumeHandle(probe);
   return nullptr;

@@ -48,24 +48,24 @@ VolumeTable& VolumeTable::Instance() {
   return table;
 }
 
-TVolumeID VolumeTable::Add(std::unique_ptr<OpenedVolume> volume) {
-  std::lock_guard lock(FMutex);
+VolumeID VolumeTable::Add(std::unique_ptr<OpenedVolume> volume) {
+  std::lock_guard lock(mutex_);
   do {
-    FLastId = FLastId == INT32_MAX ? 1 : FLastId + 1;
-  } while (FVolumes.contains(FLastId));
-  FVolumes.emplace(FLastId, std::shared_ptr<OpenedVolume>(std::move(volume)));
-  return FLastId;
+    lastId_ = lastId_ == INT32_MAX ? 1 : lastId_ + 1;
+  } while (volumes_.contains(lastId_));
+  volumes_.emplace(lastId_, std::shared_ptr<OpenedVolume>(std::move(volume)));
+  return lastId_;
 }
 
-std::shared_ptr<OpenedVolume> VolumeTable::Find(TVolumeID id) {
-  std::lock_guard lock(FMutex);
-  const auto it = FVolumes.find(id);
-  return it == FVolumes.end() ? nullptr : it->second;
+std::shared_ptr<OpenedVolume> VolumeTable::Find(VolumeID id) {
+  std::lock_guard lock(mutex_);
+  const auto it = volumes_.find(id);
+  return it == volumes_.end() ? nullptr : it->second;
 }
 
-bool VolumeTable::Remove(TVolumeID id) {
-  std::lock_guard lock(FMutex);
-  return FVolumes.erase(id) != 0;
+bool VolumeTable::Remove(VolumeID id) {
+  std::lock_guard lock(mutex_);
+  return volumes_.erase(id) != 0;
 }
 
 }  // namespace fse

@@ -34,15 +34,15 @@ class AttachedCallbacks {
  public:
   AttachedCallbacks(CallbackBridge& bridge, TCommonVolume& volume, TOnProgressCallback onProgress,
                     TEnumSubItems_Callback onEnumerate, void* user)
-      : FBridge(bridge) {
-    FBridge.Attach(volume, onProgress, onEnumerate, user);
+      : bridge_(bridge) {
+    bridge_.Attach(volume, onProgress, onEnumerate, user);
   }
   AttachedCallbacks(const AttachedCallbacks&) = delete;
   AttachedCallbacks& operator=(const AttachedCallbacks&) = delete;
-  ~AttachedCallbacks() { FBridge.Detach(); }
+  ~AttachedCallbacks() { bridge_.Detach(); }
 
  private:
-  CallbackBridge& FBridge;
+  CallbackBridge& bridge_;
 };
 
 struct OpenedVolume {
@@ -55,18 +55,18 @@ class VolumeTable {
   static VolumeTable& Instance();
 
   // Takes the volume and returns its new handle (never 0).
-  TVolumeID Add(std::unique_ptr<OpenedVolume> volume);
+  VolumeID Add(std::unique_ptr<OpenedVolume> volume);
   // Nothing for a handle that names no open volume.
-  [[nodiscard]] std::shared_ptr<OpenedVolume> Find(TVolumeID id);
+  [[nodiscard]] std::shared_ptr<OpenedVolume> Find(VolumeID id);
   // False when the handle named no open volume. The object goes when its last user lets it go.
-  bool Remove(TVolumeID id);
+  bool Remove(VolumeID id);
 
  private:
   VolumeTable() = default;
 
-  std::mutex FMutex;
-  std::map<TVolumeID, std::shared_ptr<OpenedVolume>> FVolumes;
-  TVolumeID FLastId = 0;
+  std::mutex mutex_;
+  std::map<VolumeID, std::shared_ptr<OpenedVolume>> volumes_;
+  VolumeID lastId_ = 0;
 };
 
 }  // namespace fse

@@ -10,17 +10,17 @@ constexpr std::int64_t kProgressEverySectors = 1000;
 
 }  // namespace
 
-bool TFATVolume::SkipChunk(const TDirectoryWalk& walk, bool scanned) const {
+bool TFATVolume::SkipChunk(const DirectoryWalk& walk, bool scanned) const {
   if (scanned) return true;
-  return walk.deep && !walk.fixedRoot && FMainFat.GetFatEntry(FGeometry.SectorToCluster(walk.cur)) != 0;
+  return walk.deep && !walk.fixedRoot && FMainFat.GetFatEntry(geometry_.SectorToCluster(walk.cur)) != 0;
 }
 
-bool TFATVolume::ReportDeepProgress(TDirectoryWalk& walk) {
+bool TFATVolume::ReportDeepProgress(DirectoryWalk& walk) {
   if (walk.cur - walk.lastReport <= kProgressEverySectors) return false;
   walk.lastReport = walk.cur;
-  const std::int64_t current = walk.cur * FGeometry.BytesPerSector;
-  if (DoProgress(0, current, static_cast<std::int64_t>(FGeometry.DataAreaBytes()))) FScanStopped = true;
-  return FScanStopped;
+  const std::int64_t current = walk.cur * geometry_.BytesPerSector;
+  if (DoProgress(0, current, static_cast<std::int64_t>(geometry_.DataAreaBytes()))) scanStopped_ = true;
+  return scanStopped_;
 }
 
 }  // namespace fse

@@ -100,14 +100,14 @@ std::size_t NextCandidateRecord(ByteSpan records, std::size_t index, bool strict
   return index;
 }
 
-bool TShortDirRecord::IsDotRecord() const {
+bool ShortDirRecord::IsDotRecord() const {
   const std::u16string text = TrimmedText(name);
   return text == u"." || text == u"..";
 }
 
-std::optional<TShortDirRecord> DecodeShortRecord(ByteSpan record) {
+std::optional<ShortDirRecord> DecodeShortRecord(ByteSpan record) {
   if (record.size() < kDirRecordSize) return std::nullopt;
-  TShortDirRecord r;
+  ShortDirRecord r;
   std::copy_n(record.begin(), 8, r.name.begin());
   std::copy_n(record.begin() + 8, 3, r.extension.begin());
   r.attributes = record[11];
@@ -127,13 +127,13 @@ bool IsLongNameEntry(ByteSpan record) {
   return record.size() > 11 && record[11] == kAttrLongName;
 }
 
-bool IsValidDirEntry(const TShortDirRecord& record, bool strict, const TFatGeometry& geometry) {
+bool IsValidDirEntry(const ShortDirRecord& record, bool strict, const FatGeometry& geometry) {
   return NamePasses(record.name, strict) &&
          (geometry.IsValidCluster(record.firstCluster) || (!strict && record.IsEmptyFile())) &&
          record.attributes <= kMaxAttributes && record.fileSize <= geometry.DataAreaBytes();
 }
 
-std::u16string ShortFileNameText(const TShortDirRecord& record) {
+std::u16string ShortFileNameText(const ShortDirRecord& record) {
   std::u16string text = TrimmedText(record.name);
   const std::u16string extension = TrimmedText(record.extension);
   if (!extension.empty()) text += u"." + extension;
@@ -148,20 +148,20 @@ std::int64_t DosDateTimeToFileTime(std::uint16_t date, std::uint16_t time, std::
   return CalendarToFileTime(calendar).value_or(0);
 }
 
-void TLongNameCollector::Add(ByteSpan record) {
+void LongNameCollector::Add(ByteSpan record) {
   if (record.size() < kDirRecordSize) return;
-  if (FParts.size() == kMaxLongNameParts) FParts.erase(FParts.begin());
+  if (parts_.size() == kMaxLongNameParts) parts_.erase(parts_.begin());
   Part part;
   part.sequence = record[0];
   static constexpr std::size_t kUnitOffsets[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
   for (std::size_t i = 0; i < 13; ++i)
     part.units[i] = static_cast<char16_t>(ReadLEOr<std::uint16_t>(record, kUnitOffsets[i]));
-  FParts.push_back(part);
+  parts_.push_back(part);
 }
 
-std::u16string TLongNameCollector::NameFor(bool deleted) const {
+std::u16string LongNameCollector::NameFor(bool deleted) const {
   std::u16string name;
-  for (auto part = FParts.rbegin(); part != FParts.rend(); ++part) {
+  for (auto part = parts_.rbegin(); part != parts_.rend(); ++part) {
     name.append(part->units.begin(), part->units.end());
     if (!deleted && (part->sequence & 0x40) != 0) break;
   }

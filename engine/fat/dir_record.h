@@ -19,7 +19,7 @@ inline constexpr std::uint8_t kAttrVolumeLabel = 0x08;
 inline constexpr std::uint8_t kAttrDirectory = 0x10;
 inline constexpr std::uint8_t kAttrLongName = 0x0F;
 
-struct TShortDirRecord {
+struct ShortDirRecord {
   std::array<std::uint8_t, 8> name{};
   std::array<std::uint8_t, 3> extension{};
   std::uint8_t attributes = 0;
@@ -43,7 +43,7 @@ struct TShortDirRecord {
 };
 
 // The fields of a record; nothing when fewer than 32 bytes are there.
-[[nodiscard]] std::optional<TShortDirRecord> DecodeShortRecord(ByteSpan record);
+[[nodiscard]] std::optional<ShortDirRecord> DecodeShortRecord(ByteSpan record);
 
 [[nodiscard]] bool IsLongNameEntry(ByteSpan record);
 
@@ -51,7 +51,7 @@ struct TShortDirRecord {
 // in the data area, or an empty file. The strict test of the deep scan takes only full names of letters,
 // digits and a few symbols and a first cluster in the data area, so that it finds lost records and not
 // random bytes.
-[[nodiscard]] bool IsValidDirEntry(const TShortDirRecord& record, bool strict, const TFatGeometry& geometry);
+[[nodiscard]] bool IsValidDirEntry(const ShortDirRecord& record, bool strict, const FatGeometry& geometry);
 
 // The index of the first record from index on that is a long-name part or whose first three name bytes
 // pass the character test and whose attributes are possible (the quick first steps of IsValidDirEntry);
@@ -60,7 +60,7 @@ struct TShortDirRecord {
 [[nodiscard]] std::size_t NextCandidateRecord(ByteSpan records, std::size_t index, bool strict);
 
 // The 8.3 name as text (Windows-1252), each part cut at a NUL byte and trimmed.
-[[nodiscard]] std::u16string ShortFileNameText(const TShortDirRecord& record);
+[[nodiscard]] std::u16string ShortFileNameText(const ShortDirRecord& record);
 
 // A DOS date and time as local wall-clock FILETIME; 0 when they name no real instant. tenMs adds the
 // creation time's finer steps of 10 ms; a value over 199 is no such step and is left out.
@@ -68,10 +68,10 @@ struct TShortDirRecord {
 
 // The long-name parts met since the last other record, in the order of the directory. A short record
 // takes its long name from the parts right in front of it, across sector and cluster boundaries.
-class TLongNameCollector {
+class LongNameCollector {
  public:
   void Add(ByteSpan record);
-  void Clear() { FParts.clear(); }
+  void Clear() { parts_.clear(); }
   // The name for the short record that follows: parts from the nearest one back, a live entry stopping at
   // the part marked last; cut before the first NUL. Empty when there are no parts.
   [[nodiscard]] std::u16string NameFor(bool deleted) const;
@@ -81,7 +81,7 @@ class TLongNameCollector {
     std::uint8_t sequence = 0;
     std::array<char16_t, 13> units{};
   };
-  std::vector<Part> FParts;
+  std::vector<Part> parts_;
 };
 
 }  // namespace fse

@@ -14,9 +14,9 @@ bool PlausibleLongNamePart(ByteSpan r) {
   return (sequence == kDeletedMark || numbered) && r[12] == 0 && ReadLEOr<std::uint16_t>(r, 26) == 0;
 }
 
-bool PlausibleShortRecord(const TShortDirRecord& record, const TFatGeometry& geometry) {
+bool PlausibleShortRecord(const ShortDirRecord& record, const FatGeometry& geometry) {
   // The 0xE5 mark of a deleted record passes the character test; 0x05 stands for a name's first byte 0xE5.
-  TShortDirRecord named = record;
+  ShortDirRecord named = record;
   if (named.name[0] == 0x05) named.name[0] = kDeletedMark;
   if (record.IsDotRecord()) {
     return record.IsDirectory() && (record.firstCluster == 0 || geometry.IsValidCluster(record.firstCluster));
@@ -34,9 +34,9 @@ bool HoldsDirectoryEnd(ByteSpan records) {
   return false;
 }
 
-std::optional<TDirectoryClusterShape> ExamineDirectoryCluster(ByteSpan cluster, const TFatGeometry& geometry) {
+std::optional<DirectoryClusterShape> ExamineDirectoryCluster(ByteSpan cluster, const FatGeometry& geometry) {
   if (cluster.size() < kDirRecordSize || cluster[0] == 0) return std::nullopt;
-  TDirectoryClusterShape shape;
+  DirectoryClusterShape shape;
   for (std::size_t at = 0; at + kDirRecordSize <= cluster.size(); at += kDirRecordSize) {
     const ByteSpan r = cluster.subspan(at, kDirRecordSize);
     if (r[0] == 0) break;
@@ -52,44 +52,44 @@ std::optional<TDirectoryClusterShape> ExamineDirectoryCluster(ByteSpan cluster, 
   return shape;
 }
 
-void TDirectoryClusters::Clear() {
+void DirectoryClusters::Clear() {
   FItems.clear();
-  FNextEligible.clear();
-  FNamed.clear();
+  nextEligible_.clear();
+  named_.clear();
 }
 
-void TDirectoryClusters::Add(std::int64_t cluster, const TDirectoryClusterShape& shape) {
+void DirectoryClusters::Add(std::int64_t cluster, const DirectoryClusterShape& shape) {
   FItems.push_back({cluster, shape.startsFolder, false});
-  FNamed.insert(shape.folderClusters.begin(), shape.folderClusters.end());
+  named_.insert(shape.folderClusters.begin(), shape.folderClusters.end());
 }
 
-void TDirectoryClusters::Claim(std::int64_t cluster) {
+void DirectoryClusters::Claim(std::int64_t cluster) {
   const auto it = std::lower_bound(FItems.begin(), FItems.end(), cluster,
                                    [](const Item& item, std::int64_t c) { return item.cluster < c; });
   if (it == FItems.end() || it->cluster != cluster) return;
   it->claimed = true;
 }
 
-std::size_t TDirectoryClusters::FirstEligible(std::size_t index) {
-  if (FNextEligible.size() != FItems.size() + 1) {
-    FNextEligible.resize(FItems.size() + 1);
-    for (std::size_t i = 0; i < FNextEligible.size(); ++i) FNextEligible[i] = i;
+std::size_t DirectoryClusters::FirstEligible(std::size_t index) {
+  if (nextEligible_.size() != FItems.size() + 1) {
+    nextEligible_.resize(FItems.size() + 1);
+    for (std::size_t i = 0; i < nextEligible_.size(); ++i) nextEligible_[i] = i;
   }
   std::size_t root = index;
-  while (root < FItems.size() && (FNextEligible[root] != root || FItems[root].claimed || FItems[root].startsFolder)) {
-    if (FNextEligible[root] == root) FNextEligible[root] = root + 1;
-    root = FNextEligible[root];
+  while (root < FItems.size() && (nextEligible_[root] != root || FItems[root].claimed || FItems[root].startsFolder)) {
+    if (nextEligible_[root] == root) nextEligible_[root] = root + 1;
+    root = nextEligible_[root];
   }
   // Path compression: everything passed on the way leads straight to the answer next time.
   while (index != root) {
-    const std::size_t next = FNextEligible[index];
-    FNextEligible[index] = root;
+    const std::size_t next = nextEligible_[index];
+    nextEligible_[index] = root;
     index = next;
   }
   return root;
 }
 
-std::int64_t TDirectoryClusters::NextContinuation(std::int64_t after) {
+std::int64_t DirectoryClusters::NextContinuation(std::int64_t after) {
   const auto it = std::upper_bound(FItems.begin(), FItems.end(), after,
                                    [](std::int64_t c, const Item& item) { return c < item.cluster; });
   const std::size_t index = FirstEligible(static_cast<std::size_t>(it - FItems.begin()));

@@ -14,7 +14,7 @@
 
 namespace fse {
 
-struct TDirectoryClusterShape {
+struct DirectoryClusterShape {
   // Its first records are "." and "..": the first cluster of a folder.
   bool startsFolder = false;
   // The first clusters its folder records name.
@@ -23,13 +23,13 @@ struct TDirectoryClusterShape {
 
 // The shape of one cluster's bytes when they read as directory records; nothing otherwise (an empty
 // cluster included).
-[[nodiscard]] std::optional<TDirectoryClusterShape> ExamineDirectoryCluster(ByteSpan cluster,
-                                                                            const TFatGeometry& geometry);
+[[nodiscard]] std::optional<DirectoryClusterShape> ExamineDirectoryCluster(ByteSpan cluster,
+                                                                           const FatGeometry& geometry);
 
 // Whether the records hold the end mark of a directory (a record whose first byte is 0).
 [[nodiscard]] bool HoldsDirectoryEnd(ByteSpan records);
 
-class TDirectoryClusters {
+class DirectoryClusters {
  public:
   struct Item {
     std::int64_t cluster = 0;
@@ -39,14 +39,14 @@ class TDirectoryClusters {
 
   void Clear();
   // Clusters are added in ascending order.
-  void Add(std::int64_t cluster, const TDirectoryClusterShape& shape);
+  void Add(std::int64_t cluster, const DirectoryClusterShape& shape);
   // A walk has read the cluster; it is nobody else's continuation.
   void Claim(std::int64_t cluster);
   // The first cluster after `after` that no walk has read and that is no folder's first cluster; 0 when
   // there is none.
   [[nodiscard]] std::int64_t NextContinuation(std::int64_t after);
   // Whether some directory record found among these clusters names the cluster as a folder's first.
-  [[nodiscard]] bool IsNamedByRecord(std::int64_t cluster) const { return FNamed.count(cluster) != 0; }
+  [[nodiscard]] bool IsNamedByRecord(std::int64_t cluster) const { return named_.count(cluster) != 0; }
   [[nodiscard]] const std::vector<Item>& Items() const { return FItems; }
 
  private:
@@ -54,8 +54,8 @@ class TDirectoryClusters {
 
   std::vector<Item> FItems;
   // Union-find over item indexes: the next index from here on that can still continue a folder.
-  std::vector<std::size_t> FNextEligible;
-  std::unordered_set<std::int64_t> FNamed;
+  std::vector<std::size_t> nextEligible_;
+  std::unordered_set<std::int64_t> named_;
 };
 
 }  // namespace fse

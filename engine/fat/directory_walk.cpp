@@ -25,19 +25,19 @@ constexpr std::int64_t kDeepPieceBytes = 256 << 10;
 }  // namespace
 
 void TFATVolume::ParseDirectory(TFatDirEntry* dir, bool FixedRoot, bool deep) {
-  std::vector<std::unique_ptr<TDirectoryWalk>> walks;
+  std::vector<std::unique_ptr<DirectoryWalk>> walks;
   auto begin = [&walks, this](TFatDirEntry* folder, bool fixedRoot, bool deepMode) {
-    auto walk = std::make_unique<TDirectoryWalk>();
+    auto walk = std::make_unique<DirectoryWalk>();
     walk->dir = folder;
     walk->fixedRoot = fixedRoot;
     walk->deep = deepMode;
-    walk->cur = deepMode ? FGeometry.RootDirStartSector : folder->StartSector();
-    walk->visitedClusters.insert(FGeometry.SectorToCluster(walk->cur));
+    walk->cur = deepMode ? geometry_.RootDirStartSector : folder->StartSector();
+    walk->visitedClusters.insert(geometry_.SectorToCluster(walk->cur));
     walks.push_back(std::move(walk));
   };
   begin(dir, FixedRoot, deep);
   while (!walks.empty()) {
-    TDirectoryWalk& walk = *walks.back();
+    DirectoryWalk& walk = *walks.back();
     if (walk.next * kDirRecordSize < walk.chunk.size()) {
       TFatDirEntry* folder = TakeRecord(walk);
       if (folder != nullptr && walks.size() < kMaxWalkDepth) begin(folder, false, false);
@@ -50,72 +50,72 @@ void TFATVolume::ParseDirectory(TFatDirEntry* dir, bool FixedRoot, bool deep) {
   }
 }
 
-bool TFATVolume::BeginIteration(TDirectoryWalk& walk) {
+bool TFATVolume::BeginIteration(DirectoryWalk& walk) {
   for (;;) {
-    if (walk.cur >= FScanEnd) return false;
+    if (walk.cur >= scanEnd_) return false;
     if (walk.deep && ReportDeepProgress(walk)) return false;
     if (walk.deep && walk.cur < walk.chunkEnd) {
       ReadPiece(walk);
       return true;
     }
-    if (!walk.fixedRoot && walk.dir->isDeleted() && FMainFat.GetFatEntry(FGeometry.SectorToCluster(walk.cur)) != 0) {
+    if (!walk.fixedRoot && walk.dir->isDeleted() && FMainFat.GetFatEntry(geometry_.SectorToCluster(walk.cur)) != 0) {
       return false;
     }
     // A directory's own first cluster is read even when another walk took it up before: the records of
     // its first sector belong to it for sure and move to it.
     const bool scanned = IsSectorScanned(walk.cur) && (walk.deep || walk.cur != walk.dir->StartSector());
     MarkSectorScanned(walk.cur);
-    walk.iterationCluster = FGeometry.SectorToCluster(walk.cur);
-    if (!walk.deep) FDirClusters.Claim(walk.iterationCluster);
+    walk.iterationCluster = geometry_.SectorToCluster(walk.cur);
+    if (!walk.deep) dirClusters_.Claim(walk.iterationCluster);
     if (!SkipChunk(walk, scanned)) {
       ReadChunk(walk);
       return true;
     }
-    walk.cur += FGeometry.SectorsPerCluster;
+    walk.cur += geometry_.SectorsPerCluster;
     walk.names.Clear();
     if (!ContinueWalk(walk)) return false;
   }
 }
 
-bool TFATVolume::ContinueWalk(TDirectoryWalk& walk) {
+bool TFATVolume::ContinueWalk(DirectoryWalk& walk) {
   if (walk.deep) return true;
   if (walk.dir->isDeleted() && !walk.fixedRoot) return ContinueDeletedWalk(walk);
   if (!walk.dir->isDeleted()) {
     if (walk.fixedRoot) {
-      if (walk.cur >= FGeometry.RootDirStartSector + FGeometry.RootDirSectorCount) return false;
+      if (walk.cur >= geometry_.RootDirStartSector + geometry_.RootDirSectorCount) return false;
     } else {
       const std::uint32_t next = FMainFat.GetFatEntry(walk.iterationCluster);
-      if (!FGeometry.IsValidCluster(next)) return false;
+      if (!geometry_.IsValidCluster(next)) return false;
       if (!walk.visitedClusters.insert(next).second) {
         DebugLog("FAT walk: cluster chain of " + std::to_string(walk.dir->StartSector()) + " runs in a cycle");
         return false;
       }
-      walk.cur = FGeometry.ClusterToSector(next);
+      walk.cur = geometry_.ClusterToSector(next);
     }
   }
   return !walk.emptyChunk;
 }
 
-bool TFATVolume::ContinueDeletedWalk(TDirectoryWalk& walk) {
+bool TFATVolume::ContinueDeletedWalk(DirectoryWalk& walk) {
   // Its clusters in between hold the data of its files, or other files' now; what a deleted folder
   // grew into lies among the free clusters that read as directory records.
   if (walk.emptyChunk || walk.sawEnd) return false;
-  const std::int64_t next = FDirClusters.NextContinuation(std::max(walk.iterationCluster, walk.furthestReference));
+  const std::int64_t next = dirClusters_.NextContinuation(std::max(walk.iterationCluster, walk.furthestReference));
   if (next == 0) return false;
-  walk.cur = FGeometry.ClusterToSector(next);
+  walk.cur = geometry_.ClusterToSector(next);
   return true;
 }
 
-void TFATVolume::ReadChunk(TDirectoryWalk& walk) {
+void TFATVolume::ReadChunk(DirectoryWalk& walk) {
   const std::int64_t clusters = walk.deep ? kDeepChunkClusters : 1;
-  walk.chunkEnd = std::min(walk.cur + clusters * FGeometry.SectorsPerCluster, FScanEnd);
+  walk.chunkEnd = std::min(walk.cur + clusters * geometry_.SectorsPerCluster, scanEnd_);
   ReadPiece(walk);
 }
 
-void TFATVolume::ReadPiece(TDirectoryWalk& walk) {
+void TFATVolume::ReadPiece(DirectoryWalk& walk) {
   const std::int64_t pieceClusters =
-      walk.deep ? std::max<std::int64_t>(1, kDeepPieceBytes / std::max<std::int64_t>(1, FGeometry.BytesPerCluster)) : 1;
-  const std::int64_t sectors = std::min(pieceClusters * FGeometry.SectorsPerCluster, walk.chunkEnd - walk.cur);
+      walk.deep ? std::max<std::int64_t>(1, kDeepPieceBytes / std::max<std::int64_t>(1, geometry_.BytesPerCluster)) : 1;
+  const std::int64_t sectors = std::min(pieceClusters * geometry_.SectorsPerCluster, walk.chunkEnd - walk.cur);
   if (!ReadClusters(walk.chunk, sectors, walk.cur)) {
     DebugLog("FAT walk: sectors from " + std::to_string(walk.cur) + " could not be read");
   }
@@ -128,12 +128,12 @@ void TFATVolume::ReadPiece(TDirectoryWalk& walk) {
 }
 
 bool TFATVolume::ReadClusters(std::vector<std::uint8_t>& buffer, std::int64_t sectorCount, std::int64_t startSector) {
-  const std::int64_t sectors = std::clamp<std::int64_t>(sectorCount, 0, FGeometry.SectorCount - startSector);
-  buffer.resize(static_cast<std::size_t>(sectors) * FGeometry.BytesPerSector);
-  return ReadBytes(startSector * FGeometry.BytesPerSector, buffer) == buffer.size();
+  const std::int64_t sectors = std::clamp<std::int64_t>(sectorCount, 0, geometry_.SectorCount - startSector);
+  buffer.resize(static_cast<std::size_t>(sectors) * geometry_.BytesPerSector);
+  return ReadBytes(startSector * geometry_.BytesPerSector, buffer) == buffer.size();
 }
 
-TFatDirEntry* TFATVolume::TakeRecord(TDirectoryWalk& walk) {
+TFatDirEntry* TFATVolume::TakeRecord(DirectoryWalk& walk) {
   // Records that cannot pass go by in one sweep (the deep scan reads mostly such bytes); they only end
   // the long name in hand.
   const ByteSpan chunk(walk.chunk);
@@ -154,12 +154,12 @@ TFatDirEntry* TFATVolume::TakeRecord(TDirectoryWalk& walk) {
   }
   TFatDirEntry* made = nullptr;
   const auto decoded = DecodeShortRecord(record);
-  if (decoded && IsValidDirEntry(*decoded, walk.deep, FGeometry)) {
+  if (decoded && IsValidDirEntry(*decoded, walk.deep, geometry_)) {
     walk.emptyChunk = false;
     if (!decoded->IsDotRecord()) {
       walk.furthestReference = std::max<std::int64_t>(walk.furthestReference, decoded->firstCluster);
-      const std::int64_t sector = walk.chunkSector + static_cast<std::int64_t>(position / FGeometry.BytesPerSector);
-      const auto offset = static_cast<std::int32_t>(position % FGeometry.BytesPerSector);
+      const std::int64_t sector = walk.chunkSector + static_cast<std::int64_t>(position / geometry_.BytesPerSector);
+      const auto offset = static_cast<std::int32_t>(position % geometry_.BytesPerSector);
       made = MakeEntry(walk, *decoded, sector, offset);
     }
   }
@@ -167,7 +167,7 @@ TFatDirEntry* TFATVolume::TakeRecord(TDirectoryWalk& walk) {
   return made != nullptr && made->isDirectory() ? made : nullptr;
 }
 
-TFatDirEntry* TFATVolume::MakeEntry(TDirectoryWalk& walk, const TShortDirRecord& record, std::int64_t sector,
+TFatDirEntry* TFATVolume::MakeEntry(DirectoryWalk& walk, const ShortDirRecord& record, std::int64_t sector,
                                     std::int32_t offset) {
   TFatDirEntry* dir = walk.dir;
   const bool direct = sector == dir->StartSector() || !dir->isDeleted();
@@ -184,7 +184,7 @@ TFatDirEntry* TFATVolume::MakeEntry(TDirectoryWalk& walk, const TShortDirRecord&
   e.FisDeleted = FisDeepScanning || record.IsDeleted() || dir->isDeleted();
   e.FEntrySector = sector;
   e.FEntryOffset = offset;
-  e.FStartSector = FGeometry.ClusterToSector(record.firstCluster);
+  e.FStartSector = geometry_.ClusterToSector(record.firstCluster);
   e.FDeepScanFound = walk.deep;
   e.FDirect = direct;
   e.FCreateTime = DosDateTimeToFileTime(record.createDate, record.createTime, record.createTenMs);
@@ -205,7 +205,7 @@ TFatDirEntry* TFATVolume::MakeEntry(TDirectoryWalk& walk, const TShortDirRecord&
     e.FFilesize = record.fileSize;
     CalculateQuality(e);
   }
-  FEntryIndex.emplace(IdentityKey(sector, offset), &e);
+  entryIndex_.emplace(IdentityKey(sector, offset), &e);
   return dir->Append(std::move(entry));
 }
 

@@ -25,7 +25,7 @@ std::int64_t TFATDataStream::ReadAt(std::int64_t position, std::span<std::uint8_
 
 std::int64_t TFATDataStream::ReadContiguous(std::int64_t position, std::span<std::uint8_t> out) {
   const TFATVolume& volume = *FEntry->Volume();
-  const TFatGeometry& g = volume.Geometry();
+  const FatGeometry& g = volume.Geometry();
   const std::int64_t start = FEntry->StartSector() * g.BytesPerSector + position;
   const std::int64_t end = g.SectorCount * g.BytesPerSector;
   const std::int64_t wanted = std::clamp<std::int64_t>(end - start, 0, static_cast<std::int64_t>(out.size()));
@@ -34,12 +34,12 @@ std::int64_t TFATDataStream::ReadContiguous(std::int64_t position, std::span<std
 
 std::int64_t TFATDataStream::ReadRuns(std::int64_t position, std::span<std::uint8_t> out) {
   const TFATVolume& volume = *FEntry->Volume();
-  const TFatGeometry& g = volume.Geometry();
+  const FatGeometry& g = volume.Geometry();
   const std::int64_t clusterBytes = g.BytesPerCluster;
   const auto total = static_cast<std::int64_t>(out.size());
   std::int64_t delivered = 0;
   std::int64_t runStart = 0;  // byte position of the run's first cluster in the file
-  for (const TClusterRun& run : FEntry->DeletedRuns()) {
+  for (const ClusterRun& run : FEntry->DeletedRuns()) {
     const std::int64_t runBytes = run.count * clusterBytes;
     const std::int64_t at = position + delivered;
     if (delivered < total && at < runStart + runBytes) {
@@ -57,12 +57,12 @@ std::int64_t TFATDataStream::ReadRuns(std::int64_t position, std::span<std::uint
 }
 
 std::int64_t TFATDataStream::ClusterAt(std::int64_t index) {
-  const TFatGeometry& g = FEntry->Volume()->Geometry();
+  const FatGeometry& g = FEntry->Volume()->Geometry();
   std::int64_t at = 0;
   std::int64_t cluster = g.SectorToCluster(FEntry->StartSector());
-  if (FCursorIndex >= 0 && FCursorIndex <= index) {
-    at = FCursorIndex;
-    cluster = FCursorCluster;
+  if (cursorIndex_ >= 0 && cursorIndex_ <= index) {
+    at = cursorIndex_;
+    cluster = cursorCluster_;
   }
   for (; at < index && g.IsValidCluster(cluster); ++at) cluster = FEntry->Volume()->Fat().GetFatEntry(cluster);
   return g.IsValidCluster(cluster) ? cluster : 0;
@@ -70,7 +70,7 @@ std::int64_t TFATDataStream::ClusterAt(std::int64_t index) {
 
 std::int64_t TFATDataStream::ReadChain(std::int64_t position, std::span<std::uint8_t> out) {
   const TFATVolume& volume = *FEntry->Volume();
-  const TFatGeometry& g = volume.Geometry();
+  const FatGeometry& g = volume.Geometry();
   const std::int64_t clusterBytes = g.BytesPerCluster;
   std::int64_t index = position / clusterBytes;
   std::int64_t inCluster = position % clusterBytes;
@@ -93,8 +93,8 @@ std::int64_t TFATDataStream::ReadChain(std::int64_t position, std::span<std::uin
     if (got < bytes) break;
     index += run - 1;
     cluster += run - 1;
-    FCursorIndex = index;
-    FCursorCluster = cluster;
+    cursorIndex_ = index;
+    cursorCluster_ = cluster;
     if (delivered < total) {
       const std::uint32_t next = volume.Fat().GetFatEntry(cluster);
       cluster = g.IsValidCluster(next) ? next : 0;

@@ -12,7 +12,7 @@ namespace fse {
 
 class TFatDirEntry;
 
-class TFATDataStream : public TReadStream {
+class TFATDataStream : public ReadStream {
  public:
   explicit TFATDataStream(TFatDirEntry* entry) : FEntry(entry) {}
 
@@ -31,8 +31,8 @@ class TFATDataStream : public TReadStream {
 
   TFatDirEntry* FEntry;
   // Where the last read ended in the chain, so that reading on does not walk it from the start again.
-  std::int64_t FCursorIndex = -1;
-  std::int64_t FCursorCluster = 0;
+  std::int64_t cursorIndex_ = -1;
+  std::int64_t cursorCluster_ = 0;
 };
 
 }  // namespace fse

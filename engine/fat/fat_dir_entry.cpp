@@ -19,7 +19,7 @@ TFATDataStream* TFatDirEntry::Stream() {
   return FStream.get();
 }
 
-TReadStream* TFatDirEntry::GetReadStream() {
+ReadStream* TFatDirEntry::GetReadStream() {
   return Stream();
 }
 
@@ -30,15 +30,15 @@ PItemData TFatDirEntry::EnsureData() {
 
 TFatDirEntry* TFatDirEntry::Append(std::unique_ptr<TFatDirEntry> child) {
   child->FParentDirEntry = this;
-  FChildren.push_back(std::move(child));
-  return FChildren.back().get();
+  children_.push_back(std::move(child));
+  return children_.back().get();
 }
 
 std::unique_ptr<TFatDirEntry> TFatDirEntry::Detach(const TFatDirEntry* child) {
-  const auto it = std::find_if(FChildren.begin(), FChildren.end(), [child](const auto& c) { return c.get() == child; });
-  if (it == FChildren.end()) return nullptr;
+  const auto it = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
+  if (it == children_.end()) return nullptr;
   std::unique_ptr<TFatDirEntry> detached = std::move(*it);
-  FChildren.erase(it);
+  children_.erase(it);
   detached->FParentDirEntry = nullptr;
   return detached;
 }
@@ -48,24 +48,24 @@ void TFatDirEntry::TakePathFrom(const TFatDirEntry& parent) {
   FFullPath = FFolder;
   if (FFullPath.empty() || FFullPath.back() != u'\\') FFullPath += u'\\';
   FFullPath += FLongFilename;
-  for (const auto& child : FChildren) child->TakePathFrom(*this);
+  for (const auto& child : children_) child->TakePathFrom(*this);
 }
 
 void TFatDirEntry::ComputeFolderFigures() {
   FHasFiles = false;
   FHasDeletedChilds = false;
   FFolderBaseSize = 0;
-  FFolderTotalSize = 0;
-  for (const auto& child : FChildren) {
+  folderTotalSize_ = 0;
+  for (const auto& child : children_) {
     child->ComputeFolderFigures();
     FHasFiles = FHasFiles || !child->FisDirectory || child->FHasFiles;
     FHasDeletedChilds = FHasDeletedChilds || child->FisDeleted || child->FHasDeletedChilds;
     if (child->FisDeleted) continue;
     if (child->FisDirectory) {
-      FFolderTotalSize += child->FFolderTotalSize;
+      folderTotalSize_ += child->folderTotalSize_;
     } else {
       FFolderBaseSize += child->FFilesize;
-      FFolderTotalSize += child->FFilesize;
+      folderTotalSize_ += child->FFilesize;
     }
   }
 }

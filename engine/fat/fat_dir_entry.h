@@ -16,7 +16,7 @@ namespace fse {
 class TFATVolume;
 class TFATDataStream;
 
-class TFatDirEntry : public TStreamProvider {
+class TFatDirEntry : public StreamProvider {
  public:
   explicit TFatDirEntry(TFATVolume* volume);
   TFatDirEntry(const TFatDirEntry&) = delete;
@@ -43,19 +43,19 @@ class TFatDirEntry : public TStreamProvider {
   [[nodiscard]] std::int64_t StartSector() const { return FStartSector; }
   [[nodiscard]] std::int64_t EntrySector() const { return FEntrySector; }
   // Where a deleted file's data is taken from when it does not lie contiguously; empty otherwise.
-  [[nodiscard]] const std::vector<TClusterRun>& DeletedRuns() const { return FDeletedRuns; }
+  [[nodiscard]] const std::vector<ClusterRun>& DeletedRuns() const { return deletedRuns_; }
   [[nodiscard]] TCommonStream* CommonStream() { return &FCommonStream; }
-  [[nodiscard]] const std::vector<std::unique_ptr<TFatDirEntry>>& Children() const { return FChildren; }
+  [[nodiscard]] const std::vector<std::unique_ptr<TFatDirEntry>>& Children() const { return children_; }
 
   // Folder figures, fixed once the scan has finished.
   [[nodiscard]] bool HasFiles() const { return FHasFiles; }
   [[nodiscard]] bool GetHasDeletedChilds() const { return FHasDeletedChilds; }
   [[nodiscard]] std::int64_t FolderBaseSize() const { return FFolderBaseSize; }
-  [[nodiscard]] std::int64_t FoldertotalSize() const { return FFolderTotalSize; }
+  [[nodiscard]] std::int64_t FoldertotalSize() const { return folderTotalSize_; }
 
   // The entry's data stream, made on first use.
   TFATDataStream* Stream();
-  TReadStream* GetReadStream() override;
+  ReadStream* GetReadStream() override;
 
   // The entry's boundary record, made on first use and kept until the entry dies.
   PItemData EnsureData();
@@ -69,7 +69,7 @@ class TFatDirEntry : public TStreamProvider {
   void TakePathFrom(const TFatDirEntry& parent);
   void ComputeFolderFigures();
 
-  std::vector<std::unique_ptr<TFatDirEntry>> FChildren;
+  std::vector<std::unique_ptr<TFatDirEntry>> children_;
   bool FisDirectory = false;
   std::u16string FShortFilename;
   std::u16string FLongFilename;
@@ -90,13 +90,13 @@ class TFatDirEntry : public TStreamProvider {
   PItemData FData = nullptr;
   std::int64_t FStartSector = 0;
   std::int64_t FEntrySector = 0;
-  std::vector<TClusterRun> FDeletedRuns;
+  std::vector<ClusterRun> deletedRuns_;
   TCommonStream FCommonStream;
   bool FDirect = false;
   bool FHasFiles = false;
   bool FHasDeletedChilds = false;
   std::int64_t FFolderBaseSize = 0;
-  std::int64_t FFolderTotalSize = 0;
+  std::int64_t folderTotalSize_ = 0;
 };
 
 }  // namespace fse

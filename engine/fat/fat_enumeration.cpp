@@ -40,7 +40,7 @@ _EnumResult TFATVolume::StartEnumeration(PEnumOptions options) {
   if (wholeVolume) {
     start = FRootDir.get();
   } else if (options->lParentFolderID == FSE_PARENT_UNKNOWN_FILES) {
-    start = FUnknownDir.get();
+    start = unknownDir_.get();
   } else {
     start = FindEntry(options->lParentFolderID, static_cast<std::int32_t>(options->lParentFolderIDEx));
   }
@@ -49,19 +49,19 @@ _EnumResult TFATVolume::StartEnumeration(PEnumOptions options) {
     return result;
   }
   const std::u16string maskText = options->strWildMask != nullptr ? options->strWildMask : u"";
-  const std::optional<TNameMask> mask = TNameMask::Compile(maskText.empty() ? u"*" : maskText);
+  const std::optional<NameMask> mask = NameMask::Compile(maskText.empty() ? u"*" : maskText);
   if (!mask) {
     result.errorcode = kErrorInvalidMask;
     return result;
   }
-  TEnumContext context{options, maskText.empty() || maskText == u"*" ? nullptr : &*mask};
+  EnumContext context{options, maskText.empty() || maskText == u"*" ? nullptr : &*mask};
   EnumerateChildren(*start, context, result);
-  if (wholeVolume && !context.cancelled) EnumerateChildren(*FUnknownDir, context, result);
+  if (wholeVolume && !context.cancelled) EnumerateChildren(*unknownDir_, context, result);
   result.errorcode = context.cancelled ? kErrorCancelled : kErrorNone;
   return result;
 }
 
-void TFATVolume::EnumerateChildren(const TFatDirEntry& dir, TEnumContext& context, _EnumResult& result) {
+void TFATVolume::EnumerateChildren(const TFatDirEntry& dir, EnumContext& context, _EnumResult& result) {
   const PEnumOptions options = context.options;
   const auto& children = dir.Children();
   const auto count = static_cast<std::int64_t>(children.size());
@@ -80,7 +80,7 @@ void TFATVolume::EnumerateChildren(const TFatDirEntry& dir, TEnumContext& contex
   }
 }
 
-bool TFATVolume::Matches(const TFatDirEntry& entry, const TEnumContext& context) const {
+bool TFATVolume::Matches(const TFatDirEntry& entry, const EnumContext& context) const {
   const PEnumOptions o = context.options;
   const bool wanted = entry.isDeleted() ? (o->eEnumType & FSE_SET_BIT(et_deleted)) != 0
                                         : (o->eEnumType & FSE_SET_BIT(et_nondeleted)) != 0;

@@ -2,9 +2,9 @@
 
 namespace fse {
 
-TFatGeometry GeometryOf(const TFATInfos& infos, TDriveFSType driveType) {
+FatGeometry GeometryOf(const TFATInfos& infos, TDriveFSType driveType) {
   if (driveType != dfst_FAT12 && driveType != dfst_FAT16 && driveType != dfst_FAT32) return {};
-  TFatGeometry g = infos.Geometry();
+  FatGeometry g = infos.Geometry();
   if (g.BytesPerSector == 0 || g.SectorsPerCluster == 0) return {};
   g.FatType = g.Fat32Layout ? dfst_FAT32 : driveType;
   return g;

@@ -19,9 +19,9 @@ struct Span {
   TFatDirEntry* entry = nullptr;
 };
 
-void AddSpans(TFatDirEntry& entry, const TFatGeometry& g, std::vector<Span>& spans) {
+void AddSpans(TFatDirEntry& entry, const FatGeometry& g, std::vector<Span>& spans) {
   if (!entry.DeletedRuns().empty()) {
-    for (const TClusterRun& run : entry.DeletedRuns()) spans.push_back({run.first, run.first + run.count, &entry});
+    for (const ClusterRun& run : entry.DeletedRuns()) spans.push_back({run.first, run.first + run.count, &entry});
     return;
   }
   const std::int64_t first = g.SectorToCluster(entry.StartSector());
@@ -36,7 +36,7 @@ struct PiecesCount {
 };
 
 // Whether the file's cluster chain leaves the order of the volume somewhere.
-bool LiesInPieces(const TFatDirEntry& entry, const TFatTable& fat, const TFatGeometry& g) {
+bool LiesInPieces(const TFatDirEntry& entry, const FatTable& fat, const FatGeometry& g) {
   std::int64_t cluster = g.SectorToCluster(entry.StartSector());
   const std::int64_t count = (entry.FileSize() + g.BytesPerCluster - 1) / g.BytesPerCluster;
   for (std::int64_t i = 1; i < count && g.IsValidCluster(cluster); ++i) {
@@ -50,9 +50,9 @@ bool LiesInPieces(const TFatDirEntry& entry, const TFatTable& fat, const TFatGeo
 
 // For each file, how many of its clusters another file's span or a directory cluster claims too.
 std::unordered_map<TFatDirEntry*, std::int64_t> SharedClusters(
-    std::vector<Span> spans, const std::vector<TDirectoryClusters::Item>& directories) {
+    std::vector<Span> spans, const std::vector<DirectoryClusters::Item>& directories) {
   std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.first < b.first; });
-  const auto clusterOf = [](const TDirectoryClusters::Item& item, std::int64_t c) { return item.cluster < c; };
+  const auto clusterOf = [](const DirectoryClusters::Item& item, std::int64_t c) { return item.cluster < c; };
   std::unordered_map<TFatDirEntry*, std::int64_t> shared;
   std::int64_t reach = 0;  // the furthest end of the spans that start before
   for (std::size_t i = 0; i < spans.size(); ++i) {
@@ -72,10 +72,10 @@ std::unordered_map<TFatDirEntry*, std::int64_t> SharedClusters(
 }  // namespace
 
 void TFATVolume::RateOverlaps() {
-  if (FGeometry.BytesPerCluster == 0) return;
+  if (geometry_.BytesPerCluster == 0) return;
   std::vector<Span> spans;
   PiecesCount live;
-  std::vector<TFatDirEntry*> pending{FRootDir.get(), FUnknownDir.get()};
+  std::vector<TFatDirEntry*> pending{FRootDir.get(), unknownDir_.get()};
   while (!pending.empty()) {
     TFatDirEntry* dir = pending.back();
     pending.pop_back();
@@ -83,28 +83,28 @@ void TFATVolume::RateOverlaps() {
       if (child->isDirectory()) {
         pending.push_back(child.get());
       } else if (child->isDeleted() && child->FileSize() > 0) {
-        AddSpans(*child, FGeometry, spans);
-      } else if (!child->isDeleted() && child->FileSize() > FGeometry.BytesPerCluster) {
+        AddSpans(*child, geometry_, spans);
+      } else if (!child->isDeleted() && child->FileSize() > geometry_.BytesPerCluster) {
         ++live.files;
-        if (LiesInPieces(*child, FMainFat, FGeometry)) ++live.inPieces;
+        if (LiesInPieces(*child, FMainFat, geometry_)) ++live.inPieces;
       }
     }
   }
   if (live.inPieces * 100 > live.files) {
     for (const Span& s : spans) s.entry->FQuality = std::min(s.entry->FQuality, 98);
   }
-  std::unordered_map<TFatDirEntry*, std::int64_t> shared = SharedClusters(spans, FDirClusters.Items());
+  std::unordered_map<TFatDirEntry*, std::int64_t> shared = SharedClusters(spans, dirClusters_.Items());
   // A file that shares clusters may have been written around the other one: it then reached as many
   // clusters further, and whoever lies there is in doubt too.
   for (Span& s : spans) {
     const auto it = shared.find(s.entry);
-    if (it != shared.end()) s.end = std::min(s.end + it->second, FGeometry.ClusterEnd());
+    if (it != shared.end()) s.end = std::min(s.end + it->second, geometry_.ClusterEnd());
   }
-  for (const auto& [entry, clusters] : SharedClusters(spans, FDirClusters.Items())) {
+  for (const auto& [entry, clusters] : SharedClusters(spans, dirClusters_.Items())) {
     shared[entry] = std::max(shared[entry], clusters);
   }
   for (const auto& [entry, clusters] : shared) {
-    const std::int64_t count = (entry->FileSize() + FGeometry.BytesPerCluster - 1) / FGeometry.BytesPerCluster;
+    const std::int64_t count = (entry->FileSize() + geometry_.BytesPerCluster - 1) / geometry_.BytesPerCluster;
     const std::int32_t share = PercentHalfEven(std::max<std::int64_t>(0, count - clusters), count);
     entry->FQuality = std::min({entry->FQuality, share, 98});
   }

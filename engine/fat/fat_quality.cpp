@@ -9,7 +9,7 @@ namespace {
 // per cluster of the file) the free ground found is no longer taken for its own.
 constexpr std::int64_t kMaxSkippedClusters = 1024;
 
-bool InUseNow(const TFatTable& fat, std::int64_t cluster) {
+bool InUseNow(const FatTable& fat, std::int64_t cluster) {
   const std::uint32_t value = fat.GetFatEntry(cluster);
   return value != 0 && value != kFatEndOfChain;
 }
@@ -23,7 +23,7 @@ std::int32_t PercentHalfEven(std::int64_t part, std::int64_t whole) {
   return static_cast<std::int32_t>(up ? quotient + 1 : quotient);
 }
 
-std::int32_t DeletedFileQuality(const TFatTable& fat, const TFatGeometry& geometry, std::int64_t startSector,
+std::int32_t DeletedFileQuality(const FatTable& fat, const FatGeometry& geometry, std::int64_t startSector,
                                 std::int64_t fileSize) {
   if (fileSize == 0) return 100;
   const std::int64_t first = geometry.SectorToCluster(startSector);
@@ -38,16 +38,16 @@ std::int32_t DeletedFileQuality(const TFatTable& fat, const TFatGeometry& geomet
   return PercentHalfEven(count - used, count);
 }
 
-TDeletedFileLayout PlanDeletedFile(const TFatTable& fat, const TFatGeometry& geometry, std::int64_t startSector,
-                                   std::int64_t fileSize) {
-  TDeletedFileLayout layout{DeletedFileQuality(fat, geometry, startSector, fileSize), {}};
+DeletedFileLayout PlanDeletedFile(const FatTable& fat, const FatGeometry& geometry, std::int64_t startSector,
+                                  std::int64_t fileSize) {
+  DeletedFileLayout layout{DeletedFileQuality(fat, geometry, startSector, fileSize), {}};
   const std::int64_t first = geometry.SectorToCluster(startSector);
   if (layout.quality == 100 || fileSize <= 0 || !geometry.IsValidCluster(first) || InUseNow(fat, first)) {
     return layout;
   }
   const std::int64_t needed = (fileSize + geometry.BytesPerCluster - 1) / geometry.BytesPerCluster;
   const std::int64_t maxSkipped = kMaxSkippedClusters + 4 * needed;
-  std::vector<TClusterRun> runs;
+  std::vector<ClusterRun> runs;
   std::int64_t found = 0;
   std::int64_t skipped = 0;
   for (std::int64_t c = first; c < geometry.ClusterEnd() && found < needed && skipped <= maxSkipped; ++c) {

@@ -17,24 +17,24 @@ namespace fse {
 // 0..100: the share of the clusters from the first one on, as many as the size needs, that the FAT
 // marks free. End-of-chain values count as free (on FAT32 only 0x0FFFFFF8 itself); clusters past the
 // end of the data area are not rated; an empty file has nothing to lose and rates 100.
-[[nodiscard]] std::int32_t DeletedFileQuality(const TFatTable& fat, const TFatGeometry& geometry,
+[[nodiscard]] std::int32_t DeletedFileQuality(const FatTable& fat, const FatGeometry& geometry,
                                               std::int64_t startSector, std::int64_t fileSize);
 
-struct TClusterRun {
+struct ClusterRun {
   std::int64_t first = 0;
   std::int64_t count = 0;
 };
 
-struct TDeletedFileLayout {
+struct DeletedFileLayout {
   std::int32_t quality = 0;
   // Empty: the data lies contiguously from the first cluster on.
-  std::vector<TClusterRun> runs;
+  std::vector<ClusterRun> runs;
 };
 
 // Contiguous where that fits. When clusters in use now interrupt the run and the free clusters that
 // follow the first one (skipping the used ones, within reach) hold the whole size, those are taken
 // instead; their order is a guess, so such a file rates at most 98.
-[[nodiscard]] TDeletedFileLayout PlanDeletedFile(const TFatTable& fat, const TFatGeometry& geometry,
-                                                 std::int64_t startSector, std::int64_t fileSize);
+[[nodiscard]] DeletedFileLayout PlanDeletedFile(const FatTable& fat, const FatGeometry& geometry,
+                                                std::int64_t startSector, std::int64_t fileSize);
 
 }  // namespace fse

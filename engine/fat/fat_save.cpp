@@ -23,10 +23,10 @@ std::int64_t TFATVolume::RecycleEntry(PItemData entry, const std::u16string& Des
   TFatDirEntry* found = ResolveRecord(entry);
   if (found == nullptr) return 0;
   FCurrentData = found->Fullpath();
-  FSaveStopped = false;
+  saveStopped_ = false;
   int code = kErrorNone;
   std::string text;
-  const std::unique_ptr<TSaveFolder> folder = TSaveFolder::Open(ToUtf8(DestinationFolder), code, text);
+  const std::unique_ptr<SaveFolder> folder = SaveFolder::Open(ToUtf8(DestinationFolder), code, text);
   BeginRecycling(folder ? SaveEntryTree(*found, *folder, true, RestoreExistingFiles) : 0);
   if (!folder) {
     ReportSaveFailure(found->Fullpath(), code, text);
@@ -34,19 +34,19 @@ std::int64_t TFATVolume::RecycleEntry(PItemData entry, const std::u16string& Des
     return 0;
   }
   const std::int64_t written = SaveEntryTree(*found, *folder, false, RestoreExistingFiles);
-  if (FSaveStopped && FSaveErrorCode == kErrorNone) FSaveErrorCode = kErrorCancelled;
+  if (saveStopped_ && saveErrorCode_ == kErrorNone) saveErrorCode_ = kErrorCancelled;
   EndRecycling();
   return written;
 }
 
-std::int64_t TFATVolume::SaveEntryTree(TFatDirEntry& entry, TSaveFolder& folder, bool SizeOnly,
+std::int64_t TFATVolume::SaveEntryTree(TFatDirEntry& entry, SaveFolder& folder, bool SizeOnly,
                                        bool RestoreExistingFiles) {
   if (!entry.isDirectory()) {
     if (SizeOnly) return entry.FileSize();
     return SaveFile(entry, folder);
   }
-  std::unique_ptr<TSaveFolder> created;
-  TSaveFolder* target = &folder;
+  std::unique_ptr<SaveFolder> created;
+  SaveFolder* target = &folder;
   // The root has no name of its own: its contents go straight into the destination.
   if (!SizeOnly && &entry != FRootDir.get()) {
     int code = kErrorNone;
@@ -60,17 +60,17 @@ std::int64_t TFATVolume::SaveEntryTree(TFatDirEntry& entry, TSaveFolder& folder,
   }
   std::int64_t total = 0;
   for (const auto& child : entry.Children()) {
-    if (FSaveStopped) break;
+    if (saveStopped_) break;
     if (Taken(*child, RestoreExistingFiles)) total += SaveEntryTree(*child, *target, SizeOnly, RestoreExistingFiles);
   }
   return total;
 }
 
-std::int64_t TFATVolume::SaveFile(TFatDirEntry& entry, TSaveFolder& folder) {
+std::int64_t TFATVolume::SaveFile(TFatDirEntry& entry, SaveFolder& folder) {
   FCurrentData = entry.Fullpath();
   int code = kErrorNone;
   std::string text;
-  const std::unique_ptr<TSaveFile> file = folder.CreateFile(entry.LongFileName(), code, text);
+  const std::unique_ptr<OutputFile> file = folder.CreateFile(entry.LongFileName(), code, text);
   if (!file) {
     NoteSaveStop(ReportSaveFailure(entry.Fullpath(), code, text));
     return 0;
@@ -80,7 +80,7 @@ std::int64_t TFATVolume::SaveFile(TFatDirEntry& entry, TSaveFolder& folder) {
   const bool closed = file->Close();
   if (!closed || file->ErrorCode() != kErrorNone) {
     NoteSaveStop(ReportSaveFailure(entry.Fullpath(), file->ErrorCode(), file->ErrorText()));
-  } else if (!complete && !FSaveStopped) {
+  } else if (!complete && !saveStopped_) {
     const std::string reason = "only " + std::to_string(copied) + " of " + std::to_string(entry.FileSize()) +
                                " bytes could be read from the volume";
     NoteSaveStop(ReportSaveFailure(entry.Fullpath(), kErrorReadData, reason));
@@ -90,11 +90,11 @@ std::int64_t TFATVolume::SaveFile(TFatDirEntry& entry, TSaveFolder& folder) {
   return copied;
 }
 
-bool TFATVolume::CopyStream(TFatDirEntry& entry, TSaveFile& file, std::int64_t& copied) {
+bool TFATVolume::CopyStream(TFatDirEntry& entry, OutputFile& file, std::int64_t& copied) {
   TFATDataStream& stream = *entry.Stream();
   stream.Seek(0, SeekOrigin::Begin);
   std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min(entry.FileSize(), kCopyPieceBytes)));
-  while (copied < entry.FileSize() && !FSaveStopped) {
+  while (copied < entry.FileSize() && !saveStopped_) {
     const std::int64_t wanted = std::min(entry.FileSize() - copied, kCopyPieceBytes);
     const std::int64_t got = stream.Read(piece.data(), wanted);
     if (got > 0 && !file.Write(std::span<const std::uint8_t>(piece.data(), static_cast<std::size_t>(got)))) {
@@ -107,7 +107,7 @@ bool TFATVolume::CopyStream(TFatDirEntry& entry, TSaveFile& file, std::int64_t& 
 }
 
 void TFATVolume::NoteSaveStop(bool stop) {
-  if (stop) FSaveStopped = true;
+  if (stop) saveStopped_ = true;
 }
 
 }  // namespace fse

@@ -20,11 +20,11 @@ std::uint32_t NormaliseFat16(std::uint32_t value) {
 
 }  // namespace
 
-std::uint32_t TFatTable::GetFatEntry(std::int64_t cluster) const {
+std::uint32_t FatTable::GetFatEntry(std::int64_t cluster) const {
   if (cluster < 0) return 0;
-  const ByteSpan bytes(FBytes);
+  const ByteSpan bytes(bytes_);
   const auto n = static_cast<std::uint64_t>(cluster);
-  switch (FType) {
+  switch (type_) {
     case dfst_FAT12: {
       const std::uint32_t word = ReadLEOr<std::uint16_t>(bytes, n + n / 2);
       return NormaliseFat12((n & 1) != 0 ? word >> 4 : word & 0xFFF);

@@ -13,20 +13,20 @@ inline constexpr std::uint32_t kFatReservedValue = 0x0FFFFFF0;
 inline constexpr std::uint32_t kFatBadCluster = 0x0FFFFFF7;
 inline constexpr std::uint32_t kFatEndOfChain = 0x0FFFFFF8;
 
-class TFatTable {
+class FatTable {
  public:
-  TFatTable() = default;
-  TFatTable(TDriveFSType type, std::vector<std::uint8_t> bytes) : FType(type), FBytes(std::move(bytes)) {}
+  FatTable() = default;
+  FatTable(TDriveFSType type, std::vector<std::uint8_t> bytes) : type_(type), bytes_(std::move(bytes)) {}
 
   // The value of the cluster: FAT12/16 end-of-chain marks become 0x0FFFFFF8, bad-cluster marks
   // 0x0FFFFFF7 (FAT12) or 0x0FFFFFF0 (FAT16), other reserved values 0x0FFFFFF0; FAT32 values are only
   // masked to 28 bits. A cluster beyond the table reads as free.
   [[nodiscard]] std::uint32_t GetFatEntry(std::int64_t cluster) const;
-  [[nodiscard]] std::size_t SizeBytes() const { return FBytes.size(); }
+  [[nodiscard]] std::size_t SizeBytes() const { return bytes_.size(); }
 
  private:
-  TDriveFSType FType = dfst_UNKNOWN;
-  std::vector<std::uint8_t> FBytes;
+  TDriveFSType type_ = dfst_UNKNOWN;
+  std::vector<std::uint8_t> bytes_;
 };
 
 }  // namespace fse

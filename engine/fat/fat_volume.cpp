@@ -11,7 +11,7 @@ namespace fse {
 namespace {
 
 // Bytes of the first FAT that hold values of clusters 0 .. ClusterCount + 1.
-std::uint64_t FatBytesNeeded(const TFatGeometry& g) {
+std::uint64_t FatBytesNeeded(const FatGeometry& g) {
   const auto entries = static_cast<std::uint64_t>(g.ClusterEnd());
   switch (g.FatType) {
     case dfst_FAT12: return entries + entries / 2 + 1;
@@ -23,7 +23,7 @@ std::uint64_t FatBytesNeeded(const TFatGeometry& g) {
 }  // namespace
 
 TFATVolume::TFATVolume()
-    : FRootDir(std::make_unique<TFatDirEntry>(this)), FUnknownDir(std::make_unique<TFatDirEntry>(this)) {}
+    : FRootDir(std::make_unique<TFatDirEntry>(this)), unknownDir_(std::make_unique<TFatDirEntry>(this)) {}
 
 TFATVolume::~TFATVolume() = default;
 
@@ -35,35 +35,35 @@ int TFATVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesuppo
   ResetTree();
   FDriveInfo = std::make_unique<TDriveInfo>(FDrive);
   const TFATInfos* infos = FDriveInfo->FATInfos();
-  FGeometry = infos != nullptr ? GeometryOf(*infos, FDriveInfo->DriveFileSystem()) : TFatGeometry{};
-  if (FGeometry.FatType == dfst_UNKNOWN) {
+  geometry_ = infos != nullptr ? GeometryOf(*infos, FDriveInfo->DriveFileSystem()) : FatGeometry{};
+  if (geometry_.FatType == dfst_UNKNOWN) {
     NoteDamage("FAT boot sector", "no usable FAT geometry");
     return kErrorUnsupportedFileSystem;
   }
   ReadMainFat();
   const std::int64_t deviceSectors =
-      (VolumeSizeBytes(FVolume) + FGeometry.BytesPerSector - 1) / FGeometry.BytesPerSector;
-  FScanEnd = deviceSectors > 0 ? std::min(FGeometry.SectorCount, deviceSectors) : FGeometry.SectorCount;
-  if (FScanEnd < FGeometry.SectorCount) {
-    NoteDamage("FAT boot sector", "the volume claims " + std::to_string(FGeometry.SectorCount) + " sectors but only " +
-                                      std::to_string(FScanEnd) + " can be read");
+      (VolumeSizeBytes(FVolume) + geometry_.BytesPerSector - 1) / geometry_.BytesPerSector;
+  scanEnd_ = deviceSectors > 0 ? std::min(geometry_.SectorCount, deviceSectors) : geometry_.SectorCount;
+  if (scanEnd_ < geometry_.SectorCount) {
+    NoteDamage("FAT boot sector", "the volume claims " + std::to_string(geometry_.SectorCount) + " sectors but only " +
+                                      std::to_string(scanEnd_) + " can be read");
   }
-  FBitmap.assign(static_cast<std::size_t>((FScanEnd + 7) / 8), 0);
+  FBitmap.assign(static_cast<std::size_t>((scanEnd_ + 7) / 8), 0);
   FillRoot();
   const bool rootUsable = CheckRoot();
   FisDeepScanning = false;
-  FScanStopped = false;
+  scanStopped_ = false;
   FindDirectoryClusters();
-  ParseDirectory(FRootDir.get(), FGeometry.FixedRoot(), false);
+  ParseDirectory(FRootDir.get(), geometry_.FixedRoot(), false);
   CollectOrphans();
-  if (extendedscan && !FScanStopped) {
+  if (extendedscan && !scanStopped_) {
     FisDeepScanning = true;
-    ParseDirectory(FUnknownDir.get(), FGeometry.FixedRoot(), true);
+    ParseDirectory(unknownDir_.get(), geometry_.FixedRoot(), true);
   }
   RateOverlaps();
-  FDirClusters.Clear();
+  dirClusters_.Clear();
   FRootDir->ComputeFolderFigures();
-  FUnknownDir->ComputeFolderFigures();
+  unknownDir_->ComputeFolderFigures();
   FRootEntry->lFolderBaseSize = FRootDir->FolderBaseSize();
   FRootEntry->lFolderTotalSize = FRootDir->FoldertotalSize();
   std::vector<std::uint8_t>().swap(FBitmap);
@@ -71,20 +71,20 @@ int TFATVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesuppo
     if (!rootUsable) return kErrorNoRoot;
     NoteEmptyRootOfUsedVolume();
   }
-  return FScanStopped ? kErrorCancelled : kErrorNone;
+  return scanStopped_ ? kErrorCancelled : kErrorNone;
 }
 
 // Whether the root folder lies where it can be read; notes why not.
 bool TFATVolume::CheckRoot() {
-  const std::int64_t start = FGeometry.RootDirStartSector;
-  if (start < 0 || start >= FScanEnd) {
+  const std::int64_t start = geometry_.RootDirStartSector;
+  if (start < 0 || start >= scanEnd_) {
     NoteDamage("FAT root folder", "starts at sector " + std::to_string(start) + ", beyond the " +
-                                      std::to_string(FScanEnd) + " sectors of the volume");
+                                      std::to_string(scanEnd_) + " sectors of the volume");
     return false;
   }
-  if (FGeometry.FixedRoot()) return true;
-  const std::int64_t cluster = FGeometry.SectorToCluster(start);
-  if (start < FGeometry.FirstdataSector || !FGeometry.IsValidCluster(cluster)) {
+  if (geometry_.FixedRoot()) return true;
+  const std::int64_t cluster = geometry_.SectorToCluster(start);
+  if (start < geometry_.FirstdataSector || !geometry_.IsValidCluster(cluster)) {
     NoteDamage("FAT root folder", "its first cluster lies outside the data area");
     return false;
   }
@@ -97,54 +97,54 @@ bool TFATVolume::CheckRoot() {
 // An empty root is normal on a new volume, not on one whose FAT has clusters in use.
 void TFATVolume::NoteEmptyRootOfUsedVolume() {
   std::int64_t used = 0;
-  for (std::int64_t cluster = 2; cluster < FGeometry.ClusterEnd(); ++cluster) {
+  for (std::int64_t cluster = 2; cluster < geometry_.ClusterEnd(); ++cluster) {
     const std::uint32_t value = FMainFat.GetFatEntry(cluster);
     if (value != 0 && value != kFatBadCluster) ++used;
   }
   // A FAT32 root folder holds one cluster of its own.
-  if (used > (FGeometry.FixedRoot() ? 0 : 1)) {
+  if (used > (geometry_.FixedRoot() ? 0 : 1)) {
     NoteDamage("FAT root folder", "holds no entries although the FAT has " + std::to_string(used) +
                                       " clusters in use: the folder is probably damaged");
   }
 }
 
 void TFATVolume::ResetTree() {
-  FEntryIndex.clear();
+  entryIndex_.clear();
   FRootDir = std::make_unique<TFatDirEntry>(this);
-  FUnknownDir = std::make_unique<TFatDirEntry>(this);
-  FMainFat = TFatTable();
+  unknownDir_ = std::make_unique<TFatDirEntry>(this);
+  FMainFat = FatTable();
 }
 
 void TFATVolume::ReadMainFat() {
-  const std::int64_t offset = static_cast<std::int64_t>(FGeometry.ReservedSectors) * FGeometry.BytesPerSector;
-  const std::uint64_t fatBytes = static_cast<std::uint64_t>(FGeometry.SectorsofFAT) * FGeometry.BytesPerSector;
+  const std::int64_t offset = static_cast<std::int64_t>(geometry_.ReservedSectors) * geometry_.BytesPerSector;
+  const std::uint64_t fatBytes = static_cast<std::uint64_t>(geometry_.SectorsofFAT) * geometry_.BytesPerSector;
   const std::int64_t device = VolumeSizeBytes(FVolume);
-  std::uint64_t bytes = std::min(fatBytes, FatBytesNeeded(FGeometry));
+  std::uint64_t bytes = std::min(fatBytes, FatBytesNeeded(geometry_));
   if (device > offset) bytes = std::min<std::uint64_t>(bytes, static_cast<std::uint64_t>(device - offset));
   std::vector<std::uint8_t> table(bytes);
   if (ReadBytes(offset, table) != table.size()) NoteDamage("FAT", "the first FAT cannot be read whole");
-  FMainFat = TFatTable(FGeometry.FatType, std::move(table));
+  FMainFat = FatTable(geometry_.FatType, std::move(table));
 }
 
 void TFATVolume::FillRoot() {
   FRootString = std::u16string(1, FDrive) + u":\\";
   FRootEntry->bisDeleted = 0;
   FRootEntry->bisDirectory = 1;
-  FRootEntry->lEntryID = FGeometry.RootDirStartSector;
+  FRootEntry->lEntryID = geometry_.RootDirStartSector;
   FRootEntry->lEntryIDEx = -1;
   FRootEntry->strFullPath = FRootString.data();
   TFatDirEntry& root = *FRootDir;
   root.FisDirectory = true;
-  root.FEntrySector = FGeometry.RootDirStartSector;
+  root.FEntrySector = geometry_.RootDirStartSector;
   root.FEntryOffset = -1;
-  root.FStartSector = FGeometry.RootDirStartSector;
+  root.FStartSector = geometry_.RootDirStartSector;
   root.FFullPath = FRootString;
   root.FDirect = true;
-  TFatDirEntry& unknown = *FUnknownDir;
+  TFatDirEntry& unknown = *unknownDir_;
   unknown.FisDirectory = true;
   unknown.FEntrySector = FSE_PARENT_UNKNOWN_FILES;
   unknown.FEntryOffset = 0;
-  unknown.FStartSector = FGeometry.RootDirStartSector;
+  unknown.FStartSector = geometry_.RootDirStartSector;
   unknown.FLongFilename = kUnknownFilesAndFolders;
   unknown.TakePathFrom(root);
   unknown.FDirect = true;
@@ -152,10 +152,10 @@ void TFATVolume::FillRoot() {
 
 TFatDirEntry* TFATVolume::FindEntry(std::int64_t sector, std::int32_t offset) const {
   if (offset == -1) return sector == FRootDir->EntrySector() ? FRootDir.get() : nullptr;
-  if (sector == FUnknownDir->EntrySector() && offset == FUnknownDir->EntryOffset()) return FUnknownDir.get();
+  if (sector == unknownDir_->EntrySector() && offset == unknownDir_->EntryOffset()) return unknownDir_.get();
   if ((offset < 0 && offset != kPlaceholderOffset) || sector < 0) return nullptr;
-  const auto it = FEntryIndex.find(IdentityKey(sector, offset));
-  return it == FEntryIndex.end() ? nullptr : it->second;
+  const auto it = entryIndex_.find(IdentityKey(sector, offset));
+  return it == entryIndex_.end() ? nullptr : it->second;
 }
 
 TFatDirEntry* TFATVolume::ResolveRecord(PItemData entry) const {
@@ -185,9 +185,9 @@ void TFATVolume::MarkSectorScanned(std::int64_t sector) {
 void TFATVolume::CalculateQuality(TFatDirEntry& entry) const {
   entry.FQuality = 100;
   if (!entry.isDeleted()) return;
-  TDeletedFileLayout layout = PlanDeletedFile(FMainFat, FGeometry, entry.StartSector(), entry.FileSize());
+  DeletedFileLayout layout = PlanDeletedFile(FMainFat, geometry_, entry.StartSector(), entry.FileSize());
   entry.FQuality = layout.quality;
-  entry.FDeletedRuns = std::move(layout.runs);
+  entry.deletedRuns_ = std::move(layout.runs);
 }
 
 bool TFATVolume::isFolderEmpty(PItemData entry) {
@@ -219,7 +219,7 @@ bool TFATVolume::PathToID(const std::u16string& path, std::int64_t& id, std::int
   if (path.empty()) return false;
   const bool folderOnly = path.size() > 3 && path.back() == u'\\';
   const std::u16string_view wanted = folderOnly ? std::u16string_view(path).substr(0, path.size() - 1) : path;
-  std::vector<const TFatDirEntry*> pending{FUnknownDir.get(), FRootDir.get()};
+  std::vector<const TFatDirEntry*> pending{unknownDir_.get(), FRootDir.get()};
   while (!pending.empty()) {
     const TFatDirEntry* entry = pending.back();
     pending.pop_back();

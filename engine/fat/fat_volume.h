@@ -40,12 +40,12 @@ class TFATVolume : public TCommonVolume {
   // Case-insensitive full path ("E:\docs\a.txt"); a folder may be named with or without a trailing "\".
   bool PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) override;
 
-  [[nodiscard]] const TFatGeometry& Geometry() const { return FGeometry; }
-  [[nodiscard]] const TFatTable& Fat() const { return FMainFat; }
+  [[nodiscard]] const FatGeometry& Geometry() const { return geometry_; }
+  [[nodiscard]] const FatTable& Fat() const { return FMainFat; }
   [[nodiscard]] TFatDirEntry* RootDir() const { return FRootDir.get(); }
   // What has no place in the tree (the deep scan's finds, lost directory clusters): the folder of
   // unknown files and folders, identity (-1, 0) like its boundary record.
-  [[nodiscard]] TFatDirEntry* UnknownDir() const { return FUnknownDir.get(); }
+  [[nodiscard]] TFatDirEntry* UnknownDir() const { return unknownDir_.get(); }
   // The entry of that identity (the sector and offset of its short record; the root is offset -1).
   [[nodiscard]] TFatDirEntry* FindEntry(std::int64_t sector, std::int32_t offset) const;
 
@@ -56,7 +56,7 @@ class TFATVolume : public TCommonVolume {
 
  private:
   // One directory being walked: where it stands and the chunk of records in hand.
-  struct TDirectoryWalk {
+  struct DirectoryWalk {
     TFatDirEntry* dir = nullptr;
     bool fixedRoot = false;
     bool deep = false;
@@ -76,11 +76,11 @@ class TFATVolume : public TCommonVolume {
     // of the files it lists, so a deleted folder's next cluster lies beyond it.
     std::int64_t furthestReference = 0;
     std::unordered_set<std::int64_t> visitedClusters;
-    TLongNameCollector names;
+    LongNameCollector names;
   };
-  struct TEnumContext {
+  struct EnumContext {
     PEnumOptions options;
-    const TNameMask* mask;
+    const NameMask* mask;
     bool cancelled = false;
   };
 
@@ -101,17 +101,16 @@ class TFATVolume : public TCommonVolume {
 
   // The directory walk (directory_walk.cpp) and its deep mode (deep_scan.cpp).
   void ParseDirectory(TFatDirEntry* dir, bool FixedRoot, bool deep);
-  bool BeginIteration(TDirectoryWalk& walk);
-  bool ContinueWalk(TDirectoryWalk& walk);
-  bool SkipChunk(const TDirectoryWalk& walk, bool scanned) const;
-  bool ReportDeepProgress(TDirectoryWalk& walk);
-  void ReadChunk(TDirectoryWalk& walk);
-  void ReadPiece(TDirectoryWalk& walk);
-  TFatDirEntry* TakeRecord(TDirectoryWalk& walk);
-  TFatDirEntry* MakeEntry(TDirectoryWalk& walk, const TShortDirRecord& record, std::int64_t sector,
-                          std::int32_t offset);
+  bool BeginIteration(DirectoryWalk& walk);
+  bool ContinueWalk(DirectoryWalk& walk);
+  bool SkipChunk(const DirectoryWalk& walk, bool scanned) const;
+  bool ReportDeepProgress(DirectoryWalk& walk);
+  void ReadChunk(DirectoryWalk& walk);
+  void ReadPiece(DirectoryWalk& walk);
+  TFatDirEntry* TakeRecord(DirectoryWalk& walk);
+  TFatDirEntry* MakeEntry(DirectoryWalk& walk, const ShortDirRecord& record, std::int64_t sector, std::int32_t offset);
   void MoveEntry(TFatDirEntry* entry, TFatDirEntry* dir);
-  bool ContinueDeletedWalk(TDirectoryWalk& walk);
+  bool ContinueDeletedWalk(DirectoryWalk& walk);
 
   // Lost directory clusters (orphan_clusters.cpp).
   void FindDirectoryClusters();
@@ -128,31 +127,31 @@ class TFATVolume : public TCommonVolume {
   bool ReadClusters(std::vector<std::uint8_t>& buffer, std::int64_t sectorCount, std::int64_t startSector);
 
   // Enumeration (fat_enumeration.cpp).
-  void EnumerateChildren(const TFatDirEntry& dir, TEnumContext& context, _EnumResult& result);
-  [[nodiscard]] bool Matches(const TFatDirEntry& entry, const TEnumContext& context) const;
+  void EnumerateChildren(const TFatDirEntry& dir, EnumContext& context, _EnumResult& result);
+  [[nodiscard]] bool Matches(const TFatDirEntry& entry, const EnumContext& context) const;
   void FillRecord(TFatDirEntry& entry);
 
   // Saving (fat_save.cpp).
-  std::int64_t SaveEntryTree(TFatDirEntry& entry, TSaveFolder& folder, bool SizeOnly, bool RestoreExistingFiles);
-  std::int64_t SaveFile(TFatDirEntry& entry, TSaveFolder& folder);
-  bool CopyStream(TFatDirEntry& entry, TSaveFile& file, std::int64_t& copied);
+  std::int64_t SaveEntryTree(TFatDirEntry& entry, SaveFolder& folder, bool SizeOnly, bool RestoreExistingFiles);
+  std::int64_t SaveFile(TFatDirEntry& entry, SaveFolder& folder);
+  bool CopyStream(TFatDirEntry& entry, OutputFile& file, std::int64_t& copied);
   void NoteSaveStop(bool stop);
 
   std::unique_ptr<TDriveInfo> FDriveInfo;
-  TFatTable FMainFat;
+  FatTable FMainFat;
   std::vector<std::uint8_t> FBitmap;
   bool FisDeepScanning = false;
   // The caller asked the scan to stop: what was found so far stays, the open reports the stop.
-  bool FScanStopped = false;
+  bool scanStopped_ = false;
   std::unique_ptr<TFatDirEntry> FRootDir;
-  std::unique_ptr<TFatDirEntry> FUnknownDir;
+  std::unique_ptr<TFatDirEntry> unknownDir_;
   // Only while OpenVolume runs.
-  TDirectoryClusters FDirClusters;
-  TFatGeometry FGeometry;
+  DirectoryClusters dirClusters_;
+  FatGeometry geometry_;
   // Where walks end: the volume's last sector, or the end of what the device really holds.
-  std::int64_t FScanEnd = 0;
-  std::unordered_map<std::uint64_t, TFatDirEntry*> FEntryIndex;
-  bool FSaveStopped = false;
+  std::int64_t scanEnd_ = 0;
+  std::unordered_map<std::uint64_t, TFatDirEntry*> entryIndex_;
+  bool saveStopped_ = false;
 };
 
 }  // namespace fse

@@ -23,37 +23,37 @@ std::u16string Decimal(std::int64_t value) {
 }  // namespace
 
 void TFATVolume::FindDirectoryClusters() {
-  FDirClusters.Clear();
-  const std::int64_t clusterBytes = FGeometry.BytesPerCluster;
+  dirClusters_.Clear();
+  const std::int64_t clusterBytes = geometry_.BytesPerCluster;
   if (clusterBytes == 0) return;
   const std::int64_t piece = std::max<std::int64_t>(1, kPieceBytes / clusterBytes);
-  const auto total = static_cast<std::int64_t>(FGeometry.DataAreaBytes());
+  const auto total = static_cast<std::int64_t>(geometry_.DataAreaBytes());
   std::int64_t lastReport = 0;
   std::vector<std::uint8_t> buffer;
-  for (std::int64_t c = 2; c < FGeometry.ClusterEnd();) {
+  for (std::int64_t c = 2; c < geometry_.ClusterEnd();) {
     if (FMainFat.GetFatEntry(c) != 0) {
       ++c;
       continue;
     }
-    const std::int64_t sector = FGeometry.ClusterToSector(c);
-    if (sector >= FScanEnd) break;
+    const std::int64_t sector = geometry_.ClusterToSector(c);
+    if (sector >= scanEnd_) break;
     std::int64_t run = 1;
-    while (run < piece && c + run < FGeometry.ClusterEnd() && FMainFat.GetFatEntry(c + run) == 0) ++run;
-    if (!ReadClusters(buffer, std::min(run * FGeometry.SectorsPerCluster, FScanEnd - sector), sector)) {
+    while (run < piece && c + run < geometry_.ClusterEnd() && FMainFat.GetFatEntry(c + run) == 0) ++run;
+    if (!ReadClusters(buffer, std::min(run * geometry_.SectorsPerCluster, scanEnd_ - sector), sector)) {
       DebugLog("FAT scan: free clusters from " + std::to_string(c) + " could not be read");
     }
     const ByteSpan bytes(buffer);
     for (std::int64_t i = 0; i < run && (i + 1) * clusterBytes <= static_cast<std::int64_t>(bytes.size()); ++i) {
       const auto shape = ExamineDirectoryCluster(
-          bytes.subspan(static_cast<std::size_t>(i * clusterBytes), static_cast<std::size_t>(clusterBytes)), FGeometry);
-      if (shape) FDirClusters.Add(c + i, *shape);
+          bytes.subspan(static_cast<std::size_t>(i * clusterBytes), static_cast<std::size_t>(clusterBytes)), geometry_);
+      if (shape) dirClusters_.Add(c + i, *shape);
     }
     c += run;
     const std::int64_t done = (c - 2) * clusterBytes;
     if (done - lastReport >= kProgressEveryBytes) {
       lastReport = done;
       if (DoProgress(0, done, total)) {
-        FScanStopped = true;
+        scanStopped_ = true;
         return;
       }
     }
@@ -65,10 +65,10 @@ void TFATVolume::CollectOrphans() {
   // reached (a folder record among them claims its lost folder), last the lost folders whose record was
   // seen but not walked.
   for (int round = 0; round < 3; ++round) {
-    const auto& items = FDirClusters.Items();
+    const auto& items = dirClusters_.Items();
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (items[i].claimed) continue;
-      const bool take = round == 0   ? items[i].startsFolder && !FDirClusters.IsNamedByRecord(items[i].cluster)
+      const bool take = round == 0   ? items[i].startsFolder && !dirClusters_.IsNamedByRecord(items[i].cluster)
                         : round == 1 ? !items[i].startsFolder
                                      : true;
       if (take) ParseDirectory(MakePlaceholder(items[i].cluster), false, false);
@@ -82,17 +82,17 @@ TFatDirEntry* TFATVolume::MakePlaceholder(std::int64_t cluster) {
   e.FisDirectory = true;
   e.FisDeleted = true;
   e.FFileFlags = kAttrDirectory;
-  e.FEntrySector = FGeometry.ClusterToSector(cluster);
+  e.FEntrySector = geometry_.ClusterToSector(cluster);
   e.FEntryOffset = kPlaceholderOffset;
   e.FStartSector = e.FEntrySector;
   e.FDeepScanFound = true;
   e.FDirect = true;
   e.FShortFilename = u"Unknown Folder (" + Decimal(cluster) + u")";
   e.FLongFilename = e.FShortFilename;
-  e.TakePathFrom(*FUnknownDir);
+  e.TakePathFrom(*unknownDir_);
   ++FStats.ideletedfolders;
-  FEntryIndex.emplace(IdentityKey(e.FEntrySector, e.FEntryOffset), &e);
-  return FUnknownDir->Append(std::move(entry));
+  entryIndex_.emplace(IdentityKey(e.FEntrySector, e.FEntryOffset), &e);
+  return unknownDir_->Append(std::move(entry));
 }
 
 }  // namespace fse

@@ -15,26 +15,26 @@
 
 namespace fse {
 
-class TArena {
+class Arena {
  public:
-  TArena() = default;
-  TArena(const TArena&) = delete;
-  TArena& operator=(const TArena&) = delete;
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
 
   void* Allocate(std::size_t bytes, std::size_t alignment) {
-    std::size_t start = (FUsed + alignment - 1) / alignment * alignment;
-    if (FBlocks.empty() || start + bytes > FBlockSize) {
+    std::size_t start = (used_ + alignment - 1) / alignment * alignment;
+    if (blocks_.empty() || start + bytes > blockSize_) {
       // Blocks grow from small to large: a single record parsed alone stays cheap, a whole volume
       // soon allocates in large blocks.
-      const std::size_t size = std::max(FNextBlockBytes, bytes + alignment);
-      FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
-      FBlockSize = size;
-      FReserved += size;
-      FNextBlockBytes = std::min(FNextBlockBytes * 2, kMaxBlockBytes);
+      const std::size_t size = std::max(nextBlockBytes_, bytes + alignment);
+      blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+      blockSize_ = size;
+      reserved_ += size;
+      nextBlockBytes_ = std::min(nextBlockBytes_ * 2, kMaxBlockBytes);
       start = 0;
     }
-    FUsed = start + bytes;
-    return FBlocks.back().get() + start;
+    used_ = start + bytes;
+    return blocks_.back().get() + start;
   }
 
   template <typename T, typename... Args>
@@ -51,23 +51,23 @@ class TArena {
   }
 
   void Clear() {
-    FBlocks.clear();
-    FUsed = 0;
-    FBlockSize = 0;
-    FReserved = 0;
-    FNextBlockBytes = kFirstBlockBytes;
+    blocks_.clear();
+    used_ = 0;
+    blockSize_ = 0;
+    reserved_ = 0;
+    nextBlockBytes_ = kFirstBlockBytes;
   }
 
-  [[nodiscard]] std::size_t BytesReserved() const { return FReserved; }
+  [[nodiscard]] std::size_t BytesReserved() const { return reserved_; }
 
  private:
   static constexpr std::size_t kFirstBlockBytes = 4 << 10;
   static constexpr std::size_t kMaxBlockBytes = 1 << 20;
-  std::vector<std::unique_ptr<std::byte[]>> FBlocks;
-  std::size_t FUsed = 0;
-  std::size_t FBlockSize = 0;
-  std::size_t FReserved = 0;
-  std::size_t FNextBlockBytes = kFirstBlockBytes;
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::size_t used_ = 0;
+  std::size_t blockSize_ = 0;
+  std::size_t reserved_ = 0;
+  std::size_t nextBlockBytes_ = kFirstBlockBytes;
 };
 
 }  // namespace fse

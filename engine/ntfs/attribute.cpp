@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kMinHeader = 0x18;
 constexpr std::size_t kNonResidentHeader = 0x40;
 
-bool ParseResident(TAttributeHeader& h) {
+bool ParseResident(AttributeHeader& h) {
   const auto length = ReadLEOr<std::uint32_t>(h.whole, 0x10);
   h.valueOffset = ReadLEOr<std::uint16_t>(h.whole, 0x14);
   const auto value = SubSpan(h.whole, h.valueOffset, length);
@@ -24,7 +24,7 @@ bool ParseResident(TAttributeHeader& h) {
   return true;
 }
 
-bool ParseNonResident(TAttributeHeader& h) {
+bool ParseNonResident(AttributeHeader& h) {
   if (h.whole.size() < kNonResidentHeader) return false;
   h.firstVcn = ReadLEOr<std::int64_t>(h.whole, 0x10);
   h.lastVcn = ReadLEOr<std::int64_t>(h.whole, 0x18);
@@ -42,12 +42,12 @@ bool ParseNonResident(TAttributeHeader& h) {
 
 }  // namespace
 
-void TParseContext::NoteDamage(std::uint32_t refnr, std::string what) const {
+void ParseContext::NoteDamage(std::uint32_t refnr, std::string what) const {
   if (volume != nullptr) volume->NoteDamage("MFT record " + std::to_string(refnr), std::move(what));
 }
 
-std::optional<TAttributeHeader> TAttributeHeader::Parse(ByteSpan record, std::size_t offset) {
-  TAttributeHeader h;
+std::optional<AttributeHeader> AttributeHeader::Parse(ByteSpan record, std::size_t offset) {
+  AttributeHeader h;
   h.type = ReadLEOr<std::uint32_t>(record, offset);
   h.length = ReadLEOr<std::uint32_t>(record, offset + 4);
   const auto whole = SubSpan(record, offset, h.length);
@@ -74,7 +74,7 @@ std::optional<TAttributeHeader> TAttributeHeader::Parse(ByteSpan record, std::si
   return h;
 }
 
-TNTFS_ATTRIBUTE::TNTFS_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header)
+TNTFS_ATTRIBUTE::TNTFS_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header)
     : FRecord(record),
       FAttType(static_cast<std::uint16_t>(header.type)),
       FAttributeID(header.id),
@@ -84,8 +84,8 @@ void TNTFS_ATTRIBUTE::TakeName(ByteSpan bytes, std::size_t count, std::size_t at
   auto* text = reinterpret_cast<char16_t*>(reinterpret_cast<std::byte*>(this) + at);
   for (std::size_t i = 0; i < count; ++i) text[i] = static_cast<char16_t>(ReadLEOr<std::uint16_t>(bytes, 2 * i));
   text[count] = 0;
-  FNameLength = static_cast<std::uint8_t>(count);
-  FNameAt = static_cast<std::uint8_t>(at);
+  nameLength_ = static_cast<std::uint8_t>(count);
+  nameAt_ = static_cast<std::uint8_t>(at);
 }
 
 TNTFS_ATTRIBUTE::~TNTFS_ATTRIBUTE() = default;
@@ -98,7 +98,7 @@ void TNTFS_ATTRIBUTE::Append(TNTFS_ATTRIBUTE* /*att*/) {
   DebugLog("an extent was joined to an attribute that cannot take one; ignored");
 }
 
-TReadStream* TNTFS_ATTRIBUTE::GetReadStream() {
+ReadStream* TNTFS_ATTRIBUTE::GetReadStream() {
   if (FAttType != kAttrData || FRecord == nullptr || FRecord->Volume() == nullptr) return nullptr;
   return &FRecord->Volume()->StreamsOf(this).stream;
 }
@@ -108,25 +108,25 @@ TCommonStream* TNTFS_ATTRIBUTE::CommonStream() {
   return &FRecord->Volume()->StreamsOf(this).common;
 }
 
-TNTFS_RESIDENT_ATTRIBUTE::TNTFS_RESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header,
+TNTFS_RESIDENT_ATTRIBUTE::TNTFS_RESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header,
                                                    ByteSpan recordBytes, std::uint32_t sourceRecord)
     : TNTFS_ATTRIBUTE(record, header),
-      FSourceRecord(sourceRecord),
-      FSourceSeq(ReadLEOr<std::uint16_t>(recordBytes, 0x10)),
-      FHeaderOffset(static_cast<std::uint16_t>(header.whole.data() - recordBytes.data())) {
+      sourceRecord_(sourceRecord),
+      sourceSeq_(ReadLEOr<std::uint16_t>(recordBytes, 0x10)),
+      headerOffset_(static_cast<std::uint16_t>(header.whole.data() - recordBytes.data())) {
   FDataLen = static_cast<std::int64_t>(header.value.size());
 }
 
 std::int64_t TNTFS_RESIDENT_ATTRIBUTE::ReadData(std::int64_t offset, std::span<std::uint8_t> out) {
   if (offset < 0 || offset >= FDataLen || out.empty() || FRecord == nullptr || FRecord->Volume() == nullptr) return 0;
   std::vector<std::uint8_t> record;
-  if (!FRecord->Volume()->ReadMftRecord(FSourceRecord, record)) return 0;
+  if (!FRecord->Volume()->ReadMftRecord(sourceRecord_, record)) return 0;
   // The record must still be the one scanned: a mounted volume may have reused it since.
-  const auto header = TAttributeHeader::Parse(record, FHeaderOffset);
-  if (ReadLEOr<std::uint16_t>(record, 0x10) != FSourceSeq || !header || header->type != FAttType ||
+  const auto header = AttributeHeader::Parse(record, headerOffset_);
+  if (ReadLEOr<std::uint16_t>(record, 0x10) != sourceSeq_ || !header || header->type != FAttType ||
       header->id != FAttributeID || header->nonResident ||
       static_cast<std::int64_t>(header->value.size()) != FDataLen) {
-    DebugLog("resident data of record " + std::to_string(FSourceRecord) + " changed since the scan");
+    DebugLog("resident data of record " + std::to_string(sourceRecord_) + " changed since the scan");
     return 0;
   }
   const auto count = static_cast<std::size_t>(std::min<std::int64_t>(FDataLen - offset, std::ssize(out)));

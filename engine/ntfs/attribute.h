@@ -29,7 +29,7 @@ inline constexpr std::uint32_t kAttrEnd = 0xFFFFFFFF;
 
 // The header of one attribute, checked against its record: every offset and length it gives lies inside
 // the attribute, and the attribute inside the record.
-struct TAttributeHeader {
+struct AttributeHeader {
   std::uint32_t type = 0;
   std::uint32_t length = 0;
   bool nonResident = false;
@@ -50,13 +50,13 @@ struct TAttributeHeader {
   ByteSpan runList;
 
   // The attribute at offset of record, or nothing when it is damaged (logged).
-  [[nodiscard]] static std::optional<TAttributeHeader> Parse(ByteSpan record, std::size_t offset);
+  [[nodiscard]] static std::optional<AttributeHeader> Parse(ByteSpan record, std::size_t offset);
 };
 
 // What parsing a record needs besides its bytes.
-struct TParseContext {
-  TArena& arena;
-  TDataRunPool& runs;
+struct ParseContext {
+  Arena& arena;
+  DataRunPool& runs;
   std::int64_t totalClusters = 0;
   bool undeleteSupport = false;
   TNTFSVolume* volume = nullptr;     // nullptr when records are parsed alone (tests, fuzzing)
@@ -66,15 +66,15 @@ struct TParseContext {
   void NoteDamage(std::uint32_t refnr, std::string what) const;
 };
 
-class TNTFS_ATTRIBUTE : public TStreamProvider {
+class TNTFS_ATTRIBUTE : public StreamProvider {
  public:
-  TNTFS_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header);
+  TNTFS_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header);
   ~TNTFS_ATTRIBUTE() override;
 
   // Makes an attribute of type T in the context's arena (constructed from args) with its stream name
   // right behind it: one allocation, no pointer to the name. A volume holds millions of attributes.
   template <typename T, typename... Args>
-  static T* Make(TParseContext& context, const TAttributeHeader& header, Args&&... args) {
+  static T* Make(ParseContext& context, const AttributeHeader& header, Args&&... args) {
     static_assert(sizeof(T) <= 0xFF, "the name's place is kept in one byte");
     const std::size_t length = std::min<std::size_t>(header.nameBytes.size() / 2, 0xFF);
     void* place = context.arena.Allocate(sizeof(T) + (length + 1) * sizeof(char16_t), alignof(T));
@@ -94,14 +94,14 @@ class TNTFS_ATTRIBUTE : public TStreamProvider {
 
   // The stream over the data (kept by the volume, made on first request); nullptr for attributes that
   // hold no stream or are not part of a scanned volume.
-  TReadStream* GetReadStream() override;
+  ReadStream* GetReadStream() override;
   TCommonStream* CommonStream();
 
-  [[nodiscard]] std::u16string_view AttributeName() const { return {AttributeNameZ(), FNameLength}; }
+  [[nodiscard]] std::u16string_view AttributeName() const { return {AttributeNameZ(), nameLength_}; }
   // The stream name as a zero-terminated string owned by the scan ("" for the unnamed stream).
   [[nodiscard]] const char16_t* AttributeNameZ() const {
-    return FNameLength == 0 ? u""
-                            : reinterpret_cast<const char16_t*>(reinterpret_cast<const std::byte*>(this) + FNameAt);
+    return nameLength_ == 0 ? u""
+                            : reinterpret_cast<const char16_t*>(reinterpret_cast<const std::byte*>(this) + nameAt_);
   }
   [[nodiscard]] std::uint32_t AttributeType() const { return FAttType; }
   [[nodiscard]] int AttributeID() const { return FAttributeID; }
@@ -110,12 +110,12 @@ class TNTFS_ATTRIBUTE : public TStreamProvider {
   [[nodiscard]] int Quality() { return GetQuality(); }
   [[nodiscard]] TNTFS_MFT_Record* Record() const { return FRecord; }
   void SetRecord(TNTFS_MFT_Record* record) { FRecord = record; }
-  [[nodiscard]] TNTFS_ATTRIBUTE* Next() const { return FNext; }
-  void SetNext(TNTFS_ATTRIBUTE* next) { FNext = next; }
+  [[nodiscard]] TNTFS_ATTRIBUTE* Next() const { return next_; }
+  void SetNext(TNTFS_ATTRIBUTE* next) { next_ = next; }
 
  protected:
   TNTFS_MFT_Record* FRecord;
-  TNTFS_ATTRIBUTE* FNext = nullptr;
+  TNTFS_ATTRIBUTE* next_ = nullptr;
   std::int64_t FDataLen = 0;
   std::uint16_t FAttType;  // the kept types are 0x30 and 0x80
   std::uint16_t FAttributeID;
@@ -125,23 +125,23 @@ class TNTFS_ATTRIBUTE : public TStreamProvider {
   // Copies count UTF-16LE characters of bytes to at bytes behind this attribute (zero-terminated).
   void TakeName(ByteSpan bytes, std::size_t count, std::size_t at);
 
-  std::uint8_t FNameLength = 0;
-  std::uint8_t FNameAt = 0;
+  std::uint8_t nameLength_ = 0;
+  std::uint8_t nameAt_ = 0;
 };
 
 // Resident data: the value lies inside the MFT record. Its bytes are not kept: a read fetches the
 // record again and checks that it is still the same record and attribute.
 class TNTFS_RESIDENT_ATTRIBUTE : public TNTFS_ATTRIBUTE {
  public:
-  TNTFS_RESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header, ByteSpan recordBytes,
+  TNTFS_RESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header, ByteSpan recordBytes,
                            std::uint32_t sourceRecord);
   int GetQuality() override { return 100; }
   std::int64_t ReadData(std::int64_t offset, std::span<std::uint8_t> out) override;
 
  private:
-  std::uint32_t FSourceRecord;  // the MFT record that holds the value (a base or extension record)
-  std::uint16_t FSourceSeq;     // its sequence number as stored
-  std::uint16_t FHeaderOffset;  // where the attribute starts in that record
+  std::uint32_t sourceRecord_;  // the MFT record that holds the value (a base or extension record)
+  std::uint16_t sourceSeq_;     // its sequence number as stored
+  std::uint16_t headerOffset_;  // where the attribute starts in that record
 };
 
 }  // namespace fse

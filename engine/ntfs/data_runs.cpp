@@ -26,9 +26,9 @@ std::int64_t SignExtend(std::uint64_t value, unsigned size) {
 }  // namespace
 
 TDataRunPart DecodeRunList(ByteSpan runList, std::int64_t startVcn, std::int64_t endVcn, std::int64_t totalClusters,
-                           TDataRunPool& pool, bool& damaged) {
+                           DataRunPool& pool, bool& damaged) {
   TDataRunPart part;
-  part.FFirstRun = static_cast<std::uint32_t>(pool.size());
+  part.firstRun = static_cast<std::uint32_t>(pool.size());
   if (startVcn < 0 || startVcn > kMaxVcn || endVcn < startVcn - 1) {
     damaged = true;
     part.FStartVCN = std::clamp<std::int64_t>(startVcn, 0, kMaxVcn);
@@ -65,7 +65,7 @@ TDataRunPart DecodeRunList(ByteSpan runList, std::int64_t startVcn, std::int64_t
       DebugLog("data runs: malformed run header " + std::to_string(*header));
       break;
     }
-    TDataRun run;
+    DataRun run;
     // A run past the extent's range would give the stream clusters it does not have.
     run.length = std::min(static_cast<std::int64_t>(*length), expected - covered);
     damaged = damaged || run.length != static_cast<std::int64_t>(*length);
@@ -83,7 +83,7 @@ TDataRunPart DecodeRunList(ByteSpan runList, std::int64_t startVcn, std::int64_t
     covered += run.length;
     p += 1 + lengthSize + offsetSize;
   }
-  part.FRunCount = static_cast<std::uint32_t>(pool.size() - part.FFirstRun);
+  part.runCount = static_cast<std::uint32_t>(pool.size() - part.firstRun);
   return part;
 }
 

@@ -6,7 +6,7 @@
 
 namespace fse {
 
-class TDataStream : public TReadStream {
+class TDataStream : public ReadStream {
  public:
   explicit TDataStream(TNTFS_ATTRIBUTE* attribute) : FAttribute(attribute) {}
   [[nodiscard]] std::int64_t Size() const override { return FAttribute->DataLen(); }

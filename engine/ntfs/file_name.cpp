@@ -12,33 +12,33 @@ constexpr std::size_t kNameOffset = 0x42;
 
 }  // namespace
 
-bool TNTFS_FILENAME_ATTRIBUTE::Valid(const TAttributeHeader& header) {
+bool TNTFS_FILENAME_ATTRIBUTE::Valid(const AttributeHeader& header) {
   if (header.nonResident || header.value.size() < kNameOffset) return false;
   const std::size_t length = header.value[0x40];
   return FitsIn(header.value, kNameOffset, length * 2);
 }
 
-std::uint8_t TNTFS_FILENAME_ATTRIBUTE::NameSpaceOf(const TAttributeHeader& header) {
+std::uint8_t TNTFS_FILENAME_ATTRIBUTE::NameSpaceOf(const AttributeHeader& header) {
   return ReadLEOr<std::uint8_t>(header.value, 0x41);
 }
 
-TNTFS_FILENAME_ATTRIBUTE::TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header,
-                                                   TParseContext& context, bool keepTimes)
+TNTFS_FILENAME_ATTRIBUTE::TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header,
+                                                   ParseContext& context, bool keepTimes)
     : TNTFS_ATTRIBUTE(record, header) {
   const ByteSpan v = header.value;
-  FParentRef = ReadLEOr<std::uint64_t>(v, 0x00);
+  parentRef_ = ReadLEOr<std::uint64_t>(v, 0x00);
   if (keepTimes) {
-    FTimes = context.arena.New<TTimes>(
-        TTimes{ReadLEOr<std::int64_t>(v, 0x08), ReadLEOr<std::int64_t>(v, 0x10), ReadLEOr<std::int64_t>(v, 0x20)});
+    times_ = context.arena.New<Times>(
+        Times{ReadLEOr<std::int64_t>(v, 0x08), ReadLEOr<std::int64_t>(v, 0x10), ReadLEOr<std::int64_t>(v, 0x20)});
   }
   FFileFlags = ReadLEOr<std::uint32_t>(v, 0x38);
-  FNameLength = ReadLEOr<std::uint8_t>(v, 0x40);
+  nameLength_ = ReadLEOr<std::uint8_t>(v, 0x40);
   FNameSpace = ReadLEOr<std::uint8_t>(v, 0x41);
   FDataLen = static_cast<std::int64_t>(v.size());
 }
 
-TNTFS_FILENAME_ATTRIBUTE* TNTFS_FILENAME_ATTRIBUTE::Create(TNTFS_MFT_Record* record, const TAttributeHeader& header,
-                                                           TParseContext& context, bool keepTimes) {
+TNTFS_FILENAME_ATTRIBUTE* TNTFS_FILENAME_ATTRIBUTE::Create(TNTFS_MFT_Record* record, const AttributeHeader& header,
+                                                           ParseContext& context, bool keepTimes) {
   const std::size_t length = ReadLEOr<std::uint8_t>(header.value, 0x40);
   const ByteSpan chars = header.value.subspan(kNameOffset);
   bool narrow = true;
@@ -47,7 +47,7 @@ TNTFS_FILENAME_ATTRIBUTE* TNTFS_FILENAME_ATTRIBUTE::Create(TNTFS_MFT_Record* rec
   void* place =
       context.arena.Allocate(sizeof(TNTFS_FILENAME_ATTRIBUTE) + length * charSize, alignof(TNTFS_FILENAME_ATTRIBUTE));
   auto* name = new (place) TNTFS_FILENAME_ATTRIBUTE(record, header, context, keepTimes);
-  name->FNarrow = narrow;
+  name->narrow_ = narrow;
   auto* text = reinterpret_cast<std::byte*>(name + 1);
   for (std::size_t i = 0; i < length; ++i) {
     const auto c = ReadLEOr<std::uint16_t>(chars, 2 * i);
@@ -62,9 +62,9 @@ TNTFS_FILENAME_ATTRIBUTE* TNTFS_FILENAME_ATTRIBUTE::Create(TNTFS_MFT_Record* rec
 
 std::u16string TNTFS_FILENAME_ATTRIBUTE::Filename() const {
   const auto* text = reinterpret_cast<const std::byte*>(this + 1);
-  std::u16string result(FNameLength, u'\0');
-  for (std::size_t i = 0; i < FNameLength; ++i) {
-    if (FNarrow) {
+  std::u16string result(nameLength_, u'\0');
+  for (std::size_t i = 0; i < nameLength_; ++i) {
+    if (narrow_) {
       result[i] = static_cast<char16_t>(text[i]);
     } else {
       std::memcpy(&result[i], text + 2 * i, sizeof(char16_t));

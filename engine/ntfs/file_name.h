@@ -22,19 +22,19 @@ class TNTFS_FILENAME_ATTRIBUTE : public TNTFS_ATTRIBUTE {
   // per character. The header must be resident with a value long enough for the name it
   // announces (see Valid). keepTimes: the record has no standard information, so the name's times are
   // the ones to show.
-  static TNTFS_FILENAME_ATTRIBUTE* Create(TNTFS_MFT_Record* record, const TAttributeHeader& header,
-                                          TParseContext& context, bool keepTimes);
-  [[nodiscard]] static bool Valid(const TAttributeHeader& header);
-  [[nodiscard]] static std::uint8_t NameSpaceOf(const TAttributeHeader& header);
+  static TNTFS_FILENAME_ATTRIBUTE* Create(TNTFS_MFT_Record* record, const AttributeHeader& header,
+                                          ParseContext& context, bool keepTimes);
+  [[nodiscard]] static bool Valid(const AttributeHeader& header);
+  [[nodiscard]] static std::uint8_t NameSpaceOf(const AttributeHeader& header);
 
   [[nodiscard]] std::u16string Filename() const;
-  [[nodiscard]] std::int64_t ParentRefNr() const { return static_cast<std::int64_t>(FParentRef & 0xFFFFFFFFFFFFULL); }
-  [[nodiscard]] std::int64_t ParentSeqNr() const { return static_cast<std::int64_t>(FParentRef >> 48); }
+  [[nodiscard]] std::int64_t ParentRefNr() const { return static_cast<std::int64_t>(parentRef_ & 0xFFFFFFFFFFFFULL); }
+  [[nodiscard]] std::int64_t ParentSeqNr() const { return static_cast<std::int64_t>(parentRef_ >> 48); }
   [[nodiscard]] int NameSpace() const { return FNameSpace; }
   // The name's own times; 0 when its record has standard information (whose times are the ones shown).
-  [[nodiscard]] std::int64_t CreateTime() const { return FTimes ? FileTimeToLocal(FTimes->create) : 0; }
-  [[nodiscard]] std::int64_t AlteredTime() const { return FTimes ? FileTimeToLocal(FTimes->altered) : 0; }
-  [[nodiscard]] std::int64_t ReadTime() const { return FTimes ? FileTimeToLocal(FTimes->read) : 0; }
+  [[nodiscard]] std::int64_t CreateTime() const { return times_ ? FileTimeToLocal(times_->create) : 0; }
+  [[nodiscard]] std::int64_t AlteredTime() const { return times_ ? FileTimeToLocal(times_->altered) : 0; }
+  [[nodiscard]] std::int64_t ReadTime() const { return times_ ? FileTimeToLocal(times_->read) : 0; }
   [[nodiscard]] std::uint32_t FileFlags() const { return FFileFlags; }
   [[nodiscard]] bool IsDirectoryName() const { return (FFileFlags & kFileNameFlagDirectory) != 0; }
 
@@ -44,18 +44,18 @@ class TNTFS_FILENAME_ATTRIBUTE : public TNTFS_ATTRIBUTE {
   void SetCachedFullPath(const char16_t* path);
 
  private:
-  TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header, TParseContext& context,
+  TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header, ParseContext& context,
                            bool keepTimes);
 
-  struct TTimes {
+  struct Times {
     std::int64_t create, altered, read;
   };
-  std::uint64_t FParentRef = 0;
-  const TTimes* FTimes = nullptr;
+  std::uint64_t parentRef_ = 0;
+  const Times* times_ = nullptr;
   std::uint32_t FFileFlags = 0;
-  std::uint8_t FNameLength = 0;
+  std::uint8_t nameLength_ = 0;
   std::uint8_t FNameSpace = 0;
-  bool FNarrow = false;  // the name's characters are stored one byte each
+  bool narrow_ = false;  // the name's characters are stored one byte each
 };
 
 }  // namespace fse

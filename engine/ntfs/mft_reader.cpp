@@ -17,20 +17,20 @@ constexpr std::uint32_t kMaxBitmapChunk = 4096;
 // NTFS keeps an attribute list below 256 KiB.
 constexpr std::int64_t kMaxAttributeListBytes = 256 * 1024;
 
-struct TListEntry {
+struct ListEntry {
   std::int64_t startVcn = 0;
   std::uint32_t record = 0;
 };
 
 // The first attribute of a repaired record that the test accepts, walking the headers in order.
 template <typename Test>
-std::optional<TAttributeHeader> FindAttribute(ByteSpan record, Test accepts) {
-  const TRecordHeader header = TRecordHeader::Parse(record);
+std::optional<AttributeHeader> FindAttribute(ByteSpan record, Test accepts) {
+  const RecordHeader header = RecordHeader::Parse(record);
   std::size_t p = header.firstAttribute;
   while (p + 8 <= record.size()) {
     const auto type = ReadLEOr<std::uint32_t>(record, p);
     if (type == kAttrEnd) break;
-    const auto attribute = TAttributeHeader::Parse(record, p);
+    const auto attribute = AttributeHeader::Parse(record, p);
     if (!attribute) break;
     if (accepts(type, *attribute)) return attribute;
     p += attribute->length;
@@ -39,20 +39,20 @@ std::optional<TAttributeHeader> FindAttribute(ByteSpan record, Test accepts) {
 }
 
 // The unnamed $DATA header of a repaired record whose extent starts at firstVcn.
-std::optional<TAttributeHeader> FindDataExtent(ByteSpan record, std::int64_t firstVcn) {
-  return FindAttribute(record, [firstVcn](std::uint32_t type, const TAttributeHeader& attribute) {
+std::optional<AttributeHeader> FindDataExtent(ByteSpan record, std::int64_t firstVcn) {
+  return FindAttribute(record, [firstVcn](std::uint32_t type, const AttributeHeader& attribute) {
     return type == kAttrData && attribute.nameBytes.empty() &&
            (attribute.nonResident ? attribute.firstVcn == firstVcn : firstVcn == 0);
   });
 }
 
-std::optional<TAttributeHeader> FindAttributeList(ByteSpan record) {
-  return FindAttribute(record, [](std::uint32_t type, const TAttributeHeader&) { return type == kAttrAttributeList; });
+std::optional<AttributeHeader> FindAttributeList(ByteSpan record) {
+  return FindAttribute(record, [](std::uint32_t type, const AttributeHeader&) { return type == kAttrAttributeList; });
 }
 
 // Entries of an attribute list that place extents of the MFT's unnamed $DATA in other records.
-std::vector<TListEntry> MftDataEntries(ByteSpan list) {
-  std::vector<TListEntry> entries;
+std::vector<ListEntry> MftDataEntries(ByteSpan list) {
+  std::vector<ListEntry> entries;
   std::size_t p = 0;
   while (p + 0x1A <= list.size()) {
     const auto type = ReadLEOr<std::uint32_t>(list, p);
@@ -66,92 +66,92 @@ std::vector<TListEntry> MftDataEntries(ByteSpan list) {
     }
     p += length;
   }
-  std::ranges::sort(entries, {}, &TListEntry::startVcn);
+  std::ranges::sort(entries, {}, &ListEntry::startVcn);
   return entries;
 }
 
 }  // namespace
 
-std::int64_t TMftLayout::MappedBytes() const {
+std::int64_t MftLayout::MappedBytes() const {
   std::int64_t clusters = 0;
-  for (const TMftRun& run : FRuns) clusters = std::max(clusters, run.vcn + run.length);
+  for (const MftRun& run : runs_) clusters = std::max(clusters, run.vcn + run.length);
   return clusters * FBytesPerCluster;
 }
 
-bool TMftLayout::AddExtent(ByteSpan runList, std::int64_t firstVcn) {
-  TDataRunPool pool;
+bool MftLayout::AddExtent(ByteSpan runList, std::int64_t firstVcn) {
+  DataRunPool pool;
   // The extent's own last VCN is not trusted here: the runs say how far the MFT reaches.
   bool damaged = false;
   const TDataRunPart part = DecodeRunList(runList, firstVcn, kMaxVcn, FTotalClusters, pool, damaged);
   std::int64_t vcn = firstVcn;
-  for (std::uint32_t i = 0; i < part.FRunCount; ++i) {
-    const TDataRun& run = pool[i];
-    FRuns.push_back({vcn, run.lcn, run.length, run.Stored()});
+  for (std::uint32_t i = 0; i < part.runCount; ++i) {
+    const DataRun& run = pool[i];
+    runs_.push_back({vcn, run.lcn, run.length, run.Stored()});
     vcn += run.length;
   }
-  std::ranges::sort(FRuns, {}, &TMftRun::vcn);
-  return part.FRunCount > 0;
+  std::ranges::sort(runs_, {}, &MftRun::vcn);
+  return part.runCount > 0;
 }
 
-int TMftLayout::Load(TVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data) {
-  FFromMirror = false;
-  FProblem.clear();
+int MftLayout::Load(RawVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data) {
+  fromMirror_ = false;
+  problem_.clear();
   FBytesPerCluster = data.BytesPerCluster;
   FTotalClusters = data.TotalClusters;
-  FRecordSize = data.BytesPerFileRecordSegment;
+  recordSize_ = data.BytesPerFileRecordSegment;
   FBytesPerSector = data.BytesPerSector;
-  if (FRecordSize == 0 || FBytesPerCluster == 0) return kErrorOpenMft;
-  std::vector<std::uint8_t> record(FRecordSize);
+  if (recordSize_ == 0 || FBytesPerCluster == 0) return kErrorOpenMft;
+  std::vector<std::uint8_t> record(recordSize_);
   int code = LoadRecord0(handle, data.MftStartLcn, record);
   // The volume keeps a copy of the first records in $MFTMirr, where the boot sector says.
   if (code != kErrorNone && data.Mft2StartLcn > 0 && data.Mft2StartLcn < FTotalClusters &&
       data.Mft2StartLcn != data.MftStartLcn && LoadRecord0(handle, data.Mft2StartLcn, record) == kErrorNone) {
     DebugLog("Reading MFT: record 0 taken from $MFTMirr");
-    FFromMirror = true;
+    fromMirror_ = true;
     code = kErrorNone;
   }
   if (code != kErrorNone) return code;
-  if (MappedBytes() / FBytesPerCluster < FAllocatedClusters) FollowAttributeList(handle, record);
+  if (MappedBytes() / FBytesPerCluster < allocatedClusters_) FollowAttributeList(handle, record);
   return kErrorNone;
 }
 
-int TMftLayout::LoadRecord0(TVolumeHandle handle, std::int64_t lcn, std::vector<std::uint8_t>& record) {
-  FRuns.clear();
-  FValidDataLength = 0;
-  FAllocatedClusters = 0;
+int MftLayout::LoadRecord0(RawVolumeHandle handle, std::int64_t lcn, std::vector<std::uint8_t>& record) {
+  runs_.clear();
+  validDataLength_ = 0;
+  allocatedClusters_ = 0;
   if (ReadVolumeBytes(handle, lcn * FBytesPerCluster, record) != record.size()) {
-    FProblem = "cannot be read at cluster " + std::to_string(lcn);
+    problem_ = "cannot be read at cluster " + std::to_string(lcn);
     return kErrorOpenMft;
   }
-  if (!HasFileSignature(record) || FixUpRecord(record, FBytesPerSector) != TFixUpResult::Ok) {
+  if (!HasFileSignature(record) || FixUpRecord(record, FBytesPerSector) != FixUpResult::Ok) {
     DebugLog("Reading MFT:DoFixUp Error");
-    FProblem = "fails its update-sequence check (no FILE record at the MFT's start)";
+    problem_ = "fails its update-sequence check (no FILE record at the MFT's start)";
     return kErrorMftCorrupt;
   }
   const auto extent = FindDataExtent(record, 0);
   if (!extent || !extent->nonResident || !AddExtent(extent->runList, 0)) {
     DebugLog("Reading MFT: record 0 has no usable $DATA");
-    FRuns.clear();
-    FProblem = "has no usable $DATA run list: the MFT cannot be located";
+    runs_.clear();
+    problem_ = "has no usable $DATA run list: the MFT cannot be located";
     return kErrorMftCorrupt;
   }
-  FValidDataLength = extent->initializedSize;
-  FAllocatedClusters = extent->allocatedSize / FBytesPerCluster;
+  validDataLength_ = extent->initializedSize;
+  allocatedClusters_ = extent->allocatedSize / FBytesPerCluster;
   return kErrorNone;
 }
 
-void TMftLayout::FollowAttributeList(TVolumeHandle handle, ByteSpan record0) {
+void MftLayout::FollowAttributeList(RawVolumeHandle handle, ByteSpan record0) {
   const auto listAttribute = FindAttributeList(record0);
   if (!listAttribute) return;
   std::vector<std::uint8_t> list;
   if (listAttribute->nonResident) {
     // A long attribute list lies in clusters of its own; only as much as its size says is read.
-    TDataRunPool pool;
+    DataRunPool pool;
     bool damaged = false;
     const TDataRunPart part =
         DecodeRunList(listAttribute->runList, 0, listAttribute->lastVcn, FTotalClusters, pool, damaged);
     const std::int64_t wanted = std::clamp<std::int64_t>(listAttribute->dataSize, 0, kMaxAttributeListBytes);
-    for (std::uint32_t i = 0; i < part.FRunCount && std::ssize(list) < wanted; ++i) {
+    for (std::uint32_t i = 0; i < part.runCount && std::ssize(list) < wanted; ++i) {
       const std::int64_t take = std::min(pool[i].length, wanted / FBytesPerCluster + 1) * FBytesPerCluster;
       std::vector<std::uint8_t> piece(static_cast<std::size_t>(take));
       if (pool[i].Stored()) ReadVolumeBytes(handle, pool[i].lcn * FBytesPerCluster, piece);
@@ -163,8 +163,8 @@ void TMftLayout::FollowAttributeList(TVolumeHandle handle, ByteSpan record0) {
   }
   // Each extension record must lie in a part of the MFT already known: go through them in VCN order.
   std::vector<std::uint8_t> record;
-  for (const TListEntry& entry : MftDataEntries(list)) {
-    if (std::ranges::any_of(FRuns, [&](const TMftRun& r) { return r.vcn == entry.startVcn; })) continue;
+  for (const ListEntry& entry : MftDataEntries(list)) {
+    if (std::ranges::any_of(runs_, [&](const MftRun& r) { return r.vcn == entry.startVcn; })) continue;
     const auto extent =
         ReadRecord(handle, entry.record, record) ? FindDataExtent(record, entry.startVcn) : std::nullopt;
     if (!extent || !extent->nonResident || !AddExtent(extent->runList, entry.startVcn)) {
@@ -175,9 +175,9 @@ void TMftLayout::FollowAttributeList(TVolumeHandle handle, ByteSpan record0) {
 }
 
 // Whether stored runs cover the bytes [from, to) of the MFT without a gap.
-bool TMftLayout::StoredWithoutGap(std::int64_t from, std::int64_t to) const {
+bool MftLayout::StoredWithoutGap(std::int64_t from, std::int64_t to) const {
   std::int64_t next = from;
-  for (const TMftRun& run : FRuns) {
+  for (const MftRun& run : runs_) {
     const std::int64_t runStart = run.vcn * FBytesPerCluster;
     const std::int64_t runEnd = runStart + run.length * FBytesPerCluster;
     if (runEnd <= next || runStart > next || !run.stored) continue;
@@ -187,12 +187,12 @@ bool TMftLayout::StoredWithoutGap(std::int64_t from, std::int64_t to) const {
   return next >= to;
 }
 
-bool TMftLayout::Read(TVolumeHandle handle, std::int64_t offset, std::span<std::uint8_t> out) const {
+bool MftLayout::Read(RawVolumeHandle handle, std::int64_t offset, std::span<std::uint8_t> out) const {
   const std::int64_t end = offset + std::ssize(out);
   // Zeroing bytes that the reads then overwrite would be a second pass over the whole MFT.
   if (!StoredWithoutGap(offset, end)) std::fill(out.begin(), out.end(), 0);
   bool ok = true;
-  for (const TMftRun& run : FRuns) {
+  for (const MftRun& run : runs_) {
     const std::int64_t runStart = run.vcn * FBytesPerCluster;
     const std::int64_t from = std::max(offset, runStart);
     const std::int64_t to = std::min(end, runStart + run.length * FBytesPerCluster);
@@ -203,13 +203,13 @@ bool TMftLayout::Read(TVolumeHandle handle, std::int64_t offset, std::span<std::
   return ok;
 }
 
-bool TMftLayout::ReadRecord(TVolumeHandle handle, std::uint32_t index, std::vector<std::uint8_t>& record) const {
-  record.assign(FRecordSize, 0);
-  if (FRecordSize == 0 || !Read(handle, static_cast<std::int64_t>(index) * FRecordSize, record)) return false;
-  return HasFileSignature(record) && FixUpRecord(record, FBytesPerSector) == TFixUpResult::Ok;
+bool MftLayout::ReadRecord(RawVolumeHandle handle, std::uint32_t index, std::vector<std::uint8_t>& record) const {
+  record.assign(recordSize_, 0);
+  if (recordSize_ == 0 || !Read(handle, static_cast<std::int64_t>(index) * recordSize_, record)) return false;
+  return HasFileSignature(record) && FixUpRecord(record, FBytesPerSector) == FixUpResult::Ok;
 }
 
-bool ReadSystemFileData(TVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data, const TMftLayout& layout,
+bool ReadSystemFileData(RawVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data, const MftLayout& layout,
                         std::uint32_t recordNumber, std::int64_t limit, const std::function<void(ByteSpan)>& sink) {
   std::vector<std::uint8_t> record;
   if (!layout.ReadRecord(handle, recordNumber, record)) return false;
@@ -219,14 +219,14 @@ bool ReadSystemFileData(TVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& dat
     sink(extent->value.first(static_cast<std::size_t>(std::min<std::int64_t>(limit, std::ssize(extent->value)))));
     return true;
   }
-  TDataRunPool pool;
+  DataRunPool pool;
   bool damaged = false;
   const TDataRunPart part = DecodeRunList(extent->runList, 0, extent->lastVcn, data.TotalClusters, pool, damaged);
   const std::int64_t bpc = data.BytesPerCluster;
   std::int64_t remaining = std::min(limit, extent->initializedSize);
   std::vector<std::uint8_t> piece;
-  for (std::uint32_t i = 0; i < part.FRunCount && remaining > 0; ++i) {
-    const TDataRun& run = pool[i];
+  for (std::uint32_t i = 0; i < part.runCount && remaining > 0; ++i) {
+    const DataRun& run = pool[i];
     for (std::int64_t done = 0; done < run.length * bpc && remaining > 0;) {
       piece.assign(static_cast<std::size_t>(std::min({kSystemReadPiece, run.length * bpc - done, remaining})), 0);
       if (run.Stored() && ReadVolumeBytes(handle, run.lcn * bpc + done, piece) != piece.size()) return false;
@@ -238,7 +238,7 @@ bool ReadSystemFileData(TVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& dat
   return true;
 }
 
-int ReadVolumeBitmap(TVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data, const TMftLayout& layout,
+int ReadVolumeBitmap(RawVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data, const MftLayout& layout,
                      std::vector<std::uint8_t>& bitmap) {
   bitmap.clear();
   const std::int64_t wanted = (data.TotalClusters + 7) / 8;

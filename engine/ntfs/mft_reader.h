@@ -14,60 +14,60 @@
 
 namespace fse {
 
-struct TMftRun {
+struct MftRun {
   std::int64_t vcn = 0;
   std::int64_t lcn = 0;
   std::int64_t length = 0;
   bool stored = true;
 };
 
-class TMftLayout {
+class MftLayout {
  public:
   // Reads and repairs record 0 and collects the MFT's runs; when record 0 cannot be read or fails its
   // check, its copy in $MFTMirr is used. 0, kErrorOpenMft (unreadable) or kErrorMftCorrupt (record 0
   // fails its check or has no usable $DATA, and so does its copy).
-  int Load(TVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data);
+  int Load(RawVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data);
   // Record 0 came from $MFTMirr.
-  [[nodiscard]] bool FromMirror() const { return FFromMirror; }
+  [[nodiscard]] bool FromMirror() const { return fromMirror_; }
 
   // Valid data length of $MFT's unnamed $DATA.
-  [[nodiscard]] std::int64_t ValidDataLength() const { return FValidDataLength; }
+  [[nodiscard]] std::int64_t ValidDataLength() const { return validDataLength_; }
   // Bytes of the MFT its runs describe (slots beyond read as zeros).
   [[nodiscard]] std::int64_t MappedBytes() const;
-  [[nodiscard]] const std::vector<TMftRun>& Runs() const { return FRuns; }
+  [[nodiscard]] const std::vector<MftRun>& Runs() const { return runs_; }
   // Why the last Load failed, as a note on record 0; empty after a good one.
-  [[nodiscard]] const std::string& Problem() const { return FProblem; }
+  [[nodiscard]] const std::string& Problem() const { return problem_; }
 
   // Bytes of the MFT at offset into out; false when a volume read failed (the rest is zero-filled).
-  bool Read(TVolumeHandle handle, std::int64_t offset, std::span<std::uint8_t> out) const;
+  bool Read(RawVolumeHandle handle, std::int64_t offset, std::span<std::uint8_t> out) const;
   // One repaired record; false when it cannot be read or fails its check.
-  bool ReadRecord(TVolumeHandle handle, std::uint32_t index, std::vector<std::uint8_t>& record) const;
+  bool ReadRecord(RawVolumeHandle handle, std::uint32_t index, std::vector<std::uint8_t>& record) const;
 
  private:
-  int LoadRecord0(TVolumeHandle handle, std::int64_t lcn, std::vector<std::uint8_t>& record);
+  int LoadRecord0(RawVolumeHandle handle, std::int64_t lcn, std::vector<std::uint8_t>& record);
   bool AddExtent(ByteSpan runList, std::int64_t firstVcn);
-  void FollowAttributeList(TVolumeHandle handle, ByteSpan record0);
+  void FollowAttributeList(RawVolumeHandle handle, ByteSpan record0);
   [[nodiscard]] bool StoredWithoutGap(std::int64_t from, std::int64_t to) const;
 
-  std::vector<TMftRun> FRuns;
-  std::string FProblem;
-  std::int64_t FValidDataLength = 0;
-  std::int64_t FAllocatedClusters = 0;
+  std::vector<MftRun> runs_;
+  std::string problem_;
+  std::int64_t validDataLength_ = 0;
+  std::int64_t allocatedClusters_ = 0;
   std::int64_t FBytesPerCluster = 0;
   std::int64_t FTotalClusters = 0;
-  std::uint32_t FRecordSize = 0;
+  std::uint32_t recordSize_ = 0;
   std::uint32_t FBytesPerSector = 0;
-  bool FFromMirror = false;
+  bool fromMirror_ = false;
 };
 
 // Reads the unnamed $DATA of a system file (e.g. $Bitmap, record 6), at most limit bytes, handing it to
 // sink piece by piece. False when the record or its data cannot be read.
-bool ReadSystemFileData(TVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data, const TMftLayout& layout,
+bool ReadSystemFileData(RawVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data, const MftLayout& layout,
                         std::uint32_t recordNumber, std::int64_t limit, const std::function<void(ByteSpan)>& sink);
 
 // The cluster bitmap of an NTFS volume whose geometry is known, appended in chunks of at most 4096
 // bytes as the system's bitmap request delivers it. 0, or 7 when it cannot be read.
-int ReadVolumeBitmap(TVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data, const TMftLayout& layout,
+int ReadVolumeBitmap(RawVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data, const MftLayout& layout,
                      std::vector<std::uint8_t>& bitmap);
 
 }  // namespace fse

@@ -14,7 +14,7 @@ constexpr std::uint16_t kFlagInUse = 0x0001;
 constexpr std::uint16_t kFlagDirectory = 0x0002;
 
 // The attribute object for a header the record keeps, or nullptr for types it does not keep.
-TNTFS_ATTRIBUTE* MakeAttribute(TParseContext& context, TNTFS_MFT_Record* record, const TAttributeHeader& header,
+TNTFS_ATTRIBUTE* MakeAttribute(ParseContext& context, TNTFS_MFT_Record* record, const AttributeHeader& header,
                                ByteSpan bytes, std::uint32_t refnr) {
   switch (header.type) {
     case kAttrFileName:
@@ -39,32 +39,32 @@ bool HasFileSignature(ByteSpan record) {
   return record.size() >= 4 && std::memcmp(record.data(), "FILE", 4) == 0;
 }
 
-TFixUpResult FixUpRecord(std::span<std::uint8_t> record, std::uint32_t bytesPerSector) {
+FixUpResult FixUpRecord(std::span<std::uint8_t> record, std::uint32_t bytesPerSector) {
   const ByteSpan view(record);
   const auto offset = ReadLEOr<std::uint16_t>(view, 0x04);
   const auto count = ReadLEOr<std::uint16_t>(view, 0x06);
-  if (offset != 0x2A && offset != 0x30) return TFixUpResult::BadOffset;
-  if (count < 2) return TFixUpResult::Ok;
+  if (offset != 0x2A && offset != 0x30) return FixUpResult::BadOffset;
+  if (count < 2) return FixUpResult::Ok;
   const std::size_t sectors = count - 1u;
   // The stride is the sector size; writers that protect every 512 bytes of a record on a volume with
   // larger sectors say so through the count.
   std::size_t stride = bytesPerSector;
   if (stride == 0 || sectors * stride != record.size()) stride = 512;
-  if (sectors * stride > record.size() || !FitsIn(view, offset, count * 2u)) return TFixUpResult::BadSector;
+  if (sectors * stride > record.size() || !FitsIn(view, offset, count * 2u)) return FixUpResult::BadSector;
   const auto value = ReadLEOr<std::uint16_t>(view, offset);
   for (std::size_t k = 1; k <= sectors; ++k) {
     const std::size_t last = k * stride - 2;
     if (ReadLEOr<std::uint16_t>(view, last) != value) {
       DebugLog("Bad Sector @ MFT Record:");
-      return TFixUpResult::BadSector;
+      return FixUpResult::BadSector;
     }
     WriteLE<std::uint16_t>(record, last, ReadLEOr<std::uint16_t>(view, offset + 2 * k));
   }
-  return TFixUpResult::Ok;
+  return FixUpResult::Ok;
 }
 
-TRecordHeader TRecordHeader::Parse(ByteSpan record) {
-  TRecordHeader h;
+RecordHeader RecordHeader::Parse(ByteSpan record) {
+  RecordHeader h;
   h.sequence = ReadLEOr<std::uint16_t>(record, 0x10);
   h.firstAttribute = ReadLEOr<std::uint16_t>(record, 0x14);
   h.flags = ReadLEOr<std::uint16_t>(record, 0x16);
@@ -76,20 +76,20 @@ TNTFS_MFT_Record::TNTFS_MFT_Record(TNTFSVolume* volume, std::uint32_t refnr, std
     : FVolume(volume), FRefNr(refnr), FSeqNr(seqnr), FisDir(isDir) {}
 
 TNTFS_MFT_Record::~TNTFS_MFT_Record() {
-  for (TNTFS_ATTRIBUTE* a = FFirstAttribute; a != nullptr;) {
+  for (TNTFS_ATTRIBUTE* a = firstAttribute_; a != nullptr;) {
     TNTFS_ATTRIBUTE* next = a->Next();
     std::destroy_at(a);
     a = next;
   }
 }
 
-TNTFS_MFT_Record::TExtras& TNTFS_MFT_Record::Extras() {
-  if (!FExtras) FExtras = std::make_unique<TExtras>();
-  return *FExtras;
+TNTFS_MFT_Record::ExtraFields& TNTFS_MFT_Record::Extras() {
+  if (!extras_) extras_ = std::make_unique<ExtraFields>();
+  return *extras_;
 }
 
-TNTFS_MFT_Record* TNTFS_MFT_Record::Create(TParseContext& context, ByteSpan record, std::uint32_t refnr) {
-  const TRecordHeader header = TRecordHeader::Parse(record);
+TNTFS_MFT_Record* TNTFS_MFT_Record::Create(ParseContext& context, ByteSpan record, std::uint32_t refnr) {
+  const RecordHeader header = RecordHeader::Parse(record);
   const bool deleted = (header.flags & kFlagInUse) == 0;
   // A freed slot's sequence number was raised on deletion; references to the file carry the one before.
   std::uint16_t seq = header.sequence;
@@ -102,13 +102,13 @@ TNTFS_MFT_Record* TNTFS_MFT_Record::Create(TParseContext& context, ByteSpan reco
   result->FisBaseRecord = header.baseReference == 0;
   if (!result->FisBaseRecord) {
     result->Extras().refToBase = static_cast<std::uint32_t>(header.baseReference & 0xFFFFFFFFFFFFULL);
-    result->FExtras->refToBaseSeq = static_cast<std::uint16_t>(header.baseReference >> 48);
+    result->extras_->refToBaseSeq = static_cast<std::uint16_t>(header.baseReference >> 48);
   }
   std::size_t p = header.firstAttribute;
   while (p + 8 <= record.size()) {
     const auto type = ReadLEOr<std::uint32_t>(record, p);
     if (type == kAttrEnd || ReadLEOr<std::uint32_t>(record, p + 4) == 0) break;
-    const auto attribute = TAttributeHeader::Parse(record, p);
+    const auto attribute = AttributeHeader::Parse(record, p);
     if (!attribute) {
       context.NoteDamage(refnr,
                          "damaged attribute at offset " + std::to_string(p) + "; the rest of the record is left out");
@@ -116,8 +116,8 @@ TNTFS_MFT_Record* TNTFS_MFT_Record::Create(TParseContext& context, ByteSpan reco
     }
     if (type == kAttrStandardInformation && !attribute->nonResident) {
       if (const auto info = TNTFS_Information_Attribute::Parse(attribute->value)) {
-        result->FInformation = *info;
-        result->FHasInformation = true;
+        result->information_ = *info;
+        result->hasInformation_ = true;
       }
     } else if (TNTFS_ATTRIBUTE* made = MakeAttribute(context, result, *attribute, record, refnr)) {
       result->AppendAttribute(made);
@@ -134,31 +134,31 @@ std::int64_t TNTFS_MFT_Record::TotalMainDataSize() const {
 
 int TNTFS_MFT_Record::AttributeCount() const {
   int n = 0;
-  for (TNTFS_ATTRIBUTE* a = FFirstAttribute; a != nullptr; a = a->Next()) ++n;
+  for (TNTFS_ATTRIBUTE* a = firstAttribute_; a != nullptr; a = a->Next()) ++n;
   return n;
 }
 
 TNTFS_ATTRIBUTE* TNTFS_MFT_Record::GetAttribute(int index) const {
-  TNTFS_ATTRIBUTE* a = FFirstAttribute;
+  TNTFS_ATTRIBUTE* a = firstAttribute_;
   for (; a != nullptr && index > 0; a = a->Next()) --index;
   return index == 0 ? a : nullptr;
 }
 
 int TNTFS_MFT_Record::CountAttributes(std::int64_t type) const {
   int n = 0;
-  for (TNTFS_ATTRIBUTE* a = FFirstAttribute; a != nullptr; a = a->Next()) n += a->AttributeType() == type ? 1 : 0;
+  for (TNTFS_ATTRIBUTE* a = firstAttribute_; a != nullptr; a = a->Next()) n += a->AttributeType() == type ? 1 : 0;
   return n;
 }
 
 TNTFS_ATTRIBUTE* TNTFS_MFT_Record::GetTypedAttribute(std::int64_t type, int n) const {
-  for (TNTFS_ATTRIBUTE* a = FFirstAttribute; a != nullptr; a = a->Next()) {
+  for (TNTFS_ATTRIBUTE* a = firstAttribute_; a != nullptr; a = a->Next()) {
     if (a->AttributeType() == type && n-- == 0) return a;
   }
   return nullptr;
 }
 
 TNTFS_ATTRIBUTE* TNTFS_MFT_Record::FindAttribute(std::uint32_t type, std::u16string_view name) const {
-  for (TNTFS_ATTRIBUTE* a = FFirstAttribute; a != nullptr; a = a->Next()) {
+  for (TNTFS_ATTRIBUTE* a = firstAttribute_; a != nullptr; a = a->Next()) {
     if (a->AttributeType() == type && a->AttributeName() == name) return a;
   }
   return nullptr;
@@ -170,18 +170,18 @@ TNTFS_FILENAME_ATTRIBUTE* TNTFS_MFT_Record::FirstFileName() const {
 
 void TNTFS_MFT_Record::AppendAttribute(TNTFS_ATTRIBUTE* attribute) {
   attribute->SetNext(nullptr);
-  if (FFirstAttribute == nullptr) {
-    FFirstAttribute = attribute;
+  if (firstAttribute_ == nullptr) {
+    firstAttribute_ = attribute;
   } else {
-    TNTFS_ATTRIBUTE* last = FFirstAttribute;
+    TNTFS_ATTRIBUTE* last = firstAttribute_;
     while (last->Next() != nullptr) last = last->Next();
     last->SetNext(attribute);
   }
 }
 
 TNTFS_ATTRIBUTE* TNTFS_MFT_Record::ReleaseAttributes() {
-  TNTFS_ATTRIBUTE* first = FFirstAttribute;
-  FFirstAttribute = nullptr;
+  TNTFS_ATTRIBUTE* first = firstAttribute_;
+  firstAttribute_ = nullptr;
   return first;
 }
 
@@ -194,14 +194,14 @@ void TNTFS_MFT_Record::AdoptAttribute(TNTFS_ATTRIBUTE* attribute) {
 }
 
 int TNTFS_MFT_Record::ParentRecordsCount() const {
-  if (FParent == nullptr) return 0;
-  return 1 + (FExtras ? static_cast<int>(FExtras->moreParents.size()) : 0);
+  if (parent_ == nullptr) return 0;
+  return 1 + (extras_ ? static_cast<int>(extras_->moreParents.size()) : 0);
 }
 
 TNTFS_MFT_Record* TNTFS_MFT_Record::ParentRecord(int index) const {
-  if (index == 0) return FParent;
-  if (!FExtras || index < 0 || index > static_cast<int>(FExtras->moreParents.size())) return nullptr;
-  return FExtras->moreParents[static_cast<std::size_t>(index - 1)];
+  if (index == 0) return parent_;
+  if (!extras_ || index < 0 || index > static_cast<int>(extras_->moreParents.size())) return nullptr;
+  return extras_->moreParents[static_cast<std::size_t>(index - 1)];
 }
 
 TNTFS_MFT_Record* TNTFS_MFT_Record::FindParent(std::int64_t ref, std::int64_t seq) const {
@@ -214,23 +214,23 @@ TNTFS_MFT_Record* TNTFS_MFT_Record::FindParent(std::int64_t ref, std::int64_t se
 }
 
 void TNTFS_MFT_Record::ClearParents() {
-  FParent = nullptr;
-  if (FExtras) FExtras->moreParents.clear();
+  parent_ = nullptr;
+  if (extras_) extras_->moreParents.clear();
 }
 
 void TNTFS_MFT_Record::AddParent(TNTFS_MFT_Record* parent) {
-  if (FParent == nullptr) {
-    FParent = parent;
+  if (parent_ == nullptr) {
+    parent_ = parent;
     return;
   }
-  if (FParent == parent || (FExtras && std::ranges::find(FExtras->moreParents, parent) != FExtras->moreParents.end())) {
+  if (parent_ == parent || (extras_ && std::ranges::find(extras_->moreParents, parent) != extras_->moreParents.end())) {
     return;
   }
   Extras().moreParents.push_back(parent);
 }
 
 TNTFS_MFT_Record* TNTFS_MFT_Record::GetChild(int index) const {
-  return index >= 0 && static_cast<std::uint32_t>(index) < ChildSlots() ? FExtras->childs[index] : nullptr;
+  return index >= 0 && static_cast<std::uint32_t>(index) < ChildSlots() ? extras_->childs[index] : nullptr;
 }
 
 void TNTFS_MFT_Record::SetFolderFigures(bool hasFiles, bool hasDeletedChilds, std::int64_t baseSize,
@@ -238,10 +238,10 @@ void TNTFS_MFT_Record::SetFolderFigures(bool hasFiles, bool hasDeletedChilds, st
   FHasFiles = hasFiles;
   FHasDeletedChilds = hasDeletedChilds;
   FStatsUpdated = true;
-  if (baseSize == 0 && totalSize == 0 && subFolders == 0 && !FExtras) return;
+  if (baseSize == 0 && totalSize == 0 && subFolders == 0 && !extras_) return;
   Extras().folderBaseSize = baseSize;
-  FExtras->totalFolderSize = totalSize;
-  FExtras->subFolderCount = subFolders;
+  extras_->totalFolderSize = totalSize;
+  extras_->subFolderCount = subFolders;
 }
 
 }  // namespace fse

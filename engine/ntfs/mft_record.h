@@ -16,22 +16,22 @@
 
 namespace fse {
 
-enum class TFixUpResult : std::uint8_t { Ok, BadOffset, BadSector };
+enum class FixUpResult : std::uint8_t { Ok, BadOffset, BadSector };
 
 // Checks the update-sequence array of one record and puts the saved words back in place. The array
 // protects one word per stride (the volume's sector size, or 512 bytes when the array says so).
-TFixUpResult FixUpRecord(std::span<std::uint8_t> record, std::uint32_t bytesPerSector);
+FixUpResult FixUpRecord(std::span<std::uint8_t> record, std::uint32_t bytesPerSector);
 
 // True when the buffer starts with the FILE signature.
 [[nodiscard]] bool HasFileSignature(ByteSpan record);
 
 // Header facts of a repaired record.
-struct TRecordHeader {
+struct RecordHeader {
   std::uint16_t sequence = 0;
   std::uint16_t firstAttribute = 0;
   std::uint16_t flags = 0;
   std::uint64_t baseReference = 0;
-  [[nodiscard]] static TRecordHeader Parse(ByteSpan record);
+  [[nodiscard]] static RecordHeader Parse(ByteSpan record);
 };
 
 class TNTFS_MFT_Record {
@@ -43,7 +43,7 @@ class TNTFS_MFT_Record {
   TNTFS_MFT_Record& operator=(const TNTFS_MFT_Record&) = delete;
 
   // Parses a repaired record into the context's arena. Damaged attributes are skipped (logged).
-  static TNTFS_MFT_Record* Create(TParseContext& context, ByteSpan record, std::uint32_t refnr);
+  static TNTFS_MFT_Record* Create(ParseContext& context, ByteSpan record, std::uint32_t refnr);
   // Destroys a record made by Create or placed in an arena.
   static void Destroy(TNTFS_MFT_Record* record) { std::destroy_at(record); }
 
@@ -54,22 +54,22 @@ class TNTFS_MFT_Record {
   [[nodiscard]] bool Deleted() const { return FDeleted; }
   [[nodiscard]] bool IsBaseRecord() const { return FisBaseRecord; }
   // The base record of an extension record (0 for base records).
-  [[nodiscard]] std::int64_t RefToBase() const { return FExtras ? FExtras->refToBase : 0; }
-  [[nodiscard]] std::int64_t RefToBaseSeq() const { return FExtras ? FExtras->refToBaseSeq : 0; }
+  [[nodiscard]] std::int64_t RefToBase() const { return extras_ ? extras_->refToBase : 0; }
+  [[nodiscard]] std::int64_t RefToBaseSeq() const { return extras_ ? extras_->refToBaseSeq : 0; }
   [[nodiscard]] bool HasDeletedChilds() const { return FHasDeletedChilds; }
   [[nodiscard]] bool HasFiles() const { return FHasFiles; }
-  [[nodiscard]] std::int64_t Totalfolderize() const { return FExtras ? FExtras->totalFolderSize : 0; }
-  [[nodiscard]] std::int64_t FolderBasesize() const { return FExtras ? FExtras->folderBaseSize : 0; }
-  [[nodiscard]] int SubFolderCount() const { return FExtras ? FExtras->subFolderCount : 0; }
+  [[nodiscard]] std::int64_t Totalfolderize() const { return extras_ ? extras_->totalFolderSize : 0; }
+  [[nodiscard]] std::int64_t FolderBasesize() const { return extras_ ? extras_->folderBaseSize : 0; }
+  [[nodiscard]] int SubFolderCount() const { return extras_ ? extras_->subFolderCount : 0; }
   [[nodiscard]] std::int64_t TotalMainDataSize() const;
   [[nodiscard]] const TNTFS_Information_Attribute* InformationAttribute() const {
-    return FHasInformation ? &FInformation : nullptr;
+    return hasInformation_ ? &information_ : nullptr;
   }
   // The unnamed data stream, or nullptr.
   [[nodiscard]] TNTFS_ATTRIBUTE* DefaultDataAttribute() const { return FindAttribute(kAttrData, u""); }
 
   // Attributes in on-disk order (extension records' attributes appended).
-  [[nodiscard]] TNTFS_ATTRIBUTE* FirstAttribute() const { return FFirstAttribute; }
+  [[nodiscard]] TNTFS_ATTRIBUTE* FirstAttribute() const { return firstAttribute_; }
   [[nodiscard]] int AttributeCount() const;
   [[nodiscard]] TNTFS_ATTRIBUTE* GetAttribute(int index) const;
   [[nodiscard]] int CountAttributes(std::int64_t type) const;
@@ -89,44 +89,44 @@ class TNTFS_MFT_Record {
   [[nodiscard]] TNTFS_MFT_Record* FindParent(std::int64_t ref, std::int64_t seq) const;
   void ClearParents();
   void AddParent(TNTFS_MFT_Record* parent);
-  [[nodiscard]] int ChildCount() const { return FExtras ? static_cast<int>(FExtras->childCount) : 0; }
+  [[nodiscard]] int ChildCount() const { return extras_ ? static_cast<int>(extras_->childCount) : 0; }
   [[nodiscard]] TNTFS_MFT_Record* GetChild(int index) const;
   // Child lists are built in two passes over one shared array: count, then place and fill.
   void CountChild() { ++Extras().childCount; }
   void PlaceChildren(TNTFS_MFT_Record** first) {
-    if (!FExtras) return;
-    FExtras->childs = first;
-    FExtras->childCount = 0;
+    if (!extras_) return;
+    extras_->childs = first;
+    extras_->childCount = 0;
   }
-  void AppendChild(TNTFS_MFT_Record* child) { FExtras->childs[FExtras->childCount++] = child; }
-  [[nodiscard]] std::uint32_t ChildSlots() const { return FExtras ? FExtras->childCount : 0; }
+  void AppendChild(TNTFS_MFT_Record* child) { extras_->childs[extras_->childCount++] = child; }
+  [[nodiscard]] std::uint32_t ChildSlots() const { return extras_ ? extras_->childCount : 0; }
 
   // Folder figures, set by the scan's statistics pass.
   void SetFolderFigures(bool hasFiles, bool hasDeletedChilds, std::int64_t baseSize, std::int64_t totalSize,
                         int subFolders);
   [[nodiscard]] bool StatsUpdated() const { return FStatsUpdated; }
   // Marks a record while a walk passes through it, so that a cycle of parent links ends the walk.
-  [[nodiscard]] bool Visiting() const { return FVisiting; }
-  void SetVisiting(bool on) { FVisiting = on; }
+  [[nodiscard]] bool Visiting() const { return visiting; }
+  void SetVisiting(bool on) { visiting = on; }
   // The same for the walk that builds paths, which may run inside any of the other walks.
-  [[nodiscard]] bool OnPathWalk() const { return FOnPathWalk; }
-  void SetOnPathWalk(bool on) { FOnPathWalk = on; }
+  [[nodiscard]] bool OnPathWalk() const { return onPathWalk; }
+  void SetOnPathWalk(bool on) { onPathWalk = on; }
   void SetDirectory(bool on) { FisDir = on; }
 
   // The generated name of a record without file names ("Unknown File (n_s)"), owned by the scan.
-  [[nodiscard]] const char16_t* DummyFilename() const { return FExtras ? FExtras->dummyFilename : nullptr; }
+  [[nodiscard]] const char16_t* DummyFilename() const { return extras_ ? extras_->dummyFilename : nullptr; }
   void SetDummyFilename(const char16_t* name) { Extras().dummyFilename = name; }
 
   // The path of a folder's first file name as the scan builds it (TNTFSVolume::FullPathOf), kept once
   // built: the paths of everything inside start with it. Files' paths are built when asked for.
-  [[nodiscard]] const char16_t* FolderPath() const { return FExtras ? FExtras->folderPath : nullptr; }
+  [[nodiscard]] const char16_t* FolderPath() const { return extras_ ? extras_->folderPath : nullptr; }
   void SetFolderPath(const char16_t* path) { Extras().folderPath = path; }
 
  private:
   // What few records need (folders, extension records, records without names): kept apart so that the
   // many plain files stay small. A volume holds one record per MFT slot, so every byte here counts a million
   // times.
-  struct TExtras {
+  struct ExtraFields {
     std::vector<TNTFS_MFT_Record*> moreParents;
     TNTFS_MFT_Record** childs = nullptr;
     const char16_t* dummyFilename = nullptr;
@@ -138,24 +138,24 @@ class TNTFS_MFT_Record {
     std::uint32_t refToBase = 0;
     std::uint16_t refToBaseSeq = 0;
   };
-  TExtras& Extras();
+  ExtraFields& Extras();
 
   TNTFSVolume* FVolume;
-  TNTFS_ATTRIBUTE* FFirstAttribute = nullptr;
-  TNTFS_MFT_Record* FParent = nullptr;
-  std::unique_ptr<TExtras> FExtras;
-  TNTFS_Information_Attribute FInformation;
+  TNTFS_ATTRIBUTE* firstAttribute_ = nullptr;
+  TNTFS_MFT_Record* parent_ = nullptr;
+  std::unique_ptr<ExtraFields> extras_;
+  TNTFS_Information_Attribute information_;
   std::uint32_t FRefNr;
   std::uint16_t FSeqNr;
   bool FDeleted : 1 = true;
   bool FisDir : 1 = false;
   bool FisBaseRecord : 1 = true;
-  bool FHasInformation : 1 = false;
+  bool hasInformation_ : 1 = false;
   bool FHasDeletedChilds : 1 = false;
   bool FHasFiles : 1 = false;
   bool FStatsUpdated : 1 = false;
-  bool FVisiting : 1 = false;
-  bool FOnPathWalk : 1 = false;
+  bool visiting : 1 = false;
+  bool onPathWalk : 1 = false;
 };
 
 }  // namespace fse

@@ -21,7 +21,7 @@ constexpr std::int64_t kReadPiece = 10 * 1024 * 1024;
 constexpr std::uint8_t kCompressionUnit = 4;
 
 // What a stream can hold at most: what its clusters were allocated for, and never more than its volume.
-std::int64_t StreamSizeLimit(const TAttributeHeader& header, const TParseContext& context) {
+std::int64_t StreamSizeLimit(const AttributeHeader& header, const ParseContext& context) {
   std::int64_t limit = header.allocatedSize;
   if (context.bytesPerCluster > 0 && context.totalClusters >= 0 &&
       context.totalClusters <= std::numeric_limits<std::int64_t>::max() / context.bytesPerCluster) {
@@ -32,44 +32,44 @@ std::int64_t StreamSizeLimit(const TAttributeHeader& header, const TParseContext
 
 }  // namespace
 
-TNTFS_NONRESIDENT_ATTRIBUTE::TNTFS_NONRESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header,
-                                                         TParseContext& context)
-    : TNTFS_ATTRIBUTE(record, header), FFlags(header.flags), FCompressionUnit(header.compressionUnit) {
+TNTFS_NONRESIDENT_ATTRIBUTE::TNTFS_NONRESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header,
+                                                         ParseContext& context)
+    : TNTFS_ATTRIBUTE(record, header), flags_(header.flags), compressionUnit_(header.compressionUnit) {
   const auto refnr = static_cast<std::uint32_t>(record == nullptr ? 0 : record->refnr());
   if (header.firstVcn == 0) {
     const std::int64_t limit = StreamSizeLimit(header, context);
     FDataLen = std::min(header.dataSize, limit);
-    FInitializedSize = std::min(header.initializedSize, FDataLen);
+    initializedSize_ = std::min(header.initializedSize, FDataLen);
     if (FDataLen != header.dataSize) {
       context.NoteDamage(refnr, "stream size " + std::to_string(header.dataSize) +
                                     " exceeds its clusters or the volume; cut to " + std::to_string(FDataLen));
     }
   }
-  if ((FFlags & 0x00FF) != 0 && FCompressionUnit != 0 && FCompressionUnit != kCompressionUnit) {
-    context.NoteDamage(refnr, "compressed stream with compression unit " + std::to_string(FCompressionUnit) +
+  if ((flags_ & 0x00FF) != 0 && compressionUnit_ != 0 && compressionUnit_ != kCompressionUnit) {
+    context.NoteDamage(refnr, "compressed stream with compression unit " + std::to_string(compressionUnit_) +
                                   "; its data cannot be read");
-    FUnreadable = true;
+    unreadable_ = true;
   }
   if (context.undeleteSupport) {
     bool damaged = false;
-    FPart =
+    part_ =
         DecodeRunList(header.runList, header.firstVcn, header.lastVcn, context.totalClusters, context.runs, damaged);
-    FHasParts = true;
+    hasParts_ = true;
     if (damaged) context.NoteDamage(refnr, "damaged data run list at VCN " + std::to_string(header.firstVcn));
   }
 }
 
 std::span<const TDataRunPart> TNTFS_NONRESIDENT_ATTRIBUTE::DataRunParts() const {
-  if (!FHasParts) return {};
-  if (FAllParts) return *FAllParts;
-  return {&FPart, 1};
+  if (!hasParts_) return {};
+  if (allParts_) return *allParts_;
+  return {&part_, 1};
 }
 
 void TNTFS_NONRESIDENT_ATTRIBUTE::TakeStreamFacts(const TNTFS_NONRESIDENT_ATTRIBUTE& extent) {
   FDataLen = extent.FDataLen;
-  FInitializedSize = extent.FInitializedSize;
-  FFlags = extent.FFlags;
-  FCompressionUnit = extent.FCompressionUnit;
+  initializedSize_ = extent.initializedSize_;
+  flags_ = extent.flags_;
+  compressionUnit_ = extent.compressionUnit_;
 }
 
 void TNTFS_NONRESIDENT_ATTRIBUTE::Append(TNTFS_ATTRIBUTE* att) {
@@ -81,10 +81,10 @@ void TNTFS_NONRESIDENT_ATTRIBUTE::Append(TNTFS_ATTRIBUTE* att) {
   const auto otherParts = other->DataRunParts();
   const bool otherStartsStream = otherParts.empty() ? other->FDataLen != 0 : otherParts.front().FStartVCN == 0;
   if (otherStartsStream) TakeStreamFacts(*other);
-  if (!FHasParts || otherParts.empty()) return;
-  if (!FAllParts) FAllParts = std::make_unique<std::vector<TDataRunPart>>(1, FPart);
-  FAllParts->insert(FAllParts->end(), otherParts.begin(), otherParts.end());
-  std::stable_sort(FAllParts->begin(), FAllParts->end(),
+  if (!hasParts_ || otherParts.empty()) return;
+  if (!allParts_) allParts_ = std::make_unique<std::vector<TDataRunPart>>(1, part_);
+  allParts_->insert(allParts_->end(), otherParts.begin(), otherParts.end());
+  std::stable_sort(allParts_->begin(), allParts_->end(),
                    [](const TDataRunPart& a, const TDataRunPart& b) { return a.FStartVCN < b.FStartVCN; });
   FQuality = -1;
 }
@@ -92,23 +92,23 @@ void TNTFS_NONRESIDENT_ATTRIBUTE::Append(TNTFS_ATTRIBUTE* att) {
 bool TNTFS_NONRESIDENT_ATTRIBUTE::CutToRuns(std::int64_t bytesPerCluster) {
   std::int64_t clusters = 0;
   for (const TDataRunPart& part : DataRunParts()) clusters = std::max(clusters, part.FEndVCN + 1);
-  if (!FHasParts || FDataLen <= clusters * bytesPerCluster) return false;
+  if (!hasParts_ || FDataLen <= clusters * bytesPerCluster) return false;
   FDataLen = clusters * bytesPerCluster;
-  FInitializedSize = std::min(FInitializedSize, FDataLen);
+  initializedSize_ = std::min(initializedSize_, FDataLen);
   return true;
 }
 
 int TNTFS_NONRESIDENT_ATTRIBUTE::GetQuality() {
-  if (FDamaged || FUnreadable) return 0;
+  if (damaged_ || unreadable_) return 0;
   if (FQuality >= 0) return FQuality;
-  if (!FHasParts || FRecord == nullptr || FRecord->Volume() == nullptr) return 0;
-  const TDataRunPool& pool = FRecord->Volume()->RunPool();
+  if (!hasParts_ || FRecord == nullptr || FRecord->Volume() == nullptr) return 0;
+  const DataRunPool& pool = FRecord->Volume()->RunPool();
   std::int64_t total = 0;
   std::int64_t used = 0;
   for (const TDataRunPart& part : DataRunParts()) {
-    for (std::uint32_t i = 0; i < part.FRunCount; ++i) {
-      total += pool[part.FFirstRun + i].length;
-      used += pool[part.FFirstRun + i].overwritten;
+    for (std::uint32_t i = 0; i < part.runCount; ++i) {
+      total += pool[part.firstRun + i].length;
+      used += pool[part.firstRun + i].overwritten;
     }
   }
   if (total <= 0) return FQuality = 0;
@@ -117,12 +117,12 @@ int TNTFS_NONRESIDENT_ATTRIBUTE::GetQuality() {
 }
 
 std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::StoredClusters(std::int64_t firstVcn, std::int64_t count) const {
-  const TDataRunPool& pool = FRecord->Volume()->RunPool();
+  const DataRunPool& pool = FRecord->Volume()->RunPool();
   std::int64_t stored = 0;
   for (const TDataRunPart& part : DataRunParts()) {
     std::int64_t vcn = part.FStartVCN;
-    for (std::uint32_t i = 0; i < part.FRunCount; ++i) {
-      const TDataRun& run = pool[part.FFirstRun + i];
+    for (std::uint32_t i = 0; i < part.runCount; ++i) {
+      const DataRun& run = pool[part.firstRun + i];
       const std::int64_t from = std::max(vcn, firstVcn);
       const std::int64_t to = std::min(vcn + run.length, firstVcn + count);
       if (run.sparse == 0 && to > from) stored += to - from;
@@ -134,7 +134,7 @@ std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::StoredClusters(std::int64_t firstVcn, 
 
 std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadClusters(std::int64_t position, std::span<std::uint8_t> out) {
   TNTFSVolume& volume = *FRecord->Volume();
-  const TDataRunPool& pool = volume.RunPool();
+  const DataRunPool& pool = volume.RunPool();
   const std::int64_t bpc = volume.Volume_Data().BytesPerCluster;
   const std::int64_t end = position + std::ssize(out);
   std::int64_t pos = position;
@@ -145,8 +145,8 @@ std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadClusters(std::int64_t position, st
   };
   for (const TDataRunPart& part : DataRunParts()) {
     std::int64_t vcn = part.FStartVCN;
-    for (std::uint32_t i = 0; i < part.FRunCount && pos < end; ++i) {
-      const TDataRun& run = pool[part.FFirstRun + i];
+    for (std::uint32_t i = 0; i < part.runCount && pos < end; ++i) {
+      const DataRun& run = pool[part.firstRun + i];
       const std::int64_t runStart = vcn * bpc;
       const std::int64_t runEnd = (vcn + run.length) * bpc;
       vcn += run.length;
@@ -176,7 +176,7 @@ std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadClusters(std::int64_t position, st
 
 bool TNTFS_NONRESIDENT_ATTRIBUTE::DecompressUnit(std::int64_t unit, std::span<std::uint8_t> out) {
   const std::int64_t bpc = FRecord->Volume()->Volume_Data().BytesPerCluster;
-  const std::int64_t unitClusters = std::int64_t{1} << FCompressionUnit;
+  const std::int64_t unitClusters = std::int64_t{1} << compressionUnit_;
   const std::int64_t firstVcn = unit * unitClusters;
   const std::int64_t stored = StoredClusters(firstVcn, unitClusters);
   if (stored == unitClusters) return ReadClusters(firstVcn * bpc, out) == std::ssize(out);
@@ -190,11 +190,11 @@ bool TNTFS_NONRESIDENT_ATTRIBUTE::DecompressUnit(std::int64_t unit, std::span<st
   Lznt1Decompress(packed, out, damaged);
   if (damaged) {
     // Bytes made from a damaged unit would pass for the file's content: the read fails instead.
-    if (!FDamaged) {
+    if (!damaged_) {
       FRecord->Volume()->NoteDamage("MFT record " + std::to_string(FRecord->refnr()),
                                     "damaged compressed data (LZNT1) in compression unit " + std::to_string(unit));
     }
-    FDamaged = true;
+    damaged_ = true;
     return false;
   }
   return true;
@@ -202,7 +202,7 @@ bool TNTFS_NONRESIDENT_ATTRIBUTE::DecompressUnit(std::int64_t unit, std::span<st
 
 std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadCompressed(std::int64_t position, std::span<std::uint8_t> out) {
   const std::int64_t bpc = FRecord->Volume()->Volume_Data().BytesPerCluster;
-  const std::int64_t unitBytes = (std::int64_t{1} << FCompressionUnit) * bpc;
+  const std::int64_t unitBytes = (std::int64_t{1} << compressionUnit_) * bpc;
   std::vector<std::uint8_t> unitData(static_cast<std::size_t>(unitBytes));
   std::int64_t done = 0;
   while (done < std::ssize(out)) {
@@ -218,13 +218,13 @@ std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadCompressed(std::int64_t position, 
 }
 
 std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadData(std::int64_t offset, std::span<std::uint8_t> out) {
-  if (!FHasParts || FUnreadable || FRecord == nullptr || FRecord->Volume() == nullptr || offset < 0 ||
+  if (!hasParts_ || unreadable_ || FRecord == nullptr || FRecord->Volume() == nullptr || offset < 0 ||
       offset >= FDataLen) {
     return 0;
   }
   const std::int64_t count = std::min(std::ssize(out), FDataLen - offset);
   // Bytes past the initialised size were never written: they read as zeros, not as what the clusters hold.
-  const std::int64_t stored = std::clamp<std::int64_t>(FInitializedSize - offset, 0, count);
+  const std::int64_t stored = std::clamp<std::int64_t>(initializedSize_ - offset, 0, count);
   const auto head = out.first(static_cast<std::size_t>(stored));
   const std::int64_t got = Compressed() && FRecord->Volume()->Volume_Data().BytesPerCluster <= 4096
                                ? ReadCompressed(offset, head)

@@ -12,7 +12,7 @@ namespace fse {
 
 class TNTFS_NONRESIDENT_ATTRIBUTE : public TNTFS_ATTRIBUTE {
  public:
-  TNTFS_NONRESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const TAttributeHeader& header, TParseContext& context);
+  TNTFS_NONRESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header, ParseContext& context);
 
   int GetQuality() override;
   std::int64_t ReadData(std::int64_t offset, std::span<std::uint8_t> out) override;
@@ -20,11 +20,11 @@ class TNTFS_NONRESIDENT_ATTRIBUTE : public TNTFS_ATTRIBUTE {
 
   // The extents in VCN order; empty without undelete support.
   [[nodiscard]] std::span<const TDataRunPart> DataRunParts() const;
-  [[nodiscard]] bool Compressed() const { return (FFlags & 0x00FF) != 0 && FCompressionUnit != 0; }
+  [[nodiscard]] bool Compressed() const { return (flags_ & 0x00FF) != 0 && compressionUnit_ != 0; }
   // A read met damage in the stream's own data (its quality is then 0).
-  [[nodiscard]] bool Damaged() const { return FDamaged; }
-  [[nodiscard]] bool Encrypted() const { return (FFlags & 0x4000) != 0; }
-  [[nodiscard]] std::int64_t InitializedSize() const { return FInitializedSize; }
+  [[nodiscard]] bool Damaged() const { return damaged_; }
+  [[nodiscard]] bool Encrypted() const { return (flags_ & 0x4000) != 0; }
+  [[nodiscard]] std::int64_t InitializedSize() const { return initializedSize_; }
   void ForgetQuality() { FQuality = -1; }
   // Cuts the stream's size to what its extents' VCN ranges cover; true when it was longer.
   bool CutToRuns(std::int64_t bytesPerCluster);
@@ -37,15 +37,15 @@ class TNTFS_NONRESIDENT_ATTRIBUTE : public TNTFS_ATTRIBUTE {
   bool DecompressUnit(std::int64_t unit, std::span<std::uint8_t> out);
   [[nodiscard]] std::int64_t StoredClusters(std::int64_t firstVcn, std::int64_t count) const;
 
-  TDataRunPart FPart;
-  std::unique_ptr<std::vector<TDataRunPart>> FAllParts;  // only for streams of several extents
-  std::int64_t FInitializedSize = 0;
-  std::uint16_t FFlags = 0;
-  std::uint8_t FCompressionUnit = 0;
-  bool FHasParts = false;
+  TDataRunPart part_;
+  std::unique_ptr<std::vector<TDataRunPart>> allParts_;  // only for streams of several extents
+  std::int64_t initializedSize_ = 0;
+  std::uint16_t flags_ = 0;
+  std::uint8_t compressionUnit_ = 0;
+  bool hasParts_ = false;
   std::int8_t FQuality = -1;
-  bool FDamaged = false;     // a read met a damaged compression unit: the stream rates 0
-  bool FUnreadable = false;  // compressed in a way NTFS never writes
+  bool damaged_ = false;     // a read met a damaged compression unit: the stream rates 0
+  bool unreadable_ = false;  // compressed in a way NTFS never writes
 };
 
 }  // namespace fse

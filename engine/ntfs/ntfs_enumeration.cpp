@@ -33,8 +33,8 @@ Placement PlacementOf(const PEnumOptions o, const TNTFS_MFT_Record* parent) {
 }
 
 struct NameFilter {
-  const std::optional<TNameMask>& mask;  // nothing for "*" and "*.*"
-  bool filesOnly;                        // "*.*"
+  const std::optional<NameMask>& mask;  // nothing for "*" and "*.*"
+  bool filesOnly;                       // "*.*"
 };
 
 // Deleted or not, with a name or data, as the enumeration type asks.
@@ -108,10 +108,10 @@ void Count(_EnumResult& result, bool deleted, bool asFolder) {
 
 }  // namespace
 
-struct TNTFSVolume::TEnumContext {
+struct TNTFSVolume::EnumContext {
   PEnumOptions options;
-  std::optional<TNameMask> mask;  // nothing for "*" and "*.*"
-  bool filesOnly = false;         // "*.*"
+  std::optional<NameMask> mask;  // nothing for "*" and "*.*"
+  bool filesOnly = false;        // "*.*"
 };
 
 _EnumResult TNTFSVolume::StartEnumeration(PEnumOptions options) {
@@ -129,9 +129,9 @@ _EnumResult TNTFSVolume::StartEnumeration(PEnumOptions options) {
   const std::u16string mask = options->strWildMask == nullptr || options->strWildMask[0] == 0
                                   ? std::u16string(u"*")
                                   : std::u16string(options->strWildMask);
-  TEnumContext context{options, std::nullopt, mask == u"*.*"};
+  EnumContext context{options, std::nullopt, mask == u"*.*"};
   if (mask != u"*" && mask != u"*.*") {
-    context.mask = TNameMask::Compile(mask);
+    context.mask = NameMask::Compile(mask);
     if (!context.mask) {
       result.errorcode = kErrorInvalidMask;
       return result;
@@ -144,8 +144,7 @@ _EnumResult TNTFSVolume::StartEnumeration(PEnumOptions options) {
   return result;
 }
 
-void TNTFSVolume::EnumerateLevel(TEnumContext& context, TNTFS_MFT_Record* parent, bool allRecords,
-                                 _EnumResult& result) {
+void TNTFSVolume::EnumerateLevel(EnumContext& context, TNTFS_MFT_Record* parent, bool allRecords, _EnumResult& result) {
   const std::int64_t total = allRecords ? MFTRecordCount() : parent->ChildCount();
   if (parent != nullptr) parent->SetVisiting(true);
   for (std::int64_t i = 0; i < total && result.errorcode != kErrorCancelled; ++i) {
@@ -157,7 +156,7 @@ void TNTFSVolume::EnumerateLevel(TEnumContext& context, TNTFS_MFT_Record* parent
   if (parent != nullptr) parent->SetVisiting(false);
 }
 
-bool TNTFSVolume::EnumerateCandidate(TEnumContext& context, TNTFS_MFT_Record* parent, TNTFS_MFT_Record* record,
+bool TNTFSVolume::EnumerateCandidate(EnumContext& context, TNTFS_MFT_Record* parent, TNTFS_MFT_Record* record,
                                      std::int64_t current, std::int64_t total, _EnumResult& result) {
   const PEnumOptions o = context.options;
   const Placement placement = PlacementOf(o, parent);
@@ -214,7 +213,7 @@ PItemData TNTFSVolume::ItemDataFor(TNTFS_MFT_Record* record, TNTFS_FILENAME_ATTR
     item->lFolderTotalSize = record->Totalfolderize();
   }
   if (name != nullptr) {
-    item->strFileName = FArena.CopyString(name->Filename());
+    item->strFileName = arena_.CopyString(name->Filename());
     item->strFolder = const_cast<char16_t*>(ParentFolderPathOf(name));
     item->strFullPath = const_cast<char16_t*>(FullPathOf(name));
     item->lCreateTime = name->CreateTime();
@@ -227,7 +226,7 @@ PItemData TNTFSVolume::ItemDataFor(TNTFS_MFT_Record* record, TNTFS_FILENAME_ATTR
     if (record->DummyFilename() == nullptr) {
       const std::u16string id = ToUtf16(std::to_string(record->refnr()) + "_" + std::to_string(record->SeqNr()));
       record->SetDummyFilename(
-          FArena.CopyString(record->isDirectory() ? u"Unknown Folder (" + id + u") " : u"Unknown File (" + id + u")"));
+          arena_.CopyString(record->isDirectory() ? u"Unknown Folder (" + id + u") " : u"Unknown File (" + id + u")"));
     }
     item->strFileName = const_cast<char16_t*>(record->DummyFilename());
   }

@@ -39,10 +39,10 @@ std::int64_t TNTFSVolume::RecycleEntry(PItemData entry, const std::u16string& De
   if (record == nullptr) return 0;
   FCurrentData = entry->strFullPath != nullptr ? std::u16string(entry->strFullPath) : std::u16string();
   const std::u16string name = entry->strFileName != nullptr ? std::u16string(entry->strFileName) : std::u16string();
-  FSaveCancelled = false;
+  saveCancelled_ = false;
   // A folder's named stream listed as an entry of its own is saved alone, as "folder:stream".
   auto* folderStream = record->isDirectory() ? static_cast<TNTFS_ATTRIBUTE*>(entry->Reserverd2) : nullptr;
-  const auto save = [&](TSaveFolder* target, bool dryRun) {
+  const auto save = [&](SaveFolder* target, bool dryRun) {
     return folderStream != nullptr ? SaveStreams(record, target, name, folderStream, dryRun, FCurrentData)
                                    : SaveRecord(record, target, name, RestoreExistingFiles, dryRun, FCurrentData);
   };
@@ -52,7 +52,7 @@ std::int64_t TNTFSVolume::RecycleEntry(PItemData entry, const std::u16string& De
   if (destination.size() > 1 && destination.back() == u'\\') destination.pop_back();
   int code = kErrorNone;
   std::string reason;
-  const auto folder = TSaveFolder::Open(ToUtf8(destination), code, reason);
+  const auto folder = SaveFolder::Open(ToUtf8(destination), code, reason);
   std::int64_t written = 0;
   if (folder) {
     written = save(folder.get(), false);
@@ -63,9 +63,9 @@ std::int64_t TNTFSVolume::RecycleEntry(PItemData entry, const std::u16string& De
   return written;
 }
 
-std::int64_t TNTFSVolume::SaveRecord(TNTFS_MFT_Record* record, TSaveFolder* folder, std::u16string_view name, bool all,
+std::int64_t TNTFSVolume::SaveRecord(TNTFS_MFT_Record* record, SaveFolder* folder, std::u16string_view name, bool all,
                                      bool dryRun, const std::u16string& volumePath) {
-  if (record->Visiting() || FSaveCancelled) return 0;
+  if (record->Visiting() || saveCancelled_) return 0;
   if (!record->isDirectory()) {
     if (dryRun) {
       std::int64_t bytes = 0;
@@ -76,19 +76,19 @@ std::int64_t TNTFSVolume::SaveRecord(TNTFS_MFT_Record* record, TSaveFolder* fold
     }
     return SaveFile(record, *folder, name, volumePath);
   }
-  std::unique_ptr<TSaveFolder> target;
+  std::unique_ptr<SaveFolder> target;
   if (!dryRun) {
     int code = kErrorNone;
     std::string reason;
     target = folder->Subfolder(name, code, reason);
     if (!target) {
-      FSaveCancelled = ReportSaveFailure(volumePath, code, reason);
+      saveCancelled_ = ReportSaveFailure(volumePath, code, reason);
       return 0;
     }
   }
   std::int64_t bytes = all || record->Deleted() ? SaveStreams(record, folder, name, nullptr, dryRun, volumePath) : 0;
   record->SetVisiting(true);
-  for (int i = 0; i < record->ChildCount() && !FSaveCancelled; ++i) {
+  for (int i = 0; i < record->ChildCount() && !saveCancelled_; ++i) {
     TNTFS_MFT_Record* child = record->GetChild(i);
     if (!(all || child->Deleted() || child->HasDeletedChilds())) continue;
     TNTFS_FILENAME_ATTRIBUTE* childName = NameInFolder(child, record);
@@ -100,16 +100,16 @@ std::int64_t TNTFSVolume::SaveRecord(TNTFS_MFT_Record* record, TSaveFolder* fold
 }
 
 // A folder's named streams (all, or only the one given) as sibling files "folder:stream" beside it.
-std::int64_t TNTFSVolume::SaveStreams(TNTFS_MFT_Record* record, TSaveFolder* folder, std::u16string_view name,
+std::int64_t TNTFSVolume::SaveStreams(TNTFS_MFT_Record* record, SaveFolder* folder, std::u16string_view name,
                                       TNTFS_ATTRIBUTE* only, bool dryRun, const std::u16string& volumePath) {
   std::int64_t bytes = 0;
-  for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr && !FSaveCancelled; a = a->Next()) {
+  for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr && !saveCancelled_; a = a->Next()) {
     if (a->AttributeType() != kAttrData || a->AttributeName().empty() || (only != nullptr && a != only)) continue;
     if (dryRun) {
       bytes += a->DataLen();
       continue;
     }
-    TFileOpening opening;
+    FileOpening opening;
     auto file = folder->CreateFileNamed(SafeFileName(name) + ":" + SafeFileName(a->AttributeName()), opening.code,
                                         opening.reason);
     bytes += SaveStream(record, a, std::move(file), opening, volumePath + u":" + std::u16string(a->AttributeName()));
@@ -118,17 +118,18 @@ std::int64_t TNTFSVolume::SaveStreams(TNTFS_MFT_Record* record, TSaveFolder* fol
 }
 
 // Writes one stream (none: an empty file) into a file just created, and reports how that went.
-std::int64_t TNTFSVolume::SaveStream(TNTFS_MFT_Record* record, TNTFS_ATTRIBUTE* stream, std::unique_ptr<TSaveFile> file,
-                                     const TFileOpening& opening, const std::u16string& shownPath) {
+std::int64_t TNTFSVolume::SaveStream(TNTFS_MFT_Record* record, TNTFS_ATTRIBUTE* stream,
+                                     std::unique_ptr<OutputFile> file, const FileOpening& opening,
+                                     const std::u16string& shownPath) {
   if (!file) {
-    FSaveCancelled = ReportSaveFailure(shownPath, opening.code, opening.reason);
+    saveCancelled_ = ReportSaveFailure(shownPath, opening.code, opening.reason);
     return 0;
   }
   const std::int64_t bytes = stream != nullptr ? WriteStream(stream, *file, shownPath) : 0;
   if (!file->Close()) {
-    FSaveCancelled = ReportSaveFailure(shownPath, file->ErrorCode(), file->ErrorText()) || FSaveCancelled;
-  } else if (!FSaveCancelled) {
-    FSaveCancelled = ReportFileSaved(file->Path(), shownPath, record->refnr(), record->SeqNr(),
+    saveCancelled_ = ReportSaveFailure(shownPath, file->ErrorCode(), file->ErrorText()) || saveCancelled_;
+  } else if (!saveCancelled_) {
+    saveCancelled_ = ReportFileSaved(file->Path(), shownPath, record->refnr(), record->SeqNr(),
                                      stream == nullptr ? 0 : stream->DataLen());
   }
   return bytes;
@@ -136,9 +137,9 @@ std::int64_t TNTFSVolume::SaveStream(TNTFS_MFT_Record* record, TNTFS_ATTRIBUTE* 
 
 // Writes the unnamed stream as the file and each named stream as a sibling "file:stream", named after
 // the file as it was really written (so that name(1).txt gets name(1).txt:stream).
-std::int64_t TNTFSVolume::SaveFile(TNTFS_MFT_Record* record, TSaveFolder& folder, std::u16string_view name,
+std::int64_t TNTFSVolume::SaveFile(TNTFS_MFT_Record* record, SaveFolder& folder, std::u16string_view name,
                                    const std::u16string& volumePath) {
-  TFileOpening opening;
+  FileOpening opening;
   std::string writtenName = SafeFileName(name);
   std::int64_t bytes = 0;
   TNTFS_ATTRIBUTE* unnamed = record->FindAttribute(kAttrData, u"");
@@ -147,7 +148,7 @@ std::int64_t TNTFSVolume::SaveFile(TNTFS_MFT_Record* record, TSaveFolder& folder
     if (file) writtenName = file->Path().substr(file->Path().find_last_of('/') + 1);
     bytes += SaveStream(record, unnamed, std::move(file), opening, volumePath);
   }
-  for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr && !FSaveCancelled; a = a->Next()) {
+  for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr && !saveCancelled_; a = a->Next()) {
     if (a->AttributeType() != kAttrData || a->AttributeName().empty()) continue;
     const std::string streamName = writtenName + ":" + SafeFileName(a->AttributeName());
     auto file = folder.CreateFileNamed(streamName, opening.code, opening.reason);
@@ -156,10 +157,10 @@ std::int64_t TNTFSVolume::SaveFile(TNTFS_MFT_Record* record, TSaveFolder& folder
   return bytes;
 }
 
-std::int64_t TNTFSVolume::WriteStream(TNTFS_ATTRIBUTE* stream, TSaveFile& file, const std::u16string& volumePath) {
-  TReadStream* reader = stream->GetReadStream();
+std::int64_t TNTFSVolume::WriteStream(TNTFS_ATTRIBUTE* stream, OutputFile& file, const std::u16string& volumePath) {
+  ReadStream* reader = stream->GetReadStream();
   if (reader == nullptr) {
-    FSaveCancelled = ReportSaveFailure(volumePath, kErrorReadData, "the stream cannot be read");
+    saveCancelled_ = ReportSaveFailure(volumePath, kErrorReadData, "the stream cannot be read");
     return 0;
   }
   reader->Seek(0, SeekOrigin::Begin);
@@ -170,18 +171,18 @@ std::int64_t TNTFSVolume::WriteStream(TNTFS_ATTRIBUTE* stream, TSaveFile& file, 
     const std::int64_t want = std::min(kCopyPiece, reader->Size() - written);
     const std::int64_t got = reader->Read(buffer.data(), want);
     if (got > 0 && !file.Write(std::span(buffer).first(static_cast<std::size_t>(got)))) {
-      FSaveCancelled = ReportSaveFailure(volumePath, file.ErrorCode(), file.ErrorText());
+      saveCancelled_ = ReportSaveFailure(volumePath, file.ErrorCode(), file.ErrorText());
       return written;
     }
     written += std::max<std::int64_t>(got, 0);
     if (DoProgress(0, std::max<std::int64_t>(got, 0), 0)) {
-      FSaveCancelled = true;
+      saveCancelled_ = true;
       return written;
     }
     if (got < want) {
       const auto* data = dynamic_cast<const TNTFS_NONRESIDENT_ATTRIBUTE*>(stream);
       const std::string what = data != nullptr && data->Damaged() ? "damaged compressed data" : "read error";
-      FSaveCancelled = ReportSaveFailure(volumePath, kErrorReadData,
+      saveCancelled_ = ReportSaveFailure(volumePath, kErrorReadData,
                                          what + " at byte " + std::to_string(written) + " of the stream");
       return written;
     }

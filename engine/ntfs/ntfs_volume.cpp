@@ -39,30 +39,30 @@ TNTFSVolume::~TNTFSVolume() {
   ClearRecords();
 }
 
-TNTFSVolume::TStreams& TNTFSVolume::StreamsOf(TNTFS_ATTRIBUTE* attribute) {
-  std::unique_ptr<TStreams>& streams = FStreams[attribute];
-  if (!streams) streams = std::make_unique<TStreams>(attribute);
+TNTFSVolume::Streams& TNTFSVolume::StreamsOf(TNTFS_ATTRIBUTE* attribute) {
+  std::unique_ptr<Streams>& streams = streams_[attribute];
+  if (!streams) streams = std::make_unique<Streams>(attribute);
   return *streams;
 }
 
 void TNTFSVolume::ClearRecords() {
-  FStreams.clear();
+  streams_.clear();
   for (const auto& kept : FItemDatas) FreeItemData(kept.second);
   FItemDatas = {};
   for (TNTFS_MFT_Record* r : FFileRecords) {
     if (r != nullptr) TNTFS_MFT_Record::Destroy(r);
   }
   for (TNTFS_MFT_Record* r : FVirtualRecords) TNTFS_MFT_Record::Destroy(r);
-  for (TNTFS_MFT_Record* r : FExtensionRecords) TNTFS_MFT_Record::Destroy(r);
+  for (TNTFS_MFT_Record* r : extensionRecords_) TNTFS_MFT_Record::Destroy(r);
   FFileRecords = {};
   FVirtualRecords = {};
-  FVirtualIndex = {};
-  FExtensionRecords = {};
-  FOrphans = {};
-  FChildLinks = {};
-  FRunPool = {};
-  FArena.Clear();
-  FRootPath = nullptr;
+  virtualIndex_ = {};
+  extensionRecords_ = {};
+  orphans_ = {};
+  childLinks_ = {};
+  runPool_ = {};
+  arena_.Clear();
+  rootPath_ = nullptr;
 }
 
 TNTFS_MFT_Record* TNTFSVolume::GetRecord(std::int64_t index) const {
@@ -88,8 +88,8 @@ TNTFS_MFT_Record* TNTFSVolume::FindRecord(std::int64_t ref, std::int64_t seq) co
     TNTFS_MFT_Record* slot = FFileRecords[static_cast<std::size_t>(ref32)];
     if (slot != nullptr && (seq32 == -1 || seq32 == slot->SeqNr())) return slot;
   }
-  const auto found = FVirtualIndex.find(static_cast<std::uint32_t>(ref32));
-  if (found == FVirtualIndex.end()) return nullptr;
+  const auto found = virtualIndex_.find(static_cast<std::uint32_t>(ref32));
+  if (found == virtualIndex_.end()) return nullptr;
   for (TNTFS_MFT_Record* r : found->second) {
     if (seq32 == -1 || seq32 == r->SeqNr()) return r;
   }
@@ -97,11 +97,11 @@ TNTFS_MFT_Record* TNTFSVolume::FindRecord(std::int64_t ref, std::int64_t seq) co
 }
 
 bool TNTFSVolume::DoFixUp(std::span<std::uint8_t> buffer) const {
-  return FixUpRecord(buffer, FVolumeData.BytesPerSector) == TFixUpResult::Ok;
+  return FixUpRecord(buffer, FVolumeData.BytesPerSector) == FixUpResult::Ok;
 }
 
 bool TNTFSVolume::ReadMftRecord(std::uint32_t index, std::vector<std::uint8_t>& record) const {
-  return FVolume != kInvalidVolumeHandle && FMftLayout.ReadRecord(FVolume, index, record);
+  return FVolume != kInvalidVolumeHandle && mftLayout_.ReadRecord(FVolume, index, record);
 }
 
 int TNTFSVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupport) {
@@ -147,27 +147,27 @@ int TNTFSVolume::ReadMft() {
     NoteDamage("NTFS boot sector", "unreadable, or its geometry is impossible");
     return kErrorOpenMft;
   }
-  if (const int code = FMftLayout.Load(FVolume, FVolumeData); code != kErrorNone) {
-    NoteDamage("MFT record 0 ($MFT)", FMftLayout.Problem());
+  if (const int code = mftLayout_.Load(FVolume, FVolumeData); code != kErrorNone) {
+    NoteDamage("MFT record 0 ($MFT)", mftLayout_.Problem());
     return code;
   }
   int code = kErrorNone;
-  if (FMftLayout.FromMirror()) {
-    NoteDamage("MFT record 0", FMftLayout.Problem() + "; its copy in $MFTMirr was used");
+  if (mftLayout_.FromMirror()) {
+    NoteDamage("MFT record 0", mftLayout_.Problem() + "; its copy in $MFTMirr was used");
     code = kErrorSectorCorrupt;
   }
-  FVolumeData.MftValidDataLength = FMftLayout.ValidDataLength();
+  FVolumeData.MftValidDataLength = mftLayout_.ValidDataLength();
   const std::int64_t recordSize = FVolumeData.BytesPerFileRecordSegment;
   // Damaged volumes may claim more MFT than the runs describe or the volume holds.
   const std::int64_t mftBytes = std::min(
-      {FMftLayout.ValidDataLength(), FMftLayout.MappedBytes(), std::max<std::int64_t>(VolumeSizeBytes(FVolume), 0)});
+      {mftLayout_.ValidDataLength(), mftLayout_.MappedBytes(), std::max<std::int64_t>(VolumeSizeBytes(FVolume), 0)});
   const std::int64_t count = std::max<std::int64_t>(0, mftBytes / recordSize);
   FFileRecords.assign(static_cast<std::size_t>(count), nullptr);
   const std::int64_t piece = std::max<std::int64_t>(1, kMftPieceBytes / recordSize) * recordSize;
   std::vector<std::uint8_t> buffer;
   for (std::int64_t first = 0; first < count * recordSize; first += piece) {
     buffer.resize(static_cast<std::size_t>(std::min(piece, count * recordSize - first)));
-    if (!FMftLayout.Read(FVolume, first, buffer)) {
+    if (!mftLayout_.Read(FVolume, first, buffer)) {
       NoteDamage("MFT bytes " + std::to_string(first) + " to " + std::to_string(first + std::ssize(buffer)),
                  "cannot be read from the volume");
       code = kErrorSectorCorrupt;
@@ -197,25 +197,25 @@ void TNTFSVolume::ParseSlot(std::span<std::uint8_t> slot, std::uint32_t index, i
     if (code == kErrorNone) code = kErrorSectorCorrupt;
     return;
   }
-  TParseContext context{FArena,           FRunPool, FVolumeData.TotalClusters,
-                        FUndeleteSupport, this,     FVolumeData.BytesPerCluster};
+  ParseContext context{arena_,           runPool_, FVolumeData.TotalClusters,
+                       FUndeleteSupport, this,     FVolumeData.BytesPerCluster};
   TNTFS_MFT_Record* record = TNTFS_MFT_Record::Create(context, slot, index);
   if (record->IsBaseRecord()) {
     FFileRecords[index] = record;
   } else {
-    FExtensionRecords.push_back(record);
+    extensionRecords_.push_back(record);
   }
 }
 
 TNTFS_MFT_Record* TNTFSVolume::NewPlaceholder(std::uint32_t ref, std::uint16_t seq, bool isDir) {
-  TNTFS_MFT_Record* placeholder = FArena.New<TNTFS_MFT_Record>(this, ref, seq, isDir);
+  TNTFS_MFT_Record* placeholder = arena_.New<TNTFS_MFT_Record>(this, ref, seq, isDir);
   FVirtualRecords.push_back(placeholder);
-  FVirtualIndex[ref].push_back(placeholder);
+  virtualIndex_[ref].push_back(placeholder);
   return placeholder;
 }
 
 void TNTFSVolume::JoinExtensionRecords() {
-  for (TNTFS_MFT_Record* extension : FExtensionRecords) {
+  for (TNTFS_MFT_Record* extension : extensionRecords_) {
     TNTFS_MFT_Record* base = FindRecord(extension->RefToBase(), extension->RefToBaseSeq());
     if (base == nullptr) {
       DebugLog("BaseRecord not found:" + std::to_string(extension->RefToBase()));
@@ -241,8 +241,8 @@ void TNTFSVolume::JoinExtensionRecords() {
       a = next;
     }
   }
-  for (TNTFS_MFT_Record* extension : FExtensionRecords) TNTFS_MFT_Record::Destroy(extension);
-  FExtensionRecords = {};
+  for (TNTFS_MFT_Record* extension : extensionRecords_) TNTFS_MFT_Record::Destroy(extension);
+  extensionRecords_ = {};
 }
 
 // Formatting initialises MFT records that then wait unused: free, without a name, data or folder flag.
@@ -285,15 +285,15 @@ void TNTFSVolume::FetchParents(TNTFS_MFT_Record* record) const {
 }
 
 void TNTFSVolume::LinkParents() {
-  FOrphans.clear();
+  orphans_.clear();
   const std::int64_t count = MFTRecordCount();
   for (std::int64_t i = 0; i < count; ++i) {
     TNTFS_MFT_Record* record = GetRecord(i);
     if (record == nullptr || record->refnr() == kRootRecord || !record->HasFileName()) continue;
     FetchParents(record);
-    if (record->ParentRecordsCount() == 0) FOrphans.push_back(record);
+    if (record->ParentRecordsCount() == 0) orphans_.push_back(record);
   }
-  for (TNTFS_MFT_Record* orphan : FOrphans) {
+  for (TNTFS_MFT_Record* orphan : orphans_) {
     FetchParents(orphan);
     for (TNTFS_ATTRIBUTE* a = orphan->FirstAttribute(); a != nullptr; a = a->Next()) {
       if (a->AttributeType() != kAttrFileName) continue;
@@ -305,7 +305,7 @@ void TNTFSVolume::LinkParents() {
                                        static_cast<std::uint16_t>(name->ParentSeqNr()), true));
     }
   }
-  FOrphans = {};
+  orphans_ = {};
 }
 
 void TNTFSVolume::BuildChildLists() {
@@ -317,13 +317,13 @@ void TNTFSVolume::BuildChildLists() {
     for (int p = 0; p < record->ParentRecordsCount(); ++p) record->ParentRecord(p)->CountChild();
     links += static_cast<std::size_t>(record->ParentRecordsCount());
   }
-  FChildLinks.assign(links, nullptr);
+  childLinks_.assign(links, nullptr);
   std::size_t offset = 0;
   for (std::int64_t i = 0; i < count; ++i) {
     TNTFS_MFT_Record* record = GetRecord(i);
     if (record == nullptr) continue;
     const std::uint32_t slots = record->ChildSlots();
-    record->PlaceChildren(FChildLinks.data() + offset);
+    record->PlaceChildren(childLinks_.data() + offset);
     offset += slots;
   }
   for (std::int64_t i = 0; i < count; ++i) {
@@ -400,25 +400,25 @@ void TNTFSVolume::CountStatistics() {
 namespace {
 
 // One stored run of a deleted stream, with the time its record was last written.
-struct TDeletedClaim {
+struct DeletedClaim {
   std::int64_t lcn;
   std::int64_t end;
   std::int64_t written;
-  TDataRun* run;
+  DataRun* run;
 };
 
 // Clusters that a deleted stream shares with a deleted stream written later hold the later one's data,
 // although the bitmap shows them free: the older stream loses them.
-std::vector<std::pair<TDataRun*, std::pair<std::int64_t, std::int64_t>>> LostToLaterDeletedStreams(
-    std::vector<TDeletedClaim>& claims) {
-  std::ranges::sort(claims, {}, &TDeletedClaim::lcn);
-  std::vector<std::pair<TDataRun*, std::pair<std::int64_t, std::int64_t>>> lost;
+std::vector<std::pair<DataRun*, std::pair<std::int64_t, std::int64_t>>> LostToLaterDeletedStreams(
+    std::vector<DeletedClaim>& claims) {
+  std::ranges::sort(claims, {}, &DeletedClaim::lcn);
+  std::vector<std::pair<DataRun*, std::pair<std::int64_t, std::int64_t>>> lost;
   for (std::size_t i = 0; i < claims.size(); ++i) {
     for (std::size_t j = i + 1; j < claims.size() && claims[j].lcn < claims[i].end; ++j) {
-      const TDeletedClaim& a = claims[i];
-      const TDeletedClaim& b = claims[j];
+      const DeletedClaim& a = claims[i];
+      const DeletedClaim& b = claims[j];
       if (a.written == b.written) continue;
-      const TDeletedClaim& older = a.written < b.written ? a : b;
+      const DeletedClaim& older = a.written < b.written ? a : b;
       lost.push_back({older.run, {std::max(a.lcn, b.lcn), std::min(a.end, b.end)}});
     }
   }
@@ -433,9 +433,9 @@ std::vector<std::pair<TDataRun*, std::pair<std::int64_t, std::int64_t>>> LostToL
 // of a deleted stream then counts as taken, and such streams rate 0.
 void TNTFSVolume::ComputeOverwritten() {
   std::vector<std::uint8_t> bitmap;
-  const bool haveBitmap = ReadVolumeBitmap(FVolume, FVolumeData, FMftLayout, bitmap) == kErrorNone;
+  const bool haveBitmap = ReadVolumeBitmap(FVolume, FVolumeData, mftLayout_, bitmap) == kErrorNone;
   if (!haveBitmap) DebugLog("no volume bitmap: deleted streams are rated as overwritten");
-  std::vector<TDeletedClaim> claims;
+  std::vector<DeletedClaim> claims;
   const std::int64_t count = MFTRecordCount();
   for (std::int64_t i = 0; i < count; ++i) {
     TNTFS_MFT_Record* record = GetRecord(i);
@@ -445,8 +445,8 @@ void TNTFSVolume::ComputeOverwritten() {
       auto* data = a->AttributeType() == kAttrData ? dynamic_cast<TNTFS_NONRESIDENT_ATTRIBUTE*>(a) : nullptr;
       if (data == nullptr) continue;
       for (const TDataRunPart& part : data->DataRunParts()) {
-        for (std::uint32_t r = 0; r < part.FRunCount; ++r) {
-          TDataRun& run = FRunPool[part.FFirstRun + r];
+        for (std::uint32_t r = 0; r < part.runCount; ++r) {
+          DataRun& run = runPool_[part.firstRun + r];
           if (run.sparse != 0) continue;
           run.overwritten =
               !haveBitmap || run.outsideVolume ? run.length : CountUsedClusters(bitmap, run.lcn, run.length);
@@ -460,7 +460,7 @@ void TNTFSVolume::ComputeOverwritten() {
   }
   const auto lost = LostToLaterDeletedStreams(claims);
   for (std::size_t i = 0; i < lost.size();) {
-    TDataRun* run = lost[i].first;
+    DataRun* run = lost[i].first;
     // Merge this run's lost ranges so that no cluster counts twice; count only the free ones.
     std::int64_t from = lost[i].second.first;
     std::int64_t to = lost[i].second.second;
@@ -523,12 +523,12 @@ bool TNTFSVolume::EntryIsIndirectChildOf(PItemData entry, std::int64_t parentId,
 }
 
 const char16_t* TNTFSVolume::UnknownFolderText(std::int64_t ref, std::int64_t seq) {
-  return FArena.CopyString(u"Unknown Folder (" + Decimal(ref) + u"_" + Decimal(seq) + u") ");
+  return arena_.CopyString(u"Unknown Folder (" + Decimal(ref) + u"_" + Decimal(seq) + u") ");
 }
 
 const char16_t* TNTFSVolume::FullPathOf(TNTFS_FILENAME_ATTRIBUTE* name) {
   if (name->CachedFullPath() != nullptr) return name->CachedFullPath();
-  if (FRootPath == nullptr) FRootPath = FArena.CopyString(std::u16string(1, FDrive) + u":\\");
+  if (rootPath_ == nullptr) rootPath_ = arena_.CopyString(std::u16string(1, FDrive) + u":\\");
   // Walk up to a name whose path is known (or the root, or a lost folder), then build the paths down.
   std::vector<TNTFS_FILENAME_ATTRIBUTE*> chain;
   std::u16string path;
@@ -541,9 +541,9 @@ const char16_t* TNTFSVolume::FullPathOf(TNTFS_FILENAME_ATTRIBUTE* name) {
     }
     TNTFS_MFT_Record* record = current->Record();
     if (record->refnr() == kRootRecord) {
-      current->SetCachedFullPath(FRootPath);
-      built = FRootPath;
-      path = FRootPath;
+      current->SetCachedFullPath(rootPath_);
+      built = rootPath_;
+      path = rootPath_;
       break;
     }
     chain.push_back(current);
@@ -562,7 +562,7 @@ const char16_t* TNTFSVolume::FullPathOf(TNTFS_FILENAME_ATTRIBUTE* name) {
     if (path.empty() || path.back() != u'\\') path += u'\\';
     path += link->Filename();
     if (link->Record()->isDirectory()) path += u'\\';
-    built = FArena.CopyString(path);
+    built = arena_.CopyString(path);
     link->SetCachedFullPath(built);
   }
   return built;

@@ -49,18 +49,18 @@ class TNTFSVolume : public TCommonVolume {
   bool DoFixUp(std::span<std::uint8_t> buffer) const;
 
   // What the attributes read through.
-  [[nodiscard]] const TDataRunPool& RunPool() const { return FRunPool; }
+  [[nodiscard]] const DataRunPool& RunPool() const { return runPool_; }
   bool ReadMftRecord(std::uint32_t index, std::vector<std::uint8_t>& record) const;
   [[nodiscard]] bool UndeleteSupport() const { return FUndeleteSupport; }
 
   // The read streams of one data attribute. Only attributes somebody reads have them, so they live here
   // rather than in every attribute.
-  struct TStreams {
-    explicit TStreams(TNTFS_ATTRIBUTE* attribute) : stream(attribute) { common.SetNTFSAttribute(attribute); }
+  struct Streams {
+    explicit Streams(TNTFS_ATTRIBUTE* attribute) : stream(attribute) { common.SetNTFSAttribute(attribute); }
     TDataStream stream;
     TCommonStream common;
   };
-  TStreams& StreamsOf(TNTFS_ATTRIBUTE* attribute);
+  Streams& StreamsOf(TNTFS_ATTRIBUTE* attribute);
 
   // Paths as the entries show them, built once and kept.
   const char16_t* FullPathOf(TNTFS_FILENAME_ATTRIBUTE* name);
@@ -68,11 +68,11 @@ class TNTFSVolume : public TCommonVolume {
 
   // Saves record (a folder with the wanted part of its subtree, or a file with all its streams) as name in
   // folder; the dry run only adds up the bytes. Returns bytes written (or to write).
-  std::int64_t SaveRecord(TNTFS_MFT_Record* record, TSaveFolder* folder, std::u16string_view name, bool all,
-                          bool dryRun, const std::u16string& volumePath);
+  std::int64_t SaveRecord(TNTFS_MFT_Record* record, SaveFolder* folder, std::u16string_view name, bool all, bool dryRun,
+                          const std::u16string& volumePath);
 
  private:
-  struct TEnumContext;
+  struct EnumContext;
 
   void ClearRecords();
   int ReadMft();
@@ -91,43 +91,43 @@ class TNTFSVolume : public TCommonVolume {
   bool AfterStep(int step, int steps, int& code);
 
   TNTFS_MFT_Record* Resolve(PItemData entry) const;
-  void EnumerateLevel(TEnumContext& context, TNTFS_MFT_Record* parent, bool allRecords, _EnumResult& result);
-  bool EnumerateCandidate(TEnumContext& context, TNTFS_MFT_Record* parent, TNTFS_MFT_Record* record,
+  void EnumerateLevel(EnumContext& context, TNTFS_MFT_Record* parent, bool allRecords, _EnumResult& result);
+  bool EnumerateCandidate(EnumContext& context, TNTFS_MFT_Record* parent, TNTFS_MFT_Record* record,
                           std::int64_t current, std::int64_t total, _EnumResult& result);
   PItemData ItemDataFor(TNTFS_MFT_Record* record, TNTFS_FILENAME_ATTRIBUTE* name, TNTFS_ATTRIBUTE* stream);
   // The _ItemData handed out for record with this name and stream, or nullptr.
   [[nodiscard]] PItemData FindItemData(const TNTFS_MFT_Record* record, const void* name, const void* stream) const;
   const char16_t* UnknownFolderText(std::int64_t ref, std::int64_t seq);
 
-  std::int64_t SaveFile(TNTFS_MFT_Record* record, TSaveFolder& folder, std::u16string_view name,
+  std::int64_t SaveFile(TNTFS_MFT_Record* record, SaveFolder& folder, std::u16string_view name,
                         const std::u16string& volumePath);
-  std::int64_t SaveStreams(TNTFS_MFT_Record* record, TSaveFolder* folder, std::u16string_view name,
+  std::int64_t SaveStreams(TNTFS_MFT_Record* record, SaveFolder* folder, std::u16string_view name,
                            TNTFS_ATTRIBUTE* only, bool dryRun, const std::u16string& volumePath);
   // Why a target file could not be created.
-  struct TFileOpening {
+  struct FileOpening {
     int code = kErrorNone;
     std::string reason;
   };
-  std::int64_t SaveStream(TNTFS_MFT_Record* record, TNTFS_ATTRIBUTE* stream, std::unique_ptr<TSaveFile> file,
-                          const TFileOpening& opening, const std::u16string& shownPath);
-  std::int64_t WriteStream(TNTFS_ATTRIBUTE* stream, TSaveFile& file, const std::u16string& volumePath);
+  std::int64_t SaveStream(TNTFS_MFT_Record* record, TNTFS_ATTRIBUTE* stream, std::unique_ptr<OutputFile> file,
+                          const FileOpening& opening, const std::u16string& shownPath);
+  std::int64_t WriteStream(TNTFS_ATTRIBUTE* stream, OutputFile& file, const std::u16string& volumePath);
 
   NTFS_VOLUME_DATA_BUFFER FVolumeData;
-  TMftLayout FMftLayout;
-  TArena FArena;
-  TDataRunPool FRunPool;
+  MftLayout mftLayout_;
+  Arena arena_;
+  DataRunPool runPool_;
   std::vector<TNTFS_MFT_Record*> FFileRecords;
   std::vector<TNTFS_MFT_Record*> FVirtualRecords;
-  std::unordered_map<std::uint32_t, std::vector<TNTFS_MFT_Record*>> FVirtualIndex;
-  std::vector<TNTFS_MFT_Record*> FExtensionRecords;  // only while opening
-  std::vector<TNTFS_MFT_Record*> FOrphans;           // only while opening
-  std::vector<TNTFS_MFT_Record*> FChildLinks;
-  std::unordered_map<const TNTFS_ATTRIBUTE*, std::unique_ptr<TStreams>> FStreams;
+  std::unordered_map<std::uint32_t, std::vector<TNTFS_MFT_Record*>> virtualIndex_;
+  std::vector<TNTFS_MFT_Record*> extensionRecords_;  // only while opening
+  std::vector<TNTFS_MFT_Record*> orphans_;           // only while opening
+  std::vector<TNTFS_MFT_Record*> childLinks_;
+  std::unordered_map<const TNTFS_ATTRIBUTE*, std::unique_ptr<Streams>> streams_;
   // The _ItemData records handed out, by record (one per name and stream): kept here rather than in
   // the records, since only the listed few have any.
   std::unordered_multimap<const TNTFS_MFT_Record*, PItemData> FItemDatas;
-  const char16_t* FRootPath = nullptr;
-  bool FSaveCancelled = false;
+  const char16_t* rootPath_ = nullptr;
+  bool saveCancelled_ = false;
 };
 
 }  // namespace fse

@@ -3,13 +3,13 @@
 
 namespace fse {
 
-int GetVolumeBitmap(TVolumeHandle handle, std::vector<std::uint8_t>& bitmap) {
+int GetVolumeBitmap(RawVolumeHandle handle, std::vector<std::uint8_t>& bitmap) {
   bitmap.clear();
   if (handle == kInvalidVolumeHandle || handle == 0) return kErrorBitmapNoHandle;
   NTFS_VOLUME_DATA_BUFFER data;
   std::vector<std::uint8_t> sector;
   if (!ReadBootSector(handle, sector) || !ParseNtfsBootSector(sector, data)) return kErrorBitmapFailed;
-  TMftLayout layout;
+  MftLayout layout;
   if (layout.Load(handle, data) != kErrorNone) return kErrorBitmapFailed;
   return ReadVolumeBitmap(handle, data, layout, bitmap);
 }

@@ -8,12 +8,12 @@
 
 namespace fse {
 
-int QueryNtfsVolumeData(TVolumeHandle handle, NTFS_VOLUME_DATA_BUFFER& data) {
+int QueryNtfsVolumeData(RawVolumeHandle handle, NTFS_VOLUME_DATA_BUFFER& data) {
   data = {};
   if (handle == kInvalidVolumeHandle || handle == 0) return kErrorOpenVolume;
   std::vector<std::uint8_t> sector;
   if (!ReadBootSector(handle, sector) || !ParseNtfsBootSector(sector, data)) return kErrorOpenMft;
-  TMftLayout layout;
+  MftLayout layout;
   if (const int code = layout.Load(handle, data); code != kErrorNone) return code;
   data.MftValidDataLength = layout.ValidDataLength();
   std::vector<std::uint8_t> bitmap;

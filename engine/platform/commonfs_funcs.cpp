@@ -50,27 +50,27 @@ class OpenHandles {
     static OpenHandles handles;
     return handles;
   }
-  void Add(TVolumeHandle handle, const HandleWindow& window) {
-    const std::scoped_lock lock(FLock);
-    FWindows[handle] = window;
+  void Add(RawVolumeHandle handle, const HandleWindow& window) {
+    const std::scoped_lock lock(lock_);
+    windows_[handle] = window;
   }
-  void Remove(TVolumeHandle handle) {
-    const std::scoped_lock lock(FLock);
-    FWindows.erase(handle);
+  void Remove(RawVolumeHandle handle) {
+    const std::scoped_lock lock(lock_);
+    windows_.erase(handle);
   }
-  void StopDirect(TVolumeHandle handle) {
-    const std::scoped_lock lock(FLock);
-    if (const auto found = FWindows.find(handle); found != FWindows.end()) found->second.alignment = 0;
+  void StopDirect(RawVolumeHandle handle) {
+    const std::scoped_lock lock(lock_);
+    if (const auto found = windows_.find(handle); found != windows_.end()) found->second.alignment = 0;
   }
-  HandleWindow Window(TVolumeHandle handle) {
-    const std::scoped_lock lock(FLock);
-    const auto found = FWindows.find(handle);
-    return found == FWindows.end() ? HandleWindow{} : found->second;
+  HandleWindow Window(RawVolumeHandle handle) {
+    const std::scoped_lock lock(lock_);
+    const auto found = windows_.find(handle);
+    return found == windows_.end() ? HandleWindow{} : found->second;
   }
 
  private:
-  std::mutex FLock;
-  std::unordered_map<TVolumeHandle, HandleWindow> FWindows;
+  std::mutex lock_;
+  std::unordered_map<RawVolumeHandle, HandleWindow> windows_;
 };
 
 // pread until everything arrived, the end of the volume, or an error.
@@ -93,7 +93,8 @@ std::size_t PreadFully(int fd, std::uint8_t* out, std::size_t bytes, std::int64_
 
 // Unbuffered reads need aligned offsets, lengths and memory: read the covering aligned range into an
 // aligned bounce buffer. When the kernel refuses anyway, the handle falls back to buffered reading.
-std::size_t ReadDirect(TVolumeHandle handle, std::int64_t alignment, std::int64_t offset, std::span<std::uint8_t> out) {
+std::size_t ReadDirect(RawVolumeHandle handle, std::int64_t alignment, std::int64_t offset,
+                       std::span<std::uint8_t> out) {
   const bool aligned = reinterpret_cast<std::uintptr_t>(out.data()) % kDirectAlignment == 0 &&
                        offset % alignment == 0 && static_cast<std::int64_t>(out.size()) % alignment == 0;
   if (aligned) {
@@ -129,7 +130,7 @@ std::string VolumeDevicePath(char16_t drive) {
   return source ? source->path : std::string();
 }
 
-int OpenVolumeHandle(TVolumeHandle& handle, char16_t drive) {
+int OpenVolumeHandle(RawVolumeHandle& handle, char16_t drive) {
   handle = kInvalidVolumeHandle;
   const auto source = DriveTable::Instance().Find(drive);
   if (!source || source->path.empty()) return kErrorOpenVolume;
@@ -160,7 +161,7 @@ int OpenVolumeHandle(TVolumeHandle& handle, char16_t drive) {
   return kErrorNone;
 }
 
-int CloseVolumeHandle(TVolumeHandle& handle) {
+int CloseVolumeHandle(RawVolumeHandle& handle) {
   if (handle == 0 || handle == kInvalidVolumeHandle) {
     handle = kInvalidVolumeHandle;
     return kErrorInvalidHandle;
@@ -171,7 +172,7 @@ int CloseVolumeHandle(TVolumeHandle& handle) {
   return kErrorNone;
 }
 
-std::size_t ReadVolumeBytes(TVolumeHandle handle, std::int64_t offset, std::span<std::uint8_t> out) {
+std::size_t ReadVolumeBytes(RawVolumeHandle handle, std::int64_t offset, std::span<std::uint8_t> out) {
   std::size_t got = 0;
   if (handle != kInvalidVolumeHandle && handle != 0 && offset >= 0 && !out.empty()) {
     const HandleWindow window = OpenHandles::Instance().Window(handle);
@@ -191,7 +192,7 @@ std::size_t ReadVolumeBytes(TVolumeHandle handle, std::int64_t offset, std::span
   return got;
 }
 
-bool ReadSectors(TVolumeHandle handle, std::uint16_t count, std::uint32_t bytesPerSector, std::int64_t firstSector,
+bool ReadSectors(RawVolumeHandle handle, std::uint16_t count, std::uint32_t bytesPerSector, std::int64_t firstSector,
                  void* buffer) {
   if (handle == kInvalidVolumeHandle) return false;
   const std::uint64_t bytes = static_cast<std::uint64_t>(count) * bytesPerSector;
@@ -203,14 +204,14 @@ bool ReadSectors(TVolumeHandle handle, std::uint16_t count, std::uint32_t bytesP
 
 bool ReadDriveSectors(char16_t drive, std::uint16_t count, std::uint32_t bytesPerSector, std::int64_t firstSector,
                       void* buffer) {
-  TVolumeHandle handle = kInvalidVolumeHandle;
+  RawVolumeHandle handle = kInvalidVolumeHandle;
   if (OpenVolumeHandle(handle, drive) != kErrorNone) return false;
   const bool ok = ReadSectors(handle, count, bytesPerSector, firstSector, buffer);
   CloseVolumeHandle(handle);
   return ok;
 }
 
-std::int64_t VolumeSizeBytes(TVolumeHandle handle) {
+std::int64_t VolumeSizeBytes(RawVolumeHandle handle) {
   struct stat info {};
   if (handle < 0 || fstat(handle, &info) != 0) return 0;
   if (const std::int64_t length = OpenHandles::Instance().Window(handle).length; length > 0) return length;
@@ -221,14 +222,14 @@ std::int64_t VolumeSizeBytes(TVolumeHandle handle) {
   return info.st_size;
 }
 
-std::uint32_t VolumeLogicalSectorSize(TVolumeHandle handle) {
+std::uint32_t VolumeLogicalSectorSize(RawVolumeHandle handle) {
   struct stat info {};
   if (handle < 0 || fstat(handle, &info) != 0 || !S_ISBLK(info.st_mode)) return 512;
   int size = 0;
   return ioctl(handle, BLKSSZGET, &size) == 0 && size > 0 ? static_cast<std::uint32_t>(size) : 512;
 }
 
-void GetDeviceNumber(TVolumeHandle handle, int& deviceType, int& deviceNumber, int& partitionNumber) {
+void GetDeviceNumber(RawVolumeHandle handle, int& deviceType, int& deviceNumber, int& partitionNumber) {
   deviceType = deviceNumber = partitionNumber = -1;
   struct stat info {};
   if (handle < 0 || fstat(handle, &info) != 0 || !S_ISBLK(info.st_mode)) return;

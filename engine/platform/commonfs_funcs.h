@@ -13,8 +13,8 @@
 namespace fse {
 
 // An open volume: a file descriptor in a 32-bit cell; -1 when nothing is open (0 counts as not open too).
-using TVolumeHandle = std::int32_t;
-inline constexpr TVolumeHandle kInvalidVolumeHandle = -1;
+using RawVolumeHandle = std::int32_t;
+inline constexpr RawVolumeHandle kInvalidVolumeHandle = -1;
 
 // The source path of a drive ("" when the drive table does not know the letter): the stand-in for the
 // volume device path.
@@ -22,33 +22,33 @@ inline constexpr TVolumeHandle kInvalidVolumeHandle = -1;
 
 // Opens the drive read-only: block devices unbuffered (O_DIRECT) where the kernel allows it, image
 // files through the page cache. Returns 0 with a valid handle or 1 with handle -1.
-int OpenVolumeHandle(TVolumeHandle& handle, char16_t drive);
+int OpenVolumeHandle(RawVolumeHandle& handle, char16_t drive);
 // 0 when an open handle was closed, 3 when it was not open; the handle is -1 afterwards.
-int CloseVolumeHandle(TVolumeHandle& handle);
+int CloseVolumeHandle(RawVolumeHandle& handle);
 
 // Reads count sectors from firstSector. True only when every byte arrived; whatever did not arrive is
 // zero-filled so that a failed read never shows stale memory.
-bool ReadSectors(TVolumeHandle handle, std::uint16_t count, std::uint32_t bytesPerSector, std::int64_t firstSector,
+bool ReadSectors(RawVolumeHandle handle, std::uint16_t count, std::uint32_t bytesPerSector, std::int64_t firstSector,
                  void* buffer);
 bool ReadDriveSectors(char16_t drive, std::uint16_t count, std::uint32_t bytesPerSector, std::int64_t firstSector,
                       void* buffer);
 
 // Reads out.size() bytes at a byte offset (any alignment). Returns the bytes really delivered from the
 // start of out; the rest is zero-filled.
-std::size_t ReadVolumeBytes(TVolumeHandle handle, std::int64_t offset, std::span<std::uint8_t> out);
+std::size_t ReadVolumeBytes(RawVolumeHandle handle, std::int64_t offset, std::span<std::uint8_t> out);
 
 // Size of the open volume in bytes (0 when unknown).
-[[nodiscard]] std::int64_t VolumeSizeBytes(TVolumeHandle handle);
+[[nodiscard]] std::int64_t VolumeSizeBytes(RawVolumeHandle handle);
 // Logical sector size of the device behind the handle (512 for image files).
-[[nodiscard]] std::uint32_t VolumeLogicalSectorSize(TVolumeHandle handle);
+[[nodiscard]] std::uint32_t VolumeLogicalSectorSize(RawVolumeHandle handle);
 
 // The volume's cluster bitmap (bit n of byte n/8 = cluster n in use), read from the volume's own
 // allocation file in chunks of at most 4096 bytes appended in order. 0, 6 (no handle) or 7 (failed).
-int GetVolumeBitmap(TVolumeHandle handle, std::vector<std::uint8_t>& bitmap);
+int GetVolumeBitmap(RawVolumeHandle handle, std::vector<std::uint8_t>& bitmap);
 
 // Device type, disk number and partition number of the block device behind the handle; -1 each for
 // image files or when unknown.
-void GetDeviceNumber(TVolumeHandle handle, int& deviceType, int& deviceNumber, int& partitionNumber);
+void GetDeviceNumber(RawVolumeHandle handle, int& deviceType, int& deviceNumber, int& partitionNumber);
 
 [[nodiscard]] bool IsFATVolume(char16_t drive);
 [[nodiscard]] bool IsNTFSVolume(char16_t drive);

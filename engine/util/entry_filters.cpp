@@ -18,7 +18,7 @@ constexpr FlagTest kFlagTests[] = {
 }  // namespace
 
 bool MatchesMaskMulti(std::u16string_view AFileName, std::u16string_view AWildMask) {
-  const auto mask = TNameMask::Compile(AWildMask);
+  const auto mask = NameMask::Compile(AWildMask);
   if (!mask) throw EInvalidMask("invalid file name mask");
   return mask->Matches(AFileName);
 }

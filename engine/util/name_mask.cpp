@@ -89,10 +89,10 @@ std::u32string LowerCodePoints(std::u16string_view text) {
 
 }  // namespace
 
-std::optional<TNameMask> TNameMask::Compile(std::u16string_view maskList) {
-  TNameMask result;
+std::optional<NameMask> NameMask::Compile(std::u16string_view maskList) {
+  NameMask result;
   if (maskList.find(u';') == std::u16string_view::npos) {
-    result.FParts.push_back(LowerCodePoints(maskList));
+    result.parts_.push_back(LowerCodePoints(maskList));
   } else {
     std::size_t start = 0;
     while (start <= maskList.size()) {
@@ -101,20 +101,20 @@ std::optional<TNameMask> TNameMask::Compile(std::u16string_view maskList) {
       // Trim blanks and control characters at both ends.
       while (!part.empty() && part.front() <= u' ') part.remove_prefix(1);
       while (!part.empty() && part.back() <= u' ') part.remove_suffix(1);
-      if (!part.empty()) result.FParts.push_back(LowerCodePoints(part));
+      if (!part.empty()) result.parts_.push_back(LowerCodePoints(part));
       start = end + 1;
     }
   }
-  for (const auto& part : result.FParts) {
+  for (const auto& part : result.parts_) {
     if (!WellFormed(part)) return std::nullopt;
   }
   return result;
 }
 
-bool TNameMask::Matches(std::u16string_view name) const {
-  if (FParts.empty()) return false;
+bool NameMask::Matches(std::u16string_view name) const {
+  if (parts_.empty()) return false;
   const std::u32string lowered = LowerCodePoints(name);
-  for (const auto& part : FParts) {
+  for (const auto& part : parts_) {
     if (MatchOne(part, lowered)) return true;
   }
   return false;

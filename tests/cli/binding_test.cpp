@@ -87,7 +87,7 @@ TEST(CliBinding, ProgramWithoutLibraryStopsWithAMessage) {
 TEST(CliLibraryVolume, UnknownDriveGivesCode1AndNoHandle) {
   for (const uint32_t drive : {uint32_t{'B'}, uint32_t{'#'}, uint32_t{0}}) {
     _EnumResult result{};
-    TVolumeID handle = 77;
+    VolumeID handle = 77;
     Lib().OpenVolume(&result, drive, &handle, 0, 1, 0, nullptr, nullptr);
     EXPECT_EQ(result.errorcode, kOpenVolumeFailed) << drive;
     EXPECT_EQ(handle, 0) << drive;
@@ -98,7 +98,7 @@ TEST(CliLibraryVolume, VolumeWithoutNtfsOrFatGivesCode15) {
   const auto image = testsupport::ScratchDir("cli-zero-image") / "zeros.img";
   std::ofstream(image) << std::string(1 << 20, '\0');
   _EnumResult result{};
-  TVolumeID handle = 77;
+  VolumeID handle = 77;
   Lib().OpenVolume(&result, clitest::LibraryDriveOf(image), &handle, 0, 1, 0, nullptr, nullptr);
   EXPECT_EQ(result.errorcode, kUnsupportedFileSystem);
   EXPECT_EQ(handle, 0);
@@ -110,7 +110,7 @@ FseBool FSE_CALL CountEntries(PItemData, int64_t, int64_t, void* user) {
 }
 
 TEST(CliLibraryVolume, HandlesThatNameNoVolumeAreRejected) {
-  for (const TVolumeID handle : {0, -1, 12345}) {
+  for (const VolumeID handle : {0, -1, 12345}) {
     EXPECT_EQ(Lib().CloseVolume(handle), kInvalidHandle);
     _EnumResult result{};
     _EnumOptions options = clitest::AllEntriesOf(5, -1);
@@ -185,7 +185,7 @@ TEST(CliLibraryVolume, OpenEnumerateAndSaveAsTheProgramsDo) {
     const char16 letter = clitest::LibraryDriveOf(image);
     ScanLog scan;
     _EnumResult result{};
-    TVolumeID handle = 0;
+    VolumeID handle = 0;
     Lib().OpenVolume(&result, letter, &handle, 0, 1, 0, &RecordScan, &scan);
     ASSERT_EQ(result.errorcode, 0) << fixture;
     ASSERT_NE(handle, 0);

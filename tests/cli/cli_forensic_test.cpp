@@ -43,19 +43,19 @@ std::string SummaryValue(const std::vector<clitest::CsvRow>& rows, const std::st
 class TimeZone {
  public:
   explicit TimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) FOld = old;
+    if (const char* old = std::getenv("TZ")) old_ = old;
     setenv("TZ", zone, 1);
   }
   ~TimeZone() {
-    if (FOld) {
-      setenv("TZ", FOld->c_str(), 1);
+    if (old_) {
+      setenv("TZ", old_->c_str(), 1);
     } else {
       unsetenv("TZ");
     }
   }
 
  private:
-  std::optional<std::string> FOld;
+  std::optional<std::string> old_;
 };
 
 // Every file written is in the report with the entry it came from, and its hash is that of the bytes on

@@ -81,8 +81,8 @@ RunningCli::RunningCli(const std::vector<std::string>& args) {
   const std::string path = CliPath().string();
   int outPipe[2];
   if (pipe(outPipe) != 0) return;
-  FPid = fork();
-  if (FPid == 0) {
+  pid_ = fork();
+  if (pid_ == 0) {
     const int devNull = open("/dev/null", O_WRONLY);
     dup2(outPipe[1], STDOUT_FILENO);
     dup2(devNull, STDERR_FILENO);
@@ -93,31 +93,31 @@ RunningCli::RunningCli(const std::vector<std::string>& args) {
     _exit(127);
   }
   close(outPipe[1]);
-  FOut = outPipe[0];
+  out_ = outPipe[0];
 }
 
 RunningCli::~RunningCli() {
-  if (FPid > 0) {
-    kill(FPid, SIGKILL);
-    waitpid(FPid, nullptr, 0);
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
   }
-  if (FOut >= 0) close(FOut);
+  if (out_ >= 0) close(out_);
 }
 
 void RunningCli::Signal(int signal) const {
-  if (FPid > 0) kill(FPid, signal);
+  if (pid_ > 0) kill(pid_, signal);
 }
 
 CliResult RunningCli::Finish() {
   CliResult result;
   std::array<char, 65536> chunk{};
   ssize_t got = 0;
-  while (FOut >= 0 && (got = read(FOut, chunk.data(), chunk.size())) > 0) {
+  while (out_ >= 0 && (got = read(out_, chunk.data(), chunk.size())) > 0) {
     result.out.append(chunk.data(), static_cast<std::size_t>(got));
   }
   int status = 0;
-  const pid_t pid = FPid;
-  FPid = -1;
+  const pid_t pid = pid_;
+  pid_ = -1;
   if (pid > 0 && waitpid(pid, &status, 0) == pid) result.exitCode = ExitCodeOf(status);
   return result;
 }

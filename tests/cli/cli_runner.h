@@ -35,8 +35,8 @@ class RunningCli {
   CliResult Finish();
 
  private:
-  pid_t FPid = -1;
-  int FOut = -1;
+  pid_t pid_ = -1;
+  int out_ = -1;
 };
 
 }  // namespace clitest

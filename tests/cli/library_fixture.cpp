@@ -35,17 +35,17 @@ char16 LibraryDriveOf(const std::filesystem::path& image) {
 }
 
 OpenedVolume::OpenedVolume(char16 letter) {
-  Lib().OpenVolume(&FResult, letter, &FHandle, 0, 1, 0, nullptr, nullptr);
+  Lib().OpenVolume(&result_, letter, &handle_, 0, 1, 0, nullptr, nullptr);
 }
 
 OpenedVolume::~OpenedVolume() {
-  if (FHandle != 0) Lib().CloseVolume(FHandle);
+  if (handle_ != 0) Lib().CloseVolume(handle_);
 }
 
 std::vector<PItemData> OpenedVolume::Enumerate(_EnumOptions& options, _EnumResult* result) const {
   std::vector<PItemData> entries;
   _EnumResult local{};
-  Lib().EnumSubItems(result != nullptr ? result : &local, FHandle, &options, &Collect, &entries);
+  Lib().EnumSubItems(result != nullptr ? result : &local, handle_, &options, &Collect, &entries);
   return entries;
 }
 

@@ -25,14 +25,14 @@ class OpenedVolume {
   OpenedVolume& operator=(const OpenedVolume&) = delete;
   ~OpenedVolume();
 
-  [[nodiscard]] TVolumeID Handle() const { return FHandle; }
-  [[nodiscard]] const _EnumResult& Result() const { return FResult; }
+  [[nodiscard]] VolumeID Handle() const { return handle_; }
+  [[nodiscard]] const _EnumResult& Result() const { return result_; }
   // Every entry an enumeration with these options reports.
   std::vector<PItemData> Enumerate(_EnumOptions& options, _EnumResult* result = nullptr) const;
 
  private:
-  TVolumeID FHandle = 0;
-  _EnumResult FResult{};
+  VolumeID handle_ = 0;
+  _EnumResult result_{};
 };
 
 // Options with no filter for the folder.

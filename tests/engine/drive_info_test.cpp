@@ -96,7 +96,7 @@ TEST(FatBootSector, DamagedAndExtremeGeometry) {
   boot[0x24] = 0x00;
   boot[0x25] = 0x04;  // 1024 sectors per FAT
   boot[0x2C] = 2;
-  TFatGeometry g = ParseFatBootSector(boot);
+  FatGeometry g = ParseFatBootSector(boot);
   EXPECT_EQ(g.BytesPerCluster, 65536u);
   EXPECT_NE(g.FatType, dfst_UNKNOWN);
 

@@ -37,7 +37,7 @@ TEST(FatDamage, CycleInAFolderChainEndsItsWalk) {
     std::int64_t id = 0;
     std::int64_t idx = 0;
     ASSERT_TRUE(volume->PathToID(std::u16string(volume->RootEntry()->strFullPath) + u"LOOP", id, idx));
-    const fse::TFatGeometry& g = volume->Geometry();
+    const fse::FatGeometry& g = volume->Geometry();
     first = g.SectorToCluster(volume->FindEntry(id, static_cast<std::int32_t>(idx))->StartSector());
     second = volume->Fat().GetFatEntry(first);
     ASSERT_TRUE(g.IsValidCluster(second));

@@ -16,7 +16,7 @@ using namespace fse;
 
 TEST(FatTable, ValuesAreNormalisedPerWidth) {
   // FAT12: cluster 2 = low 12 bits of the word at byte 3, cluster 3 = high 12 bits of the word at byte 4.
-  const TFatTable fat12(dfst_FAT12, {0xF0, 0xFF, 0xFF, 0x03, 0x40, 0x00, 0xF7, 0xFF, 0xFF, 0xF0, 0xFF, 0x00});
+  const FatTable fat12(dfst_FAT12, {0xF0, 0xFF, 0xFF, 0x03, 0x40, 0x00, 0xF7, 0xFF, 0xFF, 0xF0, 0xFF, 0x00});
   EXPECT_EQ(fat12.GetFatEntry(2), 0x003u);
   EXPECT_EQ(fat12.GetFatEntry(3), 0x004u);
   EXPECT_EQ(fat12.GetFatEntry(4), kFatBadCluster);     // 0xFF7
@@ -25,13 +25,13 @@ TEST(FatTable, ValuesAreNormalisedPerWidth) {
   EXPECT_EQ(fat12.GetFatEntry(7), 0x00Fu);
   EXPECT_EQ(fat12.GetFatEntry(100), 0u) << "beyond the table reads as free";
 
-  const TFatTable fat16(dfst_FAT16, {0, 0, 0, 0, 0xF7, 0xFF, 0xF8, 0xFF, 0x34, 0x12, 0xF0, 0xFF});
+  const FatTable fat16(dfst_FAT16, {0, 0, 0, 0, 0xF7, 0xFF, 0xF8, 0xFF, 0x34, 0x12, 0xF0, 0xFF});
   EXPECT_EQ(fat16.GetFatEntry(2), kFatReservedValue);  // bad cluster 0xFFF7
   EXPECT_EQ(fat16.GetFatEntry(3), kFatEndOfChain);
   EXPECT_EQ(fat16.GetFatEntry(4), 0x1234u);
   EXPECT_EQ(fat16.GetFatEntry(5), kFatReservedValue);
 
-  const TFatTable fat32(dfst_FAT32, {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x05, 0, 0, 0xF0});
+  const FatTable fat32(dfst_FAT32, {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x05, 0, 0, 0xF0});
   EXPECT_EQ(fat32.GetFatEntry(2), 0x0FFFFFFFu) << "FAT32 end marks keep their value";
   EXPECT_EQ(fat32.GetFatEntry(3), 5u) << "the top four bits are not part of the value";
   EXPECT_EQ(fat32.GetFatEntry(-1), 0u);
@@ -50,8 +50,8 @@ std::array<std::uint8_t, 32> ShortRecord(const char* name11, std::uint8_t attrib
   return r;
 }
 
-TFatGeometry SmallGeometry() {
-  TFatGeometry g;
+FatGeometry SmallGeometry() {
+  FatGeometry g;
   g.BytesPerSector = 512;
   g.SectorsPerCluster = 1;
   g.BytesPerCluster = 512;
@@ -94,7 +94,7 @@ TEST(FatDirRecord, PlausibilityNormalAndStrict) {
       {"size beyond the data area", ShortRecord("HUGEFILETXT", 0x20, 5, 512001), false, false},
       {"end marker", ShortRecord("\0\0\0\0\0\0\0\0\0\0\0", 0, 0, 0), false, false},
   };
-  const TFatGeometry g = SmallGeometry();
+  const FatGeometry g = SmallGeometry();
   for (const Case& c : cases) {
     const auto decoded = DecodeShortRecord(c.record);
     ASSERT_TRUE(decoded.has_value()) << c.what;
@@ -135,7 +135,7 @@ std::array<std::uint8_t, 32> LongPart(std::uint8_t sequence, const std::u16strin
 }
 
 TEST(FatDirRecord, LongNames) {
-  TLongNameCollector names;
+  LongNameCollector names;
   EXPECT_EQ(names.NameFor(false), u"");
   EXPECT_TRUE(IsLongNameEntry(LongPart(0x41, u"x")));
   EXPECT_FALSE(IsLongNameEntry(ShortRecord("README  TXT", 0x20, 5, 1)));
@@ -184,7 +184,7 @@ TEST(FatQuality, Rounding) {
 }
 
 TEST(FatQuality, DeletedFileRatesTheFreeShareOfItsClusters) {
-  TFatGeometry g = SmallGeometry();
+  FatGeometry g = SmallGeometry();
   g.ClusterCount = 20;
   // FAT32: clusters 2..21; 4, 5, 6 hold other files' values, 8 holds 0x0FFFFFF8, 9 holds 0x0FFFFFFF.
   std::vector<std::uint8_t> bytes(22 * 4, 0);
@@ -196,7 +196,7 @@ TEST(FatQuality, DeletedFileRatesTheFreeShareOfItsClusters) {
   set(6, 30);
   set(8, 0x0FFFFFF8);
   set(9, 0x0FFFFFFF);
-  const TFatTable fat(dfst_FAT32, bytes);
+  const FatTable fat(dfst_FAT32, bytes);
   const auto sectorOf = [&g](int cluster) { return g.ClusterToSector(cluster); };
   EXPECT_EQ(DeletedFileQuality(fat, g, sectorOf(2), 10 * 512), 60) << "4 of 10 in use: 4, 5, 6 and 9";
   EXPECT_EQ(DeletedFileQuality(fat, g, sectorOf(5), 8 * 512), 62) << "3 of 8 in use: 5, 6, 9 (62.5)";
@@ -207,7 +207,7 @@ TEST(FatQuality, DeletedFileRatesTheFreeShareOfItsClusters) {
   EXPECT_EQ(DeletedFileQuality(fat, g, sectorOf(22), 512), 0) << "past the data area";
 
   // FAT16: every end-of-chain value counts as free.
-  const TFatTable fat16(dfst_FAT16, {0, 0, 0, 0, 0xFF, 0xFF, 0xF8, 0xFF, 0x07, 0x00});
+  const FatTable fat16(dfst_FAT16, {0, 0, 0, 0, 0xFF, 0xFF, 0xF8, 0xFF, 0x07, 0x00});
   g.FatType = dfst_FAT16;
   EXPECT_EQ(DeletedFileQuality(fat16, g, sectorOf(2), 3 * 512), 67);
 }

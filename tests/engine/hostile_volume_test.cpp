@@ -221,8 +221,8 @@ TEST(HostileNtfs, DamagedCompressedUnitFailsTheReadAndTheSave) {
     ASSERT_NE(data, nullptr);
     ASSERT_TRUE(data->Compressed());
     const auto part = data->DataRunParts().front();
-    firstCluster = opened.volume->RunPool()[part.FFirstRun].lcn;
-    ASSERT_FALSE(opened.volume->RunPool()[part.FFirstRun].sparse);
+    firstCluster = opened.volume->RunPool()[part.firstRun].lcn;
+    ASSERT_FALSE(opened.volume->RunPool()[part.firstRun].sparse);
     Patch(copy, firstCluster * opened.volume->Volume_Data().BytesPerCluster, {0x03, 0xB0, 0x01, 0x00, 0x70});
   }
   auto opened = OpenNtfs(copy);
@@ -290,7 +290,7 @@ TEST(HostileFat, EmptyRootOfAUsedVolumeAndShortImageAreNoted) {
   {
     auto volume = fattest::OpenImage(copy);
     EXPECT_TRUE(volume->DamageNotes().empty()) << Notes(*volume);
-    const fse::TFatGeometry& g = volume->Geometry();
+    const fse::FatGeometry& g = volume->Geometry();
     Patch(copy, g.RootDirStartSector * g.BytesPerSector,
           std::vector<std::uint8_t>(static_cast<std::size_t>(g.RootDirSectorCount * g.BytesPerSector), 0));
   }

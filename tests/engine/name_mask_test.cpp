@@ -38,8 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NameMask, UnclosedSetIsAnInvalidMask) {
   EXPECT_THROW((void)TCommonVolume::MatchesMaskMulti(u"a", u"[abc"), fse::EInvalidMask);
-  EXPECT_FALSE(fse::TNameMask::Compile(u"*.txt;[a-").has_value());
-  EXPECT_TRUE(fse::TNameMask::Compile(u"[a-c]*").has_value());
+  EXPECT_FALSE(fse::NameMask::Compile(u"*.txt;[a-").has_value());
+  EXPECT_TRUE(fse::NameMask::Compile(u"[a-c]*").has_value());
 }
 
 }  // namespace

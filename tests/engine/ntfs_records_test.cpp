@@ -48,7 +48,7 @@ TEST(NtfsFixUp, RepairsEveryProtectedWord) {
   };
   for (const Case c : {Case{1024, 512, 512}, Case{4096, 4096, 4096}, Case{4096, 512, 4096}, Case{4096, 512, 512}}) {
     auto r = ProtectedRecord(c.size, c.stride);
-    ASSERT_EQ(FixUpRecord(r, c.sectorSize), TFixUpResult::Ok) << c.size << "/" << c.stride;
+    ASSERT_EQ(FixUpRecord(r, c.sectorSize), FixUpResult::Ok) << c.size << "/" << c.stride;
     for (std::size_t k = 1; k <= c.size / c.stride; ++k) {
       EXPECT_EQ(ReadLEOr<std::uint16_t>(r, k * c.stride - 2), 0x1100 + k) << c.size << "/" << c.stride;
     }
@@ -58,15 +58,15 @@ TEST(NtfsFixUp, RepairsEveryProtectedWord) {
 TEST(NtfsFixUp, DamageIsReportedNotRepaired) {
   auto torn = ProtectedRecord(1024, 512);
   Put16(torn, 1022, 0x0000);  // second sector never reached the disk
-  EXPECT_EQ(FixUpRecord(torn, 512), TFixUpResult::BadSector);
+  EXPECT_EQ(FixUpRecord(torn, 512), FixUpResult::BadSector);
 
   auto badOffset = ProtectedRecord(1024, 512);
   Put16(badOffset, 0x04, 0x3FE);
-  EXPECT_EQ(FixUpRecord(badOffset, 512), TFixUpResult::BadOffset);
+  EXPECT_EQ(FixUpRecord(badOffset, 512), FixUpResult::BadOffset);
 
   auto tooMany = ProtectedRecord(1024, 512);
   Put16(tooMany, 0x06, 40);  // would protect words far past the record
-  EXPECT_EQ(FixUpRecord(tooMany, 512), TFixUpResult::BadSector);
+  EXPECT_EQ(FixUpRecord(tooMany, 512), FixUpResult::BadSector);
 }
 
 TEST(NtfsRunList, DecodesRunsAsStored) {
@@ -137,12 +137,12 @@ TEST(NtfsRunList, DecodesRunsAsStored) {
        true},
   };
   for (const Case& c : cases) {
-    TDataRunPool pool;
+    DataRunPool pool;
     bool damaged = false;
     const TDataRunPart part = DecodeRunList(c.bytes, 0, c.endVcn, 0x6000, pool, damaged);
     EXPECT_EQ(damaged, c.damaged) << c.what;
     EXPECT_LE(part.FEndVCN, kMaxVcn) << c.what;
-    ASSERT_EQ(part.FRunCount, c.runs.size()) << c.what;
+    ASSERT_EQ(part.runCount, c.runs.size()) << c.what;
     for (std::size_t i = 0; i < c.runs.size(); ++i) {
       EXPECT_EQ(pool[i].lcn, c.runs[i].lcn) << c.what << " run " << i;
       EXPECT_EQ(pool[i].length, c.runs[i].length) << c.what << " run " << i;
@@ -220,8 +220,8 @@ std::vector<std::uint8_t> FileNameValue(std::u16string name, std::uint8_t nameSp
 }
 
 struct Parsed {
-  TArena arena;
-  TDataRunPool runs;
+  Arena arena;
+  DataRunPool runs;
   TNTFS_MFT_Record* record = nullptr;
   ~Parsed() {
     if (record != nullptr) TNTFS_MFT_Record::Destroy(record);
@@ -229,7 +229,7 @@ struct Parsed {
 };
 
 void Parse(Parsed& p, const std::vector<std::uint8_t>& bytes) {
-  TParseContext context{p.arena, p.runs, 1000, true, nullptr};
+  ParseContext context{p.arena, p.runs, 1000, true, nullptr};
   p.record = TNTFS_MFT_Record::Create(context, bytes, 40);
 }
 

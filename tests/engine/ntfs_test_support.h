@@ -64,7 +64,7 @@ inline std::string FlsPath(const _ItemData& item) {
 inline std::vector<std::uint8_t> ReadAll(const _ItemData& item, bool* complete = nullptr) {
   auto* common = static_cast<fse::TCommonStream*>(item.Reserved3);
   std::vector<std::uint8_t> bytes;
-  fse::TReadStream* stream = common == nullptr ? nullptr : common->GetStream();
+  fse::ReadStream* stream = common == nullptr ? nullptr : common->GetStream();
   if (stream == nullptr) return bytes;
   bytes.resize(static_cast<std::size_t>(stream->Size()));
   stream->Seek(0, fse::SeekOrigin::Begin);

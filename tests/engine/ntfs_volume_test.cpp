@@ -240,7 +240,7 @@ TEST(NtfsVolume, OverwrittenStreamsRateLowIntactOnesMatchTheirBytes) {
 TEST(NtfsVolume, VolumeDataAndBitmapComeFromTheVolumeItself) {
   REQUIRE_FIXTURE(image, "ntfs-basic");
   if (!testsupport::HaveTool("icat")) GTEST_SKIP() << "The Sleuth Kit is not installed";
-  fse::TVolumeHandle handle = fse::kInvalidVolumeHandle;
+  fse::RawVolumeHandle handle = fse::kInvalidVolumeHandle;
   ASSERT_EQ(fse::OpenVolumeHandle(handle, testsupport::DriveLetterFor(image)), 0);
   fse::NTFS_VOLUME_DATA_BUFFER data;
   ASSERT_EQ(fse::QueryNtfsVolumeData(handle, data), 0);
@@ -287,7 +287,7 @@ TEST(NtfsVolume, DamagedRecordsAreSkippedRecordZeroEndsTheOpen) {
   REQUIRE_FIXTURE(image, "ntfs-basic");
   fse::NTFS_VOLUME_DATA_BUFFER data;
   {
-    fse::TVolumeHandle handle = fse::kInvalidVolumeHandle;
+    fse::RawVolumeHandle handle = fse::kInvalidVolumeHandle;
     ASSERT_EQ(fse::OpenVolumeHandle(handle, testsupport::DriveLetterFor(image)), 0);
     ASSERT_EQ(fse::QueryNtfsVolumeData(handle, data), 0);
     fse::CloseVolumeHandle(handle);

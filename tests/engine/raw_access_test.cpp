@@ -31,7 +31,7 @@ fs::path NumberedImage(int sectors) {
 
 TEST(RawAccess, ReadsWholeSectorsAtTheirPlace) {
   const char16_t drive = testsupport::DriveLetterFor(NumberedImage(64));
-  TVolumeHandle handle = kInvalidVolumeHandle;
+  RawVolumeHandle handle = kInvalidVolumeHandle;
   ASSERT_EQ(OpenVolumeHandle(handle, drive), 0);
   std::vector<std::uint8_t> buffer(3 * 512, 0xEE);
   ASSERT_TRUE(ReadSectors(handle, 3, 512, 10, buffer.data()));
@@ -48,7 +48,7 @@ TEST(RawAccess, ReadsWholeSectorsAtTheirPlace) {
 
 TEST(RawAccess, ShortReadFailsAndNeverShowsStaleBytes) {
   const char16_t drive = testsupport::DriveLetterFor(NumberedImage(16));
-  TVolumeHandle handle = kInvalidVolumeHandle;
+  RawVolumeHandle handle = kInvalidVolumeHandle;
   ASSERT_EQ(OpenVolumeHandle(handle, drive), 0);
   std::vector<std::uint8_t> buffer(4 * 512, 0xEE);
   EXPECT_FALSE(ReadSectors(handle, 4, 512, 14, buffer.data()));  // two sectors lie past the end
@@ -62,7 +62,7 @@ TEST(RawAccess, ShortReadFailsAndNeverShowsStaleBytes) {
 TEST(RawAccess, InvalidHandlesAndDrives) {
   std::array<std::uint8_t, 512> buffer{};
   EXPECT_FALSE(ReadSectors(kInvalidVolumeHandle, 1, 512, 0, buffer.data()));
-  TVolumeHandle handle = kInvalidVolumeHandle;
+  RawVolumeHandle handle = kInvalidVolumeHandle;
   EXPECT_EQ(CloseVolumeHandle(handle), 3);
   handle = 0;
   EXPECT_EQ(CloseVolumeHandle(handle), 3);
@@ -77,7 +77,7 @@ TEST(RawAccess, InvalidHandlesAndDrives) {
 
 TEST(RawAccess, ImagesHaveNoDeviceNumbers) {
   const char16_t drive = testsupport::DriveLetterFor(NumberedImage(8));
-  TVolumeHandle handle = kInvalidVolumeHandle;
+  RawVolumeHandle handle = kInvalidVolumeHandle;
   ASSERT_EQ(OpenVolumeHandle(handle, drive), 0);
   int type = 0, number = 0, partition = 0;
   GetDeviceNumber(handle, type, number, partition);
@@ -99,7 +99,7 @@ TEST(RawAccess, BlockDeviceIsReadUnbuffered) {
   std::string error;
   const auto drive = DriveTable::Instance().AddImage(device, 0, error);
   ASSERT_TRUE(drive.has_value()) << error;
-  TVolumeHandle handle = kInvalidVolumeHandle;
+  RawVolumeHandle handle = kInvalidVolumeHandle;
   ASSERT_EQ(OpenVolumeHandle(handle, *drive), 0);
   std::vector<std::uint8_t> buffer(1000);  // neither aligned in length nor in memory
   EXPECT_EQ(ReadVolumeBytes(handle, 512 * 7 + 100, std::span(buffer).subspan(1, 999)), 999u);

@@ -30,18 +30,18 @@ class AddedDisk {
     const auto first = fse::DriveTable::Instance().AddImage(image.string(), 0, error);
     EXPECT_TRUE(first.has_value()) << error;
     for (const auto& drive : fse::DriveTable::Instance().List()) {
-      if (drive.path == fs::absolute(image).lexically_normal()) FDrives.push_back(drive);
+      if (drive.path == fs::absolute(image).lexically_normal()) drives_.push_back(drive);
     }
   }
   AddedDisk(const AddedDisk&) = delete;
   AddedDisk& operator=(const AddedDisk&) = delete;
   ~AddedDisk() {
-    for (const auto& drive : FDrives) fse::DriveTable::Instance().Remove(drive.letter);
+    for (const auto& drive : drives_) fse::DriveTable::Instance().Remove(drive.letter);
   }
-  [[nodiscard]] const std::vector<fse::DriveSource>& Drives() const { return FDrives; }
+  [[nodiscard]] const std::vector<fse::DriveSource>& Drives() const { return drives_; }
 
  private:
-  std::vector<fse::DriveSource> FDrives;
+  std::vector<fse::DriveSource> drives_;
 };
 
 void CopyInto(const fs::path& from, const fs::path& to, std::int64_t offset) {
@@ -132,7 +132,7 @@ TEST_P(WholeDisk, EachVolumeIsADriveWithTheEntriesAndBytesOfTheBareVolume) {
   EXPECT_NE(fse::TDriveInfo(fatDrive.letter).DriveLabel().find("partition"), std::string::npos);
 
   // Reads start at the partition and end with it.
-  fse::TVolumeHandle handle = fse::kInvalidVolumeHandle;
+  fse::RawVolumeHandle handle = fse::kInvalidVolumeHandle;
   ASSERT_EQ(fse::OpenVolumeHandle(handle, ntfsDrive.letter), 0);
   EXPECT_EQ(fse::VolumeSizeBytes(handle), ntfsSectors * kSector);
   std::vector<std::uint8_t> tail(2 * kSector, 0xEE);

@@ -25,16 +25,16 @@ class FirstUseTest : public QObject {
 };
 
 void FirstUseTest::initTestCase() {
-  if (!TRetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
+  if (!RetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
 }
 
 void FirstUseTest::stoppedDeepScanLeavesTheWindowEmpty() {
   const auto image = testsupport::FixtureImage("fat32-basic");
   QVERIFY2(image.has_value(), "fixture image fat32-basic missing");
-  TRetrievoProgram program(guitest::LibraryPath());
+  RetrievoProgram program(guitest::LibraryPath());
   QCOMPARE(
       program.Start({QStringLiteral("retrievo"), QStringLiteral("--image"), QString::fromStdString(image->string())}),
-      TRetrievoProgram::kRunEventLoop);
+      RetrievoProgram::kRunEventLoop);
   Tfmnewscan* wizard = program.Wizard();
   QTRY_VERIFY(wizard->isVisible());
   wizard->findChild<QCheckBox*>(QStringLiteral("chk_deepscan"))->setChecked(true);
@@ -59,7 +59,7 @@ void FirstUseTest::stoppedDeepScanLeavesTheWindowEmpty() {
 }
 
 void FirstUseTest::expandOpensEverySubfolder() {
-  TRetrievoProgram program(guitest::LibraryPath());
+  RetrievoProgram program(guitest::LibraryPath());
   const QString failure = guitest::StartAndScanFixture(program, "ntfs-basic");
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
   TfmMain* main = program.MainWindow();
@@ -76,7 +76,7 @@ void FirstUseTest::expandOpensEverySubfolder() {
 }
 
 void FirstUseTest::wizardAppearsOverTheMainWindow() {
-  TRetrievoProgram program(guitest::LibraryPath());
+  RetrievoProgram program(guitest::LibraryPath());
   const QString failure = guitest::StartAndScanFixture(program, "ntfs-basic");
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
   TfmMain* main = program.MainWindow();
@@ -108,7 +108,7 @@ void FirstUseTest::germanCaptionsAreReadableAtTheSmallestSize() {
   SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("DE"));
   const auto restore =
       qScopeGuard([] { SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("EN")); });
-  TRetrievoProgram program(guitest::LibraryPath());
+  RetrievoProgram program(guitest::LibraryPath());
   const QString failure = guitest::StartAndScanFixture(program, "ntfs-basic");
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
   TfmMain* main = program.MainWindow();
@@ -116,9 +116,9 @@ void FirstUseTest::germanCaptionsAreReadableAtTheSmallestSize() {
   QTRY_COMPARE(main->size(), TfmMain::kMinimumSize);
   QCoreApplication::processEvents();
   for (int page = 0; page < 2; ++page) {
-    main->findChild<TRibbon*>()->SetCurrentPage(page);
+    main->findChild<Ribbon*>()->SetCurrentPage(page);
     QCoreApplication::processEvents();
-    for (QToolButton* button : main->findChild<TRibbon*>()->findChildren<QToolButton*>()) {
+    for (QToolButton* button : main->findChild<Ribbon*>()->findChildren<QToolButton*>()) {
       if (!button->isVisible()) continue;
       QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
     }
@@ -127,7 +127,7 @@ void FirstUseTest::germanCaptionsAreReadableAtTheSmallestSize() {
   const QModelIndex all = main->TreeModel()->TopLevelIndex(nt_allfiles);
   const int needed = tree->visualRect(all).left() + tree->fontMetrics().horizontalAdvance(all.data().toString());
   QVERIFY2(tree->columnWidth(0) >= needed, qPrintable(all.data().toString()));
-  main->findChild<TRibbon*>()->SetCurrentPage(0);
+  main->findChild<Ribbon*>()->SetCurrentPage(0);
   main->FolderTree()->setCurrentIndex(main->TreeModel()->TopLevelIndex(nt_allfiles));
   guitest::SaveScreenshot(main, QStringLiteral("main-window-small-de"));
 }

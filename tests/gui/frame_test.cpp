@@ -14,23 +14,23 @@
 #include "help_window.h"
 #include "online_check.h"
 #include "size_text.h"
+#include "splash_form.h"
 #include "support/test_images.h"
-#include "vl_borderlessform.h"
-#include "vl_splash.h"
+#include "vl_BorderlessForm.h"
 
 namespace {
 
 // A local web server that answers every request with one body and counts the requests.
-class TAnswerServer : public QTcpServer {
+class AnswerServer : public QTcpServer {
  public:
-  explicit TAnswerServer(QByteArray body) : FBody(std::move(body)) {
+  explicit AnswerServer(QByteArray body) : body_(std::move(body)) {
     connect(this, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* socket = nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
           socket->readAll();
-          ++FRequests;
+          ++requests_;
           socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
-                        QByteArray::number(FBody.size()) + "\r\n\r\n" + FBody);
+                        QByteArray::number(body_.size()) + "\r\n\r\n" + body_);
           socket->disconnectFromHost();
         });
       }
@@ -38,10 +38,10 @@ class TAnswerServer : public QTcpServer {
     listen(QHostAddress::LocalHost);
   }
   QUrl Address() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/check").arg(serverPort())); }
-  int FRequests = 0;
+  int requests_ = 0;
 
  private:
-  QByteArray FBody;
+  QByteArray body_;
 };
 
 _ItemData Item(bool deleted, int quality, qint64 size = 0, quint32 flags = 0) {
@@ -86,7 +86,7 @@ class FrameTest : public QObject {
 };
 
 void FrameTest::maximiseAndRestoreKeepTheFrameRules() {
-  TVelintoBorderlessForm form(TVelintoHeader::MaximizeButton | TVelintoHeader::CloseButton);
+  TVelintoBorderlessForm form(VelintoHeader::MaximizeButton | VelintoHeader::CloseButton);
   QWidget* grip = form.CreateCornerGrip(&form);
   form.resize(500, 400);
   form.show();
@@ -107,7 +107,7 @@ void FrameTest::maximiseAndRestoreKeepTheFrameRules() {
 
 // A press alone must not hand the pointer to the window manager, or a double-click never arrives.
 void FrameTest::headerMovesOnlyPastTheDragDistance() {
-  TVelintoBorderlessForm form(TVelintoHeader::CloseButton);
+  TVelintoBorderlessForm form(VelintoHeader::CloseButton);
   form.resize(500, 400);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -133,7 +133,7 @@ void FrameTest::helpOpensInOwnWindowWithoutBrowser() {
   const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
   QSettings().remove(QStringLiteral("OnlineHelpAddress"));
   frame::SetApplicationHelpFile(frame::HelpFileFor(QStringLiteral("EN")));
-  TVelintoBorderlessForm form(TVelintoHeader::HelpButton | TVelintoHeader::CloseButton);
+  TVelintoBorderlessForm form(VelintoHeader::HelpButton | VelintoHeader::CloseButton);
   form.setObjectName(QStringLiteral("fmMain"));
   form.show();
   QTest::keyClick(&form, Qt::Key_F1);
@@ -157,7 +157,7 @@ void FrameTest::chunkedCopyWithProgressAndCancel() {
     reports.append(copied);
     return total != data.size();
   });
-  QCOMPARE(result.status, frame::TCopyResult::Copied);
+  QCOMPARE(result.status, frame::CopyResult::Copied);
   QCOMPARE(result.bytesCopied, data.size());
   QCOMPARE(reports.last(), data.size());
   QFile written(whole);
@@ -166,11 +166,11 @@ void FrameTest::chunkedCopyWithProgressAndCancel() {
 
   const QString stopped = folder + QStringLiteral("/stopped.bin");
   result = frame::CopyWithProgress(source, stopped, [](qint64, qint64) { return true; });
-  QCOMPARE(result.status, frame::TCopyResult::Cancelled);
+  QCOMPARE(result.status, frame::CopyResult::Cancelled);
   QVERIFY2(!QFileInfo::exists(stopped), "a stopped copy leaves no part behind");
 
   result = frame::CopyWithProgress(source, whole, {});
-  QCOMPARE(result.status, frame::TCopyResult::Failed);
+  QCOMPARE(result.status, frame::CopyResult::Failed);
   QVERIFY(!result.error.isEmpty());
   QCOMPARE(QFileInfo(whole).size(), data.size());
 }
@@ -212,7 +212,7 @@ void FrameTest::copyPercent() {
 }
 
 void FrameTest::lockedWindowKeepsItsSize() {
-  TVelintoBorderlessForm form(TVelintoHeader::CloseButton);
+  TVelintoBorderlessForm form(VelintoHeader::CloseButton);
   form.resize(400, 300);
   form.LockFormSizing();
   QCOMPARE(form.minimumSize(), QSize(400, 300));
@@ -222,13 +222,13 @@ void FrameTest::lockedWindowKeepsItsSize() {
 }
 
 void FrameTest::splashStaysTwoSeconds() {
-  TSplashForm splash;
+  SplashForm splash;
   QElapsedTimer timer;
   timer.start();
   splash.ShowSplash(QStringLiteral("EN"));
   QVERIFY(splash.HasPicture());
   splash.CloseSplash();
-  QVERIFY(timer.elapsed() >= TSplashForm::kMinimumMilliseconds);
+  QVERIFY(timer.elapsed() >= SplashForm::kMinimumMilliseconds);
   QVERIFY(!splash.isVisible());
 }
 
@@ -245,33 +245,33 @@ void FrameTest::onlineCheckReusesAnswers() {
   QFETCH(qint64, laterMilliseconds);
   QFETCH(bool, fresh);
   QFETCH(int, requests);
-  TAnswerServer server("online-ok\n");
+  AnswerServer server("online-ok\n");
   qint64 now = 0;
-  frame::TOnlineCheck check({server.Address(), QStringLiteral("online-ok"), {}}, [&now] { return now; });
+  frame::OnlineCheck check({server.Address(), QStringLiteral("online-ok"), {}}, [&now] { return now; });
   QVERIFY(check.IsOnline(false));
   now += laterMilliseconds;
   QVERIFY(check.IsOnline(fresh));
   QCOMPARE(check.Requests(), requests);
-  QCOMPARE(server.FRequests, requests);
+  QCOMPARE(server.requests_, requests);
 }
 
 void FrameTest::onlineCheckWithoutAddressIsOffline() {
-  frame::TOnlineCheck noAddress({{}, QStringLiteral("online-ok"), {}});
+  frame::OnlineCheck noAddress({{}, QStringLiteral("online-ok"), {}});
   QVERIFY(!noAddress.IsOnline(true));
   QCOMPARE(noAddress.Requests(), 0);
-  frame::TOnlineCheck localFile({QUrl::fromLocalFile(QStringLiteral("/etc/hostname")), QString(), {}});
+  frame::OnlineCheck localFile({QUrl::fromLocalFile(QStringLiteral("/etc/hostname")), QString(), {}});
   QVERIFY2(!localFile.IsOnline(true), "only web addresses are asked");
   QCOMPARE(localFile.Requests(), 0);
 }
 
 void FrameTest::onlineCheckWrongAnswerTriesThreeTimes() {
-  TAnswerServer server("maintenance");
-  frame::TOnlineCheck check({server.Address(), QStringLiteral("online-ok"), {}});
+  AnswerServer server("maintenance");
+  frame::OnlineCheck check({server.Address(), QStringLiteral("online-ok"), {}});
   QElapsedTimer timer;
   timer.start();
   QVERIFY(!check.IsOnline(true));
-  QCOMPARE(check.Requests(), frame::TOnlineCheck::kAttempts);
-  QVERIFY(timer.elapsed() < frame::TOnlineCheck::kAttempts * 2 * frame::TOnlineCheck::kTimeoutMilliseconds);
+  QCOMPARE(check.Requests(), frame::OnlineCheck::kAttempts);
+  QVERIFY(timer.elapsed() < frame::OnlineCheck::kAttempts * 2 * frame::OnlineCheck::kTimeoutMilliseconds);
 }
 
 void FrameTest::helpAddresses() {
@@ -365,8 +365,8 @@ void FrameTest::qualityTexts() {
   QFETCH(QString, status);
   QFETCH(int, stars);
   _ItemData item = Item(deleted, quality);
-  QCOMPARE(TFileListModel::StatusText(&item), status);
-  QCOMPARE(TFileListModel::StarCount(&item), stars);
+  QCOMPARE(FileListModel::StatusText(&item), status);
+  QCOMPARE(FileListModel::StarCount(&item), stars);
 }
 
 void FrameTest::textColours_data() {
@@ -384,7 +384,7 @@ void FrameTest::textColours() {
   QFETCH(uint, flags);
   QFETCH(QColor, colour);
   _ItemData item = Item(deleted, 50, 0, flags);
-  QCOMPARE(TFileListModel::TextColor(&item), colour);
+  QCOMPARE(FileListModel::TextColor(&item), colour);
 }
 
 void FrameTest::comparisonRules_data() {
@@ -392,10 +392,10 @@ void FrameTest::comparisonRules_data() {
   QTest::addColumn<int>("ascending");
   QTest::addColumn<int>("descending");
   // a: deleted, 900 bytes, quality 40; b: existing, 100 bytes, quality 100
-  QTest::newRow("size: larger first when ascending") << int(TFileListModel::colSize) << -1 << 1;
-  QTest::newRow("deleted first when ascending") << int(TFileListModel::colDeleted) << -1 << 1;
-  QTest::newRow("quality: better first when ascending") << int(TFileListModel::colQuality) << 1 << -1;
-  QTest::newRow("status like quality") << int(TFileListModel::colStatus) << 1 << -1;
+  QTest::newRow("size: larger first when ascending") << int(FileListModel::colSize) << -1 << 1;
+  QTest::newRow("deleted first when ascending") << int(FileListModel::colDeleted) << -1 << 1;
+  QTest::newRow("quality: better first when ascending") << int(FileListModel::colQuality) << 1 << -1;
+  QTest::newRow("status like quality") << int(FileListModel::colStatus) << 1 << -1;
 }
 
 void FrameTest::comparisonRules() {
@@ -404,11 +404,11 @@ void FrameTest::comparisonRules() {
   QFETCH(int, descending);
   _ItemData a = Item(true, 40, 900);
   _ItemData b = Item(false, 100, 100);
-  QCOMPARE(TFileListModel::CompareItems(&a, &b, column, 1), ascending);
-  QCOMPARE(TFileListModel::CompareItems(&a, &b, column, -1), descending);
+  QCOMPARE(FileListModel::CompareItems(&a, &b, column, 1), ascending);
+  QCOMPARE(FileListModel::CompareItems(&a, &b, column, -1), descending);
   _ItemData same = Item(true, 40, 900);
-  QCOMPARE(TFileListModel::CompareItems(&a, &same, column, 1), 0);
-  QCOMPARE(TFileListModel::CompareItems(&a, &same, column, -1), 0);
+  QCOMPARE(FileListModel::CompareItems(&a, &same, column, 1), 0);
+  QCOMPARE(FileListModel::CompareItems(&a, &same, column, -1), 0);
 }
 
 RETRIEVO_GUI_TEST_MAIN(FrameTest, "frame")

@@ -56,32 +56,32 @@ class GermanTest : public QObject {
  private:
   void CheckTranslated(QWidget* window);
 
-  QHash<QString, QString> FGerman;
-  std::unique_ptr<TRetrievoProgram> FProgram;
+  QHash<QString, QString> german_;
+  std::unique_ptr<RetrievoProgram> program_;
 };
 
 void GermanTest::initTestCase() {
-  if (!TRetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
-  FGerman = GermanTable();
-  QVERIFY(!FGerman.isEmpty());
+  if (!RetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
+  german_ = GermanTable();
+  QVERIFY(!german_.isEmpty());
   SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("DE"));
   const auto image = testsupport::FixtureImage("ntfs-basic");
   QVERIFY(image.has_value());
-  FProgram = std::make_unique<TRetrievoProgram>(guitest::LibraryPath());
-  QCOMPARE(FProgram->Start({"retrievo", "--image", QString::fromStdString(image->string())}),
-           TRetrievoProgram::kRunEventLoop);
-  QCOMPARE(FProgram->Language(), QStringLiteral("DE"));
+  program_ = std::make_unique<RetrievoProgram>(guitest::LibraryPath());
+  QCOMPARE(program_->Start({"retrievo", "--image", QString::fromStdString(image->string())}),
+           RetrievoProgram::kRunEventLoop);
+  QCOMPARE(program_->Language(), QStringLiteral("DE"));
 }
 
 void GermanTest::CheckTranslated(QWidget* window) {
   for (const QString& text : VisibleTexts(window)) {
-    const auto german = FGerman.constFind(text);
-    if (german != FGerman.constEnd() && *german != text) QFAIL(qPrintable(QStringLiteral("English text: ") + text));
+    const auto german = german_.constFind(text);
+    if (german != german_.constEnd() && *german != text) QFAIL(qPrintable(QStringLiteral("English text: ") + text));
   }
 }
 
 void GermanTest::wizardSpeaksGerman() {
-  Tfmnewscan* wizard = FProgram->Wizard();
+  Tfmnewscan* wizard = program_->Wizard();
   QTRY_VERIFY(wizard->isVisible());
   QCOMPARE(wizard->windowTitle(), QStringLiteral("Neuer Scan"));
   QCOMPARE(wizard->findChild<QAbstractButton*>(QStringLiteral("btn_start"))->text(), QStringLiteral("Scan &starten"));
@@ -91,9 +91,9 @@ void GermanTest::wizardSpeaksGerman() {
 }
 
 void GermanTest::mainWindowSpeaksGerman() {
-  Tfmnewscan* wizard = FProgram->Wizard();
+  Tfmnewscan* wizard = program_->Wizard();
   QTest::mouseClick(wizard->findChild<QAbstractButton*>(QStringLiteral("btn_start")), Qt::LeftButton);
-  TfmMain* main = FProgram->MainWindow();
+  TfmMain* main = program_->MainWindow();
   QTRY_VERIFY_WITH_TIMEOUT(main->isVisible(), 60000);
   QCOMPARE(guitest::RowTexts(main->TreeModel(), {}).first(), QStringLiteral("Alle gelöschten Dateien"));
   QCOMPARE(guitest::RowTexts(main->TreeModel(), {}).last(), QStringLiteral("Unbekannte Dateien und Ordner"));
@@ -109,7 +109,7 @@ void GermanTest::mainWindowSpeaksGerman() {
 }
 
 void GermanTest::cleanupTestCase() {
-  FProgram.reset();
+  program_.reset();
   SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("EN"));
 }
 

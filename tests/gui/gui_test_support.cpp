@@ -99,9 +99,8 @@ QString DamagedNtfsImage() {
   return image.fileName();
 }
 
-QString StartAndScan(TRetrievoProgram& program, const QString& image) {
-  if (program.Start({QStringLiteral("retrievo"), QStringLiteral("--image"), image}) !=
-      TRetrievoProgram::kRunEventLoop) {
+QString StartAndScan(RetrievoProgram& program, const QString& image) {
+  if (program.Start({QStringLiteral("retrievo"), QStringLiteral("--image"), image}) != RetrievoProgram::kRunEventLoop) {
     return QStringLiteral("the program did not start");
   }
   Tfmnewscan* wizard = program.Wizard();
@@ -113,7 +112,7 @@ QString StartAndScan(TRetrievoProgram& program, const QString& image) {
   return wizard->FVolume != 0 ? QString() : QStringLiteral("the scan failed");
 }
 
-QString StartAndScanFixture(TRetrievoProgram& program, const std::string& fixture) {
+QString StartAndScanFixture(RetrievoProgram& program, const std::string& fixture) {
   const auto image = testsupport::FixtureImage(fixture);
   if (!image) return QStringLiteral("fixture image %1 missing").arg(QString::fromStdString(fixture));
   return StartAndScan(program, QString::fromStdString(image->string()));

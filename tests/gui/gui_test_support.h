@@ -33,9 +33,9 @@ QString RecycleFixture(const QString& name);
 QString DamagedNtfsImage();
 // Starts the program with one image, runs the wizard's scan on it and waits for the main window.
 // Empty on success, else what went wrong.
-QString StartAndScan(TRetrievoProgram& program, const QString& image);
+QString StartAndScan(RetrievoProgram& program, const QString& image);
 // The same with the image of tests/fixtures/images by name.
-QString StartAndScanFixture(TRetrievoProgram& program, const std::string& fixture);
+QString StartAndScanFixture(RetrievoProgram& program, const std::string& fixture);
 // Opens the path of folder names below the root node and selects its node (invalid when one is missing).
 QModelIndex SelectFolder(TfmMain* main, const QStringList& path);
 

@@ -186,17 +186,17 @@ class PreviewTest : public QObject {
   void mainWindowOverFatImage();
 
  private:
-  std::unique_ptr<Tformpreview> FPreview;
+  std::unique_ptr<Tformpreview> preview_;
 };
 
 void PreviewTest::init() {
-  FPreview = std::make_unique<Tformpreview>();
-  FPreview->resize(640, 480);
-  FPreview->show();
+  preview_ = std::make_unique<Tformpreview>();
+  preview_->resize(640, 480);
+  preview_->show();
 }
 
 void PreviewTest::cleanup() {
-  FPreview.reset();
+  preview_.reset();
 }
 
 void PreviewTest::languagesSortedAsWords() {
@@ -254,10 +254,10 @@ void PreviewTest::languagesSortedAsWords() {
                                 "x86Assembly",
                                 "XML"};
   QStringList names;
-  for (const THighlighter& highlighter : FPreview->Highlighters()) names.append(highlighter.language);
+  for (const Highlighter& highlighter : preview_->Highlighters()) names.append(highlighter.language);
   QCOMPARE(names, expected);
   QStringList captions;
-  for (QAction* item : FPreview->TextMenu()->actions()) captions.append(item->text());
+  for (QAction* item : preview_->TextMenu()->actions()) captions.append(item->text());
   QCOMPARE(captions, expected);
 }
 
@@ -290,8 +290,8 @@ void PreviewTest::languageByExtension_data() {
 void PreviewTest::languageByExtension() {
   QFETCH(QString, path);
   QFETCH(QString, language);
-  const int index = preview_text::HighlighterForExtension(FPreview->Highlighters(), preview_text::ExtensionOf(path));
-  QCOMPARE(index < 0 ? QString() : FPreview->Highlighters().at(index).language, language);
+  const int index = preview_text::HighlighterForExtension(preview_->Highlighters(), preview_text::ExtensionOf(path));
+  QCOMPARE(index < 0 ? QString() : preview_->Highlighters().at(index).language, language);
 }
 
 void PreviewTest::safeTemporaryExtension_data() {
@@ -312,7 +312,7 @@ void PreviewTest::safeTemporaryExtension_data() {
 void PreviewTest::safeTemporaryExtension() {
   QFETCH(QString, extension);
   QFETCH(QString, safe);
-  QCOMPARE(TPreviewTempFiles::SafeExtension(extension), safe);
+  QCOMPARE(PreviewTempFiles::SafeExtension(extension), safe);
 }
 
 void PreviewTest::viewerByNameAndContent_data() {
@@ -351,34 +351,34 @@ void PreviewTest::viewerByNameAndContent() {
   QFETCH(QString, mode);
   QFETCH(bool, saveAndCopy);
   TEntry entry(bytes);
-  FPreview->SetStream(&entry.stream, path, false);
-  QVERIFY(WaitIdle(*FPreview));
-  QCOMPARE(PageName(*FPreview), page);
-  QCOMPARE(CheckedMode(*FPreview), mode);
-  QCOMPARE(FPreview->SaveAction()->isEnabled(), saveAndCopy);
-  QCOMPARE(FPreview->CopyAction()->isEnabled(), saveAndCopy);
-  QVERIFY(FPreview->ViewAsAction()->isEnabled());
+  preview_->SetStream(&entry.stream, path, false);
+  QVERIFY(WaitIdle(*preview_));
+  QCOMPARE(PageName(*preview_), page);
+  QCOMPARE(CheckedMode(*preview_), mode);
+  QCOMPARE(preview_->SaveAction()->isEnabled(), saveAndCopy);
+  QCOMPARE(preview_->CopyAction()->isEnabled(), saveAndCopy);
+  QVERIFY(preview_->ViewAsAction()->isEnabled());
   if (page == QLatin1String("tb_synedit")) {
-    QTRY_COMPARE(FPreview->TextView()->text().toUtf8(), bytes);
+    QTRY_COMPARE(preview_->TextView()->text().toUtf8(), bytes);
     const QString language = path.endsWith(QLatin1String(".txt")) ? "Galaxy" : "CandCPlusPlus";
-    QCOMPARE(CheckedLanguage(*FPreview), language);
-    QVERIFY(QFontInfo(FPreview->TextView()->font()).fixedPitch());
+    QCOMPARE(CheckedLanguage(*preview_), language);
+    QVERIFY(QFontInfo(preview_->TextView()->font()).fixedPitch());
   }
   if (page == QLatin1String("tb_image")) {
-    const QImage shown = FPreview->PictureView()->Picture();
+    const QImage shown = preview_->PictureView()->Picture();
     QVERIFY(!shown.isNull());
     // Smaller than the page: shown at its own size, centred.
-    QCOMPARE(FPreview->PictureView()->PictureRect().size(), shown.size());
+    QCOMPARE(preview_->PictureView()->PictureRect().size(), shown.size());
   }
   if (page == QLatin1String("tb_ole")) {
-    QCOMPARE(FPreview->PdfView()->PageCount(), 1);
-    QTRY_VERIFY(!FPreview->PdfView()->RenderedPage(0).isNull());
+    QCOMPARE(preview_->PdfView()->PageCount(), 1);
+    QTRY_VERIFY(!preview_->PdfView()->RenderedPage(0).isNull());
   }
-  if (page == QLatin1String("tb_hex")) QCOMPARE(FPreview->HexEditor()->Stream(), &entry.stream);
-  FPreview->SetStream(nullptr, {}, false);
-  QCOMPARE(PageName(*FPreview), QStringLiteral("tb_nofile"));
-  QVERIFY(!FPreview->ViewAsAction()->isEnabled());
-  QVERIFY(!FPreview->SaveAction()->isEnabled());
+  if (page == QLatin1String("tb_hex")) QCOMPARE(preview_->HexEditor()->Stream(), &entry.stream);
+  preview_->SetStream(nullptr, {}, false);
+  QCOMPARE(PageName(*preview_), QStringLiteral("tb_nofile"));
+  QVERIFY(!preview_->ViewAsAction()->isEnabled());
+  QVERIFY(!preview_->SaveAction()->isEnabled());
 }
 
 void PreviewTest::largeDeletedFilesWait_data() {
@@ -399,37 +399,37 @@ void PreviewTest::largeDeletedFilesWait() {
   QFETCH(bool, deleted);
   QFETCH(bool, prompt);
   TEntry entry(QByteArray(size, '\0'));
-  FPreview->SetStream(&entry.stream, path, deleted);
-  QCOMPARE(PageName(*FPreview) == QLatin1String("tb_large"), prompt);
-  QVERIFY(WaitIdle(*FPreview));
+  preview_->SetStream(&entry.stream, path, deleted);
+  QCOMPARE(PageName(*preview_) == QLatin1String("tb_large"), prompt);
+  QVERIFY(WaitIdle(*preview_));
   if (!prompt) {
-    QCOMPARE(PageName(*FPreview), QStringLiteral("tb_hex"));
+    QCOMPARE(PageName(*preview_), QStringLiteral("tb_hex"));
     return;
   }
-  QVERIFY(FPreview->CurrentTmpFilename().isEmpty());
-  auto* link = FPreview->findChild<QLabel*>(QStringLiteral("lbl_enablepreview"));
+  QVERIFY(preview_->CurrentTmpFilename().isEmpty());
+  auto* link = preview_->findChild<QLabel*>(QStringLiteral("lbl_enablepreview"));
   QVERIFY(link != nullptr);
   emit link->linkActivated(QStringLiteral("enable"));
-  QVERIFY(WaitIdle(*FPreview));
+  QVERIFY(WaitIdle(*preview_));
   // Zeros are neither a document nor media: the viewers fall through to hex.
-  QCOMPARE(PageName(*FPreview), QStringLiteral("tb_hex"));
+  QCOMPARE(PageName(*preview_), QStringLiteral("tb_hex"));
 }
 
 void PreviewTest::forcedModeThatFailsChangesNothing() {
   TEntry entry("plain words, no picture\n");
-  FPreview->SetStream(&entry.stream, QStringLiteral("E:\\readme.txt"), false);
-  QVERIFY(WaitIdle(*FPreview));
-  QCOMPARE(PageName(*FPreview), QStringLiteral("tb_synedit"));
-  QSignalSpy finished(FPreview.get(), &Tformpreview::previewFinished);
+  preview_->SetStream(&entry.stream, QStringLiteral("E:\\readme.txt"), false);
+  QVERIFY(WaitIdle(*preview_));
+  QCOMPARE(PageName(*preview_), QStringLiteral("tb_synedit"));
+  QSignalSpy finished(preview_.get(), &Tformpreview::previewFinished);
   for (const char* forced : {"mnu_picture", "mnu_pdf", "mnu_media"}) {
-    FPreview->findChild<QAction*>(QLatin1String(forced))->trigger();
-    QVERIFY(WaitIdle(*FPreview));
+    preview_->findChild<QAction*>(QLatin1String(forced))->trigger();
+    QVERIFY(WaitIdle(*preview_));
     QCOMPARE(finished.takeLast().at(0).toBool(), false);
-    QCOMPARE(PageName(*FPreview), QStringLiteral("tb_synedit"));
-    QCOMPARE(CheckedMode(*FPreview), QStringLiteral("mnu_text"));
-    QCOMPARE(CheckedLanguage(*FPreview), QStringLiteral("Galaxy"));
-    QVERIFY(!FPreview->SaveAction()->isEnabled());
-    QVERIFY(!FPreview->CopyAction()->isEnabled());
+    QCOMPARE(PageName(*preview_), QStringLiteral("tb_synedit"));
+    QCOMPARE(CheckedMode(*preview_), QStringLiteral("mnu_text"));
+    QCOMPARE(CheckedLanguage(*preview_), QStringLiteral("Galaxy"));
+    QVERIFY(!preview_->SaveAction()->isEnabled());
+    QVERIFY(!preview_->CopyAction()->isEnabled());
   }
 }
 
@@ -437,25 +437,25 @@ void PreviewTest::samePathTwiceLeavesThePreview() {
   TEntry first("first text\n");
   TEntry second(NoiseBytes(100));
   const QString path = QStringLiteral("E:\\readme.txt");
-  FPreview->SetStream(&first.stream, path, false);
-  QVERIFY(WaitIdle(*FPreview));
-  QTRY_COMPARE(FPreview->TextView()->text(), QStringLiteral("first text\n"));
-  FPreview->findChild<QAction*>(QStringLiteral("mnu_hex"))->trigger();
-  QCOMPARE(PageName(*FPreview), QStringLiteral("tb_hex"));
-  FPreview->SetStream(&second.stream, path, true);
-  QCOMPARE(FPreview->Stream(), &first.stream);
-  QVERIFY(!FPreview->Deleted());
-  QCOMPARE(PageName(*FPreview), QStringLiteral("tb_hex"));
-  QCOMPARE(FPreview->HexEditor()->Stream(), &first.stream);
-  QVERIFY(FPreview->SaveAction()->isEnabled());
+  preview_->SetStream(&first.stream, path, false);
+  QVERIFY(WaitIdle(*preview_));
+  QTRY_COMPARE(preview_->TextView()->text(), QStringLiteral("first text\n"));
+  preview_->findChild<QAction*>(QStringLiteral("mnu_hex"))->trigger();
+  QCOMPARE(PageName(*preview_), QStringLiteral("tb_hex"));
+  preview_->SetStream(&second.stream, path, true);
+  QCOMPARE(preview_->Stream(), &first.stream);
+  QVERIFY(!preview_->Deleted());
+  QCOMPARE(PageName(*preview_), QStringLiteral("tb_hex"));
+  QCOMPARE(preview_->HexEditor()->Stream(), &first.stream);
+  QVERIFY(preview_->SaveAction()->isEnabled());
 }
 
 void PreviewTest::temporaryCopyIsPrivateAndGoes() {
   TEntry pdf(PdfBytes());
-  FPreview->SetStream(&pdf.stream, QStringLiteral("E:\\docs\\Paper.PDF"), true);
-  QVERIFY(WaitIdle(*FPreview));
-  QCOMPARE(PageName(*FPreview), QStringLiteral("tb_ole"));
-  const QString copy = FPreview->CurrentTmpFilename();
+  preview_->SetStream(&pdf.stream, QStringLiteral("E:\\docs\\Paper.PDF"), true);
+  QVERIFY(WaitIdle(*preview_));
+  QCOMPARE(PageName(*preview_), QStringLiteral("tb_ole"));
+  const QString copy = preview_->CurrentTmpFilename();
   const QFileInfo info(copy);
   QVERIFY2(QRegularExpression(QStringLiteral("^zlp[0-9a-f]+\\.pdf$")).match(info.fileName()).hasMatch(),
            qPrintable(copy));
@@ -472,33 +472,33 @@ void PreviewTest::temporaryCopyIsPrivateAndGoes() {
 
   // The next activation deletes the copy.
   TEntry text("text\n");
-  FPreview->SetStream(&text.stream, QStringLiteral("E:\\readme.txt"), true);
-  QVERIFY(WaitIdle(*FPreview));
+  preview_->SetStream(&text.stream, QStringLiteral("E:\\readme.txt"), true);
+  QVERIFY(WaitIdle(*preview_));
   QVERIFY(!QFileInfo::exists(copy));
-  QVERIFY(FPreview->CurrentTmpFilename().isEmpty());
+  QVERIFY(preview_->CurrentTmpFilename().isEmpty());
 
-  FPreview->SetStream(&pdf.stream, QStringLiteral("E:\\docs\\again.pdf"), true);
-  QVERIFY(WaitIdle(*FPreview));
-  const QString folderPath = QFileInfo(FPreview->CurrentTmpFilename()).absolutePath();
-  QVERIFY(QFileInfo::exists(FPreview->CurrentTmpFilename()));
-  FPreview.reset();
+  preview_->SetStream(&pdf.stream, QStringLiteral("E:\\docs\\again.pdf"), true);
+  QVERIFY(WaitIdle(*preview_));
+  const QString folderPath = QFileInfo(preview_->CurrentTmpFilename()).absolutePath();
+  QVERIFY(QFileInfo::exists(preview_->CurrentTmpFilename()));
+  preview_.reset();
   QVERIFY2(!QFileInfo::exists(folderPath), "the private folder goes with the window");
 }
 
 void PreviewTest::textAfterHexStartsAtByteZero() {
   QByteArray bytes = "FIRST LINE\n" + QByteArray(4000, 'x') + "\nLAST";
   TEntry entry(bytes);
-  FPreview->SetStream(&entry.stream, QStringLiteral("E:\\data.bin"), false);
-  QVERIFY(WaitIdle(*FPreview));
-  QCOMPARE(PageName(*FPreview), QStringLiteral("tb_hex"));
-  FPreview->HexEditor()->SetOffset(2048);
-  FPreview->HexEditor()->grab();  // a repaint reads from where the view stands
+  preview_->SetStream(&entry.stream, QStringLiteral("E:\\data.bin"), false);
+  QVERIFY(WaitIdle(*preview_));
+  QCOMPARE(PageName(*preview_), QStringLiteral("tb_hex"));
+  preview_->HexEditor()->SetOffset(2048);
+  preview_->HexEditor()->grab();  // a repaint reads from where the view stands
   entry.stream.seek(3000);
-  LanguageItem(*FPreview, QStringLiteral("Galaxy"))->trigger();
-  QCOMPARE(PageName(*FPreview), QStringLiteral("tb_synedit"));
-  QCOMPARE(CheckedLanguage(*FPreview), QStringLiteral("Galaxy"));
-  QTRY_COMPARE(FPreview->TextView()->text().toUtf8(), bytes);
-  QVERIFY(!FPreview->SaveAction()->isEnabled());
+  LanguageItem(*preview_, QStringLiteral("Galaxy"))->trigger();
+  QCOMPARE(PageName(*preview_), QStringLiteral("tb_synedit"));
+  QCOMPARE(CheckedLanguage(*preview_), QStringLiteral("Galaxy"));
+  QTRY_COMPARE(preview_->TextView()->text().toUtf8(), bytes);
+  QVERIFY(!preview_->SaveAction()->isEnabled());
 }
 
 void PreviewTest::textDecoding_data() {
@@ -520,7 +520,7 @@ void PreviewTest::textDecoding() {
   QFETCH(QByteArray, bytes);
   QFETCH(int, chunk);
   QFETCH(QString, text);
-  TTextDecoder decoder;
+  TextDecoder decoder;
   QString decoded;
   for (qsizetype at = 0; at < bytes.size(); at += chunk) decoded += decoder.Decode(bytes.mid(at, chunk));
   QCOMPARE(decoded, text);
@@ -531,10 +531,10 @@ void PreviewTest::textDecoding() {
 void PreviewTest::longTextArrivesWhileTheWindowRuns() {
   QByteArray line = "a line of a long text file\n";
   TEntry text(line.repeated(40000));
-  FPreview->SetStream(&text.stream, QStringLiteral("E:\\long.txt"), false);
-  QCOMPARE(PageName(*FPreview), QStringLiteral("tb_synedit"));
-  QVERIFY(FPreview->TextView()->text().size() < text.bytes.size());
-  QTRY_COMPARE_WITH_TIMEOUT(FPreview->TextView()->text().size(), text.bytes.size(), 30000);
+  preview_->SetStream(&text.stream, QStringLiteral("E:\\long.txt"), false);
+  QCOMPARE(PageName(*preview_), QStringLiteral("tb_synedit"));
+  QVERIFY(preview_->TextView()->text().size() < text.bytes.size());
+  QTRY_COMPARE_WITH_TIMEOUT(preview_->TextView()->text().size(), text.bytes.size(), 30000);
 
   QImage big(3000, 2000, QImage::Format_RGB32);
   big.fill(Qt::darkGreen);
@@ -543,55 +543,55 @@ void PreviewTest::longTextArrivesWhileTheWindowRuns() {
   buffer.open(QIODevice::WriteOnly);
   big.save(&buffer, "BMP");
   TEntry picture(bmp);
-  FPreview->SetStream(&picture.stream, QStringLiteral("E:\\big.bmp"), false);
-  QVERIFY(FPreview->Busy());
-  QCOMPARE(PageName(*FPreview), QStringLiteral("tb_synedit"));
-  QVERIFY(WaitIdle(*FPreview));
-  QCOMPARE(PageName(*FPreview), QStringLiteral("tb_image"));
-  QCOMPARE(FPreview->PictureView()->Picture().size(), QSize(3000, 2000));
-  const QRect shown = FPreview->PictureView()->PictureRect();
-  QVERIFY(shown.width() <= FPreview->PictureView()->width() && shown.height() <= FPreview->PictureView()->height());
+  preview_->SetStream(&picture.stream, QStringLiteral("E:\\big.bmp"), false);
+  QVERIFY(preview_->Busy());
+  QCOMPARE(PageName(*preview_), QStringLiteral("tb_synedit"));
+  QVERIFY(WaitIdle(*preview_));
+  QCOMPARE(PageName(*preview_), QStringLiteral("tb_image"));
+  QCOMPARE(preview_->PictureView()->Picture().size(), QSize(3000, 2000));
+  const QRect shown = preview_->PictureView()->PictureRect();
+  QVERIFY(shown.width() <= preview_->PictureView()->width() && shown.height() <= preview_->PictureView()->height());
 }
 
 void PreviewTest::newSelectionCancelsTheMediaProbe() {
   TEntry wav(WavBytes());
   TEntry text("after the sound\n");
-  QSignalSpy finished(FPreview.get(), &Tformpreview::previewFinished);
-  FPreview->SetStream(&wav.stream, QStringLiteral("E:\\tone.wav"), true);
-  QVERIFY(FPreview->Busy());
-  FPreview->SetStream(&text.stream, QStringLiteral("E:\\after.txt"), false);
-  QVERIFY(WaitIdle(*FPreview));
+  QSignalSpy finished(preview_.get(), &Tformpreview::previewFinished);
+  preview_->SetStream(&wav.stream, QStringLiteral("E:\\tone.wav"), true);
+  QVERIFY(preview_->Busy());
+  preview_->SetStream(&text.stream, QStringLiteral("E:\\after.txt"), false);
+  QVERIFY(WaitIdle(*preview_));
   QTest::qWait(200);
   QCOMPARE(finished.count(), 1);
-  QCOMPARE(PageName(*FPreview), QStringLiteral("tb_synedit"));
-  QVERIFY(FPreview->MediaView()->Player()->source().isEmpty());
+  QCOMPARE(PageName(*preview_), QStringLiteral("tb_synedit"));
+  QVERIFY(preview_->MediaView()->Player()->source().isEmpty());
 }
 
 void PreviewTest::screenshots() {
   TEntry picture(JpegBytes());
-  FPreview->SetStream(&picture.stream, QStringLiteral("E:\\photo.jpg"), true);
-  QVERIFY(WaitIdle(*FPreview));
-  guitest::SaveScreenshot(FPreview.get(), QStringLiteral("preview-picture"));
+  preview_->SetStream(&picture.stream, QStringLiteral("E:\\photo.jpg"), true);
+  QVERIFY(WaitIdle(*preview_));
+  guitest::SaveScreenshot(preview_.get(), QStringLiteral("preview-picture"));
 
   TEntry source(
       "// A small C++ file\n#include <cstdio>\n\nint main() {\n  for (int i = 0; i < 3; ++i) std::printf(\"%d\\n\", "
       "i);\n"
       "  return 0;\n}\n");
-  FPreview->SetStream(&source.stream, QStringLiteral("E:\\src\\main.cpp"), false);
-  QVERIFY(WaitIdle(*FPreview));
-  QTRY_VERIFY(!FPreview->TextView()->text().isEmpty());
-  guitest::SaveScreenshot(FPreview.get(), QStringLiteral("preview-text"));
+  preview_->SetStream(&source.stream, QStringLiteral("E:\\src\\main.cpp"), false);
+  QVERIFY(WaitIdle(*preview_));
+  QTRY_VERIFY(!preview_->TextView()->text().isEmpty());
+  guitest::SaveScreenshot(preview_.get(), QStringLiteral("preview-text"));
 
   TEntry pdf(PdfBytes());
-  FPreview->SetStream(&pdf.stream, QStringLiteral("E:\\docs\\paper.pdf"), false);
-  QVERIFY(WaitIdle(*FPreview));
-  QTRY_VERIFY(!FPreview->PdfView()->RenderedPage(0).isNull());
-  guitest::SaveScreenshot(FPreview.get(), QStringLiteral("preview-pdf"));
+  preview_->SetStream(&pdf.stream, QStringLiteral("E:\\docs\\paper.pdf"), false);
+  QVERIFY(WaitIdle(*preview_));
+  QTRY_VERIFY(!preview_->PdfView()->RenderedPage(0).isNull());
+  guitest::SaveScreenshot(preview_.get(), QStringLiteral("preview-pdf"));
 
   TEntry blob(NoiseBytes(2000));
-  FPreview->SetStream(&blob.stream, QStringLiteral("E:\\blob.xyz"), false);
-  QVERIFY(WaitIdle(*FPreview));
-  guitest::SaveScreenshot(FPreview.get(), QStringLiteral("preview-hex"));
+  preview_->SetStream(&blob.stream, QStringLiteral("E:\\blob.xyz"), false);
+  QVERIFY(WaitIdle(*preview_));
+  guitest::SaveScreenshot(preview_.get(), QStringLiteral("preview-hex"));
 }
 
 void PreviewTest::germanLargeFilePrompt() {
@@ -613,7 +613,7 @@ void PreviewTest::germanLargeFilePrompt() {
 // The real main window over a FAT image with deleted files: selecting them in the list previews them,
 // and nothing is written to the image.
 void PreviewTest::mainWindowOverFatImage() {
-  if (!TRetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
+  if (!RetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
   const QString folder = QString::fromStdString(testsupport::ScratchDir("gui-preview-image").string());
   const QString image = folder + QStringLiteral("/preview.img");
   const QList<std::pair<QString, QByteArray>> files = {
@@ -635,7 +635,7 @@ void PreviewTest::mainWindowOverFatImage() {
   const std::string before = testsupport::Sha256OfFile(image.toStdString());
 
   {
-    TRetrievoProgram program(guitest::LibraryPath());
+    RetrievoProgram program(guitest::LibraryPath());
     const QString failure = guitest::StartAndScan(program, image);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     TfmMain* main = program.MainWindow();
@@ -647,9 +647,9 @@ void PreviewTest::mainWindowOverFatImage() {
 
     // "All deleted Files" is listed after the scan; rows are found by the end of their names, as the
     // first letter of a deleted short name is gone.
-    TFileListView* list = main->FileList();
+    FileListView* list = main->FileList();
     const auto select = [list](const QString& ending) {
-      const TFileListModel* model = list->Model();
+      const FileListModel* model = list->Model();
       QItemSelectionModel* selection = list->ReportView()->selectionModel();
       for (int top = 0; top < model->rowCount(); ++top) {
         const QModelIndex group = model->index(top, 0);

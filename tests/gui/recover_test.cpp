@@ -46,12 +46,12 @@ void ChooseFolder(const QString& folder) {
 }
 
 // What the completion message said; its button is clicked after the screenshot, if one is asked for.
-struct TMessage {
+struct Message {
   QString text;
   QString details;
   bool shown = false;
 };
-void AnswerMessage(TMessage* message, QMessageBox::StandardButton button, const QString& screenshot = {}) {
+void AnswerMessage(Message* message, QMessageBox::StandardButton button, const QString& screenshot = {}) {
   WhenShown<QMessageBox>([message, button, screenshot](QMessageBox* box) {
     message->text = box->text();
     message->details = box->informativeText();
@@ -80,14 +80,14 @@ QString FreshFolder(const QString& name) {
 
 // A folder nobody can create files in, not even root (the immutable attribute); empty when the file
 // system has no such attribute. The attribute goes again with the returned guard.
-struct TLockedFolder {
+struct LockedFolderGuard {
   QString path;
-  ~TLockedFolder() {
+  ~LockedFolderGuard() {
     if (!path.isEmpty()) testsupport::RunCommand({"chattr", "-i", path.toStdString()});
   }
 };
-std::unique_ptr<TLockedFolder> LockedFolder(const QString& name) {
-  auto locked = std::make_unique<TLockedFolder>();
+std::unique_ptr<LockedFolderGuard> LockedFolder(const QString& name) {
+  auto locked = std::make_unique<LockedFolderGuard>();
   const QString folder = FreshFolder(name);
   if (testsupport::HaveTool("chattr") && testsupport::RunCommand({"chattr", "+i", folder.toStdString()}).exitCode == 0)
     locked->path = folder;
@@ -117,28 +117,28 @@ class RecoverTest : public QObject {
   void SelectFiles(const QStringList& names);
   QString ManifestHash(const QString& path) const;
 
-  std::unique_ptr<TRetrievoProgram> FProgram;
-  std::vector<testsupport::ManifestRow> FManifest;
+  std::unique_ptr<RetrievoProgram> program_;
+  std::vector<testsupport::ManifestRow> manifest_;
 };
 
 void RecoverTest::initTestCase() {
-  if (!TRetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
-  FManifest = testsupport::LoadManifest("ntfs-basic");
-  FProgram = std::make_unique<TRetrievoProgram>(guitest::LibraryPath());
-  const QString failure = guitest::StartAndScanFixture(*FProgram, "ntfs-basic");
+  if (!RetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
+  manifest_ = testsupport::LoadManifest("ntfs-basic");
+  program_ = std::make_unique<RetrievoProgram>(guitest::LibraryPath());
+  const QString failure = guitest::StartAndScanFixture(*program_, "ntfs-basic");
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 QModelIndex RecoverTest::SelectFolder(const QStringList& path) {
-  return guitest::SelectFolder(FProgram->MainWindow(), path);
+  return guitest::SelectFolder(program_->MainWindow(), path);
 }
 
 // Selects the named files of lv_File (in either group), nothing else.
 void RecoverTest::SelectFiles(const QStringList& names) {
-  TFileListView* list = FProgram->MainWindow()->FileList();
+  FileListView* list = program_->MainWindow()->FileList();
   QItemSelectionModel* selection = list->ReportView()->selectionModel();
   selection->clearSelection();
-  const TFileListModel* model = list->Model();
+  const FileListModel* model = list->Model();
   const auto selectNamed = [&](const QModelIndex& index) {
     if (names.contains(index.data().toString()))
       selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -154,14 +154,14 @@ void RecoverTest::SelectFiles(const QStringList& names) {
 }
 
 QString RecoverTest::ManifestHash(const QString& path) const {
-  for (const auto& row : FManifest) {
+  for (const auto& row : manifest_) {
     if (QString::fromStdString(row.path) == path) return QString::fromStdString(row.sha256);
   }
   return {};
 }
 
 void RecoverTest::selectionDrivesTheCommands() {
-  TfmMain* main = FProgram->MainWindow();
+  TfmMain* main = program_->MainWindow();
   auto* recover = main->findChild<QAction*>(QStringLiteral("btn_recover"));
   auto* listRecover = main->findChild<QAction*>(QStringLiteral("mnu_recover"));
   SelectFolder({QStringLiteral("docs")});
@@ -194,7 +194,7 @@ void RecoverTest::selectionDrivesTheCommands() {
 }
 
 void RecoverTest::selectedFilesAreWrittenWithUniqueNames() {
-  TfmMain* main = FProgram->MainWindow();
+  TfmMain* main = program_->MainWindow();
   const QString target = FreshFolder(QStringLiteral("files"));
   QFile clash(target + QStringLiteral("/notes.txt"));
   QVERIFY(clash.open(QIODevice::WriteOnly));
@@ -202,7 +202,7 @@ void RecoverTest::selectedFilesAreWrittenWithUniqueNames() {
   clash.close();
   SelectFolder({QStringLiteral("docs")});
   SelectFiles({QStringLiteral("notes.txt"), QStringLiteral("letter.txt"), QStringLiteral("report.txt")});
-  TMessage message;
+  Message message;
   ChooseFolder(target);
   AnswerMessage(&message, QMessageBox::Ok);
   QSignalSpy finished(main, &TfmMain::recoveryFinished);
@@ -211,7 +211,7 @@ void RecoverTest::selectedFilesAreWrittenWithUniqueNames() {
   QVERIFY2(message.text.startsWith(QStringLiteral("Selected files have been recovered.")), qPrintable(message.text));
   QCOMPARE(finished.count(), 1);
   QVERIFY(!main->RecoverStatus()->isVisible());
-  QCOMPARE(FProgram->Config()->FLastRecycleDir, target);
+  QCOMPARE(program_->Config()->lastRecycleDir, target);
 
   QCOMPARE(Sha256Of(target + QStringLiteral("/notes(1).txt")), ManifestHash(QStringLiteral("\\docs\\notes.txt")));
   QCOMPARE(Sha256Of(target + QStringLiteral("/notes.txt")),
@@ -234,11 +234,11 @@ void RecoverTest::liveFolderAsksForTheSettings_data() {
 void RecoverTest::liveFolderAsksForTheSettings() {
   QFETCH(bool, all);
   QFETCH(QStringList, expected);
-  TfmMain* main = FProgram->MainWindow();
+  TfmMain* main = program_->MainWindow();
   const QString target = FreshFolder(all ? QStringLiteral("all") : QStringLiteral("deleted"));
   SelectFolder({QStringLiteral("docs"), QStringLiteral("2023")});
   main->FolderTree()->setFocus();
-  bool preselectedAll = !FProgram->Config()->FLastRecycleOption_ALL;
+  bool preselectedAll = !program_->Config()->lastRecycleOptionAll;
   QString path;
   ChooseFolder(target);
   WhenShown<TformRecycleOptions>([&](TformRecycleOptions* options) {
@@ -247,15 +247,15 @@ void RecoverTest::liveFolderAsksForTheSettings() {
     (all ? options->rb_all : options->rb_deleted)->setChecked(true);
     options->btn_ok->click();
   });
-  TMessage message;
+  Message message;
   AnswerMessage(&message, QMessageBox::Ok);
-  const bool stored = FProgram->Config()->FLastRecycleOption_ALL;
+  const bool stored = program_->Config()->lastRecycleOptionAll;
   main->mnu_folderrecycleClick();
   QTRY_VERIFY(message.shown);
   QCOMPARE(preselectedAll, stored);
   QVERIFY2(path.endsWith(QStringLiteral("\\docs\\2023\\")) || path.endsWith(QStringLiteral("\\docs\\2023")),
            qPrintable(path));
-  QCOMPARE(FProgram->Config()->FLastRecycleOption_ALL, all);
+  QCOMPARE(program_->Config()->lastRecycleOptionAll, all);
   QCOMPARE(FilesBelow(target), expected);
   QVERIFY2(!main->RecoverStatus()->pg_total->isVisible(), "a folder recovery has no total bar");
   QCOMPARE(Sha256Of(target + QStringLiteral("/2023/q2/draft.txt")),
@@ -263,13 +263,13 @@ void RecoverTest::liveFolderAsksForTheSettings() {
 }
 
 void RecoverTest::deletedFolderNeedsNoSettings() {
-  TfmMain* main = FProgram->MainWindow();
+  TfmMain* main = program_->MainWindow();
   const QString target = FreshFolder(QStringLiteral("deleted-folder"));
   SelectFolder({QStringLiteral("photos")});
   main->FolderTree()->setFocus();
   bool optionsShown = false;
   ChooseFolder(target);
-  TMessage message;
+  Message message;
   AnswerMessage(&message, QMessageBox::Ok);
   QTimer watch;
   connect(&watch, &QTimer::timeout, this, [&] { optionsShown = optionsShown || main->RecycleOptions()->isVisible(); });
@@ -284,7 +284,7 @@ void RecoverTest::deletedFolderNeedsNoSettings() {
 }
 
 void RecoverTest::cancelDuringTheFirstOfThreeItems() {
-  TfmMain* main = FProgram->MainWindow();
+  TfmMain* main = program_->MainWindow();
   const QString target = FreshFolder(QStringLiteral("cancel"));
   SelectFolder({QStringLiteral("photos")});
   SelectFiles({QStringLiteral("img_0001.raw"), QStringLiteral("img_0002.raw")});
@@ -304,7 +304,7 @@ void RecoverTest::cancelDuringTheFirstOfThreeItems() {
     status->btn_cancel->click();
   });
   press.start(0);
-  TMessage message;
+  Message message;
   AnswerMessage(&message, QMessageBox::Ok);
   main->btn_recoverClick();
   QTRY_VERIFY(message.shown);
@@ -314,13 +314,13 @@ void RecoverTest::cancelDuringTheFirstOfThreeItems() {
 }
 
 void RecoverTest::unwritableTargetIsReported() {
-  TfmMain* main = FProgram->MainWindow();
+  TfmMain* main = program_->MainWindow();
   SelectFolder({QStringLiteral("docs")});
   SelectFiles({QStringLiteral("notes.txt"), QStringLiteral("letter.txt")});
   const auto locked = LockedFolder(QStringLiteral("locked"));
   if (locked->path.isEmpty()) QSKIP("no immutable folders on this file system (chattr +i)");
   ChooseFolder(locked->path);
-  TMessage message;
+  Message message;
   AnswerMessage(&message, QMessageBox::Ok, QStringLiteral("recover-done"));
   main->btn_recoverClick();
   QTRY_VERIFY(message.shown);
@@ -335,7 +335,7 @@ void RecoverTest::unwritableTargetIsReported() {
 // A copy of the image mounted read-write through a loop device: the target lies on the scanned volume.
 void RecoverTest::targetOnTheScannedVolumeWarns() {
   if (!testsupport::HaveTool("losetup") || !testsupport::HaveTool("ntfs-3g")) QSKIP("needs losetup and ntfs-3g");
-  FProgram.reset();
+  program_.reset();
   const auto fixture = testsupport::FixtureImage("ntfs-basic");
   QVERIFY(fixture.has_value());
   const QString folder = FreshFolder(QStringLiteral("same-volume"));
@@ -351,12 +351,12 @@ void RecoverTest::targetOnTheScannedVolumeWarns() {
     QSKIP("ntfs-3g could not mount the loop device");
   }
   const auto cleanup = qScopeGuard([&] {
-    FProgram.reset();
+    program_.reset();
     testsupport::RunCommand({"umount", mount.toStdString()});
     testsupport::RunCommand({"losetup", "-d", device});
   });
-  FProgram = std::make_unique<TRetrievoProgram>(guitest::LibraryPath());
-  const QString failure = guitest::StartAndScan(*FProgram, image);
+  program_ = std::make_unique<RetrievoProgram>(guitest::LibraryPath());
+  const QString failure = guitest::StartAndScan(*program_, image);
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
   const QString inside = mount + QStringLiteral("/recovered");
   QDir().mkpath(inside);
@@ -364,15 +364,15 @@ void RecoverTest::targetOnTheScannedVolumeWarns() {
     SelectFolder({QStringLiteral("docs")});
     SelectFiles({QStringLiteral("notes.txt")});
     ChooseFolder(inside);
-    TMessage warning;
-    TMessage done;
+    Message warning;
+    Message done;
     WhenShown<QMessageBox>([&](QMessageBox* box) {
       warning.text = box->text();
       warning.shown = true;
       if (answer == QMessageBox::Yes) AnswerMessage(&done, QMessageBox::Ok);
       box->button(answer)->click();
     });
-    FProgram->MainWindow()->btn_recoverClick();
+    program_->MainWindow()->btn_recoverClick();
     QTRY_VERIFY(warning.shown);
     QVERIFY2(warning.text.startsWith(QStringLiteral("The destination folder is located on the same drive")),
              qPrintable(warning.text));
@@ -388,20 +388,20 @@ void RecoverTest::targetOnTheScannedVolumeWarns() {
 // The recycle bin of an image that is not mounted is read through the volume; a second copy of a file
 // into the same folder gets "(1)" before its extension.
 void RecoverTest::recycleBinFilesOfAnUnmountedImage() {
-  FProgram.reset();
+  program_.reset();
   const QString image = guitest::RecycleFixture(QStringLiteral("ntfs-recycle"));
   QVERIFY2(!image.isEmpty(), "ntfs-recycle missing");
-  FProgram = std::make_unique<TRetrievoProgram>(guitest::LibraryPath());
-  const QString failure = guitest::StartAndScan(*FProgram, image);
+  program_ = std::make_unique<RetrievoProgram>(guitest::LibraryPath());
+  const QString failure = guitest::StartAndScan(*program_, image);
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
-  TfmMain* main = FProgram->MainWindow();
+  TfmMain* main = program_->MainWindow();
   main->FolderTree()->setCurrentIndex(main->TreeModel()->TopLevelIndex(nt_bitbucket));
   const QString target = FreshFolder(QStringLiteral("recycle"));
   for (int round = 0; round < 2; ++round) {
     SelectFiles({QStringLiteral("notes.txt")});
     QCOMPARE(main->FileList()->SelectedItems().size(), 1);
     ChooseFolder(target);
-    TMessage message;
+    Message message;
     AnswerMessage(&message, QMessageBox::Ok);
     main->btn_recoverClick();
     QTRY_VERIFY(message.shown);
@@ -420,14 +420,14 @@ void RecoverTest::recycleBinFilesOfAnUnmountedImage() {
 
 // The progress window, "Recovery Settings" and a completion message with a failure, in German.
 void RecoverTest::germanWindowsAndMessages() {
-  FProgram.reset();
+  program_.reset();
   SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("DE"));
   const auto restore =
       qScopeGuard([] { SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("EN")); });
-  FProgram = std::make_unique<TRetrievoProgram>(guitest::LibraryPath());
-  const QString failure = guitest::StartAndScanFixture(*FProgram, "ntfs-basic");
+  program_ = std::make_unique<RetrievoProgram>(guitest::LibraryPath());
+  const QString failure = guitest::StartAndScanFixture(*program_, "ntfs-basic");
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
-  TfmMain* main = FProgram->MainWindow();
+  TfmMain* main = program_->MainWindow();
 
   SelectFolder({QStringLiteral("docs")});
   main->FolderTree()->setFocus();
@@ -446,7 +446,7 @@ void RecoverTest::germanWindowsAndMessages() {
   const auto locked = LockedFolder(QStringLiteral("locked-de"));
   if (locked->path.isEmpty()) QSKIP("no immutable folders on this file system (chattr +i)");
   ChooseFolder(locked->path);
-  TMessage message;
+  Message message;
   AnswerMessage(&message, QMessageBox::Ok, QStringLiteral("recover-done-de"));
   main->btn_recoverClick();
   QTRY_VERIFY(message.shown);

@@ -33,10 +33,10 @@ void RecycleBinTest::binBranchListsRecycledFiles() {
   QFETCH(QString, recycledFolder);
   QFETCH(QString, fileInFolder);
   QFETCH(QString, screenshot);
-  if (!TRetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
+  if (!RetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
   const QString image = guitest::RecycleFixture(fixture);
   QVERIFY2(!image.isEmpty(), qPrintable(fixture + " missing"));
-  TRetrievoProgram program(guitest::LibraryPath());
+  RetrievoProgram program(guitest::LibraryPath());
   const QString failure = guitest::StartAndScan(program, image);
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
   TfmMain* main = program.MainWindow();
@@ -46,7 +46,7 @@ void RecycleBinTest::binBranchListsRecycledFiles() {
   const QModelIndex bin = main->TreeModel()->TopLevelIndex(nt_bitbucket);
   QVERIFY(main->TreeModel()->hasChildren(bin));
   main->FolderTree()->setCurrentIndex(bin);
-  const TFileListModel* list = main->FileList()->Model();
+  const FileListModel* list = main->FileList()->Model();
   QVERIFY(list->ItemCount() > 0);
   QVERIFY2(!list->Grouped(), "recycle-bin files are listed without groups");
   for (int row = 0; row < list->ItemCount(); ++row) {
@@ -57,7 +57,7 @@ void RecycleBinTest::binBranchListsRecycledFiles() {
   }
   QCOMPARE(main->StatusText(0),
            (list->ItemCount() == 1 ? QStringLiteral("%1 item") : QStringLiteral("%1 items")).arg(list->ItemCount()));
-  QCOMPARE(main->FileList()->Model()->SortColumn(), int(TFileListModel::colModified));
+  QCOMPARE(main->FileList()->Model()->SortColumn(), int(FileListModel::colModified));
 
   main->FolderTree()->expand(bin);
   const QStringList folders = guitest::RowTexts(main->TreeModel(), bin);

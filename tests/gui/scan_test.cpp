@@ -48,30 +48,30 @@ class ScanTest : public QObject {
   QModelIndex RootIndex() const;
   QModelIndex SelectFolder(const QStringList& path);
 
-  std::unique_ptr<TRetrievoProgram> FProgram;
-  std::vector<testsupport::ManifestRow> FManifest;
+  std::unique_ptr<RetrievoProgram> program_;
+  std::vector<testsupport::ManifestRow> manifest_;
   QChar FDrive;
-  std::unique_ptr<QAbstractItemModelTester> FTreeTester;
-  std::unique_ptr<QAbstractItemModelTester> FListTester;
+  std::unique_ptr<QAbstractItemModelTester> treeTester_;
+  std::unique_ptr<QAbstractItemModelTester> listTester_;
 };
 
 void ScanTest::initTestCase() {
-  if (!TRetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
+  if (!RetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
   const auto image = testsupport::FixtureImage("ntfs-basic");
   QVERIFY2(image.has_value(), "fixture image ntfs-basic missing");
-  FManifest = testsupport::LoadManifest("ntfs-basic");
-  FProgram = std::make_unique<TRetrievoProgram>(guitest::LibraryPath());
+  manifest_ = testsupport::LoadManifest("ntfs-basic");
+  program_ = std::make_unique<RetrievoProgram>(guitest::LibraryPath());
   const QStringList arguments{QStringLiteral("retrievo"), QStringLiteral("--image"),
                               QString::fromStdString(image->string())};
-  QCOMPARE(FProgram->Start(arguments), TRetrievoProgram::kRunEventLoop);
-  FTreeTester = std::make_unique<QAbstractItemModelTester>(FProgram->MainWindow()->TreeModel());
-  FListTester = std::make_unique<QAbstractItemModelTester>(FProgram->MainWindow()->FileList()->Model());
+  QCOMPARE(program_->Start(arguments), RetrievoProgram::kRunEventLoop);
+  treeTester_ = std::make_unique<QAbstractItemModelTester>(program_->MainWindow()->TreeModel());
+  listTester_ = std::make_unique<QAbstractItemModelTester>(program_->MainWindow()->FileList()->Model());
 }
 
 void ScanTest::wizardOffersTheImage() {
-  Tfmnewscan* wizard = FProgram->Wizard();
+  Tfmnewscan* wizard = program_->Wizard();
   QTRY_VERIFY(wizard->isVisible());
-  QVERIFY(!FProgram->MainWindow()->isVisible());
+  QVERIFY(!program_->MainWindow()->isVisible());
   const _DriveDescription* drive = wizard->DriveList()->SelectedDrive();
   QVERIFY2(drive != nullptr, "the image given on the command line is preselected");
   QCOMPARE(DriveFileSystemName(*drive), QStringLiteral("NTFS"));
@@ -82,7 +82,7 @@ void ScanTest::wizardOffersTheImage() {
 }
 
 void ScanTest::scanShowsProgressAndOpensMainWindow() {
-  Tfmnewscan* wizard = FProgram->Wizard();
+  Tfmnewscan* wizard = program_->Wizard();
   QSignalSpy finished(wizard, &Tfmnewscan::finished);
   QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("btn_start")), Qt::LeftButton);
   QVERIFY(wizard->findChild<QWidget*>(QStringLiteral("JvWizardInteriorPage2"))->isVisible());
@@ -90,36 +90,36 @@ void ScanTest::scanShowsProgressAndOpensMainWindow() {
   QCOMPARE(finished.at(0).at(0).toInt(), static_cast<int>(Tfmnewscan::mrOk));
   QCOMPARE(wizard->findChild<QLabel*>(QStringLiteral("lbl_scanprogress"))->text(),
            QStringLiteral("100 % completed..."));
-  QTRY_VERIFY(FProgram->MainWindow()->isVisible());
+  QTRY_VERIFY(program_->MainWindow()->isVisible());
   QVERIFY(!wizard->isVisible());
   QVERIFY(wizard->FVolume != 0);
   QCOMPARE(wizard->FCurrentDrive, FDrive);
 }
 
 void ScanTest::treeHasTheFourTopLevelNodes() {
-  const TFolderTreeModel* tree = FProgram->MainWindow()->TreeModel();
+  const FolderTreeModel* tree = program_->MainWindow()->TreeModel();
   QCOMPARE(guitest::RowTexts(tree, {}),
            QStringList({QStringLiteral("All deleted Files"), QStringLiteral("%1:\\").arg(FDrive),
                         QStringLiteral("Recycle Bin"), QStringLiteral("Unknown files and folders")}));
   const QList<TNodeType> types{nt_allfiles, nt_regular, nt_bitbucket, nt_unknownfolders};
   for (int row = 0; row < types.size(); ++row) {
-    QCOMPARE(tree->index(row, 0).data(TFolderTreeModel::NodeTypeRole).toInt(), static_cast<int>(types.at(row)));
+    QCOMPARE(tree->index(row, 0).data(FolderTreeModel::NodeTypeRole).toInt(), static_cast<int>(types.at(row)));
   }
-  QCOMPARE(FProgram->MainWindow()->FolderTree()->currentIndex(), tree->TopLevelIndex(nt_allfiles));
-  QCOMPARE(FProgram->MainWindow()->TabIndex(), 1);
+  QCOMPARE(program_->MainWindow()->FolderTree()->currentIndex(), tree->TopLevelIndex(nt_allfiles));
+  QCOMPARE(program_->MainWindow()->TabIndex(), 1);
 }
 
 void ScanTest::allDeletedFilesListsEveryDeletedFile() {
-  TfmMain* main = FProgram->MainWindow();
+  TfmMain* main = program_->MainWindow();
   main->FolderTree()->setCurrentIndex(main->TreeModel()->TopLevelIndex(nt_allfiles));
-  const TFileListModel* list = main->FileList()->Model();
+  const FileListModel* list = main->FileList()->Model();
   QSet<QString> listed;
   for (int row = 0; row < list->ItemCount(); ++row) {
     const QModelIndex index = list->index(row, 0, list->index(0, 0));
     QVERIFY(list->Item(index)->bisDeleted);
     listed.insert(QString::fromUtf16(list->Item(index)->strFileName));
   }
-  for (const auto& row : FManifest) {
+  for (const auto& row : manifest_) {
     if (row.kind == "file" && row.state != "live") QVERIFY2(listed.contains(DeletedFileName(row)), row.path.c_str());
   }
   QCOMPARE(guitest::RowTexts(list, {}), QStringList({QStringLiteral("Deleted")}));
@@ -128,18 +128,18 @@ void ScanTest::allDeletedFilesListsEveryDeletedFile() {
 }
 
 QModelIndex ScanTest::RootIndex() const {
-  return FProgram->MainWindow()->TreeModel()->TopLevelIndex(nt_regular);
+  return program_->MainWindow()->TreeModel()->TopLevelIndex(nt_regular);
 }
 
 QModelIndex ScanTest::SelectFolder(const QStringList& path) {
-  return guitest::SelectFolder(FProgram->MainWindow(), path);
+  return guitest::SelectFolder(program_->MainWindow(), path);
 }
 
 void ScanTest::folderListsItsFilesInGroups() {
-  TfmMain* main = FProgram->MainWindow();
+  TfmMain* main = program_->MainWindow();
   const QModelIndex docs = SelectFolder({QStringLiteral("docs")});
   QVERIFY(docs.isValid());
-  const TFileListModel* list = main->FileList()->Model();
+  const FileListModel* list = main->FileList()->Model();
   QCOMPARE(guitest::RowTexts(list, {}), QStringList({QStringLiteral("Deleted"), QStringLiteral("Not deleted")}));
   const QStringList deleted = guitest::RowTexts(list, list->index(0, 0));
   const QStringList live = guitest::RowTexts(list, list->index(1, 0));
@@ -149,10 +149,10 @@ void ScanTest::folderListsItsFilesInGroups() {
   QVERIFY2(!live.contains(QStringLiteral("2023")), "folders are not listed");
   const QModelIndex notes = guitest::FindRow(list, list->index(0, 0), QStringLiteral("notes.txt"));
   QCOMPARE(notes.data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
-  QCOMPARE(notes.siblingAtColumn(TFileListModel::colDeleted).data().toString(), QStringLiteral("Yes"));
-  QCOMPARE(notes.siblingAtColumn(TFileListModel::colSize).data().toString(), QStringLiteral("300 Byte"));
-  QVERIFY(notes.siblingAtColumn(TFileListModel::colFolder).data().toString().endsWith(QStringLiteral("\\docs\\")));
-  QVERIFY(!notes.siblingAtColumn(TFileListModel::colType).data().toString().isEmpty());
+  QCOMPARE(notes.siblingAtColumn(FileListModel::colDeleted).data().toString(), QStringLiteral("Yes"));
+  QCOMPARE(notes.siblingAtColumn(FileListModel::colSize).data().toString(), QStringLiteral("300 Byte"));
+  QVERIFY(notes.siblingAtColumn(FileListModel::colFolder).data().toString().endsWith(QStringLiteral("\\docs\\")));
+  QVERIFY(!notes.siblingAtColumn(FileListModel::colType).data().toString().isEmpty());
   QCOMPARE(main->StatusText(0),
            QStringLiteral("%1 Objects, %2 deleted").arg(list->ItemCount()).arg(list->rowCount(list->index(0, 0))));
   QCOMPARE(main->StatusText(1), QString::fromUtf16(main->TreeModel()->NodeData(docs)->entry->strFullPath));
@@ -162,19 +162,19 @@ void ScanTest::deletedFolderIsRedInTheTree() {
   const QModelIndex photos = SelectFolder({QStringLiteral("photos")});
   QVERIFY(photos.isValid());
   QCOMPARE(photos.data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
-  const QModelIndex docs = guitest::FindRow(FProgram->MainWindow()->TreeModel(), RootIndex(), QStringLiteral("docs"));
+  const QModelIndex docs = guitest::FindRow(program_->MainWindow()->TreeModel(), RootIndex(), QStringLiteral("docs"));
   QCOMPARE(docs.data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 0));
-  QVERIFY(FProgram->MainWindow()->TreeModel()->NodeData(docs)->hasdeletedchildren);
+  QVERIFY(program_->MainWindow()->TreeModel()->NodeData(docs)->hasdeletedchildren);
   const QModelIndex thumbs = SelectFolder({QStringLiteral("photos"), QStringLiteral("thumbs")});
   QVERIFY(thumbs.isValid());
-  QCOMPARE(guitest::RowTexts(FProgram->MainWindow()->FileList()->Model(),
-                             FProgram->MainWindow()->FileList()->Model()->index(0, 0)),
+  QCOMPARE(guitest::RowTexts(program_->MainWindow()->FileList()->Model(),
+                             program_->MainWindow()->FileList()->Model()->index(0, 0)),
            QStringList({QStringLiteral("img_0001.thm")}));
-  QCOMPARE(FProgram->MainWindow()->StatusText(0), QStringLiteral("1 Object, 1 deleted"));
+  QCOMPARE(program_->MainWindow()->StatusText(0), QStringLiteral("1 Object, 1 deleted"));
 }
 
 void ScanTest::unknownFilesNodeLists() {
-  TfmMain* main = FProgram->MainWindow();
+  TfmMain* main = program_->MainWindow();
   const QModelIndex unknown = main->TreeModel()->TopLevelIndex(nt_unknownfolders);
   main->FolderTree()->setCurrentIndex(unknown);
   const int count = main->FileList()->Model()->ItemCount();
@@ -187,7 +187,7 @@ void ScanTest::unknownFilesNodeLists() {
 }
 
 void ScanTest::recycleBinNodeWithoutBin() {
-  TfmMain* main = FProgram->MainWindow();
+  TfmMain* main = program_->MainWindow();
   const QModelIndex bin = main->TreeModel()->TopLevelIndex(nt_bitbucket);
   QVERIFY(!main->TreeModel()->hasChildren(bin));
   main->FolderTree()->setCurrentIndex(bin);
@@ -198,22 +198,22 @@ void ScanTest::recycleBinNodeWithoutBin() {
 void ScanTest::sortingFollowsTheColumnRules_data() {
   QTest::addColumn<int>("column");
   QTest::addColumn<Qt::SortOrder>("order");
-  QTest::newRow("name ascending: A to Z") << int(TFileListModel::colFilename) << Qt::AscendingOrder;
-  QTest::newRow("name descending") << int(TFileListModel::colFilename) << Qt::DescendingOrder;
-  QTest::newRow("size ascending: largest first") << int(TFileListModel::colSize) << Qt::AscendingOrder;
-  QTest::newRow("size descending: smallest first") << int(TFileListModel::colSize) << Qt::DescendingOrder;
-  QTest::newRow("modified ascending: newest first") << int(TFileListModel::colModified) << Qt::AscendingOrder;
-  QTest::newRow("quality ascending: best first") << int(TFileListModel::colQuality) << Qt::AscendingOrder;
-  QTest::newRow("type") << int(TFileListModel::colType) << Qt::AscendingOrder;
+  QTest::newRow("name ascending: A to Z") << int(FileListModel::colFilename) << Qt::AscendingOrder;
+  QTest::newRow("name descending") << int(FileListModel::colFilename) << Qt::DescendingOrder;
+  QTest::newRow("size ascending: largest first") << int(FileListModel::colSize) << Qt::AscendingOrder;
+  QTest::newRow("size descending: smallest first") << int(FileListModel::colSize) << Qt::DescendingOrder;
+  QTest::newRow("modified ascending: newest first") << int(FileListModel::colModified) << Qt::AscendingOrder;
+  QTest::newRow("quality ascending: best first") << int(FileListModel::colQuality) << Qt::AscendingOrder;
+  QTest::newRow("type") << int(FileListModel::colType) << Qt::AscendingOrder;
 }
 
 void ScanTest::sortingFollowsTheColumnRules() {
   QFETCH(int, column);
   QFETCH(Qt::SortOrder, order);
-  TfmMain* main = FProgram->MainWindow();
+  TfmMain* main = program_->MainWindow();
   QVERIFY(SelectFolder({QStringLiteral("frag")}).isValid());
   main->FileList()->ReportView()->header()->setSortIndicator(column, order);
-  const TFileListModel* list = main->FileList()->Model();
+  const FileListModel* list = main->FileList()->Model();
   const int f = order == Qt::AscendingOrder ? 1 : -1;
   for (int group = 0; group < list->rowCount(); ++group) {
     const QModelIndex parent = list->index(group, 0);
@@ -222,18 +222,18 @@ void ScanTest::sortingFollowsTheColumnRules() {
       PItemData previous = list->Item(list->index(row - 1, 0, parent));
       PItemData current = list->Item(list->index(row, 0, parent));
       QVERIFY2(
-          TFileListModel::CompareItems(previous, current, column, f) <= 0,
+          FileListModel::CompareItems(previous, current, column, f) <= 0,
           qPrintable(QString::fromUtf16(previous->strFileName) + " / " + QString::fromUtf16(current->strFileName)));
     }
   }
-  if (column == TFileListModel::colSize && order == Qt::AscendingOrder) {
+  if (column == FileListModel::colSize && order == Qt::AscendingOrder) {
     const QModelIndex deleted = list->index(0, 0);
     QCOMPARE(list->index(0, 0, deleted).data().toString(), QStringLiteral("video-b.mpg"));
   }
 }
 
 void ScanTest::filterTogglesRebuildTheTree() {
-  TfmMain* main = FProgram->MainWindow();
+  TfmMain* main = program_->MainWindow();
   auto* deletedOnly = main->findChild<QAction*>(QStringLiteral("tbbrowser_showdeletedonly"));
   auto* hideEmpty = main->findChild<QAction*>(QStringLiteral("tb_hideemptyfolders"));
   QVERIFY(deletedOnly->isEnabled() && hideEmpty->isEnabled());
@@ -262,7 +262,7 @@ void ScanTest::filterTogglesRebuildTheTree() {
 }
 
 void ScanTest::columnMenuTogglesBothLists() {
-  TfmMain* main = FProgram->MainWindow();
+  TfmMain* main = program_->MainWindow();
   QMenu* menu = main->ColumnsMenu();
   QStringList captions;
   for (QAction* action : menu->actions()) captions.append(action->text());
@@ -271,24 +271,24 @@ void ScanTest::columnMenuTogglesBothLists() {
   emit menu->aboutToShow();
   QVERIFY(size->isChecked());
   size->trigger();
-  QVERIFY(!main->FileList()->IsColumnVisible(TFileListModel::colSize));
-  QVERIFY(!main->SearchList()->IsColumnVisible(TFileListModel::colSize));
+  QVERIFY(!main->FileList()->IsColumnVisible(FileListModel::colSize));
+  QVERIFY(!main->SearchList()->IsColumnVisible(FileListModel::colSize));
   emit menu->aboutToShow();
   QVERIFY(!size->isChecked());
   size->trigger();
-  QVERIFY(main->FileList()->IsColumnVisible(TFileListModel::colSize));
-  QVERIFY(main->SearchList()->IsColumnVisible(TFileListModel::colSize));
+  QVERIFY(main->FileList()->IsColumnVisible(FileListModel::colSize));
+  QVERIFY(main->SearchList()->IsColumnVisible(FileListModel::colSize));
   QHeaderView* header = main->FileList()->ReportView()->header();
-  header->resizeSection(TFileListModel::colSize, 60);
-  QVERIFY2(header->sectionSize(TFileListModel::colSize) > 80, "a column of 80 pixels or less is refused");
+  header->resizeSection(FileListModel::colSize, 60);
+  QVERIFY2(header->sectionSize(FileListModel::colSize) > 80, "a column of 80 pixels or less is refused");
 }
 
 void ScanTest::viewStylesAndGroups() {
-  TfmMain* main = FProgram->MainWindow();
+  TfmMain* main = program_->MainWindow();
   QVERIFY(SelectFolder({QStringLiteral("docs")}).isValid());
   main->findChild<QAction*>(QStringLiteral("act_VS_Icon"))->trigger();
-  QCOMPARE(main->FileList()->Style(), TFileListView::vsIcon);
-  QCOMPARE(main->SearchList()->Style(), TFileListView::vsIcon);
+  QCOMPARE(main->FileList()->Style(), FileListView::vsIcon);
+  QCOMPARE(main->SearchList()->Style(), FileListView::vsIcon);
   QVERIFY(!main->FileList()->Model()->Grouped());
   QCOMPARE(main->FileList()->CurrentView(), main->FileList()->IconView());
   main->findChild<QAction*>(QStringLiteral("act_VS_List"))->trigger();
@@ -303,9 +303,9 @@ void ScanTest::viewStylesAndGroups() {
 }
 
 void ScanTest::screenshotOfMainWindow() {
-  TfmMain* main = FProgram->MainWindow();
+  TfmMain* main = program_->MainWindow();
   QVERIFY(SelectFolder({QStringLiteral("docs")}).isValid());
-  main->FileList()->ReportView()->header()->setSortIndicator(TFileListModel::colFilename, Qt::AscendingOrder);
+  main->FileList()->ReportView()->header()->setSortIndicator(FileListModel::colFilename, Qt::AscendingOrder);
   QTest::qWait(50);
   guitest::SaveScreenshot(main, QStringLiteral("main-window"));
 }
@@ -313,9 +313,9 @@ void ScanTest::screenshotOfMainWindow() {
 // An open that meets damaged records (code 9) leaves a usable volume: the wizard says that the drive is
 // damaged, names the record in the details, and the main window shows what could be read.
 void ScanTest::damagedVolumeIsShownAndNamed() {
-  FTreeTester.reset();
-  FListTester.reset();
-  FProgram.reset();
+  treeTester_.reset();
+  listTester_.reset();
+  program_.reset();
   const QString image = guitest::DamagedNtfsImage();
   QVERIFY2(!image.isEmpty(), "fixture image ntfs-basic missing");
   QString text;
@@ -332,23 +332,23 @@ void ScanTest::damagedVolumeIsShownAndNamed() {
     }
   });
   answerer.start(20);
-  FProgram = std::make_unique<TRetrievoProgram>(guitest::LibraryPath());
-  const QString failure = guitest::StartAndScan(*FProgram, image);
+  program_ = std::make_unique<RetrievoProgram>(guitest::LibraryPath());
+  const QString failure = guitest::StartAndScan(*program_, image);
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
-  QVERIFY(FProgram->Wizard()->VolumeDamaged());
+  QVERIFY(program_->Wizard()->VolumeDamaged());
   QVERIFY2(text.startsWith(QStringLiteral("The drive is damaged.")), qPrintable(text));
   QVERIFY2(details.contains(QStringLiteral("MFT record 100")), qPrintable(details));
   QVERIFY(SelectFolder({QStringLiteral("docs")}).isValid());
-  const QAbstractItemModel* list = FProgram->MainWindow()->FileList()->Model();
+  const QAbstractItemModel* list = program_->MainWindow()->FileList()->Model();
   QTRY_COMPARE(guitest::RowTexts(list, {}), QStringList({QStringLiteral("Deleted"), QStringLiteral("Not deleted")}));
   QVERIFY(guitest::RowTexts(list, list->index(0, 0)).contains(QStringLiteral("notes.txt")));
   QVERIFY(guitest::RowTexts(list, list->index(1, 0)).contains(QStringLiteral("report.txt")));
 }
 
 void ScanTest::cleanupTestCase() {
-  FTreeTester.reset();
-  FListTester.reset();
-  FProgram.reset();
+  treeTester_.reset();
+  listTester_.reset();
+  program_.reset();
 }
 
 RETRIEVO_GUI_TEST_MAIN(ScanTest, "scan")

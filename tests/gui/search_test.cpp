@@ -49,7 +49,7 @@ void InspectWindow(TfmMain* main, F inspect) {
       main, [&inspect](TformAdvancedSearch* form) { inspect(form); }, false);
 }
 
-QStringList Names(const TFileListModel* list) {
+QStringList Names(const FileListModel* list) {
   QStringList names;
   const auto add = [&](const QModelIndex& index) {
     if (PItemData item = list->Item(index)) names.append(QString::fromUtf16(item->strFileName));
@@ -66,7 +66,7 @@ QStringList Names(const TFileListModel* list) {
   return names;
 }
 
-std::vector<PItemData> Items(const TFileListModel* list) {
+std::vector<PItemData> Items(const FileListModel* list) {
   std::vector<PItemData> items;
   for (int row = 0; row < list->rowCount(); ++row) {
     const QModelIndex top = list->index(row, 0);
@@ -117,48 +117,48 @@ class SearchTest : public QObject {
 
  private:
   void SelectFolder(const QString& name);
-  std::unique_ptr<TRetrievoProgram> FProgram;
-  TfmMain* FMain = nullptr;
+  std::unique_ptr<RetrievoProgram> program_;
+  TfmMain* main_ = nullptr;
 };
 
 void SearchTest::initTestCase() {
-  if (!TRetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
+  if (!RetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
   const auto image = testsupport::FixtureImage("ntfs-basic");
   QVERIFY(image.has_value());
-  FProgram = std::make_unique<TRetrievoProgram>(guitest::LibraryPath());
-  const QString failure = guitest::StartAndScan(*FProgram, QString::fromStdString(image->string()));
+  program_ = std::make_unique<RetrievoProgram>(guitest::LibraryPath());
+  const QString failure = guitest::StartAndScan(*program_, QString::fromStdString(image->string()));
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
-  FMain = FProgram->MainWindow();
+  main_ = program_->MainWindow();
 }
 
 void SearchTest::SelectFolder(const QString& name) {
-  TFolderTreeModel* tree = FMain->TreeModel();
+  FolderTreeModel* tree = main_->TreeModel();
   const QModelIndex root = tree->TopLevelIndex(nt_regular);
-  FMain->FolderTree()->expand(root);
+  main_->FolderTree()->expand(root);
   const QModelIndex folder = name.isEmpty() ? root : guitest::FindRow(tree, root, name);
   QVERIFY2(folder.isValid(), qPrintable(name));
-  FMain->FolderTree()->setCurrentIndex(folder);
+  main_->FolderTree()->setCurrentIndex(folder);
 }
 
 void SearchTest::firstSearchCoversAllDeletedFiles() {
-  QAbstractItemModelTester tester(FMain->SearchList()->Model());
+  QAbstractItemModelTester tester(main_->SearchList()->Model());
   QString folder;
-  InspectWindow(FMain, [&folder](TformAdvancedSearch* form) {
+  InspectWindow(main_, [&folder](TformAdvancedSearch* form) {
     folder = form->ed_searchfolder->text();
     guitest::SaveScreenshot(form, QStringLiteral("search"));
   });
   QCOMPARE(folder, QStringLiteral("All deleted Files"));
-  QCOMPARE(FMain->TabIndex(), 2);
+  QCOMPARE(main_->TabIndex(), 2);
 
-  RunSearch(FMain, Folder([](TformAdvancedSearch* form) { form->ed_wildmask->setText(QStringLiteral("*.txt")); }));
-  const QStringList names = Names(FMain->SearchList()->Model());
+  RunSearch(main_, Folder([](TformAdvancedSearch* form) { form->ed_wildmask->setText(QStringLiteral("*.txt")); }));
+  const QStringList names = Names(main_->SearchList()->Model());
   for (const char* deleted : {"notes.txt", "letter.txt", "draft.txt", "old-log.txt"}) {
     QVERIFY2(names.contains(QLatin1String(deleted)), qPrintable(names.join(", ")));
   }
   for (const char* live : {"report.txt", "readme.txt", "plan.txt"}) {
     QVERIFY2(!names.contains(QLatin1String(live)), qPrintable(names.join(", ")));
   }
-  QCOMPARE(FMain->StatusText(0), QStringLiteral("%1 Objects found").arg(FMain->SearchList()->Model()->ItemCount()));
+  QCOMPARE(main_->StatusText(0), QStringLiteral("%1 Objects found").arg(main_->SearchList()->Model()->ItemCount()));
 }
 
 void SearchTest::filtersChangeTheResults_data() {
@@ -237,22 +237,22 @@ void SearchTest::filtersChangeTheResults() {
   QFETCH(QStringList, absent);
   QFETCH(std::function<bool(PItemData)>, everyItem);
   SelectFolder(folder);
-  RunSearch(FMain, edit);
-  const QStringList names = Names(FMain->SearchList()->Model());
+  RunSearch(main_, edit);
+  const QStringList names = Names(main_->SearchList()->Model());
   for (const QString& name : present) QVERIFY2(names.contains(name), qPrintable(name + " not in " + names.join(", ")));
   for (const QString& name : absent) QVERIFY2(!names.contains(name), qPrintable(name + " in " + names.join(", ")));
   if (everyItem) {
-    for (PItemData item : Items(FMain->SearchList()->Model())) {
+    for (PItemData item : Items(main_->SearchList()->Model())) {
       QVERIFY2(everyItem(item), qPrintable(QString::fromUtf16(item->strFileName)));
     }
   }
-  QCOMPARE(FMain->StatusText(0), QStringLiteral("%1 Objects found").arg(names.size()));
+  QCOMPARE(main_->StatusText(0), QStringLiteral("%1 Objects found").arg(names.size()));
 }
 
 void SearchTest::dateRangeCoversWholeDays() {
   SelectFolder(QStringLiteral("docs"));
-  RunSearch(FMain, Folder([](TformAdvancedSearch* form) { form->ed_wildmask->setText(QStringLiteral("report.txt")); }));
-  const std::vector<PItemData> found = Items(FMain->SearchList()->Model());
+  RunSearch(main_, Folder([](TformAdvancedSearch* form) { form->ed_wildmask->setText(QStringLiteral("report.txt")); }));
+  const std::vector<PItemData> found = Items(main_->SearchList()->Model());
   QCOMPARE(found.size(), size_t(1));
   const QDate day = TformAdvancedSearch::DayOf(found.front()->lModifiedTime);
   QVERIFY(day.isValid());
@@ -267,21 +267,21 @@ void SearchTest::dateRangeCoversWholeDays() {
     });
   };
   // One day, picked as both ends, finds what was modified at any time of that day.
-  RunSearch(FMain, range(1, day, day));
-  QCOMPARE(Names(FMain->SearchList()->Model()), QStringList{"report.txt"});
-  RunSearch(FMain, range(1, day.addDays(1), day.addDays(30)));
-  QCOMPARE(Names(FMain->SearchList()->Model()), QStringList{});
-  QCOMPARE(FMain->StatusText(0), QStringLiteral("0 Objects found"));
-  RunSearch(FMain, range(1, day.addDays(-30), day.addDays(-1)));
-  QCOMPARE(Names(FMain->SearchList()->Model()), QStringList{});
+  RunSearch(main_, range(1, day, day));
+  QCOMPARE(Names(main_->SearchList()->Model()), QStringList{"report.txt"});
+  RunSearch(main_, range(1, day.addDays(1), day.addDays(30)));
+  QCOMPARE(Names(main_->SearchList()->Model()), QStringList{});
+  QCOMPARE(main_->StatusText(0), QStringLiteral("0 Objects found"));
+  RunSearch(main_, range(1, day.addDays(-30), day.addDays(-1)));
+  QCOMPARE(Names(main_->SearchList()->Model()), QStringList{});
   const QDate created = TformAdvancedSearch::DayOf(found.front()->lCreateTime);
-  RunSearch(FMain, range(0, created, created));
-  QCOMPARE(Names(FMain->SearchList()->Model()), QStringList{"report.txt"});
+  RunSearch(main_, range(0, created, created));
+  QCOMPARE(Names(main_->SearchList()->Model()), QStringList{"report.txt"});
 
   // The next window shows the range again.
   QDate shownFrom;
   bool checked = false;
-  InspectWindow(FMain, [&](TformAdvancedSearch* form) {
+  InspectWindow(main_, [&](TformAdvancedSearch* form) {
     checked = form->cb_checkdate->isChecked();
     shownFrom = form->datefrom->date();
   });
@@ -291,11 +291,11 @@ void SearchTest::dateRangeCoversWholeDays() {
 
 void SearchTest::invalidMaskSearchesNothing() {
   SelectFolder(QStringLiteral("docs"));
-  RunSearch(FMain, Folder([](TformAdvancedSearch*) {}));
-  const QStringList before = Names(FMain->SearchList()->Model());
+  RunSearch(main_, Folder([](TformAdvancedSearch*) {}));
+  const QStringList before = Names(main_->SearchList()->Model());
   QVERIFY(!before.isEmpty());
   QString message;
-  RunSearch(FMain, Folder([&message](TformAdvancedSearch* form) {
+  RunSearch(main_, Folder([&message](TformAdvancedSearch* form) {
               form->ed_wildmask->setText(QStringLiteral("[abc"));
               form->cb_filter->setCurrentIndex(2);
               // The message comes up on OK, inside the window's own loop.
@@ -307,10 +307,10 @@ void SearchTest::invalidMaskSearchesNothing() {
               });
             }));
   QCOMPARE(message, QStringLiteral("This mask is invalid."));
-  QCOMPARE(Names(FMain->SearchList()->Model()), before);
+  QCOMPARE(Names(main_->SearchList()->Model()), before);
   int filter = -1;
   QString mask;
-  InspectWindow(FMain, [&](TformAdvancedSearch* form) {
+  InspectWindow(main_, [&](TformAdvancedSearch* form) {
     filter = form->cb_filter->currentIndex();
     mask = form->ed_wildmask->text();
   });
@@ -320,7 +320,7 @@ void SearchTest::invalidMaskSearchesNothing() {
 
 void SearchTest::cancelKeepsThePreviousOptions() {
   SelectFolder(QStringLiteral("docs"));
-  RunSearch(FMain, Folder([](TformAdvancedSearch* form) {
+  RunSearch(main_, Folder([](TformAdvancedSearch* form) {
               form->ed_wildmask->setText(QStringLiteral("*.txt"));
               form->cb_checksize->setChecked(true);
               form->cb_searchsizetype->setCurrentIndex(1);
@@ -329,9 +329,9 @@ void SearchTest::cancelKeepsThePreviousOptions() {
               form->cb_flaghidden->setCheckState(Qt::Unchecked);
               form->sl_quality->setValue(40);
             }));
-  const QStringList before = Names(FMain->SearchList()->Model());
+  const QStringList before = Names(main_->SearchList()->Model());
   RunSearch(
-      FMain,
+      main_,
       [](TformAdvancedSearch* form) {
         form->ed_wildmask->setText(QStringLiteral("*.doc"));
         form->cb_checksize->setChecked(false);
@@ -339,8 +339,8 @@ void SearchTest::cancelKeepsThePreviousOptions() {
         form->sl_quality->setValue(90);
       },
       false);
-  QCOMPARE(Names(FMain->SearchList()->Model()), before);
-  InspectWindow(FMain, [](TformAdvancedSearch* form) {
+  QCOMPARE(Names(main_->SearchList()->Model()), before);
+  InspectWindow(main_, [](TformAdvancedSearch* form) {
     QCOMPARE(form->ed_wildmask->text(), QStringLiteral("*.txt"));
     QVERIFY(form->cb_checksize->isChecked());
     QCOMPARE(form->cb_searchsizetype->currentIndex(), 1);
@@ -356,7 +356,7 @@ void SearchTest::cancelKeepsThePreviousOptions() {
 void SearchTest::addFiletypesFillsTheMask() {
   QString mask;
   QString unchanged;
-  InspectWindow(FMain, [&](TformAdvancedSearch* form) {
+  InspectWindow(main_, [&](TformAdvancedSearch* form) {
     form->ed_wildmask->setText(QStringLiteral("*.old"));
     // Cancel in the file-type window leaves the mask alone.
     QTimer::singleShot(0, form, [] { ClickButton(WaitForModal<TfrmExtensionForm>(), QStringLiteral("btn_cancel")); });
@@ -386,15 +386,15 @@ void SearchTest::addFiletypesFillsTheMask() {
 
 void SearchTest::browseChoosesTheFolder() {
   SelectFolder(QStringLiteral("docs"));
-  const QModelIndex docs = FMain->FolderTree()->currentIndex();
+  const QModelIndex docs = main_->FolderTree()->currentIndex();
   QString folder;
   int filter = -1;
-  InspectWindow(FMain, [&](TformAdvancedSearch* form) {
+  InspectWindow(main_, [&](TformAdvancedSearch* form) {
     form->cb_filter->setCurrentIndex(0);
     QTimer::singleShot(0, form, [this] {
       auto* chooser = WaitForModal<QDialog>();
       if (chooser == nullptr) return;
-      FMain->FolderTree()->setCurrentIndex(FMain->TreeModel()->TopLevelIndex(nt_allfiles));
+      main_->FolderTree()->setCurrentIndex(main_->TreeModel()->TopLevelIndex(nt_allfiles));
       chooser->accept();
     });
     form->btn_browseClick();
@@ -404,26 +404,26 @@ void SearchTest::browseChoosesTheFolder() {
   QCOMPARE(folder, QStringLiteral("All deleted Files"));
   QCOMPARE(filter, 1);
   // The tree is back in the main window, on the node selected before, and lists nothing new.
-  QCOMPARE(FMain->FolderTree()->window(), static_cast<QWidget*>(FMain));
-  QCOMPARE(FMain->FolderTree()->currentIndex(), docs);
-  QCOMPARE(FMain->TabIndex(), 2);
+  QCOMPARE(main_->FolderTree()->window(), static_cast<QWidget*>(main_));
+  QCOMPARE(main_->FolderTree()->currentIndex(), docs);
+  QCOMPARE(main_->TabIndex(), 2);
 }
 
 void SearchTest::recycleBinSearch() {
   const QString image = guitest::RecycleFixture(QStringLiteral("ntfs-recycle"));
   QVERIFY2(!image.isEmpty(), "ntfs-recycle missing");
-  FProgram = std::make_unique<TRetrievoProgram>(guitest::LibraryPath());
-  const QString failure = guitest::StartAndScan(*FProgram, image);
+  program_ = std::make_unique<RetrievoProgram>(guitest::LibraryPath());
+  const QString failure = guitest::StartAndScan(*program_, image);
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
-  FMain = FProgram->MainWindow();
-  const QModelIndex bin = FMain->TreeModel()->TopLevelIndex(nt_bitbucket);
-  FMain->FolderTree()->setCurrentIndex(bin);
+  main_ = program_->MainWindow();
+  const QModelIndex bin = main_->TreeModel()->TopLevelIndex(nt_bitbucket);
+  main_->FolderTree()->setCurrentIndex(bin);
   const auto search = [this](bool recurse, const char* mask) {
-    RunSearch(FMain, Folder([=](TformAdvancedSearch* form) {
+    RunSearch(main_, Folder([=](TformAdvancedSearch* form) {
                 form->cb_recursefolders->setChecked(recurse);
                 form->ed_wildmask->setText(QLatin1String(mask));
               }));
-    return Names(FMain->SearchList()->Model());
+    return Names(main_->SearchList()->Model());
   };
   const QStringList deep = search(true, "*.txt");
   QVERIFY2(deep.contains(QStringLiteral("plan.txt")), qPrintable(deep.join(", ")));
@@ -431,22 +431,22 @@ void SearchTest::recycleBinSearch() {
   const QStringList flat = search(false, "*.txt");
   QVERIFY2(!flat.contains(QStringLiteral("plan.txt")), qPrintable(flat.join(", ")));
   QVERIFY(!flat.isEmpty());
-  for (PItemData item : Items(FMain->SearchList()->Model())) QVERIFY(TRecylceEntry::FromItemData(item) != nullptr);
+  for (PItemData item : Items(main_->SearchList()->Model())) QVERIFY(TRecylceEntry::FromItemData(item) != nullptr);
   QVERIFY(search(true, "*.c").contains(QStringLiteral("main.c")));
-  QCOMPARE(FMain->StatusText(0), QStringLiteral("1 Objects found"));
+  QCOMPARE(main_->StatusText(0), QStringLiteral("1 Objects found"));
 }
 
 void SearchTest::germanWindows() {
-  FProgram.reset();
+  program_.reset();
   SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("DE"));
   const auto image = testsupport::FixtureImage("ntfs-basic");
-  FProgram = std::make_unique<TRetrievoProgram>(guitest::LibraryPath());
-  const QString failure = guitest::StartAndScan(*FProgram, QString::fromStdString(image->string()));
+  program_ = std::make_unique<RetrievoProgram>(guitest::LibraryPath());
+  const QString failure = guitest::StartAndScan(*program_, QString::fromStdString(image->string()));
   SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("EN"));
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
-  FMain = FProgram->MainWindow();
+  main_ = program_->MainWindow();
   QString title;
-  InspectWindow(FMain, [&title](TformAdvancedSearch* form) {
+  InspectWindow(main_, [&title](TformAdvancedSearch* form) {
     title = form->windowTitle();
     guitest::SaveScreenshot(form, QStringLiteral("search-de"));
   });
@@ -461,7 +461,7 @@ void SearchTest::germanWindows() {
 }
 
 void SearchTest::cleanupTestCase() {
-  FProgram.reset();
+  program_.reset();
 }
 
 RETRIEVO_GUI_TEST_MAIN(SearchTest, "search")

@@ -7,8 +7,8 @@
 #include <QSignalSpy>
 
 #include "gui_test_support.h"
+#include "language_flags.h"
 #include "retrievo_program.h"
-#include "vl_language_flags.h"
 
 class StartupTest : public QObject {
   Q_OBJECT
@@ -74,12 +74,12 @@ void StartupTest::settingsWrittenAndReadBack() {
   {
     TGlobalConfig config;
     config.LoadFromRegistry();
-    QCOMPARE(config.FLastPreviewVisible, true);
-    QCOMPARE(config.FLastPreviewWidth, 200);
-    QCOMPARE(config.FLastRecycleOption_ALL, false);
-    QVERIFY(config.FLastRecycleDir.isEmpty());
-    config.FLastPreviewWidth = 321;
-    config.FLastPreviewVisible = false;
+    QCOMPARE(config.lastPreviewVisible, true);
+    QCOMPARE(config.lastPreviewWidth, 200);
+    QCOMPARE(config.lastRecycleOptionAll, false);
+    QVERIFY(config.lastRecycleDir.isEmpty());
+    config.lastPreviewWidth = 321;
+    config.lastPreviewVisible = false;
   }
   QSettings settings = Stored();
   QCOMPARE(settings.value("LastPreviewWidth").toString(), QStringLiteral("321"));
@@ -89,8 +89,8 @@ void StartupTest::settingsWrittenAndReadBack() {
   TGlobalConfig again;
   again.SetForceSave(false);
   again.LoadFromRegistry();
-  QCOMPARE(again.FLastPreviewWidth, 321);
-  QCOMPARE(again.FLastPreviewVisible, false);
+  QCOMPARE(again.lastPreviewWidth, 321);
+  QCOMPARE(again.lastPreviewVisible, false);
 }
 
 void StartupTest::mainWindowKeepsPreviewPane() {
@@ -112,8 +112,8 @@ void StartupTest::mainWindowKeepsPreviewPane() {
     main.findChild<QAction*>(QStringLiteral("act_vorschau"))->trigger();
     QVERIFY(!main.PreviewPane()->isVisible());
   }
-  QCOMPARE(config.FLastPreviewVisible, false);
-  QCOMPARE(config.FLastPreviewWidth, 100);
+  QCOMPARE(config.lastPreviewVisible, false);
+  QCOMPARE(config.lastPreviewWidth, 100);
 }
 
 void StartupTest::languageChoicePerProgram() {
@@ -141,9 +141,9 @@ void StartupTest::languagePictures_data() {
 void StartupTest::languagePictures() {
   QFETCH(QString, code);
   QFETCH(bool, germanShown);
-  TLanguageFlags flags(code, nullptr);
+  LanguageFlagBar flags(code, nullptr);
   QCOMPARE(flags.GermanShown(), germanShown);
-  QSignalSpy chosen(&flags, &TLanguageFlags::languageChosen);
+  QSignalSpy chosen(&flags, &LanguageFlagBar::languageChosen);
   auto* visible = flags.findChild<QLabel*>(germanShown ? QStringLiteral("img_de") : QStringLiteral("img_en"));
   QTest::mouseClick(visible, Qt::LeftButton);
   QCOMPARE(chosen.count(), 1);
@@ -152,15 +152,15 @@ void StartupTest::languagePictures() {
 }
 
 void StartupTest::imageArguments() {
-  QCOMPARE(TRetrievoProgram::ImageArguments({"retrievo", "--image", "a.img", "-x", "--image=D=b.img", "--image"}),
+  QCOMPARE(RetrievoProgram::ImageArguments({"retrievo", "--image", "a.img", "-x", "--image=D=b.img", "--image"}),
            QStringList({"a.img", "D=b.img"}));
 }
 
 void StartupTest::secondInstanceHandsOverParameters() {
-  if (!TRetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
-  TInstanceChannel running(QStringLiteral("Retrievo"), nullptr);
+  if (!RetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
+  InstanceChannel running(QStringLiteral("Retrievo"), nullptr);
   QVERIFY(running.Listen());
-  QSignalSpy received(&running, &TInstanceChannel::parametersReceived);
+  QSignalSpy received(&running, &InstanceChannel::parametersReceived);
   QProcess second;
   second.start(guitest::ProgramPath(), {"--image", "E=/nowhere/disk.img", "second line"});
   QVERIFY(second.waitForStarted());
@@ -172,7 +172,7 @@ void StartupTest::secondInstanceHandsOverParameters() {
 }
 
 void StartupTest::nonRootStartRefused() {
-  if (!TRetrievoProgram::IsAdministrator()) QSKIP("starting the program as another user needs root");
+  if (!RetrievoProgram::IsAdministrator()) QSKIP("starting the program as another user needs root");
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove("XDG_RUNTIME_DIR");

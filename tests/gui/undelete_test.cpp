@@ -32,7 +32,7 @@
 namespace {
 
 // What a message box said and how it was answered.
-struct TAnsweredBox {
+struct AnsweredBox {
   QString text;
   QString informativeText;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -41,31 +41,31 @@ struct TAnsweredBox {
 
 // Answers every message box that opens with the button (a box without it with its only one) while the
 // answerer lives.
-class TBoxAnswerer {
+class BoxAnswerer {
  public:
-  explicit TBoxAnswerer(QMessageBox::StandardButton button) : FButton(button) {
-    QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
-    FTimer.start(20);
+  explicit BoxAnswerer(QMessageBox::StandardButton button) : button_(button) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start(20);
   }
-  [[nodiscard]] const TAnsweredBox& Last() const { return FLast; }
+  [[nodiscard]] const AnsweredBox& Last() const { return last_; }
 
  private:
   void Poll() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* box = qobject_cast<QMessageBox*>(widget);
       if (box == nullptr || !box->isVisible()) continue;
-      FLast.text = box->text();
-      FLast.informativeText = box->informativeText();
-      FLast.icon = box->icon();
-      ++FLast.count;
-      QAbstractButton* button = box->button(FButton);
+      last_.text = box->text();
+      last_.informativeText = box->informativeText();
+      last_.icon = box->icon();
+      ++last_.count;
+      QAbstractButton* button = box->button(button_);
       (button != nullptr ? button : box->buttons().constFirst())->click();
     }
   }
 
-  QMessageBox::StandardButton FButton;
-  QTimer FTimer;
-  TAnsweredBox FLast;
+  QMessageBox::StandardButton button_;
+  QTimer timer_;
+  AnsweredBox last_;
 };
 
 QString Lower(const QString& text) {
@@ -94,7 +94,7 @@ class UndeleteTest : public QObject {
   void cleanupTestCase();
 
  private:
-  TfmUndeleteMain* Main() const { return FProgram->MainWindow(); }
+  TfmUndeleteMain* Main() const { return program_->MainWindow(); }
   template <typename T>
   T* Child(const char* name) const {
     return Main()->findChild<T*>(QString::fromLatin1(name));
@@ -104,13 +104,13 @@ class UndeleteTest : public QObject {
   QStringList Column(int column) const;
   void SelectRowsNamed(const QStringList& names);
 
-  std::unique_ptr<TUndeleteProgram> FProgram;
-  std::vector<testsupport::ManifestRow> FManifest;
-  std::unique_ptr<QAbstractItemModelTester> FTester;
-  QString FFatImage;
-  QString FNtfsImage;
-  QChar FFatDrive;
-  QChar FNtfsDrive;
+  std::unique_ptr<UndeleteProgram> program_;
+  std::vector<testsupport::ManifestRow> manifest_;
+  std::unique_ptr<QAbstractItemModelTester> tester_;
+  QString fatImage_;
+  QString ntfsImage_;
+  QChar fatDrive_;
+  QChar ntfsDrive_;
 };
 
 void UndeleteTest::initTestCase() {
@@ -118,16 +118,16 @@ void UndeleteTest::initTestCase() {
   const auto fat = testsupport::FixtureImage("fat16-basic");
   const auto ntfs = testsupport::FixtureImage("ntfs-basic");
   QVERIFY2(fat.has_value() && ntfs.has_value(), "fixture images missing");
-  FFatImage = QString::fromStdString(fat->string());
-  FNtfsImage = QString::fromStdString(ntfs->string());
-  FManifest = testsupport::LoadManifest("fat16-basic");
-  FProgram = std::make_unique<TUndeleteProgram>(guitest::LibraryPath());
-  QCOMPARE(FProgram->Start({"undelete", "--image", FFatImage, "--image", FNtfsImage}), TUndeleteProgram::kRunEventLoop);
-  FTester = std::make_unique<QAbstractItemModelTester>(Main()->Model());
+  fatImage_ = QString::fromStdString(fat->string());
+  ntfsImage_ = QString::fromStdString(ntfs->string());
+  manifest_ = testsupport::LoadManifest("fat16-basic");
+  program_ = std::make_unique<UndeleteProgram>(guitest::LibraryPath());
+  QCOMPARE(program_->Start({"undelete", "--image", fatImage_, "--image", ntfsImage_}), UndeleteProgram::kRunEventLoop);
+  tester_ = std::make_unique<QAbstractItemModelTester>(Main()->Model());
 }
 
 void UndeleteTest::scanWindowOffersTheImages() {
-  TfmNewScan* scan = FProgram->ScanWindow();
+  TfmNewScan* scan = program_->ScanWindow();
   QVERIFY(Main()->isVisible());
   QTRY_VERIFY(scan->isVisible());
   QCOMPARE(scan->windowTitle(), QStringLiteral("New Scan"));
@@ -135,7 +135,7 @@ void UndeleteTest::scanWindowOffersTheImages() {
   TZRDriveListView* drives = scan->DriveList();
   const _DriveDescription* fat = drives->SelectedDrive();
   QVERIFY2(fat != nullptr && fat->isImage, "the first image is preselected");
-  FFatDrive = QChar(fat->letter);
+  fatDrive_ = QChar(fat->letter);
   QTreeWidgetItem* fatRow = drives->currentItem();
   QTreeWidgetItem* ntfsRow = nullptr;
   for (int row = 0; row < drives->topLevelItemCount(); ++row) {
@@ -143,7 +143,7 @@ void UndeleteTest::scanWindowOffersTheImages() {
     if (drive != nullptr && drive->isImage && drive->fileSystem == 5) ntfsRow = drives->topLevelItem(row);
   }
   QVERIFY(ntfsRow != nullptr);
-  FNtfsDrive = QChar(drives->DriveInfo(ntfsRow)->letter);
+  ntfsDrive_ = QChar(drives->DriveInfo(ntfsRow)->letter);
 
   // A FAT drive offers the deep scan; an NTFS drive hides it again, and a tick stays.
   auto* deep = scan->findChild<QCheckBox*>(QStringLiteral("chk_deepscan"));
@@ -164,7 +164,7 @@ void UndeleteTest::scanWindowOffersTheImages() {
   drives->setCurrentItem(nullptr);
   drives->clearSelection();
   {
-    const TBoxAnswerer answer(QMessageBox::Ok);
+    const BoxAnswerer answer(QMessageBox::Ok);
     QTest::mouseClick(scan->findChild<QPushButton*>(QStringLiteral("btn_next")), Qt::LeftButton);
     QCOMPARE(answer.Last().text, QStringLiteral("Please choose a drive."));
   }
@@ -174,7 +174,7 @@ void UndeleteTest::scanWindowOffersTheImages() {
 }
 
 void UndeleteTest::scanFillsTheFolderAndListsEveryDeletedFile() {
-  TfmNewScan* scan = FProgram->ScanWindow();
+  TfmNewScan* scan = program_->ScanWindow();
   QSignalSpy finished(scan, &TfmNewScan::finished);
   QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
   QTest::mouseClick(scan->findChild<QPushButton*>(QStringLiteral("btn_next")), Qt::LeftButton);
@@ -183,15 +183,15 @@ void UndeleteTest::scanFillsTheFolderAndListsEveryDeletedFile() {
   QCOMPARE(finished.at(0).at(0).toInt(), static_cast<int>(TfmNewScan::mrOk));
   QVERIFY(!scan->isVisible());
   QVERIFY(scan->FVolume != 0);
-  QCOMPARE(scan->FCurrentDrive, FFatDrive);
+  QCOMPARE(scan->FCurrentDrive, fatDrive_);
   QCOMPARE(searched.count(), 1);
-  QCOMPARE(Child<QLineEdit>("ed_directory")->text(), QStringLiteral("%1:\\").arg(FFatDrive));
+  QCOMPARE(Child<QLineEdit>("ed_directory")->text(), QStringLiteral("%1:\\").arg(fatDrive_));
   QCOMPARE(Child<QLineEdit>("ed_mask")->text(), QStringLiteral("*.*"));
   QVERIFY(!Child<QPushButton>("btn_recover")->isEnabled());
 
   // Every deleted file the fixture has a long name for, in every folder below the root.
-  const QStringList names = Column(TDeletedFilesModel::colName);
-  for (const auto& row : FManifest) {
+  const QStringList names = Column(DeletedFilesModel::colName);
+  for (const auto& row : manifest_) {
     if (row.kind != "file" || row.state != "deleted" || !row.HasNote("lfn") || row.HasNote("empty")) continue;
     const QString name = QString::fromStdString(row.path).section('\\', -1);
     QVERIFY2(names.contains(name), qPrintable(name));
@@ -206,83 +206,83 @@ void UndeleteTest::cellsOfTheList() {
   };
   for (const Case& c : {Case{0, "Bad"}, Case{69, "Bad"}, Case{70, "Fair"}, Case{98, "Fair"}, Case{99, "Good"},
                         Case{100, "Perfect"}, Case{101, "Perfect"}}) {
-    QCOMPARE(TDeletedFilesModel::QualityText(c.quality), QString::fromLatin1(c.text));
+    QCOMPARE(DeletedFilesModel::QualityText(c.quality), QString::fromLatin1(c.text));
   }
   QCOMPARE(SizeText(1024), QStringLiteral("1024 Byte"));
   QCOMPARE(SizeText(1025), QStringLiteral("1.00 KB"));
-  QCOMPARE(TDeletedFilesModel::DeleteDateText(0), QStringLiteral("N/A"));
+  QCOMPARE(DeletedFilesModel::DeleteDateText(0), QStringLiteral("N/A"));
   const QString date =
-      TDeletedFilesModel::DeleteDateText(DateTimeToFileTime(QDateTime(QDate(2024, 3, 1), QTime(13, 45, 7))));
+      DeletedFilesModel::DeleteDateText(DateTimeToFileTime(QDateTime(QDate(2024, 3, 1), QTime(13, 45, 7))));
   QVERIFY2(date.startsWith(QLocale().toString(QDate(2024, 3, 1), QLocale::ShortFormat)) && date.contains(":45:07"),
            qPrintable(date));
 
-  const TDeletedFilesModel* model = Main()->Model();
-  const int row = static_cast<int>(Column(TDeletedFilesModel::colName).indexOf("Meeting Minutes 2023.txt"));
+  const DeletedFilesModel* model = Main()->Model();
+  const int row = static_cast<int>(Column(DeletedFilesModel::colName).indexOf("Meeting Minutes 2023.txt"));
   QVERIFY(row >= 0);
-  QCOMPARE(model->index(row, TDeletedFilesModel::colFolder).data().toString(),
-           QStringLiteral("%1:\\Docs").arg(FFatDrive));
-  QCOMPARE(model->index(row, TDeletedFilesModel::colSize).data().toString(), QStringLiteral("4.39 KB"));
-  QVERIFY(!model->index(row, TDeletedFilesModel::colType).data().toString().isEmpty());
-  QVERIFY(!model->index(row, TDeletedFilesModel::colName).data(Qt::DecorationRole).value<QIcon>().isNull());
-  QVERIFY(model->index(row, TDeletedFilesModel::colDeleteDate).data().toString() != QStringLiteral("N/A"));
-  QCOMPARE(model->headerData(TDeletedFilesModel::colDeleteDate, Qt::Horizontal, Qt::DisplayRole).toString(),
+  QCOMPARE(model->index(row, DeletedFilesModel::colFolder).data().toString(),
+           QStringLiteral("%1:\\Docs").arg(fatDrive_));
+  QCOMPARE(model->index(row, DeletedFilesModel::colSize).data().toString(), QStringLiteral("4.39 KB"));
+  QVERIFY(!model->index(row, DeletedFilesModel::colType).data().toString().isEmpty());
+  QVERIFY(!model->index(row, DeletedFilesModel::colName).data(Qt::DecorationRole).value<QIcon>().isNull());
+  QVERIFY(model->index(row, DeletedFilesModel::colDeleteDate).data().toString() != QStringLiteral("N/A"));
+  QCOMPARE(model->headerData(DeletedFilesModel::colDeleteDate, Qt::Horizontal, Qt::DisplayRole).toString(),
            QStringLiteral("Delete Date"));
 }
 
 void UndeleteTest::sortingByEachColumn() {
   QHeaderView* header = Main()->FileList()->header();
-  const TDeletedFilesModel* model = Main()->Model();
+  const DeletedFilesModel* model = Main()->Model();
   const auto clickHeader = [header](int column) { emit header->sectionClicked(column); };
-  clickHeader(TDeletedFilesModel::colName);
-  QStringList names = Column(TDeletedFilesModel::colName);
+  clickHeader(DeletedFilesModel::colName);
+  QStringList names = Column(DeletedFilesModel::colName);
   QStringList sorted = names;
   std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
   QCOMPARE(names, sorted);
-  clickHeader(TDeletedFilesModel::colName);
+  clickHeader(DeletedFilesModel::colName);
   std::reverse(sorted.begin(), sorted.end());
-  QCOMPARE(Column(TDeletedFilesModel::colName), sorted);
+  QCOMPARE(Column(DeletedFilesModel::colName), sorted);
 
   // In the A-to-Z direction the largest, the newest and the best come first.
   for (const int column :
-       {TDeletedFilesModel::colSize, TDeletedFilesModel::colDeleteDate, TDeletedFilesModel::colQuality}) {
+       {DeletedFilesModel::colSize, DeletedFilesModel::colDeleteDate, DeletedFilesModel::colQuality}) {
     clickHeader(column);
     for (int row = 1; row < model->ItemCount(); ++row) {
       const PItemData before = model->Item(row - 1);
       const PItemData after = model->Item(row);
-      if (column == TDeletedFilesModel::colSize) QVERIFY(before->lStreamDataSize >= after->lStreamDataSize);
-      if (column == TDeletedFilesModel::colDeleteDate) QVERIFY(before->lModifiedTime >= after->lModifiedTime);
-      if (column == TDeletedFilesModel::colQuality) QVERIFY(before->wQuality >= after->wQuality);
+      if (column == DeletedFilesModel::colSize) QVERIFY(before->lStreamDataSize >= after->lStreamDataSize);
+      if (column == DeletedFilesModel::colDeleteDate) QVERIFY(before->lModifiedTime >= after->lModifiedTime);
+      if (column == DeletedFilesModel::colQuality) QVERIFY(before->wQuality >= after->wQuality);
     }
   }
   // Folder and Type sort by their own text.
-  for (const int column : {TDeletedFilesModel::colFolder, TDeletedFilesModel::colType}) {
+  for (const int column : {DeletedFilesModel::colFolder, DeletedFilesModel::colType}) {
     clickHeader(column);
     const QStringList texts = Column(column);
     for (int row = 1; row < texts.size(); ++row)
       QVERIFY2(texts.at(row - 1).compare(texts.at(row)) <= 0, qPrintable(texts.at(row)));
   }
-  clickHeader(TDeletedFilesModel::colName);
+  clickHeader(DeletedFilesModel::colName);
 }
 
 void UndeleteTest::maskAndFolderNarrowTheList() {
   SearchFor(QStringLiteral("*.jpg"));
-  QStringList names = Column(TDeletedFilesModel::colName);
+  QStringList names = Column(DeletedFilesModel::colName);
   QVERIFY(names.contains("Holiday at the Beach.jpg"));
   for (const QString& name : names) QVERIFY2(Lower(name).endsWith(".jpg"), qPrintable(name));
 
-  SearchFor(QStringLiteral("*"), QStringLiteral("%1:\\docs").arg(FFatDrive));
-  const QStringList folders = Column(TDeletedFilesModel::colFolder);
-  QVERIFY(Column(TDeletedFilesModel::colName).contains("Meeting Minutes 2023.txt"));
-  QVERIFY(!Column(TDeletedFilesModel::colName).contains("Holiday at the Beach.jpg"));
+  SearchFor(QStringLiteral("*"), QStringLiteral("%1:\\docs").arg(fatDrive_));
+  const QStringList folders = Column(DeletedFilesModel::colFolder);
+  QVERIFY(Column(DeletedFilesModel::colName).contains("Meeting Minutes 2023.txt"));
+  QVERIFY(!Column(DeletedFilesModel::colName).contains("Holiday at the Beach.jpg"));
   for (const QString& folder : folders)
-    QVERIFY2(Lower(folder).startsWith(Lower(QStringLiteral("%1:\\Docs").arg(FFatDrive))), qPrintable(folder));
+    QVERIFY2(Lower(folder).startsWith(Lower(QStringLiteral("%1:\\Docs").arg(fatDrive_))), qPrintable(folder));
   const int inDocs = Main()->Model()->ItemCount();
 
   // A folder that is not on the volume: the warning, and the list stays as it was.
   {
-    const TBoxAnswerer answer(QMessageBox::Ok);
+    const BoxAnswerer answer(QMessageBox::Ok);
     QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
-    Child<QLineEdit>("ed_directory")->setText(QStringLiteral("%1:\\nowhere").arg(FFatDrive));
+    Child<QLineEdit>("ed_directory")->setText(QStringLiteral("%1:\\nowhere").arg(fatDrive_));
     QTRY_COMPARE(searched.count(), 1);
     QCOMPARE(answer.Last().text, QStringLiteral("This directory isn´t valid. Please choose a valid directory"));
     QCOMPARE(answer.Last().icon, QMessageBox::Warning);
@@ -293,7 +293,7 @@ void UndeleteTest::maskAndFolderNarrowTheList() {
   SearchFor(QStringLiteral("*.*"), QStringLiteral(""));
   QCOMPARE(Main()->CurrentEnumOptions().lParentFolderID, FSE_PARENT_WHOLE_VOLUME);
   QVERIFY(Main()->Model()->ItemCount() > inDocs);
-  SearchFor(QStringLiteral("*.*"), QStringLiteral("%1:\\").arg(FFatDrive));
+  SearchFor(QStringLiteral("*.*"), QStringLiteral("%1:\\").arg(fatDrive_));
 }
 
 void UndeleteTest::sizeFilterWithItsUnits() {
@@ -373,7 +373,7 @@ void UndeleteTest::typingWithinTheDelayRunsOneSearch() {
   QCOMPARE(Main()->SearchTimer()->interval(), 400);
   QTRY_COMPARE(searched.count(), 1);
   QVERIFY2(!Main()->SearchTimer()->isActive(), "no second search is pending");
-  for (const QString& name : Column(TDeletedFilesModel::colName)) QVERIFY(Lower(name).endsWith(".jpg"));
+  for (const QString& name : Column(DeletedFilesModel::colName)) QVERIFY(Lower(name).endsWith(".jpg"));
   SearchFor(QStringLiteral("*.*"));
 }
 
@@ -390,7 +390,7 @@ void UndeleteTest::restoreToAnotherFolderWritesTheFiles() {
   });
   Main()->SetFolderOpener([&](const QString& folder) { opened = folder; });
   QSignalSpy restored(Main(), &TfmUndeleteMain::restored);
-  const TBoxAnswerer answer(QMessageBox::Ok);
+  const BoxAnswerer answer(QMessageBox::Ok);
   QTest::mouseClick(Child<QPushButton>("btn_recover"), Qt::LeftButton);
   QCOMPARE(asked, QStringLiteral("Please choose the destination directory."));
   QCOMPARE(restored.count(), 1);
@@ -399,7 +399,7 @@ void UndeleteTest::restoreToAnotherFolderWritesTheFiles() {
   QTRY_COMPARE(answer.Last().text, QStringLiteral("Files have been recovered."));
   QCOMPARE(answer.Last().count, 1);  // no same-drive question for a folder off the volume
   QCOMPARE(opened, destination + '/');
-  for (const auto& row : FManifest) {
+  for (const auto& row : manifest_) {
     const QString name = QString::fromStdString(row.path).section('\\', -1);
     if (row.kind != "file" || !names.contains(name)) continue;
     const std::filesystem::path written = std::filesystem::path(destination.toStdString()) / name.toStdString();
@@ -416,7 +416,7 @@ void UndeleteTest::restoreThatFailsSaysSo() {
       [&](QWidget*, const QString&) { return QString::fromStdString((folder / "a-file").string()); });
   Main()->SetFolderOpener([](const QString&) {});
   QSignalSpy restored(Main(), &TfmUndeleteMain::restored);
-  const TBoxAnswerer answer(QMessageBox::Ok);
+  const BoxAnswerer answer(QMessageBox::Ok);
   QTest::mouseClick(Child<QPushButton>("btn_recover"), Qt::LeftButton);
   QCOMPARE(restored.count(), 1);
   QCOMPARE(restored.at(0).at(1).toInt(), 2);
@@ -431,25 +431,25 @@ void UndeleteTest::restoreThatFailsSaysSo() {
 void UndeleteTest::restoreToTheScannedVolumeAsksFirst() {
   const QString mountPoint = QString::fromStdString(testsupport::ScratchDir("undelete-mount").string());
   QProcess mount;
-  mount.start(QStringLiteral("ntfs-3g"), {"-o", "ro", FNtfsImage, mountPoint});
+  mount.start(QStringLiteral("ntfs-3g"), {"-o", "ro", ntfsImage_, mountPoint});
   if (!mount.waitForFinished(30000) || mount.exitCode() != 0) {
     QSKIP(qPrintable("the image cannot be mounted here: " + QString::fromUtf8(mount.readAllStandardError())));
   }
   const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("fusermount"), {"-u", mountPoint}); });
 
-  TfmNewScan* scan = FProgram->ScanWindow();
+  TfmNewScan* scan = program_->ScanWindow();
   QSignalSpy finished(scan, &TfmNewScan::finished);
   Main()->NewScan();
   QTRY_VERIFY(scan->isVisible());
   TZRDriveListView* drives = scan->DriveList();
   for (int row = 0; row < drives->topLevelItemCount(); ++row) {
     const _DriveDescription* drive = drives->DriveInfo(drives->topLevelItem(row));
-    if (drive != nullptr && QChar(drive->letter) == FNtfsDrive) drives->setCurrentItem(drives->topLevelItem(row));
+    if (drive != nullptr && QChar(drive->letter) == ntfsDrive_) drives->setCurrentItem(drives->topLevelItem(row));
   }
   QTest::mouseClick(scan->findChild<QPushButton*>(QStringLiteral("btn_next")), Qt::LeftButton);
   QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
-  QCOMPARE(scan->FCurrentDrive, FNtfsDrive);
-  QTRY_COMPARE(Child<QLineEdit>("ed_directory")->text(), QStringLiteral("%1:\\").arg(FNtfsDrive));
+  QCOMPARE(scan->FCurrentDrive, ntfsDrive_);
+  QTRY_COMPARE(Child<QLineEdit>("ed_directory")->text(), QStringLiteral("%1:\\").arg(ntfsDrive_));
 
   SelectRowsNamed({"letter.txt"});
   Main()->SetFolderChooser([&](QWidget*, const QString&) { return mountPoint + QStringLiteral("/docs"); });
@@ -457,7 +457,7 @@ void UndeleteTest::restoreToTheScannedVolumeAsksFirst() {
   Main()->SetFolderOpener([&](const QString& folder) { opened = folder; });
   QSignalSpy restored(Main(), &TfmUndeleteMain::restored);
   {
-    const TBoxAnswerer answer(QMessageBox::No);
+    const BoxAnswerer answer(QMessageBox::No);
     QTest::mouseClick(Child<QPushButton>("btn_recover"), Qt::LeftButton);
     QTRY_COMPARE(answer.Last().count, 1);
     QVERIFY(answer.Last().text.startsWith(QStringLiteral("The destination folder is located on the same drive")));
@@ -466,7 +466,7 @@ void UndeleteTest::restoreToTheScannedVolumeAsksFirst() {
   QCOMPARE(restored.count(), 0);
   QVERIFY(opened.isEmpty());
   // Going on writes to a read-only mount, which fails and says so.
-  const TBoxAnswerer answer(QMessageBox::Yes);
+  const BoxAnswerer answer(QMessageBox::Yes);
   QTest::mouseClick(Child<QPushButton>("btn_recover"), Qt::LeftButton);
   QTRY_COMPARE(restored.count(), 1);
   QCOMPARE(restored.at(0).at(1).toInt(), 1);
@@ -479,15 +479,15 @@ void UndeleteTest::mainWindowInGerman() {
   Main()->resize(1100, 680);
   guitest::SaveScreenshot(Main(), QStringLiteral("undelete-main"));
 
-  FTester.reset();
-  FProgram.reset();
+  tester_.reset();
+  program_.reset();
   SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("DE"));
   const auto restoreLanguage =
       qScopeGuard([] { SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("EN")); });
-  FProgram = std::make_unique<TUndeleteProgram>(guitest::LibraryPath());
-  QCOMPARE(FProgram->Start({"undelete", "--image", FFatImage}), TUndeleteProgram::kRunEventLoop);
-  QCOMPARE(FProgram->Language(), QStringLiteral("DE"));
-  TfmNewScan* scan = FProgram->ScanWindow();
+  program_ = std::make_unique<UndeleteProgram>(guitest::LibraryPath());
+  QCOMPARE(program_->Start({"undelete", "--image", fatImage_}), UndeleteProgram::kRunEventLoop);
+  QCOMPARE(program_->Language(), QStringLiteral("DE"));
+  TfmNewScan* scan = program_->ScanWindow();
   QTRY_VERIFY(scan->isVisible());
   QCOMPARE(scan->windowTitle(), QStringLiteral("Neuer Scan"));
   QSignalSpy finished(scan, &TfmNewScan::finished);
@@ -495,10 +495,10 @@ void UndeleteTest::mainWindowInGerman() {
   QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
   QTRY_VERIFY(Main()->StatusText().endsWith(QStringLiteral("gelöschte Dateien gefunden")));
   QCOMPARE(Child<QPushButton>("btn_recover")->text(), QStringLiteral("Ausgewählte Dateien wiederherstellen"));
-  QCOMPARE(Main()->Model()->headerData(TDeletedFilesModel::colDeleteDate, Qt::Horizontal, Qt::DisplayRole).toString(),
+  QCOMPARE(Main()->Model()->headerData(DeletedFilesModel::colDeleteDate, Qt::Horizontal, Qt::DisplayRole).toString(),
            QStringLiteral("Löschdatum"));
   // German dates whatever the system's locale (the tests run in the C locale, whose months are English).
-  QStringList dates = Column(TDeletedFilesModel::colDeleteDate);
+  QStringList dates = Column(DeletedFilesModel::colDeleteDate);
   dates.removeAll(QString());
   QVERIFY(!dates.isEmpty());
   const QRegularExpression german(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
@@ -509,17 +509,17 @@ void UndeleteTest::mainWindowInGerman() {
 
 // A volume with damaged records (code 9) is listed, and the scan window says that it is damaged.
 void UndeleteTest::damagedVolumeListsWhatCouldBeRead() {
-  FTester.reset();
-  FProgram.reset();
+  tester_.reset();
+  program_.reset();
   const QString image = guitest::DamagedNtfsImage();
   QVERIFY2(!image.isEmpty(), "fixture image ntfs-basic missing");
-  FProgram = std::make_unique<TUndeleteProgram>(guitest::LibraryPath());
-  QCOMPARE(FProgram->Start({"undelete", "--image", image}), TUndeleteProgram::kRunEventLoop);
-  TfmNewScan* scan = FProgram->ScanWindow();
+  program_ = std::make_unique<UndeleteProgram>(guitest::LibraryPath());
+  QCOMPARE(program_->Start({"undelete", "--image", image}), UndeleteProgram::kRunEventLoop);
+  TfmNewScan* scan = program_->ScanWindow();
   QTRY_VERIFY(scan->isVisible());
   QSignalSpy finished(scan, &TfmNewScan::finished);
   {
-    const TBoxAnswerer answer(QMessageBox::Ok);
+    const BoxAnswerer answer(QMessageBox::Ok);
     QTest::mouseClick(scan->findChild<QPushButton*>(QStringLiteral("btn_next")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
     QVERIFY2(answer.Last().text.startsWith(QStringLiteral("The drive is damaged.")), qPrintable(answer.Last().text));
@@ -527,12 +527,12 @@ void UndeleteTest::damagedVolumeListsWhatCouldBeRead() {
   }
   QCOMPARE(finished.at(0).at(0).toInt(), static_cast<int>(TfmNewScan::mrOk));
   QVERIFY(scan->VolumeDamaged());
-  QTRY_VERIFY(Column(TDeletedFilesModel::colName).contains(QStringLiteral("notes.txt")));
+  QTRY_VERIFY(Column(DeletedFilesModel::colName).contains(QStringLiteral("notes.txt")));
 }
 
 void UndeleteTest::cleanupTestCase() {
-  FTester.reset();
-  FProgram.reset();
+  tester_.reset();
+  program_.reset();
 }
 
 void UndeleteTest::SearchFor(const QString& mask, const QString& folder) {
@@ -550,7 +550,7 @@ QStringList UndeleteTest::Column(int column) const {
 void UndeleteTest::SelectRowsNamed(const QStringList& names) {
   QItemSelectionModel* selection = Main()->FileList()->selectionModel();
   selection->clearSelection();
-  const QStringList rows = Column(TDeletedFilesModel::colName);
+  const QStringList rows = Column(DeletedFilesModel::colName);
   for (const QString& name : names) {
     const auto row = rows.indexOf(name);
     QVERIFY2(row >= 0, qPrintable(name));

@@ -12,11 +12,11 @@ namespace {
 
 constexpr std::int64_t kRootId = 5;
 
-class TMemoryStream final : public fse::TReadStream, public fse::TStreamProvider {
+class MemoryStream final : public fse::ReadStream, public fse::StreamProvider {
  public:
-  explicit TMemoryStream(std::vector<std::uint8_t> data) : FData(std::move(data)) {}
+  explicit MemoryStream(std::vector<std::uint8_t> data) : FData(std::move(data)) {}
   [[nodiscard]] std::int64_t Size() const override { return static_cast<std::int64_t>(FData.size()); }
-  fse::TReadStream* GetReadStream() override { return this; }
+  fse::ReadStream* GetReadStream() override { return this; }
 
  protected:
   std::int64_t ReadAt(std::int64_t position, std::span<std::uint8_t> out) override {
@@ -37,25 +37,25 @@ std::vector<std::uint8_t> ReadWhole(const std::filesystem::path& file) {
 
 }  // namespace
 
-struct TFakeVolume::Node {
+struct FakeVolume::Node {
   std::u16string name;
   PItemData item = nullptr;
-  std::shared_ptr<TMemoryStream> data;
+  std::shared_ptr<MemoryStream> data;
   std::unique_ptr<fse::TCommonStream> stream;
   ~Node() { FreeItemData(item); }
 };
 
 namespace {
 
-TFakeVolume* gVolume = nullptr;
-std::vector<std::unique_ptr<TFakeVolume::Node>>* gNodes = nullptr;
+FakeVolume* gVolume = nullptr;
+std::vector<std::unique_ptr<FakeVolume::Node>>* gNodes = nullptr;
 
-void FSE_CALL FakeGetBaseEntries(TVolumeID, PItemData* root, PItemData* unknown) {
+void FSE_CALL FakeGetBaseEntries(VolumeID, PItemData* root, PItemData* unknown) {
   *root = (*gNodes)[0]->item;
   *unknown = nullptr;
 }
 
-void FSE_CALL FakeEnumSubItems(_EnumResult* result, TVolumeID, PEnumOptions options, TEnumSubItems_Callback callback,
+void FSE_CALL FakeEnumSubItems(_EnumResult* result, VolumeID, PEnumOptions options, TEnumSubItems_Callback callback,
                                void* userData) {
   *result = {};
   for (const auto& node : *gNodes) {
@@ -74,37 +74,37 @@ FseBool FSE_CALL FakeDescribeDrive(char16, _DriveDescription* description) {
 
 }  // namespace
 
-TFakeVolume::TFakeVolume(const std::filesystem::path& root) : FRoot(root) {
+FakeVolume::FakeVolume(const std::filesystem::path& root) : root_(root) {
   if (gVolume != nullptr) throw std::logic_error("one fake volume at a time");
   gVolume = this;
-  gNodes = &FNodes;
+  gNodes = &nodes_;
   AddNode(u"", -1, true);
   AddTree(root, kRootId);
-  FLibrary.GetBaseEntries = &FakeGetBaseEntries;
-  FLibrary.EnumSubItems = &FakeEnumSubItems;
-  FLibrary.DescribeDrive = &FakeDescribeDrive;
+  library_.GetBaseEntries = &FakeGetBaseEntries;
+  library_.EnumSubItems = &FakeEnumSubItems;
+  library_.DescribeDrive = &FakeDescribeDrive;
 }
 
-TFakeVolume::~TFakeVolume() {
+FakeVolume::~FakeVolume() {
   gVolume = nullptr;
   gNodes = nullptr;
 }
 
-TFakeVolume::Node& TFakeVolume::AddNode(const std::u16string& name, std::int64_t parentId, bool isDirectory) {
+FakeVolume::Node& FakeVolume::AddNode(const std::u16string& name, std::int64_t parentId, bool isDirectory) {
   auto node = std::make_unique<Node>();
   node->name = name;
   node->item = NewItemData();
-  node->item->lEntryID = FNodes.empty() ? kRootId : static_cast<std::int64_t>(FNodes.size()) + 100;
+  node->item->lEntryID = nodes_.empty() ? kRootId : static_cast<std::int64_t>(nodes_.size()) + 100;
   node->item->lEntryIDEx = 1;
   node->item->lParentFolderID = parentId;
   node->item->lParentFolderIDEx = 1;
   node->item->bisDirectory = isDirectory ? 1 : 0;
   node->item->strFileName = node->name.data();
-  FNodes.push_back(std::move(node));
-  return *FNodes.back();
+  nodes_.push_back(std::move(node));
+  return *nodes_.back();
 }
 
-void TFakeVolume::AddTree(const std::filesystem::path& folder, std::int64_t parentId) {
+void FakeVolume::AddTree(const std::filesystem::path& folder, std::int64_t parentId) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const bool isDirectory = entry.is_directory();
     Node& node = AddNode(entry.path().filename().u16string(), parentId, isDirectory);
@@ -112,7 +112,7 @@ void TFakeVolume::AddTree(const std::filesystem::path& folder, std::int64_t pare
       AddTree(entry.path(), node.item->lEntryID);
       continue;
     }
-    node.data = std::make_shared<TMemoryStream>(ReadWhole(entry.path()));
+    node.data = std::make_shared<MemoryStream>(ReadWhole(entry.path()));
     node.stream = std::make_unique<fse::TCommonStream>();
     node.stream->SetFatEntry(node.data.get());
     node.item->Reserved3 = node.stream.get();
@@ -120,12 +120,12 @@ void TFakeVolume::AddTree(const std::filesystem::path& folder, std::int64_t pare
   }
 }
 
-void TFakeVolume::AddAlias(const std::filesystem::path& relative, const std::u16string& alias) {
+void FakeVolume::AddAlias(const std::filesystem::path& relative, const std::u16string& alias) {
   std::int64_t parent = kRootId;
   const Node* found = nullptr;
   for (const auto& part : relative) {
     found = nullptr;
-    for (const auto& node : FNodes) {
+    for (const auto& node : nodes_) {
       if (node->item->lParentFolderID == parent && node->name == part.u16string()) found = node.get();
     }
     if (found == nullptr) throw std::invalid_argument("no such fake entry");

@@ -13,18 +13,18 @@
 
 namespace recyclertest {
 
-class TFakeVolume {
+class FakeVolume {
  public:
   // Only one fake may live at a time: the library's functions are plain functions.
-  explicit TFakeVolume(const std::filesystem::path& root);
-  TFakeVolume(const TFakeVolume&) = delete;
-  TFakeVolume& operator=(const TFakeVolume&) = delete;
-  ~TFakeVolume();
+  explicit FakeVolume(const std::filesystem::path& root);
+  FakeVolume(const FakeVolume&) = delete;
+  FakeVolume& operator=(const FakeVolume&) = delete;
+  ~FakeVolume();
 
   // Reports the entry at the relative path ("a/b") once more under another name, as NTFS does for
   // a name with a DOS alias.
   void AddAlias(const std::filesystem::path& relative, const std::u16string& alias);
-  [[nodiscard]] const fse::FileSystemLibrary& Library() const { return FLibrary; }
+  [[nodiscard]] const fse::FileSystemLibrary& Library() const { return library_; }
 
   struct Node;
 
@@ -32,9 +32,9 @@ class TFakeVolume {
   void AddTree(const std::filesystem::path& folder, std::int64_t parentId);
   Node& AddNode(const std::u16string& name, std::int64_t parentId, bool isDirectory);
 
-  std::vector<std::unique_ptr<Node>> FNodes;
-  std::filesystem::path FRoot;
-  fse::FileSystemLibrary FLibrary;
+  std::vector<std::unique_ptr<Node>> nodes_;
+  std::filesystem::path root_;
+  fse::FileSystemLibrary library_;
 };
 
 }  // namespace recyclertest

@@ -173,7 +173,7 @@ TEST(Info2File, ItemNames) {
       {u"C:\\a.txt", 1, 4000000000u, u""},
   };
   for (const Case& c : cases) {
-    recycle::TInfo2Record record;
+    recycle::ParsedInfo2Record record;
     record.origPath = QString::fromUtf16(c.orig);
     record.recordNumber = c.number;
     record.driveNumber = c.drive;

@@ -53,21 +53,21 @@ class DamagedBins : public ::testing::Test {
   }
 
   void ReadMounted() {
-    FRecycler.EnumFiles(u'E', MakeMountedRecycleSource(u'E', QString::fromStdString(FDrive.string())));
+    recycler_.EnumFiles(u'E', MakeMountedRecycleSource(u'E', QString::fromStdString(FDrive.string())));
   }
 
-  TimeZoneScope FZone{"UTC"};
+  TimeZoneScope zone_{"UTC"};
   fs::path FDrive;
-  TZRRecycler FRecycler;
+  TZRRecycler recycler_;
 };
 
 TEST_F(DamagedBins, DriveWithoutRecycleBinGivesNothing) {
   Write(FDrive / "Users/a.txt", "a");
   ReadMounted();
-  EXPECT_TRUE(FRecycler.Files().empty());
-  TFakeVolume fake(FDrive);
-  FRecycler.EnumFiles(u'E', MakeVolumeRecycleSource(fake.Library(), 1, u'E'));
-  EXPECT_TRUE(FRecycler.Files().empty());
+  EXPECT_TRUE(recycler_.Files().empty());
+  FakeVolume fake(FDrive);
+  recycler_.EnumFiles(u'E', MakeVolumeRecycleSource(fake.Library(), 1, u'E'));
+  EXPECT_TRUE(recycler_.Files().empty());
 }
 
 TEST_F(DamagedBins, Info2ThatCannotBeWalkedGivesNothing) {
@@ -83,7 +83,7 @@ TEST_F(DamagedBins, Info2ThatCannotBeWalkedGivesNothing) {
     Write(FDrive / "RECYCLER/S-1/INFO2", info2);
     Write(FDrive / "RECYCLER/S-1/Dc0", "item of a record made of zeros");
     ReadMounted();
-    EXPECT_TRUE(FRecycler.Files().empty());
+    EXPECT_TRUE(recycler_.Files().empty());
   }
 }
 
@@ -92,8 +92,8 @@ TEST_F(DamagedBins, ShortLastInfo2RecordIsReadZeroFilled) {
   Write(FDrive / "RECYCLED/INFO2", Info2(800, {whole, whole.substr(0, 270)}));
   Write(FDrive / "RECYCLED/Dc1.txt", "one");
   ReadMounted();
-  ASSERT_EQ(FRecycler.Files().size(), 1u);
-  EXPECT_EQ(FRecycler.Files()[0]->Origfilename(), "C:\\a.txt");
+  ASSERT_EQ(recycler_.Files().size(), 1u);
+  EXPECT_EQ(recycler_.Files()[0]->Origfilename(), "C:\\a.txt");
 }
 
 // A "/" is no part of a Windows name; on Linux it would reach into another folder.
@@ -101,7 +101,7 @@ TEST_F(DamagedBins, Info2NamesWithASlashFindNothing) {
   Write(FDrive / "RECYCLER/S-1/INFO2", Info2(800, {Info2Record(u"C:\\x./inner", 1)}));
   Write(FDrive / "RECYCLER/S-1/Dc1./inner", "not an item of the bin");
   ReadMounted();
-  EXPECT_TRUE(FRecycler.Files().empty());
+  EXPECT_TRUE(recycler_.Files().empty());
 }
 
 TEST_F(DamagedBins, IndexFileThatCannotBeOpenedIsPassedOver) {
@@ -111,16 +111,16 @@ TEST_F(DamagedBins, IndexFileThatCannotBeOpenedIsPassedOver) {
   Write(bin / "$ICCCCCC.txt", DollarI(u"C:\\c.txt"));
   Write(bin / "$RCCCCCC.txt", "c");
   ReadMounted();
-  ASSERT_EQ(FRecycler.Files().size(), 1u);
-  EXPECT_EQ(FRecycler.Files()[0]->Origfilename(), "C:\\c.txt");
+  ASSERT_EQ(recycler_.Files().size(), 1u);
+  EXPECT_EQ(recycler_.Files()[0]->Origfilename(), "C:\\c.txt");
 }
 
 TEST_F(DamagedBins, NamesAreFoundWhateverTheirCase) {
   Write(FDrive / "$RECYCLE.BIN/s-1/$iAAAAAA.TXT", DollarI(u"C:\\a.txt"));
   Write(FDrive / "$RECYCLE.BIN/s-1/$Raaaaaa.txt", "a");
   ReadMounted();
-  ASSERT_EQ(FRecycler.Files().size(), 1u);
-  const TRecylceEntry& entry = *FRecycler.Files()[0];
+  ASSERT_EQ(recycler_.Files().size(), 1u);
+  const TRecylceEntry& entry = *recycler_.Files()[0];
   EXPECT_EQ(entry.BinFilename(), "E:\\$RECYCLE.BIN\\s-1\\$RAAAAAA.TXT");
   EXPECT_TRUE(entry.BinFileExists());
   EXPECT_EQ(entry.OpenStream()->readAll(), "a");
@@ -132,8 +132,8 @@ TEST_F(DamagedBins, LinksInsideARecycledFolderAreNotFollowed) {
   Write(bin / "$RLOOP01/a.txt", "a");
   fs::create_directory_symlink("..", bin / "$RLOOP01/up");
   ReadMounted();
-  ASSERT_EQ(FRecycler.Files().size(), 1u);
-  const auto& children = FRecycler.Files()[0]->Files();
+  ASSERT_EQ(recycler_.Files().size(), 1u);
+  const auto& children = recycler_.Files()[0]->Files();
   ASSERT_EQ(children.size(), 2u);
   for (const auto& child : children) EXPECT_FALSE(child->isDirectory()) << child->BinFilename().toStdString();
 }
@@ -145,14 +145,14 @@ TEST_F(DamagedBins, MessageHookRunsEveryHundredAndCannotStartASecondRead) {
     Write(bin / name, DollarI(u"C:\\f.txt"));
   }
   int calls = 0;
-  FRecycler.SetProcessMessagesHook([&] {
+  recycler_.SetProcessMessagesHook([&] {
     ++calls;
-    FRecycler.EnumFiles(u'E', MakeMountedRecycleSource(u'E', QStringLiteral("/nonexistent")));
-    FRecycler.Clear();
+    recycler_.EnumFiles(u'E', MakeMountedRecycleSource(u'E', QStringLiteral("/nonexistent")));
+    recycler_.Clear();
   });
   ReadMounted();
   EXPECT_EQ(calls, 3);
-  EXPECT_EQ(FRecycler.Files().size(), 250u);
+  EXPECT_EQ(recycler_.Files().size(), 250u);
 }
 
 }  // namespace

@@ -94,17 +94,17 @@ class RecyclerLayouts : public ::testing::TestWithParam<Way> {
   void Read(const std::string& fixture) {
     const std::string why = FDrive.Open(GetParam(), fixture, fixture + "-" + WayName({GetParam(), 0}));
     if (!why.empty()) GTEST_SKIP() << why;
-    FDrive.CloseAfter(FRecycler);
-    FRecycler.EnumFiles(FDrive.Letter(), FDrive.Source());
+    FDrive.CloseAfter(recycler_);
+    recycler_.EnumFiles(FDrive.Letter(), FDrive.Source());
   }
 
   QString OnDrive(const QString& relative) const { return QString(FDrive.Letter()) + ":\\" + relative; }
 
   void ExpectEntries(const std::vector<Expected>& expected) {
-    ASSERT_EQ(FRecycler.Files().size(), expected.size());
+    ASSERT_EQ(recycler_.Files().size(), expected.size());
     for (const Expected& row : expected) {
       SCOPED_TRACE(row.bin.toStdString());
-      const TRecylceEntry* entry = FindByBin(FRecycler.Files(), OnDrive(row.bin));
+      const TRecylceEntry* entry = FindByBin(recycler_.Files(), OnDrive(row.bin));
       ASSERT_NE(entry, nullptr);
       EXPECT_EQ(entry->Origfilename(), row.orig);
       EXPECT_EQ(entry->FileSize(), row.size);
@@ -128,16 +128,16 @@ class RecyclerLayouts : public ::testing::TestWithParam<Way> {
     }
   }
 
-  TimeZoneScope FZone{"UTC"};
-  TZRRecycler FRecycler;
-  TDriveUnderTest FDrive;
+  TimeZoneScope zone_{"UTC"};
+  TZRRecycler recycler_;
+  DriveUnderTest FDrive;
 };
 
 TEST_P(RecyclerLayouts, NtfsDriveGivesEveryReadableItemOfBothLayouts) {
   READ_OR_STOP("ntfs-recycle");
   ExpectEntries(NtfsExpected());
   // "$Recycle.Bin" is read before "RECYCLER".
-  const auto& files = FRecycler.Files();
+  const auto& files = recycler_.Files();
   const auto firstInfo2 =
       std::find_if(files.begin(), files.end(), [](const auto& e) { return e->IndexFileName().isEmpty(); });
   EXPECT_TRUE(std::all_of(firstInfo2, files.end(), [](const auto& e) { return e->IndexFileName().isEmpty(); }));
@@ -146,7 +146,7 @@ TEST_P(RecyclerLayouts, NtfsDriveGivesEveryReadableItemOfBothLayouts) {
 TEST_P(RecyclerLayouts, FatDriveReadsShortInfo2Records) {
   READ_OR_STOP("fat-recycle");
   ExpectEntries(FatExpected());
-  const TRecylceEntry* brief = FindByBin(FRecycler.Files(), OnDrive(R"(RECYCLED\Dc12.DOC)"));
+  const TRecylceEntry* brief = FindByBin(recycler_.Files(), OnDrive(R"(RECYCLED\Dc12.DOC)"));
   ASSERT_NE(brief, nullptr);
   const auto tree = UnpackTree("fat-recycle", "fat-recycle-truth");
   EXPECT_EQ(ReadAll(*brief), FileBytes(tree / "RECYCLED/Dc12.doc"));
@@ -155,7 +155,7 @@ TEST_P(RecyclerLayouts, FatDriveReadsShortInfo2Records) {
 TEST_P(RecyclerLayouts, RecycledFoldersListTheirContents) {
   READ_OR_STOP("ntfs-recycle");
   const QString b1 = "$Recycle.Bin\\" + kSid + "-1001\\";
-  const TRecylceEntry* projects = FindByBin(FRecycler.Files(), OnDrive(b1 + "$RFOLD01\\"));
+  const TRecylceEntry* projects = FindByBin(recycler_.Files(), OnDrive(b1 + "$RFOLD01\\"));
   ASSERT_NE(projects, nullptr);
   ASSERT_EQ(projects->Files().size(), 2u);
   const TRecylceEntry* plan = FindByBin(projects->Files(), OnDrive(b1 + "$RFOLD01\\plan.txt"));
@@ -172,7 +172,7 @@ TEST_P(RecyclerLayouts, RecycledFoldersListTheirContents) {
   ASSERT_EQ(src->Files().size(), 1u);
   EXPECT_EQ(src->Files()[0]->Origfilename(), R"(C:\Users\ann\Projects\src\main.c)");
 
-  const TRecylceEntry* old = FindByBin(FRecycler.Files(), OnDrive("RECYCLER\\" + kSid + "-500\\Dc2\\"));
+  const TRecylceEntry* old = FindByBin(recycler_.Files(), OnDrive("RECYCLER\\" + kSid + "-500\\Dc2\\"));
   ASSERT_NE(old, nullptr);
   ASSERT_EQ(old->Files().size(), 1u);
   EXPECT_EQ(old->Files()[0]->Origfilename(), R"(C:\Documents and Settings\ann\Old stuff\inner.txt)");
@@ -183,7 +183,7 @@ TEST_P(RecyclerLayouts, ItemsReadTheSameBytesAsTheFilesInTheBin) {
   READ_OR_STOP("ntfs-recycle");
   const auto tree = UnpackTree("ntfs-recycle", "ntfs-recycle-truth");
   const QString b1 = "$Recycle.Bin\\" + kSid + "-1001\\";
-  const TRecylceEntry* notes = FindByBin(FRecycler.Files(), OnDrive(b1 + "$RAB12CD.txt"));
+  const TRecylceEntry* notes = FindByBin(recycler_.Files(), OnDrive(b1 + "$RAB12CD.txt"));
   ASSERT_NE(notes, nullptr);
   EXPECT_TRUE(notes->BinFileExists());
   EXPECT_EQ(ReadAll(*notes), FileBytes(tree / ("$Recycle.Bin/" + kSid.toStdString() + "-1001/$RAB12CD.txt")));
@@ -194,16 +194,16 @@ TEST_P(RecyclerLayouts, ItemsReadTheSameBytesAsTheFilesInTheBin) {
   EXPECT_EQ(device->read(15), QByteArray("notes line 001\n"));
   EXPECT_EQ(device->size(), 600);
 
-  const TRecylceEntry* memo = FindByBin(FRecycler.Files(), OnDrive("RECYCLER\\" + kSid + "-500\\Dc12.doc"));
+  const TRecylceEntry* memo = FindByBin(recycler_.Files(), OnDrive("RECYCLER\\" + kSid + "-500\\Dc12.doc"));
   ASSERT_NE(memo, nullptr);
   EXPECT_EQ(ReadAll(*memo), FileBytes(tree / ("RECYCLER/" + kSid.toStdString() + "-500/Dc12.doc")));
 
-  const TRecylceEntry* gone = FindByBin(FRecycler.Files(), OnDrive(b1 + "$RGONE01.txt"));
+  const TRecylceEntry* gone = FindByBin(recycler_.Files(), OnDrive(b1 + "$RGONE01.txt"));
   ASSERT_NE(gone, nullptr);
   EXPECT_FALSE(gone->BinFileExists());
   EXPECT_EQ(gone->OpenStream(), nullptr);
 
-  const TRecylceEntry* folder = FindByBin(FRecycler.Files(), OnDrive(b1 + "$RFOLD01\\"));
+  const TRecylceEntry* folder = FindByBin(recycler_.Files(), OnDrive(b1 + "$RFOLD01\\"));
   ASSERT_NE(folder, nullptr);
   EXPECT_FALSE(folder->BinFileExists());
   const auto attributes = folder->FileAttributes();
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, RecyclerLayouts, ::testing::Values(Way::Mounted, 
 
 TEST(RecyclerThroughVolume, ShortNameAliasesGiveNoSecondEntry) {
   TimeZoneScope zone("UTC");
-  TDriveUnderTest drive;
+  DriveUnderTest drive;
   ASSERT_EQ(drive.Open(Way::FakeVolume, "ntfs-recycle", "ntfs-recycle-alias"), "");
   const std::string b1 = "$Recycle.Bin/" + kSid.toStdString() + "-1001";
   drive.Fake()->AddAlias(b1 + "/$IAB12CD.txt", u"$IAB12~1.TXT");

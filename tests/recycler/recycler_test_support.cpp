@@ -38,37 +38,37 @@ std::int64_t FileTime(int year, int month, int day, int hour, int minute) {
 
 TimeZoneScope::TimeZoneScope(const char* zone) {
   if (const char* old = std::getenv("TZ")) {
-    FOld = old;
-    FHadOld = true;
+    old_ = old;
+    hadOld_ = true;
   }
   setenv("TZ", zone, 1);
   tzset();
 }
 
 TimeZoneScope::~TimeZoneScope() {
-  if (FHadOld) {
-    setenv("TZ", FOld.c_str(), 1);
+  if (hadOld_) {
+    setenv("TZ", old_.c_str(), 1);
   } else {
     unsetenv("TZ");
   }
   tzset();
 }
 
-TDriveUnderTest::~TDriveUnderTest() {
-  if (FRecycler != nullptr) FRecycler->Clear();
-  if (FVolumeOpen) FLibrary->CloseVolume(FVolume);
+DriveUnderTest::~DriveUnderTest() {
+  if (recycler_ != nullptr) recycler_->Clear();
+  if (volumeOpen_) library_->CloseVolume(FVolume);
 }
 
-std::string TDriveUnderTest::Open(Way way, const std::string& fixture, const std::string& scratchName) {
-  FWay = way;
+std::string DriveUnderTest::Open(Way way, const std::string& fixture, const std::string& scratchName) {
+  way_ = way;
   if (way != Way::Library) {
-    FTree = UnpackTree(fixture, scratchName);
-    if (way == Way::FakeVolume) FFake = std::make_unique<TFakeVolume>(FTree);
+    tree_ = UnpackTree(fixture, scratchName);
+    if (way == Way::FakeVolume) fake_ = std::make_unique<FakeVolume>(tree_);
     return {};
   }
   std::string error;
-  FLibrary = fse::LoadFileSystemLibrary(error, RECYCLER_TEST_LIBRARY);
-  if (FLibrary == nullptr) return "the file-system library is not built yet: " + error;
+  library_ = fse::LoadFileSystemLibrary(error, RECYCLER_TEST_LIBRARY);
+  if (library_ == nullptr) return "the file-system library is not built yet: " + error;
   const auto folder = testsupport::ScratchDir(scratchName);
   const auto packed = testsupport::SourceDir() / "tests/fixtures/recycle" / (fixture + ".img.gz");
   const auto image = folder / (fixture + ".img");
@@ -78,24 +78,24 @@ std::string TDriveUnderTest::Open(Way way, const std::string& fixture, const std
   }
   char16 letter = 0;
   char16 text[256] = {};
-  if (FLibrary->AddImageDrive(image.c_str(), 0, &letter, text, 256) != 0) return "the image was not taken as a drive";
-  FLetter = QChar(letter);
+  if (library_->AddImageDrive(image.c_str(), 0, &letter, text, 256) != 0) return "the image was not taken as a drive";
+  letter_ = QChar(letter);
   _EnumResult result{};
-  FLibrary->OpenVolume(&result, letter, &FVolume, 0, 1, 0, nullptr, nullptr);
+  library_->OpenVolume(&result, letter, &FVolume, 0, 1, 0, nullptr, nullptr);
   if (result.errorcode == kUnsupportedFileSystem) return "the library has no reader for this file system yet";
   if (result.errorcode != 0) {
     ADD_FAILURE() << "OpenVolume failed with code " << result.errorcode;
     return "the volume did not open";
   }
-  FVolumeOpen = true;
+  volumeOpen_ = true;
   return {};
 }
 
-std::unique_ptr<TRecycleSource> TDriveUnderTest::Source() {
-  switch (FWay) {
-    case Way::Mounted: return MakeMountedRecycleSource(FLetter, QString::fromStdString(FTree.string()));
-    case Way::FakeVolume: return MakeRecycleSource(FFake->Library(), 1, FLetter);
-    case Way::Library: return MakeVolumeRecycleSource(*FLibrary, FVolume, FLetter);
+std::unique_ptr<RecycleSource> DriveUnderTest::Source() {
+  switch (way_) {
+    case Way::Mounted: return MakeMountedRecycleSource(letter_, QString::fromStdString(tree_.string()));
+    case Way::FakeVolume: return MakeRecycleSource(fake_->Library(), 1, letter_);
+    case Way::Library: return MakeVolumeRecycleSource(*library_, FVolume, letter_);
   }
   return nullptr;
 }

@@ -32,37 +32,37 @@ class TimeZoneScope {
   ~TimeZoneScope();
 
  private:
-  std::string FOld;
-  bool FHadOld = false;
+  std::string old_;
+  bool hadOld_ = false;
 };
 
 // A drive of one fixture reached one way. Tests reading through the real library skip (saying why)
 // when the library has not been built.
-class TDriveUnderTest {
+class DriveUnderTest {
  public:
-  TDriveUnderTest() = default;
-  TDriveUnderTest(const TDriveUnderTest&) = delete;
-  TDriveUnderTest& operator=(const TDriveUnderTest&) = delete;
-  ~TDriveUnderTest();
+  DriveUnderTest() = default;
+  DriveUnderTest(const DriveUnderTest&) = delete;
+  DriveUnderTest& operator=(const DriveUnderTest&) = delete;
+  ~DriveUnderTest();
 
   // Empty text when the drive is ready, else why it is not (the test then skips).
   std::string Open(Way way, const std::string& fixture, const std::string& scratchName);
-  [[nodiscard]] std::unique_ptr<TRecycleSource> Source();
-  [[nodiscard]] QChar Letter() const { return FLetter; }
-  [[nodiscard]] TFakeVolume* Fake() const { return FFake.get(); }
+  [[nodiscard]] std::unique_ptr<RecycleSource> Source();
+  [[nodiscard]] QChar Letter() const { return letter_; }
+  [[nodiscard]] FakeVolume* Fake() const { return fake_.get(); }
   // Reading through the library hands out records of the open volume: the recycler must let go of
   // them before the volume is closed.
-  void CloseAfter(TZRRecycler& recycler) { FRecycler = &recycler; }
+  void CloseAfter(TZRRecycler& recycler) { recycler_ = &recycler; }
 
  private:
-  Way FWay = Way::Mounted;
-  QChar FLetter = u'E';
-  std::filesystem::path FTree;
-  std::unique_ptr<TFakeVolume> FFake;
-  const fse::FileSystemLibrary* FLibrary = nullptr;
-  TVolumeID FVolume = 0;
-  bool FVolumeOpen = false;
-  TZRRecycler* FRecycler = nullptr;
+  Way way_ = Way::Mounted;
+  QChar letter_ = u'E';
+  std::filesystem::path tree_;
+  std::unique_ptr<FakeVolume> fake_;
+  const fse::FileSystemLibrary* library_ = nullptr;
+  VolumeID FVolume = 0;
+  bool volumeOpen_ = false;
+  TZRRecycler* recycler_ = nullptr;
 };
 
 }  // namespace recyclertest

@@ -5,7 +5,7 @@
 
 #include "fsengine/fileSystemDLLHeader.h"
 
-typedef int32_t TVolumeID;
+typedef int32_t VolumeID;
 
 // Progress statuses beyond the scan phases 0 and 1, reported while SaveEntry runs.
 // status 2: one item could not be saved (or only in part); data = "<path on the volume>\t<reason>".
@@ -18,22 +18,22 @@ typedef int32_t TVolumeID;
 // On success errorcode 0 (9: some records damaged, 10: stopped by the callback; the parsed part is
 // usable) and a handle != 0. Any other code leaves *volume 0, which every other function rejects.
 // The reserved value is ignored; pass 0.
-FSE_EXPORT void FSE_CALL OpenVolume(_EnumResult* result, uint32_t drive, TVolumeID* volume, FseBool extendedscan,
+FSE_EXPORT void FSE_CALL OpenVolume(_EnumResult* result, uint32_t drive, VolumeID* volume, FseBool extendedscan,
                                     FseBool undeletesupport, int32_t reserved, TOnProgressCallback callback,
                                     void* userData);
 // 0 when the volume was open, 3 otherwise. Entries handed out for it are released.
-FSE_EXPORT int32_t FSE_CALL CloseVolume(TVolumeID volume);
-FSE_EXPORT void FSE_CALL EnumSubItems(_EnumResult* result, TVolumeID volume, PEnumOptions options,
+FSE_EXPORT int32_t FSE_CALL CloseVolume(VolumeID volume);
+FSE_EXPORT void FSE_CALL EnumSubItems(_EnumResult* result, VolumeID volume, PEnumOptions options,
                                       TEnumSubItems_Callback callback, void* userData);
-FSE_EXPORT FseBool FSE_CALL IsFolderEmpty(TVolumeID volume, PItemData entry);
-FSE_EXPORT FseBool FSE_CALL HasDeletedChilds(TVolumeID volume, PItemData entry);
-FSE_EXPORT int32_t FSE_CALL GetSubFolderCount(TVolumeID volume, PItemData entry);
-FSE_EXPORT void FSE_CALL GetBaseEntries(TVolumeID volume, PItemData* root, PItemData* unknownFilesAndFolders);
+FSE_EXPORT FseBool FSE_CALL IsFolderEmpty(VolumeID volume, PItemData entry);
+FSE_EXPORT FseBool FSE_CALL HasDeletedChilds(VolumeID volume, PItemData entry);
+FSE_EXPORT int32_t FSE_CALL GetSubFolderCount(VolumeID volume, PItemData entry);
+FSE_EXPORT void FSE_CALL GetBaseEntries(VolumeID volume, PItemData* root, PItemData* unknownFilesAndFolders);
 // Returns 0 when everything was written, else the engine error code of the first failure (10 when the
 // callback asked to stop); every failure is also reported through the callback with status 2.
-FSE_EXPORT int32_t FSE_CALL SaveEntry(TVolumeID volume, PItemData entry, const char16* destinationFolder,
+FSE_EXPORT int32_t FSE_CALL SaveEntry(VolumeID volume, PItemData entry, const char16* destinationFolder,
                                       FseBool deletedOnly, TOnProgressCallback callback, void* userData);
-FSE_EXPORT FseBool FSE_CALL EntryIsIndirectChildOf(TVolumeID volume, PItemData entry, int64_t parentId,
+FSE_EXPORT FseBool FSE_CALL EntryIsIndirectChildOf(VolumeID volume, PItemData entry, int64_t parentId,
                                                    int64_t parentIdEx);
 
 // The text of an engine error code, into a buffer of capacity characters (always terminated).
@@ -42,11 +42,11 @@ FSE_EXPORT void FSE_CALL GetErrorText(int32_t code, char16* text, uint32_t capac
 // The damage the last open of the volume met, and the reads and saves since: how many notes there are
 // (0 for an unknown handle). A volume with notes was read as far as it could be. Handle 0 stands for
 // the last open that gave no handle: its notes say why the volume could not be read.
-FSE_EXPORT int32_t FSE_CALL GetDamageNoteCount(TVolumeID volume);
+FSE_EXPORT int32_t FSE_CALL GetDamageNoteCount(VolumeID volume);
 // Note index (0 .. count - 1): where it was met ("MFT record 42", "FAT root folder") and what was
 // damaged, each into a buffer of capacity characters (always terminated; either may be null). False
 // for an unknown handle or index.
-FSE_EXPORT FseBool FSE_CALL GetDamageNote(TVolumeID volume, int32_t index, char16* where, char16* what,
+FSE_EXPORT FseBool FSE_CALL GetDamageNote(VolumeID volume, int32_t index, char16* where, char16* what,
                                           uint32_t capacity);
 
 // TDriveType: the kind of a drive, as _DriveDescription.driveType carries it.

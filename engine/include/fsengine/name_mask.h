@@ -16,15 +16,15 @@ class EInvalidMask : public std::invalid_argument {
   explicit EInvalidMask(const std::string& what) : std::invalid_argument(what) {}
 };
 
-class TNameMask {
+class NameMask {
  public:
   // Nothing for a malformed mask (a set that is never closed).
-  [[nodiscard]] static std::optional<TNameMask> Compile(std::u16string_view maskList);
+  [[nodiscard]] static std::optional<NameMask> Compile(std::u16string_view maskList);
   [[nodiscard]] bool Matches(std::u16string_view name) const;
 
  private:
-  TNameMask() = default;
-  std::vector<std::u32string> FParts;  // lower-cased masks as code points
+  NameMask() = default;
+  std::vector<std::u32string> parts_;  // lower-cased masks as code points
 };
 
 }  // namespace fse

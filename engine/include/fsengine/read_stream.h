@@ -11,12 +11,12 @@ namespace fse {
 
 enum class SeekOrigin : std::uint8_t { Begin, Current, End };
 
-class TReadStream {
+class ReadStream {
  public:
-  TReadStream() = default;
-  TReadStream(const TReadStream&) = delete;
-  TReadStream& operator=(const TReadStream&) = delete;
-  virtual ~TReadStream() = default;
+  ReadStream() = default;
+  ReadStream(const ReadStream&) = delete;
+  ReadStream& operator=(const ReadStream&) = delete;
+  virtual ~ReadStream() = default;
 
   [[nodiscard]] virtual std::int64_t Size() const = 0;
 
@@ -41,36 +41,36 @@ class TReadStream {
   }
 
   // Some bytes of the stream could not be read from the volume since the stream was made.
-  [[nodiscard]] bool HadReadError() const { return FReadError; }
+  [[nodiscard]] bool HadReadError() const { return readError_; }
 
  protected:
   // Fills out from the stream at position; returns how many bytes are valid from the start of out.
   virtual std::int64_t ReadAt(std::int64_t position, std::span<std::uint8_t> out) = 0;
-  void NoteReadError() { FReadError = true; }
+  void NoteReadError() { readError_ = true; }
 
  private:
   std::int64_t FPosition = 0;
-  bool FReadError = false;
+  bool readError_ = false;
 };
 
 // Whatever can give a read stream over its data: a FAT directory entry, an NTFS data attribute.
-class TStreamProvider {
+class StreamProvider {
  public:
-  virtual ~TStreamProvider() = default;
+  virtual ~StreamProvider() = default;
   // The provider keeps ownership; nullptr when the data cannot be read (no undelete support, no data).
-  virtual TReadStream* GetReadStream() = 0;
+  virtual ReadStream* GetReadStream() = 0;
 };
 
 // The read stream of one entry, whichever reader produced it. Owned by the entry it points back to.
 class TCommonStream {
  public:
-  [[nodiscard]] TStreamProvider* FatEntry() const { return FFatEntry; }
-  void SetFatEntry(TStreamProvider* entry) { FFatEntry = entry; }
-  [[nodiscard]] TStreamProvider* NTFSAttribute() const { return FNTFSAtribute; }
-  void SetNTFSAttribute(TStreamProvider* attribute) { FNTFSAtribute = attribute; }
+  [[nodiscard]] StreamProvider* FatEntry() const { return FFatEntry; }
+  void SetFatEntry(StreamProvider* entry) { FFatEntry = entry; }
+  [[nodiscard]] StreamProvider* NTFSAttribute() const { return FNTFSAtribute; }
+  void SetNTFSAttribute(StreamProvider* attribute) { FNTFSAtribute = attribute; }
 
   // The stream, made on first use and cached.
-  TReadStream* GetStream() {
+  ReadStream* GetStream() {
     if (FStream == nullptr) {
       if (FFatEntry != nullptr) {
         FStream = FFatEntry->GetReadStream();
@@ -82,9 +82,9 @@ class TCommonStream {
   }
 
  private:
-  TStreamProvider* FFatEntry = nullptr;
-  TStreamProvider* FNTFSAtribute = nullptr;
-  TReadStream* FStream = nullptr;
+  StreamProvider* FFatEntry = nullptr;
+  StreamProvider* FNTFSAtribute = nullptr;
+  ReadStream* FStream = nullptr;
 };
 
 }  // namespace fse

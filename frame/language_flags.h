@@ -4,10 +4,10 @@
 
 #include <QLabel>
 
-class TLanguageFlags : public QWidget {
+class LanguageFlagBar : public QWidget {
   Q_OBJECT
  public:
-  TLanguageFlags(const QString& languageCode, QWidget* parent);
+  LanguageFlagBar(const QString& languageCode, QWidget* parent);
 
   [[nodiscard]] bool GermanShown() const;
   void SetLanguage(const QString& languageCode);
@@ -20,6 +20,6 @@ class TLanguageFlags : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QLabel* FGerman;
-  QLabel* FEnglish;
+  QLabel* german_;
+  QLabel* english_;
 };

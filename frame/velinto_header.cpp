@@ -1,4 +1,4 @@
-#include "vl_header.h"
+#include "velinto_header.h"
 
 #include <QHBoxLayout>
 #include <QLinearGradient>
@@ -47,56 +47,56 @@ QIcon GlyphIcon(Glyph glyph) {
 
 }  // namespace
 
-TVelintoHeader::TVelintoHeader(Buttons buttons, QWidget* parent)
-    : QWidget(parent), FPicture(new QLabel(this)), FTitle(new QLabel(this)) {
+VelintoHeader::VelintoHeader(Buttons buttons, QWidget* parent)
+    : QWidget(parent), picture_(new QLabel(this)), title_(new QLabel(this)) {
   setObjectName(QStringLiteral("pn_header"));
   setFixedHeight(kHeaderHeight);
   const QPixmap picture = frame::LoadGraphic(QStringLiteral("header.png"));
-  FPicture->setObjectName(QStringLiteral("img_header"));
-  FPicture->setPixmap(picture);
-  FPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
-  FPicture->move(kPicturePosition);
-  FPicture->resize(picture.isNull() ? QSize() : picture.size());
+  picture_->setObjectName(QStringLiteral("img_header"));
+  picture_->setPixmap(picture);
+  picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  picture_->move(kPicturePosition);
+  picture_->resize(picture.isNull() ? QSize() : picture.size());
 
-  FTitle->setObjectName(QStringLiteral("lbl_title"));
-  FTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
-  FTitle->setStyleSheet(QStringLiteral("color: #3b2600; font-size: 15px; font-weight: 600;"));
+  title_->setObjectName(QStringLiteral("lbl_title"));
+  title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  title_->setStyleSheet(QStringLiteral("color: #3b2600; font-size: 15px; font-weight: 600;"));
 
   auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(kPicturePosition.x() + FPicture->width() + 24, 0, 8, 0);
+  layout->setContentsMargins(kPicturePosition.x() + picture_->width() + 24, 0, 8, 0);
   layout->setSpacing(4);
-  layout->addWidget(FTitle);
+  layout->addWidget(title_);
   layout->addStretch(1);
-  FTrailing = new QHBoxLayout;
-  FTrailing->setSpacing(6);
-  layout->addLayout(FTrailing);
+  trailing_ = new QHBoxLayout;
+  trailing_->setSpacing(6);
+  layout->addLayout(trailing_);
   layout->addSpacing(12);
   if (buttons & HelpButton) {
-    FHelp = MakeButton(QStringLiteral("btn_help"), tr("Help"), GlyphIcon(Glyph::Help));
-    connect(FHelp, &QToolButton::clicked, this, &TVelintoHeader::helpClicked);
-    layout->addWidget(FHelp);
+    help_ = MakeButton(QStringLiteral("btn_help"), tr("Help"), GlyphIcon(Glyph::Help));
+    connect(help_, &QToolButton::clicked, this, &VelintoHeader::helpClicked);
+    layout->addWidget(help_);
   }
   if (buttons & MinimizeButton) {
     auto* minimize = MakeButton(QStringLiteral("btn_minimize"), tr("Minimize"), GlyphIcon(Glyph::Minimize));
-    connect(minimize, &QToolButton::clicked, this, &TVelintoHeader::minimizeClicked);
+    connect(minimize, &QToolButton::clicked, this, &VelintoHeader::minimizeClicked);
     layout->addWidget(minimize);
   }
   if (buttons & MaximizeButton) {
-    FMaximize = MakeButton(QStringLiteral("btn_maximize"), tr("Maximize"), GlyphIcon(Glyph::Maximize));
-    connect(FMaximize, &QToolButton::clicked, this, &TVelintoHeader::maximizeClicked);
-    layout->addWidget(FMaximize);
+    maximize_ = MakeButton(QStringLiteral("btn_maximize"), tr("Maximize"), GlyphIcon(Glyph::Maximize));
+    connect(maximize_, &QToolButton::clicked, this, &VelintoHeader::maximizeClicked);
+    layout->addWidget(maximize_);
   }
   if (buttons & CloseButton) {
     auto* close = MakeButton(QStringLiteral("btn_close"), tr("Close"), GlyphIcon(Glyph::Close));
     close->setStyleSheet(
         QStringLiteral("QToolButton { border: none; border-radius: 4px; }"
                        "QToolButton:hover { background: rgba(200, 40, 20, 200); }"));
-    connect(close, &QToolButton::clicked, this, &TVelintoHeader::closeClicked);
+    connect(close, &QToolButton::clicked, this, &VelintoHeader::closeClicked);
     layout->addWidget(close);
   }
 }
 
-QToolButton* TVelintoHeader::MakeButton(const QString& objectName, const QString& toolTip, const QIcon& icon) {
+QToolButton* VelintoHeader::MakeButton(const QString& objectName, const QString& toolTip, const QIcon& icon) {
   auto* button = new QToolButton(this);
   button->setObjectName(objectName);
   button->setToolTip(toolTip);
@@ -111,21 +111,21 @@ QToolButton* TVelintoHeader::MakeButton(const QString& objectName, const QString
   return button;
 }
 
-void TVelintoHeader::SetTitle(const QString& title) {
-  FTitle->setText(title);
+void VelintoHeader::SetTitle(const QString& title) {
+  title_->setText(title);
 }
 
-void TVelintoHeader::AddTrailingWidget(QWidget* widget) {
-  FTrailing->addWidget(widget);
+void VelintoHeader::AddTrailingWidget(QWidget* widget) {
+  trailing_->addWidget(widget);
 }
 
-void TVelintoHeader::SetMaximized(bool maximized) {
-  if (FMaximize == nullptr) return;
-  FMaximize->setIcon(GlyphIcon(maximized ? Glyph::Restore : Glyph::Maximize));
-  FMaximize->setToolTip(maximized ? tr("Restore") : tr("Maximize"));
+void VelintoHeader::SetMaximized(bool maximized) {
+  if (maximize_ == nullptr) return;
+  maximize_->setIcon(GlyphIcon(maximized ? Glyph::Restore : Glyph::Maximize));
+  maximize_->setToolTip(maximized ? tr("Restore") : tr("Maximize"));
 }
 
-void TVelintoHeader::PaintHeaderGradient(QPainter& painter, const QRect& rect) {
+void VelintoHeader::PaintHeaderGradient(QPainter& painter, const QRect& rect) {
   const int middle = rect.top() + rect.height() / 2;
   const QRect upper(rect.left(), rect.top(), rect.width(), middle - rect.top());
   const QRect lower(rect.left(), middle, rect.width(), rect.bottom() - middle + 1);
@@ -139,19 +139,19 @@ void TVelintoHeader::PaintHeaderGradient(QPainter& painter, const QRect& rect) {
   painter.fillRect(lower, lowerGradient);
 }
 
-void TVelintoHeader::paintEvent(QPaintEvent* /*event*/) {
+void VelintoHeader::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   PaintHeaderGradient(painter, rect());
 }
 
-void TVelintoHeader::mousePressEvent(QMouseEvent* event) {
+void VelintoHeader::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit pressed(event->globalPosition().toPoint());
 }
 
-void TVelintoHeader::mouseMoveEvent(QMouseEvent* event) {
+void VelintoHeader::mouseMoveEvent(QMouseEvent* event) {
   if (event->buttons() & Qt::LeftButton) emit dragged(event->globalPosition().toPoint());
 }
 
-void TVelintoHeader::mouseDoubleClickEvent(QMouseEvent* event) {
+void VelintoHeader::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit doubleClicked();
 }

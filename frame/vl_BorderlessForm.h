@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "vl_header.h"
+#include "velinto_header.h"
 
 #include <QDialog>
 
@@ -12,10 +12,10 @@
 void LaunchFormHelp(const QString& form, const QString& languageCode = {}, QWidget* parent = nullptr);
 
 // A dialog of the programs: F1 opens its help.
-class TVelintoHelpDialog : public QDialog {
+class VelintoHelpDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit TVelintoHelpDialog(QWidget* parent = nullptr) : QDialog(parent) {}
+  explicit VelintoHelpDialog(QWidget* parent = nullptr) : QDialog(parent) {}
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -24,11 +24,11 @@ class TVelintoHelpDialog : public QDialog {
 class TVelintoBorderlessForm : public QWidget {
   Q_OBJECT
  public:
-  TVelintoBorderlessForm(TVelintoHeader::Buttons buttons, QWidget* parent = nullptr);
+  TVelintoBorderlessForm(VelintoHeader::Buttons buttons, QWidget* parent = nullptr);
 
-  TVelintoHeader* Header() const { return FHeader; }
+  VelintoHeader* Header() const { return header_; }
   // The area below the header that the windows fill.
-  QWidget* ClientArea() const { return FClient; }
+  QWidget* ClientArea() const { return client_; }
   // A size grip showing the corner picture, for the windows' status bars; hidden while maximised.
   QWidget* CreateCornerGrip(QWidget* parent);
 
@@ -58,11 +58,11 @@ class TVelintoBorderlessForm : public QWidget {
 
   bool FLockResizing = false;
   Qt::WindowStates FoldWindowState;
-  TVelintoHeader* FHeader;
-  QWidget* FClient;
-  QList<QWidget*> FGrips;
-  QPoint FDragOffset;
-  QPoint FPressPosition;
-  bool FMovePending = false;
-  bool FManualDrag = false;
+  VelintoHeader* header_;
+  QWidget* client_;
+  QList<QWidget*> grips_;
+  QPoint dragOffset_;
+  QPoint pressPosition_;
+  bool movePending_ = false;
+  bool manualDrag_ = false;
 };

@@ -1,4 +1,4 @@
-#include "vl_language_flags.h"
+#include "language_flags.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -19,34 +19,34 @@ QLabel* FlagLabel(const QString& objectName, const QString& picture, const QStri
 
 }  // namespace
 
-TLanguageFlags::TLanguageFlags(const QString& languageCode, QWidget* parent)
+LanguageFlagBar::LanguageFlagBar(const QString& languageCode, QWidget* parent)
     : QWidget(parent),
-      FGerman(FlagLabel(QStringLiteral("img_de"), QStringLiteral("flag_de.png"), tr("Switch to English"), this)),
-      FEnglish(FlagLabel(QStringLiteral("img_en"), QStringLiteral("flag_en.png"), tr("Switch to German"), this)) {
+      german_(FlagLabel(QStringLiteral("img_de"), QStringLiteral("flag_de.png"), tr("Switch to English"), this)),
+      english_(FlagLabel(QStringLiteral("img_en"), QStringLiteral("flag_en.png"), tr("Switch to German"), this)) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(FGerman);
-  layout->addWidget(FEnglish);
-  FGerman->installEventFilter(this);
-  FEnglish->installEventFilter(this);
+  layout->addWidget(german_);
+  layout->addWidget(english_);
+  german_->installEventFilter(this);
+  english_->installEventFilter(this);
   SetLanguage(languageCode);
 }
 
-bool TLanguageFlags::GermanShown() const {
-  return !FGerman->isHidden();
+bool LanguageFlagBar::GermanShown() const {
+  return !german_->isHidden();
 }
 
-void TLanguageFlags::SetLanguage(const QString& languageCode) {
+void LanguageFlagBar::SetLanguage(const QString& languageCode) {
   const bool german = languageCode.toLower() == QLatin1String("de");
-  FGerman->setVisible(german);
-  FEnglish->setVisible(!german);
+  german_->setVisible(german);
+  english_->setVisible(!german);
 }
 
-bool TLanguageFlags::eventFilter(QObject* watched, QEvent* event) {
+bool LanguageFlagBar::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
     return QWidget::eventFilter(watched, event);
   }
-  const QString code = watched == FGerman ? QStringLiteral("EN") : QStringLiteral("DE");
+  const QString code = watched == german_ ? QStringLiteral("EN") : QStringLiteral("DE");
   SetLanguage(code);
   emit languageChosen(code);
   return true;

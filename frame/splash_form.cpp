@@ -1,4 +1,4 @@
-#include "vl_splash.h"
+#include "splash_form.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -9,39 +9,39 @@
 
 #include "program_folders.h"
 
-TSplashForm::TSplashForm() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+SplashForm::SplashForm() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("fmSplash"));
   setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-void TSplashForm::ShowSplash(const QString& languageCode) {
+void SplashForm::ShowSplash(const QString& languageCode) {
   const QString name = QStringLiteral("splashpro.png");
   const QString localized = frame::GraphicsFolder() + languageCode.toLower() + '/' + name;
   const QString general = frame::GraphicsFolder() + name;
   if (QFileInfo::exists(localized)) {
-    FPicture.load(localized);
+    picture_.load(localized);
   } else if (QFileInfo::exists(general)) {
-    FPicture.load(general);
+    picture_.load(general);
   }
-  resize(FPicture.isNull() ? QSize(1, 1) : FPicture.size());
+  resize(picture_.isNull() ? QSize(1, 1) : picture_.size());
   if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
   show();
-  FShown.start();
+  shown_.start();
   QCoreApplication::processEvents();
 }
 
-void TSplashForm::CloseSplash() {
-  if (FClosing || !isVisible()) return;
-  FClosing = true;
-  while (FShown.isValid() && FShown.elapsed() <= kMinimumMilliseconds) {
+void SplashForm::CloseSplash() {
+  if (closing_ || !isVisible()) return;
+  closing_ = true;
+  while (shown_.isValid() && shown_.elapsed() <= kMinimumMilliseconds) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QThread::msleep(20);
   }
   hide();
-  FClosing = false;
+  closing_ = false;
 }
 
-void TSplashForm::paintEvent(QPaintEvent* /*event*/) {
+void SplashForm::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
-  if (!FPicture.isNull()) painter.drawPixmap(0, 0, FPicture);
+  if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
 }

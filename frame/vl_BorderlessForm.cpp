@@ -1,4 +1,4 @@
-#include "vl_borderlessform.h"
+#include "vl_BorderlessForm.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -19,52 +19,52 @@ namespace {
 constexpr int kFrameWidth = 4;
 
 // A size grip that shows the frame's corner picture.
-class TCornerGrip : public QSizeGrip {
+class CornerGrip : public QSizeGrip {
  public:
-  explicit TCornerGrip(QWidget* parent) : QSizeGrip(parent), FCorner(frame::LoadGraphic(QStringLiteral("corner.png"))) {
+  explicit CornerGrip(QWidget* parent) : QSizeGrip(parent), corner_(frame::LoadGraphic(QStringLiteral("corner.png"))) {
     setObjectName(QStringLiteral("img_corner"));
-    setFixedSize(FCorner.isNull() ? QSize(16, 16) : FCorner.size());
+    setFixedSize(corner_.isNull() ? QSize(16, 16) : corner_.size());
   }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
-    if (FCorner.isNull()) {
+    if (corner_.isNull()) {
       QSizeGrip::paintEvent(event);
       return;
     }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, FCorner);
+    painter.drawPixmap(0, 0, corner_);
   }
 
  private:
-  QPixmap FCorner;
+  QPixmap corner_;
 };
 
 }  // namespace
 
-TVelintoBorderlessForm::TVelintoBorderlessForm(TVelintoHeader::Buttons buttons, QWidget* parent)
+TVelintoBorderlessForm::TVelintoBorderlessForm(VelintoHeader::Buttons buttons, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint),
       FoldWindowState(windowState()),
-      FHeader(new TVelintoHeader(buttons, this)),
-      FClient(new QWidget(this)) {
+      header_(new VelintoHeader(buttons, this)),
+      client_(new QWidget(this)) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(0);
-  layout->addWidget(FHeader);
-  layout->addWidget(FClient, 1);
-  connect(FHeader, &TVelintoHeader::pressed, this, &TVelintoBorderlessForm::PerformMoveForm);
-  connect(FHeader, &TVelintoHeader::dragged, this, &TVelintoBorderlessForm::DragTo);
-  connect(FHeader, &TVelintoHeader::doubleClicked, this, &TVelintoBorderlessForm::PerformDoubleClickHeader);
-  connect(FHeader, &TVelintoHeader::helpClicked, this, [this] { LaunchHelp(); });
-  connect(FHeader, &TVelintoHeader::minimizeClicked, this, &QWidget::showMinimized);
-  connect(FHeader, &TVelintoHeader::maximizeClicked, this, &TVelintoBorderlessForm::PerformDoubleClickHeader);
-  connect(FHeader, &TVelintoHeader::closeClicked, this, &QWidget::close);
+  layout->addWidget(header_);
+  layout->addWidget(client_, 1);
+  connect(header_, &VelintoHeader::pressed, this, &TVelintoBorderlessForm::PerformMoveForm);
+  connect(header_, &VelintoHeader::dragged, this, &TVelintoBorderlessForm::DragTo);
+  connect(header_, &VelintoHeader::doubleClicked, this, &TVelintoBorderlessForm::PerformDoubleClickHeader);
+  connect(header_, &VelintoHeader::helpClicked, this, [this] { LaunchHelp(); });
+  connect(header_, &VelintoHeader::minimizeClicked, this, &QWidget::showMinimized);
+  connect(header_, &VelintoHeader::maximizeClicked, this, &TVelintoBorderlessForm::PerformDoubleClickHeader);
+  connect(header_, &VelintoHeader::closeClicked, this, &QWidget::close);
   ApplyWindowState();
 }
 
 QWidget* TVelintoBorderlessForm::CreateCornerGrip(QWidget* parent) {
-  auto* grip = new TCornerGrip(parent);
-  FGrips.append(grip);
+  auto* grip = new CornerGrip(parent);
+  grips_.append(grip);
   grip->setVisible(HasSizingFrame());
   return grip;
 }
@@ -90,7 +90,7 @@ void LaunchFormHelp(const QString& form, const QString& languageCode, QWidget* p
   frame::OpenHelpPage(frame::HelpUrlFor(form, languageCode, online), parent);
 }
 
-void TVelintoHelpDialog::keyPressEvent(QKeyEvent* event) {
+void VelintoHelpDialog::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_F1) {
     LaunchFormHelp(objectName(), {}, this);
     return;
@@ -105,25 +105,25 @@ void TVelintoBorderlessForm::LaunchHelp(const QString& languageCode) {
 // The move starts only once the mouse has moved past the drag distance: a window manager that takes
 // over the pointer at once would swallow the second click of a double-click.
 bool TVelintoBorderlessForm::PerformMoveForm(QPoint globalPosition) {
-  FManualDrag = false;
-  FMovePending = false;
+  manualDrag_ = false;
+  movePending_ = false;
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return false;
-  FMovePending = true;
-  FPressPosition = globalPosition;
-  FDragOffset = globalPosition - frameGeometry().topLeft();
+  movePending_ = true;
+  pressPosition_ = globalPosition;
+  dragOffset_ = globalPosition - frameGeometry().topLeft();
   return true;
 }
 
 void TVelintoBorderlessForm::DragTo(QPoint globalPosition) {
   if (windowState() != Qt::WindowNoState) return;
-  if (FMovePending) {
-    if ((globalPosition - FPressPosition).manhattanLength() < QApplication::startDragDistance()) return;
-    FMovePending = false;
+  if (movePending_) {
+    if ((globalPosition - pressPosition_).manhattanLength() < QApplication::startDragDistance()) return;
+    movePending_ = false;
     if (windowHandle() != nullptr && windowHandle()->startSystemMove()) return;
     // Platforms without system moves: follow the mouse ourselves.
-    FManualDrag = true;
+    manualDrag_ = true;
   }
-  if (FManualDrag) move(globalPosition - FDragOffset);
+  if (manualDrag_) move(globalPosition - dragOffset_);
 }
 
 void TVelintoBorderlessForm::PerformDoubleClickHeader() {
@@ -155,8 +155,8 @@ void TVelintoBorderlessForm::ApplyWindowState() {
   const bool frameShown = HasSizingFrame();
   const int margin = frameShown ? kFrameWidth : 0;
   layout()->setContentsMargins(margin, margin, margin, margin);
-  for (QWidget* grip : std::as_const(FGrips)) grip->setVisible(frameShown);
-  FHeader->SetMaximized(windowState() & Qt::WindowMaximized);
+  for (QWidget* grip : std::as_const(grips_)) grip->setVisible(frameShown);
+  header_->SetMaximized(windowState() & Qt::WindowMaximized);
   update();
 }
 
@@ -184,7 +184,7 @@ void TVelintoBorderlessForm::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().window());
   if (!HasSizingFrame()) return;
-  TVelintoHeader::PaintHeaderGradient(painter, QRect(0, 0, width(), FHeader->height() + kFrameWidth));
+  VelintoHeader::PaintHeaderGradient(painter, QRect(0, 0, width(), header_->height() + kFrameWidth));
   painter.setPen(QColor(176, 120, 0));
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

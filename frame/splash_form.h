@@ -5,24 +5,24 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
-class TSplashForm : public QWidget {
+class SplashForm : public QWidget {
   Q_OBJECT
  public:
   static constexpr qint64 kMinimumMilliseconds = 2000;
 
-  TSplashForm();
+  SplashForm();
 
   void ShowSplash(const QString& languageCode);
   // Waits (letting events run) until two seconds have passed since showing, then closes. A request
   // made while another one waits returns at once.
   void CloseSplash();
-  [[nodiscard]] bool HasPicture() const { return !FPicture.isNull(); }
+  [[nodiscard]] bool HasPicture() const { return !picture_.isNull(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QPixmap FPicture;
-  QElapsedTimer FShown;
-  bool FClosing = false;
+  QPixmap picture_;
+  QElapsedTimer shown_;
+  bool closing_ = false;
 };

@@ -8,19 +8,19 @@
 
 class QHBoxLayout;
 
-class TVelintoHeader : public QWidget {
+class VelintoHeader : public QWidget {
   Q_OBJECT
  public:
   enum Button { HelpButton = 0x1, MinimizeButton = 0x2, MaximizeButton = 0x4, CloseButton = 0x8 };
   Q_DECLARE_FLAGS(Buttons, Button)
 
-  TVelintoHeader(Buttons buttons, QWidget* parent);
+  VelintoHeader(Buttons buttons, QWidget* parent);
 
   void SetTitle(const QString& title);
   // Extra controls shown left of the caption buttons (the language pictures).
   void AddTrailingWidget(QWidget* widget);
   void SetMaximized(bool maximized);
-  QToolButton* HelpButtonWidget() const { return FHelp; }
+  QToolButton* HelpButtonWidget() const { return help_; }
 
   // The two-half gradient of every header panel of the frame.
   static void PaintHeaderGradient(QPainter& painter, const QRect& rect);
@@ -43,11 +43,11 @@ class TVelintoHeader : public QWidget {
  private:
   QToolButton* MakeButton(const QString& objectName, const QString& toolTip, const QIcon& icon);
 
-  QLabel* FPicture;
-  QLabel* FTitle;
-  QHBoxLayout* FTrailing;
-  QToolButton* FHelp = nullptr;
-  QToolButton* FMaximize = nullptr;
+  QLabel* picture_;
+  QLabel* title_;
+  QHBoxLayout* trailing_;
+  QToolButton* help_ = nullptr;
+  QToolButton* maximize_ = nullptr;
 };
 
-Q_DECLARE_OPERATORS_FOR_FLAGS(TVelintoHeader::Buttons)
+Q_DECLARE_OPERATORS_FOR_FLAGS(VelintoHeader::Buttons)

@@ -24,9 +24,9 @@
 class QIODevice;
 class QLabel;
 class THexEditor;
-class TMediaView;
-class TPdfView;
-class TPictureView;
+class PreviewMediaView;
+class PreviewPdfView;
+class PreviewPictureView;
 class StreamLoader;
 struct PdfDocument;
 
@@ -66,10 +66,10 @@ class Tformpreview : public QWidget {
   QAction* CopyAction() const { return act_copy; }
   QAction* ViewAsAction() const { return act_viewas; }
   THexEditor* HexEditor() const { return HexEditor1; }
-  TTextView* TextView() const { return SynEdit1; }
-  TPictureView* PictureView() const { return img32; }
-  TPdfView* PdfView() const { return pdfView_; }
-  TMediaView* MediaView() const { return WindowsMediaPlayer1; }
+  PreviewTextView* TextView() const { return SynEdit1; }
+  PreviewPictureView* PictureView() const { return img32; }
+  PreviewPdfView* PdfView() const { return pdfView_; }
+  PreviewMediaView* MediaView() const { return WindowsMediaPlayer1; }
 
  signals:
   // The viewers were tried to the end: shown is false when every one asked for failed.
@@ -132,10 +132,10 @@ class Tformpreview : public QWidget {
   QWidget* tb_large = nullptr;
   QWidget* tb_nofile = nullptr;
   THexEditor* HexEditor1 = nullptr;
-  TTextView* SynEdit1 = nullptr;
-  TPictureView* img32 = nullptr;
-  TPdfView* pdfView_ = nullptr;
-  TMediaView* WindowsMediaPlayer1 = nullptr;
+  PreviewTextView* SynEdit1 = nullptr;
+  PreviewPictureView* img32 = nullptr;
+  PreviewPdfView* pdfView_ = nullptr;
+  PreviewMediaView* WindowsMediaPlayer1 = nullptr;
 
   QMenu* popupMenu1_ = nullptr;
   QActionGroup* modes_ = nullptr;

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <QVideoWidget>
 
-TMediaView::TMediaView(QWidget* parent)
+PreviewMediaView::PreviewMediaView(QWidget* parent)
     : QWidget(parent),
       player_(new QMediaPlayer(this)),
       audio_(new QAudioOutput(this)),
@@ -47,13 +47,13 @@ TMediaView::TMediaView(QWidget* parent)
     if (!FPosition->isSliderDown()) FPosition->setValue(static_cast<int>(position));
   });
   connect(FPosition, &QSlider::sliderMoved, player_, [this](int position) { player_->setPosition(position); });
-  connect(player_, &QMediaPlayer::mediaStatusChanged, this, &TMediaView::StatusChanged);
+  connect(player_, &QMediaPlayer::mediaStatusChanged, this, &PreviewMediaView::StatusChanged);
   connect(player_, &QMediaPlayer::errorOccurred, this, [this] { Finish(true); });
   probeTimer_.setSingleShot(true);
   connect(&probeTimer_, &QTimer::timeout, this, [this] { Finish(true); });
 }
 
-void TMediaView::Probe(const QString& path, std::function<void(bool ok)> done) {
+void PreviewMediaView::Probe(const QString& path, std::function<void(bool ok)> done) {
   Stop();
   done_ = false;
   error_ = false;
@@ -62,7 +62,7 @@ void TMediaView::Probe(const QString& path, std::function<void(bool ok)> done) {
   player_->setSource(QUrl::fromLocalFile(path));
 }
 
-void TMediaView::Stop() {
+void PreviewMediaView::Stop() {
   probeTimer_.stop();
   probeDone_ = nullptr;
   player_->stop();
@@ -70,12 +70,12 @@ void TMediaView::Stop() {
   FPosition->setValue(0);
 }
 
-void TMediaView::StatusChanged(QMediaPlayer::MediaStatus status) {
+void PreviewMediaView::StatusChanged(QMediaPlayer::MediaStatus status) {
   if (status == QMediaPlayer::LoadedMedia) Finish(false);
   if (status == QMediaPlayer::InvalidMedia) Finish(true);
 }
 
-void TMediaView::Finish(bool error) {
+void PreviewMediaView::Finish(bool error) {
   if (!probeDone_) return;
   probeTimer_.stop();
   done_ = true;

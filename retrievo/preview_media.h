@@ -14,12 +14,12 @@ class QSlider;
 class QToolButton;
 class QVideoWidget;
 
-class TMediaView : public QWidget {
+class PreviewMediaView : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kProbeTimeoutMs = 5000;
 
-  explicit TMediaView(QWidget* parent);
+  explicit PreviewMediaView(QWidget* parent);
   // Loads the file and calls done once: true when the player loaded it, false on an error, on invalid
   // media or when the time ran out. The player then stands stopped at the start.
   void Probe(const QString& path, std::function<void(bool ok)> done);

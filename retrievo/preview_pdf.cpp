@@ -41,30 +41,30 @@ std::shared_ptr<PdfDocument> Load(const QByteArray& bytes) {
 
 }  // namespace preview_pdf
 
-TPdfView::TPdfView(QWidget* parent) : QScrollArea(parent) {
+PreviewPdfView::PreviewPdfView(QWidget* parent) : QScrollArea(parent) {
   setWidgetResizable(true);
   setFrameStyle(QFrame::NoFrame);
   setBackgroundRole(QPalette::Dark);
-  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TPdfView::RenderVisible);
-  connect(&watcher_, &QFutureWatcher<QImage>::finished, this, &TPdfView::PageRendered);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PreviewPdfView::RenderVisible);
+  connect(&watcher_, &QFutureWatcher<QImage>::finished, this, &PreviewPdfView::PageRendered);
 }
 
-void TPdfView::SetDocument(std::shared_ptr<PdfDocument> document) {
+void PreviewPdfView::SetDocument(std::shared_ptr<PdfDocument> document) {
   document_ = std::move(document);
   Layout();
 }
 
-QImage TPdfView::RenderedPage(int page) const {
+QImage PreviewPdfView::RenderedPage(int page) const {
   return page >= 0 && page < rendered_.size() ? rendered_.at(page) : QImage();
 }
 
-void TPdfView::resizeEvent(QResizeEvent* event) {
+void PreviewPdfView::resizeEvent(QResizeEvent* event) {
   QScrollArea::resizeEvent(event);
   if (event->oldSize().width() != event->size().width()) Layout();
 }
 
 // Every page gets a place of its final size at once, so the scroll bar is right before any is drawn.
-void TPdfView::Layout() {
+void PreviewPdfView::Layout() {
   pages_.clear();
   rendered_.clear();
   pageTops_.clear();
@@ -98,7 +98,7 @@ void TPdfView::Layout() {
 }
 
 // One page at a time on the worker; the next one is asked for when it is done.
-void TPdfView::RenderVisible() {
+void PreviewPdfView::RenderVisible() {
   if (!document_ || watcher_.isRunning()) return;
   const int top = verticalScrollBar()->value();
   const int bottom = top + viewport()->height();
@@ -112,7 +112,7 @@ void TPdfView::RenderVisible() {
   }
 }
 
-void TPdfView::PageRendered() {
+void PreviewPdfView::PageRendered() {
   const QImage image = watcher_.result();
   const int index = rendering_;
   rendering_ = -1;

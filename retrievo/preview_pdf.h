@@ -31,10 +31,10 @@ std::shared_ptr<PdfDocument> Load(const QByteArray& bytes);
 
 }  // namespace preview_pdf
 
-class TPdfView : public QScrollArea {
+class PreviewPdfView : public QScrollArea {
   Q_OBJECT
  public:
-  explicit TPdfView(QWidget* parent);
+  explicit PreviewPdfView(QWidget* parent);
   void SetDocument(std::shared_ptr<PdfDocument> document);
   [[nodiscard]] int PageCount() const { return static_cast<int>(pages_.size()); }
   // The page's picture once rendered (null before).

@@ -38,26 +38,26 @@ QImage Decode(const QByteArray& bytes, const QByteArray& format) {
 
 }  // namespace preview_picture
 
-TPictureView::TPictureView(QWidget* parent) : QWidget(parent) {
+PreviewPictureView::PreviewPictureView(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
 }
 
-void TPictureView::SetPicture(const QImage& picture) {
+void PreviewPictureView::SetPicture(const QImage& picture) {
   picture_ = picture;
   update();
 }
 
-QRect TPictureView::PictureRect() const {
+QRect PreviewPictureView::PictureRect() const {
   if (picture_.isNull()) return {};
   QSize size = picture_.size();
   if (size.width() > width() || size.height() > height()) size.scale(this->size(), Qt::KeepAspectRatio);
   return {QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size};
 }
 
-void TPictureView::paintEvent(QPaintEvent* /*event*/) {
+void PreviewPictureView::paintEvent(QPaintEvent* /*event*/) {
   if (picture_.isNull()) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -19,10 +19,10 @@ QImage Decode(const QByteArray& bytes, const QByteArray& format);
 
 }  // namespace preview_picture
 
-class TPictureView : public QWidget {
+class PreviewPictureView : public QWidget {
   Q_OBJECT
  public:
-  explicit TPictureView(QWidget* parent);
+  explicit PreviewPictureView(QWidget* parent);
   void SetPicture(const QImage& picture);
   [[nodiscard]] const QImage& Picture() const { return picture_; }
   // Where the picture is drawn in the page's coordinates.

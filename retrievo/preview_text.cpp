@@ -207,7 +207,7 @@ QString TextDecoder::Decode(const QByteArray& chunk) {
   return (*decoder_)(chunk);
 }
 
-TTextView::TTextView(QWidget* parent) : QsciScintilla(parent) {
+PreviewTextView::PreviewTextView(QWidget* parent) : QsciScintilla(parent) {
   // The page's font is "Courier New" 13 pixels high where installed, else the system's fixed font.
   font_ = QFont(QStringLiteral("Courier New"));
   font_.setStyleHint(QFont::Monospace);
@@ -221,7 +221,7 @@ TTextView::TTextView(QWidget* parent) : QsciScintilla(parent) {
   setFrameStyle(QFrame::NoFrame);
 }
 
-void TTextView::SetHighlighter(const Highlighter& highlighter) {
+void PreviewTextView::SetHighlighter(const Highlighter& highlighter) {
   auto found = lexers_.find(highlighter.lexer);
   if (found == lexers_.end()) {
     QsciLexer* lexer = MakeLexer(highlighter.lexer, this);
@@ -236,13 +236,13 @@ void TTextView::SetHighlighter(const Highlighter& highlighter) {
   if (found->second == nullptr) setFont(font_);
 }
 
-void TTextView::ClearText() {
+void PreviewTextView::ClearText() {
   setReadOnly(false);
   clear();
   setReadOnly(true);
 }
 
-void TTextView::AppendText(const QString& text) {
+void PreviewTextView::AppendText(const QString& text) {
   setReadOnly(false);
   append(text);
   setReadOnly(true);

@@ -47,10 +47,10 @@ class TextDecoder {
   std::optional<QStringDecoder> decoder_;
 };
 
-class TTextView : public QsciScintilla {
+class PreviewTextView : public QsciScintilla {
   Q_OBJECT
  public:
-  explicit TTextView(QWidget* parent);
+  explicit PreviewTextView(QWidget* parent);
   // The language's colouring (nullptr-free: plain text for a language without a lexer).
   void SetHighlighter(const Highlighter& highlighter);
   void ClearText();

@@ -107,10 +107,10 @@ QByteArray NoiseBytes(int size) {
 }
 
 // An in-memory entry: the bytes and a read-only stream over them.
-struct TEntry {
+struct MemoryEntry {
   QByteArray bytes;
   QBuffer stream;
-  explicit TEntry(QByteArray data) : bytes(std::move(data)) {
+  explicit MemoryEntry(QByteArray data) : bytes(std::move(data)) {
     stream.setBuffer(&bytes);
     stream.open(QIODevice::ReadOnly);
   }
@@ -350,7 +350,7 @@ void PreviewTest::viewerByNameAndContent() {
   QFETCH(QString, page);
   QFETCH(QString, mode);
   QFETCH(bool, saveAndCopy);
-  TEntry entry(bytes);
+  MemoryEntry entry(bytes);
   preview_->SetStream(&entry.stream, path, false);
   QVERIFY(WaitIdle(*preview_));
   QCOMPARE(PageName(*preview_), page);
@@ -398,7 +398,7 @@ void PreviewTest::largeDeletedFilesWait() {
   QFETCH(int, size);
   QFETCH(bool, deleted);
   QFETCH(bool, prompt);
-  TEntry entry(QByteArray(size, '\0'));
+  MemoryEntry entry(QByteArray(size, '\0'));
   preview_->SetStream(&entry.stream, path, deleted);
   QCOMPARE(PageName(*preview_) == QLatin1String("tb_large"), prompt);
   QVERIFY(WaitIdle(*preview_));
@@ -416,7 +416,7 @@ void PreviewTest::largeDeletedFilesWait() {
 }
 
 void PreviewTest::forcedModeThatFailsChangesNothing() {
-  TEntry entry("plain words, no picture\n");
+  MemoryEntry entry("plain words, no picture\n");
   preview_->SetStream(&entry.stream, QStringLiteral("E:\\readme.txt"), false);
   QVERIFY(WaitIdle(*preview_));
   QCOMPARE(PageName(*preview_), QStringLiteral("tb_synedit"));
@@ -434,8 +434,8 @@ void PreviewTest::forcedModeThatFailsChangesNothing() {
 }
 
 void PreviewTest::samePathTwiceLeavesThePreview() {
-  TEntry first("first text\n");
-  TEntry second(NoiseBytes(100));
+  MemoryEntry first("first text\n");
+  MemoryEntry second(NoiseBytes(100));
   const QString path = QStringLiteral("E:\\readme.txt");
   preview_->SetStream(&first.stream, path, false);
   QVERIFY(WaitIdle(*preview_));
@@ -451,7 +451,7 @@ void PreviewTest::samePathTwiceLeavesThePreview() {
 }
 
 void PreviewTest::temporaryCopyIsPrivateAndGoes() {
-  TEntry pdf(PdfBytes());
+  MemoryEntry pdf(PdfBytes());
   preview_->SetStream(&pdf.stream, QStringLiteral("E:\\docs\\Paper.PDF"), true);
   QVERIFY(WaitIdle(*preview_));
   QCOMPARE(PageName(*preview_), QStringLiteral("tb_ole"));
@@ -471,7 +471,7 @@ void PreviewTest::temporaryCopyIsPrivateAndGoes() {
   QCOMPARE(folder.ownerId(), static_cast<uint>(getuid()));
 
   // The next activation deletes the copy.
-  TEntry text("text\n");
+  MemoryEntry text("text\n");
   preview_->SetStream(&text.stream, QStringLiteral("E:\\readme.txt"), true);
   QVERIFY(WaitIdle(*preview_));
   QVERIFY(!QFileInfo::exists(copy));
@@ -487,7 +487,7 @@ void PreviewTest::temporaryCopyIsPrivateAndGoes() {
 
 void PreviewTest::textAfterHexStartsAtByteZero() {
   QByteArray bytes = "FIRST LINE\n" + QByteArray(4000, 'x') + "\nLAST";
-  TEntry entry(bytes);
+  MemoryEntry entry(bytes);
   preview_->SetStream(&entry.stream, QStringLiteral("E:\\data.bin"), false);
   QVERIFY(WaitIdle(*preview_));
   QCOMPARE(PageName(*preview_), QStringLiteral("tb_hex"));
@@ -530,7 +530,7 @@ void PreviewTest::textDecoding() {
 // before the data is in, and the window goes on handling events meanwhile.
 void PreviewTest::longTextArrivesWhileTheWindowRuns() {
   QByteArray line = "a line of a long text file\n";
-  TEntry text(line.repeated(40000));
+  MemoryEntry text(line.repeated(40000));
   preview_->SetStream(&text.stream, QStringLiteral("E:\\long.txt"), false);
   QCOMPARE(PageName(*preview_), QStringLiteral("tb_synedit"));
   QVERIFY(preview_->TextView()->text().size() < text.bytes.size());
@@ -542,7 +542,7 @@ void PreviewTest::longTextArrivesWhileTheWindowRuns() {
   QBuffer buffer(&bmp);
   buffer.open(QIODevice::WriteOnly);
   big.save(&buffer, "BMP");
-  TEntry picture(bmp);
+  MemoryEntry picture(bmp);
   preview_->SetStream(&picture.stream, QStringLiteral("E:\\big.bmp"), false);
   QVERIFY(preview_->Busy());
   QCOMPARE(PageName(*preview_), QStringLiteral("tb_synedit"));
@@ -554,8 +554,8 @@ void PreviewTest::longTextArrivesWhileTheWindowRuns() {
 }
 
 void PreviewTest::newSelectionCancelsTheMediaProbe() {
-  TEntry wav(WavBytes());
-  TEntry text("after the sound\n");
+  MemoryEntry wav(WavBytes());
+  MemoryEntry text("after the sound\n");
   QSignalSpy finished(preview_.get(), &Tformpreview::previewFinished);
   preview_->SetStream(&wav.stream, QStringLiteral("E:\\tone.wav"), true);
   QVERIFY(preview_->Busy());
@@ -568,12 +568,12 @@ void PreviewTest::newSelectionCancelsTheMediaProbe() {
 }
 
 void PreviewTest::screenshots() {
-  TEntry picture(JpegBytes());
+  MemoryEntry picture(JpegBytes());
   preview_->SetStream(&picture.stream, QStringLiteral("E:\\photo.jpg"), true);
   QVERIFY(WaitIdle(*preview_));
   guitest::SaveScreenshot(preview_.get(), QStringLiteral("preview-picture"));
 
-  TEntry source(
+  MemoryEntry source(
       "// A small C++ file\n#include <cstdio>\n\nint main() {\n  for (int i = 0; i < 3; ++i) std::printf(\"%d\\n\", "
       "i);\n"
       "  return 0;\n}\n");
@@ -582,13 +582,13 @@ void PreviewTest::screenshots() {
   QTRY_VERIFY(!preview_->TextView()->text().isEmpty());
   guitest::SaveScreenshot(preview_.get(), QStringLiteral("preview-text"));
 
-  TEntry pdf(PdfBytes());
+  MemoryEntry pdf(PdfBytes());
   preview_->SetStream(&pdf.stream, QStringLiteral("E:\\docs\\paper.pdf"), false);
   QVERIFY(WaitIdle(*preview_));
   QTRY_VERIFY(!preview_->PdfView()->RenderedPage(0).isNull());
   guitest::SaveScreenshot(preview_.get(), QStringLiteral("preview-pdf"));
 
-  TEntry blob(NoiseBytes(2000));
+  MemoryEntry blob(NoiseBytes(2000));
   preview_->SetStream(&blob.stream, QStringLiteral("E:\\blob.xyz"), false);
   QVERIFY(WaitIdle(*preview_));
   guitest::SaveScreenshot(preview_.get(), QStringLiteral("preview-hex"));
@@ -601,7 +601,7 @@ void PreviewTest::germanLargeFilePrompt() {
   Tformpreview preview;
   preview.resize(480, 360);
   preview.show();
-  TEntry entry(QByteArray(Tformpreview::kLargeFileThreshold + 1, '\0'));
+  MemoryEntry entry(QByteArray(Tformpreview::kLargeFileThreshold + 1, '\0'));
   preview.SetStream(&entry.stream, QStringLiteral("E:\\film.avi"), true);
   QCOMPARE(PageName(preview), QStringLiteral("tb_large"));
   const QString link = preview.findChild<QLabel*>(QStringLiteral("lbl_enablepreview"))->text();

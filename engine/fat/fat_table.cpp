@@ -35,4 +35,14 @@ std::uint32_t FatTable::GetFatEntry(std::int64_t cluster) const {
   }
 }
 
+std::int64_t FatTable::EntryCount() const {
+  const auto bytes = static_cast<std::int64_t>(bytes_.size());
+  switch (type_) {
+    case dfst_FAT12: return bytes * 2 / 3;
+    case dfst_FAT16: return bytes / 2;
+    case dfst_FAT32: return bytes / 4;
+    default: return 0;
+  }
+}
+
 }  // namespace fse

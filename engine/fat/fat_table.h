@@ -23,6 +23,8 @@ class FatTable {
   // masked to 28 bits. A cluster beyond the table reads as free.
   [[nodiscard]] std::uint32_t GetFatEntry(std::int64_t cluster) const;
   [[nodiscard]] std::size_t SizeBytes() const { return bytes_.size(); }
+  // How many clusters the table holds values for (the table may be shorter than the geometry claims).
+  [[nodiscard]] std::int64_t EntryCount() const;
 
  private:
   TDriveFSType type_ = dfst_UNKNOWN;

@@ -97,7 +97,10 @@ bool TFATVolume::CheckRoot() {
 // An empty root is normal on a new volume, not on one whose FAT has clusters in use.
 void TFATVolume::NoteEmptyRootOfUsedVolume() {
   std::int64_t used = 0;
-  for (std::int64_t cluster = 2; cluster < geometry_.ClusterEnd(); ++cluster) {
+  // Clusters past the table that was read count as free: a geometry claiming billions of clusters
+  // must not cost billions of look-ups.
+  const std::int64_t end = std::min(geometry_.ClusterEnd(), FMainFat.EntryCount());
+  for (std::int64_t cluster = 2; cluster < end; ++cluster) {
     const std::uint32_t value = FMainFat.GetFatEntry(cluster);
     if (value != 0 && value != kFatBadCluster) ++used;
   }

@@ -16,8 +16,7 @@ struct DataRun {
   std::int64_t lcn : 62 = 0;     // first cluster on the volume
   std::uint64_t sparse : 1 = 0;  // 1: no clusters stored (reads as zeros)
   std::uint64_t outsideVolume : 1 = 0;
-  std::int64_t length = 0;       // clusters
-  std::int64_t overwritten = 0;  // clusters of this run now in use by something else
+  std::int64_t length = 0;  // clusters
 
   [[nodiscard]] bool Stored() const { return sparse == 0 && !outsideVolume; }
 };

@@ -22,15 +22,10 @@ std::uint8_t TNTFS_FILENAME_ATTRIBUTE::NameSpaceOf(const AttributeHeader& header
   return ReadLEOr<std::uint8_t>(header.value, 0x41);
 }
 
-TNTFS_FILENAME_ATTRIBUTE::TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header,
-                                                   ParseContext& context, bool keepTimes)
+TNTFS_FILENAME_ATTRIBUTE::TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header)
     : TNTFS_ATTRIBUTE(record, header) {
   const ByteSpan v = header.value;
   parentRef_ = ReadLEOr<std::uint64_t>(v, 0x00);
-  if (keepTimes) {
-    times_ = context.arena.New<Times>(
-        Times{ReadLEOr<std::int64_t>(v, 0x08), ReadLEOr<std::int64_t>(v, 0x10), ReadLEOr<std::int64_t>(v, 0x20)});
-  }
   FFileFlags = ReadLEOr<std::uint32_t>(v, 0x38);
   nameLength_ = ReadLEOr<std::uint8_t>(v, 0x40);
   FNameSpace = ReadLEOr<std::uint8_t>(v, 0x41);
@@ -44,11 +39,20 @@ TNTFS_FILENAME_ATTRIBUTE* TNTFS_FILENAME_ATTRIBUTE::Create(TNTFS_MFT_Record* rec
   bool narrow = true;
   for (std::size_t i = 0; i < length && narrow; ++i) narrow = ReadLEOr<std::uint16_t>(chars, 2 * i) < 0x100;
   const std::size_t charSize = narrow ? 1 : sizeof(char16_t);
+  static_assert(alignof(Times) <= alignof(TNTFS_FILENAME_ATTRIBUTE) &&
+                sizeof(TNTFS_FILENAME_ATTRIBUTE) % alignof(Times) == 0);
   void* place =
-      context.arena.Allocate(sizeof(TNTFS_FILENAME_ATTRIBUTE) + length * charSize, alignof(TNTFS_FILENAME_ATTRIBUTE));
-  auto* name = new (place) TNTFS_FILENAME_ATTRIBUTE(record, header, context, keepTimes);
+      context.arena.Allocate(sizeof(TNTFS_FILENAME_ATTRIBUTE) + (keepTimes ? sizeof(Times) : 0) + length * charSize,
+                             alignof(TNTFS_FILENAME_ATTRIBUTE));
+  auto* name = new (place) TNTFS_FILENAME_ATTRIBUTE(record, header);
   name->narrow_ = narrow;
-  auto* text = reinterpret_cast<std::byte*>(name + 1);
+  name->hasTimes_ = keepTimes;
+  if (keepTimes) {
+    const ByteSpan v = header.value;
+    new (name + 1)
+        Times{ReadLEOr<std::int64_t>(v, 0x08), ReadLEOr<std::int64_t>(v, 0x10), ReadLEOr<std::int64_t>(v, 0x20)};
+  }
+  auto* text = const_cast<std::byte*>(name->NameBehind());
   for (std::size_t i = 0; i < length; ++i) {
     const auto c = ReadLEOr<std::uint16_t>(chars, 2 * i);
     if (narrow) {
@@ -61,7 +65,7 @@ TNTFS_FILENAME_ATTRIBUTE* TNTFS_FILENAME_ATTRIBUTE::Create(TNTFS_MFT_Record* rec
 }
 
 std::u16string TNTFS_FILENAME_ATTRIBUTE::Filename() const {
-  const auto* text = reinterpret_cast<const std::byte*>(this + 1);
+  const std::byte* text = NameBehind();
   std::u16string result(nameLength_, u'\0');
   for (std::size_t i = 0; i < nameLength_; ++i) {
     if (narrow_) {

@@ -32,9 +32,9 @@ class TNTFS_FILENAME_ATTRIBUTE : public TNTFS_ATTRIBUTE {
   [[nodiscard]] std::int64_t ParentSeqNr() const { return static_cast<std::int64_t>(parentRef_ >> 48); }
   [[nodiscard]] int NameSpace() const { return FNameSpace; }
   // The name's own times; 0 when its record has standard information (whose times are the ones shown).
-  [[nodiscard]] std::int64_t CreateTime() const { return times_ ? FileTimeToLocal(times_->create) : 0; }
-  [[nodiscard]] std::int64_t AlteredTime() const { return times_ ? FileTimeToLocal(times_->altered) : 0; }
-  [[nodiscard]] std::int64_t ReadTime() const { return times_ ? FileTimeToLocal(times_->read) : 0; }
+  [[nodiscard]] std::int64_t CreateTime() const { return hasTimes_ ? FileTimeToLocal(TimesBehind()->create) : 0; }
+  [[nodiscard]] std::int64_t AlteredTime() const { return hasTimes_ ? FileTimeToLocal(TimesBehind()->altered) : 0; }
+  [[nodiscard]] std::int64_t ReadTime() const { return hasTimes_ ? FileTimeToLocal(TimesBehind()->read) : 0; }
   [[nodiscard]] std::uint32_t FileFlags() const { return FFileFlags; }
   [[nodiscard]] bool IsDirectoryName() const { return (FFileFlags & kFileNameFlagDirectory) != 0; }
 
@@ -44,18 +44,23 @@ class TNTFS_FILENAME_ATTRIBUTE : public TNTFS_ATTRIBUTE {
   void SetCachedFullPath(const char16_t* path);
 
  private:
-  TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header, ParseContext& context,
-                           bool keepTimes);
+  TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header);
 
+  // Kept times lie right behind the attribute, the name's characters behind them: no pointers to either.
   struct Times {
     std::int64_t create, altered, read;
   };
+  [[nodiscard]] const Times* TimesBehind() const { return reinterpret_cast<const Times*>(this + 1); }
+  [[nodiscard]] const std::byte* NameBehind() const {
+    return reinterpret_cast<const std::byte*>(this + 1) + (hasTimes_ ? sizeof(Times) : 0);
+  }
+
   std::uint64_t parentRef_ = 0;
-  const Times* times_ = nullptr;
   std::uint32_t FFileFlags = 0;
   std::uint8_t nameLength_ = 0;
   std::uint8_t FNameSpace = 0;
   bool narrow_ = false;  // the name's characters are stored one byte each
+  bool hasTimes_ = false;
 };
 
 }  // namespace fse

@@ -34,7 +34,7 @@ std::int64_t StreamSizeLimit(const AttributeHeader& header, const ParseContext& 
 
 TNTFS_NONRESIDENT_ATTRIBUTE::TNTFS_NONRESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header,
                                                          ParseContext& context)
-    : TNTFS_ATTRIBUTE(record, header), flags_(header.flags), compressionUnit_(header.compressionUnit) {
+    : TNTFS_ATTRIBUTE(record, header), part_(), flags_(header.flags), compressionUnit_(header.compressionUnit) {
   const auto refnr = static_cast<std::uint32_t>(record == nullptr ? 0 : record->refnr());
   if (header.firstVcn == 0) {
     const std::int64_t limit = StreamSizeLimit(header, context);
@@ -59,9 +59,13 @@ TNTFS_NONRESIDENT_ATTRIBUTE::TNTFS_NONRESIDENT_ATTRIBUTE(TNTFS_MFT_Record* recor
   }
 }
 
+TNTFS_NONRESIDENT_ATTRIBUTE::~TNTFS_NONRESIDENT_ATTRIBUTE() {
+  if (manyParts_) delete allParts_;
+}
+
 std::span<const TDataRunPart> TNTFS_NONRESIDENT_ATTRIBUTE::DataRunParts() const {
   if (!hasParts_) return {};
-  if (allParts_) return *allParts_;
+  if (manyParts_) return *allParts_;
   return {&part_, 1};
 }
 
@@ -82,7 +86,11 @@ void TNTFS_NONRESIDENT_ATTRIBUTE::Append(TNTFS_ATTRIBUTE* att) {
   const bool otherStartsStream = otherParts.empty() ? other->FDataLen != 0 : otherParts.front().FStartVCN == 0;
   if (otherStartsStream) TakeStreamFacts(*other);
   if (!hasParts_ || otherParts.empty()) return;
-  if (!allParts_) allParts_ = std::make_unique<std::vector<TDataRunPart>>(1, part_);
+  if (!manyParts_) {
+    auto* parts = new std::vector<TDataRunPart>(1, part_);
+    allParts_ = parts;
+    manyParts_ = true;
+  }
   allParts_->insert(allParts_->end(), otherParts.begin(), otherParts.end());
   std::stable_sort(allParts_->begin(), allParts_->end(),
                    [](const TDataRunPart& a, const TDataRunPart& b) { return a.FStartVCN < b.FStartVCN; });
@@ -98,22 +106,32 @@ bool TNTFS_NONRESIDENT_ATTRIBUTE::CutToRuns(std::int64_t bytesPerCluster) {
   return true;
 }
 
-int TNTFS_NONRESIDENT_ATTRIBUTE::GetQuality() {
-  if (damaged_ || unreadable_) return 0;
-  if (FQuality >= 0) return FQuality;
+std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::RunClusters() const {
   if (!hasParts_ || FRecord == nullptr || FRecord->Volume() == nullptr) return 0;
   const DataRunPool& pool = FRecord->Volume()->RunPool();
   std::int64_t total = 0;
-  std::int64_t used = 0;
   for (const TDataRunPart& part : DataRunParts()) {
-    for (std::uint32_t i = 0; i < part.runCount; ++i) {
-      total += pool[part.firstRun + i].length;
-      used += pool[part.firstRun + i].overwritten;
-    }
+    for (std::uint32_t i = 0; i < part.runCount; ++i) total += pool[part.firstRun + i].length;
   }
-  if (total <= 0) return FQuality = 0;
-  const double share = static_cast<double>(total - used) / static_cast<double>(total) * 100.0;
-  return FQuality = static_cast<std::int8_t>(std::min(99.0, std::nearbyint(share)));
+  return total;
+}
+
+void TNTFS_NONRESIDENT_ATTRIBUTE::SetOverwrittenClusters(std::int64_t clusters) {
+  const std::int64_t total = RunClusters();
+  if (total <= 0) {
+    FQuality = 0;
+    return;
+  }
+  const double share =
+      static_cast<double>(total - std::clamp<std::int64_t>(clusters, 0, total)) / static_cast<double>(total) * 100.0;
+  FQuality = static_cast<std::int8_t>(std::min(99.0, std::nearbyint(share)));
+}
+
+int TNTFS_NONRESIDENT_ATTRIBUTE::GetQuality() {
+  if (damaged_ || unreadable_) return 0;
+  // Deleted streams are rated by the scan; a stream nobody rated has nothing taken.
+  if (FQuality < 0) SetOverwrittenClusters(0);
+  return FQuality;
 }
 
 std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::StoredClusters(std::int64_t firstVcn, std::int64_t count) const {

@@ -2,7 +2,6 @@
 // (from extension records), possibly LZNT1-compressed, sparse or only partly initialised.
 #pragma once
 
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -13,6 +12,7 @@ namespace fse {
 class TNTFS_NONRESIDENT_ATTRIBUTE : public TNTFS_ATTRIBUTE {
  public:
   TNTFS_NONRESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header, ParseContext& context);
+  ~TNTFS_NONRESIDENT_ATTRIBUTE() override;
 
   int GetQuality() override;
   std::int64_t ReadData(std::int64_t offset, std::span<std::uint8_t> out) override;
@@ -25,7 +25,10 @@ class TNTFS_NONRESIDENT_ATTRIBUTE : public TNTFS_ATTRIBUTE {
   [[nodiscard]] bool Damaged() const { return damaged_; }
   [[nodiscard]] bool Encrypted() const { return (flags_ & 0x4000) != 0; }
   [[nodiscard]] std::int64_t InitializedSize() const { return initializedSize_; }
-  void ForgetQuality() { FQuality = -1; }
+  // Rates a deleted stream of which this many stored clusters are now taken by something else.
+  void SetOverwrittenClusters(std::int64_t clusters);
+  // The clusters the stream's runs cover (stored or not).
+  [[nodiscard]] std::int64_t RunClusters() const;
   // Cuts the stream's size to what its extents' VCN ranges cover; true when it was longer.
   bool CutToRuns(std::int64_t bytesPerCluster);
 
@@ -37,12 +40,17 @@ class TNTFS_NONRESIDENT_ATTRIBUTE : public TNTFS_ATTRIBUTE {
   bool DecompressUnit(std::int64_t unit, std::span<std::uint8_t> out);
   [[nodiscard]] std::int64_t StoredClusters(std::int64_t firstVcn, std::int64_t count) const;
 
-  TDataRunPart part_;
-  std::unique_ptr<std::vector<TDataRunPart>> allParts_;  // only for streams of several extents
+  // A stream in several extents (from extension records) is rare: its extents then take the place of the
+  // one extent, which keeps the attributes of a million files a word smaller.
+  union {
+    TDataRunPart part_;
+    std::vector<TDataRunPart>* allParts_;
+  };
   std::int64_t initializedSize_ = 0;
   std::uint16_t flags_ = 0;
   std::uint8_t compressionUnit_ = 0;
   bool hasParts_ = false;
+  bool manyParts_ = false;
   std::int8_t FQuality = -1;
   bool damaged_ = false;     // a read met a damaged compression unit: the stream rates 0
   bool unreadable_ = false;  // compressed in a way NTFS never writes

@@ -213,9 +213,14 @@ PItemData TNTFSVolume::ItemDataFor(TNTFS_MFT_Record* record, TNTFS_FILENAME_ATTR
     item->lFolderTotalSize = record->Totalfolderize();
   }
   if (name != nullptr) {
-    item->strFileName = arena_.CopyString(name->Filename());
+    const char16_t* fullPath = FullPathOf(name);
+    const std::u16string fileName = name->Filename();
+    // A file's path ends with its name: the name is that tail, not a second copy.
+    const std::u16string_view path(fullPath);
+    item->strFileName = path.ends_with(fileName) ? const_cast<char16_t*>(fullPath + (path.size() - fileName.size()))
+                                                 : arena_.CopyString(fileName);
     item->strFolder = const_cast<char16_t*>(ParentFolderPathOf(name));
-    item->strFullPath = const_cast<char16_t*>(FullPathOf(name));
+    item->strFullPath = const_cast<char16_t*>(fullPath);
     item->lCreateTime = name->CreateTime();
     item->lModifiedTime = name->AlteredTime();
     item->lLastReadTime = name->ReadTime();

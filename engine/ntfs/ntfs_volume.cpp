@@ -40,13 +40,14 @@ TNTFSVolume::~TNTFSVolume() {
 }
 
 TNTFSVolume::Streams& TNTFSVolume::StreamsOf(TNTFS_ATTRIBUTE* attribute) {
-  std::unique_ptr<Streams>& streams = streams_[attribute];
-  if (!streams) streams = std::make_unique<Streams>(attribute);
+  Streams*& streams = streams_[attribute];
+  if (streams == nullptr) streams = arena_.New<Streams>(attribute);
   return *streams;
 }
 
 void TNTFSVolume::ClearRecords() {
-  streams_.clear();
+  for (const auto& kept : streams_) std::destroy_at(kept.second);
+  streams_ = {};
   for (const auto& kept : FItemDatas) FreeItemData(kept.second);
   FItemDatas = {};
   for (TNTFS_MFT_Record* r : FFileRecords) {
@@ -404,15 +405,15 @@ struct DeletedClaim {
   std::int64_t lcn;
   std::int64_t end;
   std::int64_t written;
-  DataRun* run;
+  const DataRun* run;
 };
 
 // Clusters that a deleted stream shares with a deleted stream written later hold the later one's data,
 // although the bitmap shows them free: the older stream loses them.
-std::vector<std::pair<DataRun*, std::pair<std::int64_t, std::int64_t>>> LostToLaterDeletedStreams(
+std::vector<std::pair<const DataRun*, std::pair<std::int64_t, std::int64_t>>> LostToLaterDeletedStreams(
     std::vector<DeletedClaim>& claims) {
   std::ranges::sort(claims, {}, &DeletedClaim::lcn);
-  std::vector<std::pair<DataRun*, std::pair<std::int64_t, std::int64_t>>> lost;
+  std::vector<std::pair<const DataRun*, std::pair<std::int64_t, std::int64_t>>> lost;
   for (std::size_t i = 0; i < claims.size(); ++i) {
     for (std::size_t j = i + 1; j < claims.size() && claims[j].lcn < claims[i].end; ++j) {
       const DeletedClaim& a = claims[i];
@@ -430,11 +431,14 @@ std::vector<std::pair<DataRun*, std::pair<std::int64_t, std::int64_t>>> LostToLa
 
 // Clusters of deleted streams that something else holds now: what the bitmap shows in use, and what a
 // deleted stream written later took. Without a bitmap nothing can be vouched for: every stored cluster
-// of a deleted stream then counts as taken, and such streams rate 0.
+// of a deleted stream then counts as taken, and such streams rate 0. The counts live only while the
+// streams are rated, not in the runs of every file.
 void TNTFSVolume::ComputeOverwritten() {
   std::vector<std::uint8_t> bitmap;
   const bool haveBitmap = ReadVolumeBitmap(FVolume, FVolumeData, mftLayout_, bitmap) == kErrorNone;
   if (!haveBitmap) DebugLog("no volume bitmap: deleted streams are rated as overwritten");
+  std::vector<TNTFS_NONRESIDENT_ATTRIBUTE*> deleted;
+  std::unordered_map<const DataRun*, std::int64_t> taken;
   std::vector<DeletedClaim> claims;
   const std::int64_t count = MFTRecordCount();
   for (std::int64_t i = 0; i < count; ++i) {
@@ -444,23 +448,22 @@ void TNTFSVolume::ComputeOverwritten() {
     for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr; a = a->Next()) {
       auto* data = a->AttributeType() == kAttrData ? dynamic_cast<TNTFS_NONRESIDENT_ATTRIBUTE*>(a) : nullptr;
       if (data == nullptr) continue;
+      deleted.push_back(data);
       for (const TDataRunPart& part : data->DataRunParts()) {
         for (std::uint32_t r = 0; r < part.runCount; ++r) {
-          DataRun& run = runPool_[part.firstRun + r];
+          const DataRun& run = runPool_[part.firstRun + r];
           if (run.sparse != 0) continue;
-          run.overwritten =
-              !haveBitmap || run.outsideVolume ? run.length : CountUsedClusters(bitmap, run.lcn, run.length);
+          taken[&run] = !haveBitmap || run.outsideVolume ? run.length : CountUsedClusters(bitmap, run.lcn, run.length);
           if (haveBitmap && !run.outsideVolume) {
             claims.push_back({run.lcn, run.lcn + run.length, info == nullptr ? 0 : info->AlteredTimeUtc(), &run});
           }
         }
       }
-      data->ForgetQuality();
     }
   }
   const auto lost = LostToLaterDeletedStreams(claims);
   for (std::size_t i = 0; i < lost.size();) {
-    DataRun* run = lost[i].first;
+    const DataRun* run = lost[i].first;
     // Merge this run's lost ranges so that no cluster counts twice; count only the free ones.
     std::int64_t from = lost[i].second.first;
     std::int64_t to = lost[i].second.second;
@@ -469,11 +472,21 @@ void TNTFSVolume::ComputeOverwritten() {
         to = std::max(to, lost[i].second.second);
         continue;
       }
-      run->overwritten += (to - from) - CountUsedClusters(bitmap, from, to - from);
+      taken[run] += (to - from) - CountUsedClusters(bitmap, from, to - from);
       if (i == lost.size() || lost[i].first != run) break;
       from = lost[i].second.first;
       to = lost[i].second.second;
     }
+  }
+  for (TNTFS_NONRESIDENT_ATTRIBUTE* data : deleted) {
+    std::int64_t clusters = 0;
+    for (const TDataRunPart& part : data->DataRunParts()) {
+      for (std::uint32_t r = 0; r < part.runCount; ++r) {
+        const auto it = taken.find(&runPool_[part.firstRun + r]);
+        if (it != taken.end()) clusters += it->second;
+      }
+    }
+    data->SetOverwrittenClusters(clusters);
   }
 }
 

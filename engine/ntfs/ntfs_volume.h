@@ -122,7 +122,7 @@ class TNTFSVolume : public TCommonVolume {
   std::vector<TNTFS_MFT_Record*> extensionRecords_;  // only while opening
   std::vector<TNTFS_MFT_Record*> orphans_;           // only while opening
   std::vector<TNTFS_MFT_Record*> childLinks_;
-  std::unordered_map<const TNTFS_ATTRIBUTE*, std::unique_ptr<Streams>> streams_;
+  std::unordered_map<const TNTFS_ATTRIBUTE*, Streams*> streams_;  // made in the arena
   // The _ItemData records handed out, by record (one per name and stream): kept here rather than in
   // the records, since only the listed few have any.
   std::unordered_multimap<const TNTFS_MFT_Record*, PItemData> FItemDatas;

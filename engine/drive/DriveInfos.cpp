@@ -47,12 +47,15 @@ void TNTFSInfos::SetDrive(char16_t drive) {
 
 std::int64_t CountFatFreeClusters(RawVolumeHandle handle, const TFATInfos& fat) {
   const std::uint64_t fatBytes = static_cast<std::uint64_t>(fat.SectorsofFAT()) * fat.BytesPerSector();
-  if (fatBytes == 0 || fatBytes > (1ULL << 30)) return -1;
-  std::vector<std::uint8_t> table(fatBytes);
-  if (ReadVolumeBytes(handle, static_cast<std::int64_t>(fat.ReservedSectors()) * fat.BytesPerSector(), table) !=
-      fatBytes) {
+  const auto offset = static_cast<std::int64_t>(fat.ReservedSectors()) * fat.BytesPerSector();
+  // A FAT that does not lie whole inside the volume gives no count; nothing is allocated for its claim.
+  const std::int64_t volumeBytes = VolumeSizeBytes(handle);
+  if (fatBytes == 0 || fatBytes > (1ULL << 30) || volumeBytes <= offset ||
+      fatBytes > static_cast<std::uint64_t>(volumeBytes - offset)) {
     return -1;
   }
+  std::vector<std::uint8_t> table(fatBytes);
+  if (ReadVolumeBytes(handle, offset, table) != fatBytes) return -1;
   const ByteSpan bytes(table);
   std::int64_t free = 0;
   for (std::uint64_t cluster = 2; cluster < static_cast<std::uint64_t>(fat.ClusterCount()) + 2; ++cluster) {

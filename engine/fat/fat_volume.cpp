@@ -123,7 +123,8 @@ void TFATVolume::ReadMainFat() {
   const std::uint64_t fatBytes = static_cast<std::uint64_t>(geometry_.SectorsofFAT) * geometry_.BytesPerSector;
   const std::int64_t device = VolumeSizeBytes(FVolume);
   std::uint64_t bytes = std::min(fatBytes, FatBytesNeeded(geometry_));
-  if (device > offset) bytes = std::min<std::uint64_t>(bytes, static_cast<std::uint64_t>(device - offset));
+  // A FAT said to start past the end of the volume has nothing to read, however large it claims to be.
+  bytes = device > offset ? std::min<std::uint64_t>(bytes, static_cast<std::uint64_t>(device - offset)) : 0;
   std::vector<std::uint8_t> table(bytes);
   if (ReadBytes(offset, table) != table.size()) NoteDamage("FAT", "the first FAT cannot be read whole");
   FMainFat = FatTable(geometry_.FatType, std::move(table));

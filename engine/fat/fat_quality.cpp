@@ -32,7 +32,9 @@ std::int32_t DeletedFileQuality(const FatTable& fat, const FatGeometry& geometry
       std::min((fileSize + geometry.BytesPerCluster - 1) / geometry.BytesPerCluster, geometry.ClusterEnd() - first);
   if (count <= 0) return 0;
   std::int64_t used = 0;
-  for (std::int64_t c = first; c < first + count; ++c) {
+  // Clusters past the FAT that was read are free; a huge claimed size costs no more than the table.
+  const std::int64_t tableEnd = std::min(first + count, fat.EntryCount());
+  for (std::int64_t c = first; c < tableEnd; ++c) {
     if (InUseNow(fat, c)) ++used;
   }
   return PercentHalfEven(count - used, count);
@@ -51,6 +53,17 @@ DeletedFileLayout PlanDeletedFile(const FatTable& fat, const FatGeometry& geomet
   std::int64_t found = 0;
   std::int64_t skipped = 0;
   for (std::int64_t c = first; c < geometry.ClusterEnd() && found < needed && skipped <= maxSkipped; ++c) {
+    if (c >= fat.EntryCount()) {
+      // Past the FAT that was read every cluster reads as free: take the rest at once.
+      const std::int64_t take = std::min(needed - found, geometry.ClusterEnd() - c);
+      if (!runs.empty() && runs.back().first + runs.back().count == c) {
+        runs.back().count += take;
+      } else {
+        runs.push_back({c, take});
+      }
+      found += take;
+      break;
+    }
     if (InUseNow(fat, c)) {
       ++skipped;
     } else if (!runs.empty() && runs.back().first + runs.back().count == c) {

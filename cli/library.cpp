@@ -15,16 +15,7 @@ const fse::FileSystemLibrary& Library() {
 
 std::string ErrorText(int code) {
   std::string text = Utf8(Library().ErrorText(code).c_str());
-  // The library gives no text for these codes.
-  if (text.empty()) {
-    switch (code) {
-      case fse::kErrorBitmapNoHandle: text = "No volume handle for the cluster bitmap."; break;
-      case fse::kErrorBitmapFailed: text = "The cluster bitmap cannot be read."; break;
-      case fse::kErrorCancelled: text = "Stopped on request."; break;
-      case fse::kErrorParentNotFound: text = "Folder not found on the volume."; break;
-      default: text = "Unknown error."; break;
-    }
-  }
+  if (text.empty()) text = "Unknown error.";
   return text + " (code " + std::to_string(code) + ")";
 }
 

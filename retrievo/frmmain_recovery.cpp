@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "chunked_copy.h"
+#include "engine_error_text.h"
 #include "frmmain.h"
 #include "size_text.h"
 
@@ -143,8 +144,7 @@ void TfmMain::SaveWithLibrary(PItemData item, const QString& folder, bool delete
   if (code == 0 || recoverStatus_->FCancel) return;
   // Every failure came through the callback; a code without one still names the item.
   if (tally_.failures.size() == failuresBefore) {
-    tally_.failures.append(
-        tr("%1: %2").arg(QString::fromUtf16(item->strFullPath), QString::fromStdU16String(library_->ErrorText(code))));
+    tally_.failures.append(tr("%1: %2").arg(QString::fromUtf16(item->strFullPath), EngineErrorText(code)));
   }
 }
 

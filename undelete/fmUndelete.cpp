@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine_error_text.h"
 #include "file_time.h"
 #include "folder_dialog.h"
 #include "fsengine/error_codes.h"
@@ -369,8 +370,7 @@ void TfmUndeleteMain::btn_recoverClick() {
     const int code = library_->SaveEntry(scanWindow_->FVolume, item, target.c_str(), kDeletedOnly,
                                          &TfmUndeleteMain::RestoreProgress, this);
     if (code != fse::kErrorNone && restoreFailures_.size() == reportsBefore) {
-      restoreFailures_.append(QString::fromUtf16(item->strFullPath) + QStringLiteral(": ") +
-                              QString::fromStdU16String(library_->ErrorText(code)));
+      restoreFailures_.append(QString::fromUtf16(item->strFullPath) + QStringLiteral(": ") + EngineErrorText(code));
     }
     if (restoreFailures_.size() != reportsBefore) ++failedFiles;
   }

@@ -43,6 +43,7 @@ int TCommonVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesu
 }
 
 std::string DescribeDamageSite(const DamageSite& site) {
+  if (site.label != nullptr) return site.label;
   const char* name = "volume";
   switch (site.structure) {
     case DamagedStructure::kVolume: name = "volume"; break;

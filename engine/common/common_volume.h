@@ -38,11 +38,12 @@ enum class DamagedStructure : std::uint8_t {
 };
 
 // Where damage was met: which structure, its number (record or cluster; -1 when it has none) and the
-// byte offset on the volume (-1 when unknown).
+// byte offset on the volume (-1 when unknown); a label names it in the text instead of kind and number.
 struct DamageSite {
   DamagedStructure structure = DamagedStructure::kVolume;
   std::int64_t index = -1;
   std::int64_t offset = -1;
+  const char* label = nullptr;
 };
 
 // Something a scan or a read met that was damaged: where (as text, "MFT record 0", "FAT directory

@@ -37,7 +37,7 @@ int TFATVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesuppo
   const TFATInfos* infos = FDriveInfo->FATInfos();
   geometry_ = infos != nullptr ? GeometryOf(*infos, FDriveInfo->DriveFileSystem()) : FatGeometry{};
   if (geometry_.FatType == dfst_UNKNOWN) {
-    NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0}, "no usable FAT geometry");
+    NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0, "FAT boot sector"}, "no usable FAT geometry");
     return kErrorUnsupportedFileSystem;
   }
   ReadMainFat();
@@ -45,7 +45,7 @@ int TFATVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesuppo
       (VolumeSizeBytes(FVolume) + geometry_.BytesPerSector - 1) / geometry_.BytesPerSector;
   scanEnd_ = deviceSectors > 0 ? std::min(geometry_.SectorCount, deviceSectors) : geometry_.SectorCount;
   if (scanEnd_ < geometry_.SectorCount) {
-    NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0},
+    NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0, "FAT boot sector"},
                "the volume claims " + std::to_string(geometry_.SectorCount) + " sectors but only " +
                    std::to_string(scanEnd_) + " can be read");
   }
@@ -78,8 +78,9 @@ int TFATVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesuppo
 void TFATVolume::NoteRootDamage(std::string what) {
   const std::int64_t start = geometry_.RootDirStartSector;
   const std::int64_t cluster = geometry_.FixedRoot() ? -1 : geometry_.SectorToCluster(start);
-  NoteDamage(DamageSite{DamagedStructure::kDirectoryCluster, cluster, start * geometry_.BytesPerSector},
-             "FAT root folder: " + std::move(what));
+  NoteDamage(
+      DamageSite{DamagedStructure::kDirectoryCluster, cluster, start * geometry_.BytesPerSector, "FAT root folder"},
+      std::move(what));
 }
 
 // Whether the root folder lies where it can be read; notes why not.

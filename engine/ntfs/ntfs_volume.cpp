@@ -145,13 +145,14 @@ bool TNTFSVolume::AfterStep(int step, int steps, int& code) {
 int TNTFSVolume::ReadMft() {
   std::vector<std::uint8_t> boot;
   if (!ReadBootSector(FVolume, boot) || !ParseNtfsBootSector(boot, FVolumeData)) {
-    NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0},
-               "NTFS boot sector unreadable, or its geometry is impossible");
+    NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0, "NTFS boot sector"},
+               "unreadable, or its geometry is impossible");
     return kErrorOpenMft;
   }
   if (const int code = mftLayout_.Load(FVolume, FVolumeData); code != kErrorNone) {
-    NoteDamage(DamageSite{DamagedStructure::kMftRecord, 0, FVolumeData.MftStartLcn * FVolumeData.BytesPerCluster},
-               "($MFT) " + mftLayout_.Problem());
+    NoteDamage(DamageSite{DamagedStructure::kMftRecord, 0, FVolumeData.MftStartLcn * FVolumeData.BytesPerCluster,
+                          "MFT record 0 ($MFT)"},
+               mftLayout_.Problem());
     return code;
   }
   int code = kErrorNone;
@@ -192,8 +193,9 @@ int TNTFSVolume::ReadMft() {
     return kErrorNoMft;
   }
   if (GetRecord(kRootRecord) == nullptr) {
-    NoteDamage(DamageSite{DamagedStructure::kMftRecord, kRootRecord, RecordOffset(kRootRecord)},
-               "(root folder) missing or damaged: entries appear under lost folders");
+    NoteDamage(
+        DamageSite{DamagedStructure::kMftRecord, kRootRecord, RecordOffset(kRootRecord), "MFT record 5 (root folder)"},
+        "missing or damaged: entries appear under lost folders");
   }
   return code;
 }

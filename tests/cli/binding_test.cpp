@@ -10,6 +10,7 @@
 
 #include <map>
 #include "cli_runner.h"
+#include "fsengine/error_codes.h"
 #include "fsengine/wide_string.h"
 #include "library_fixture.h"
 #include "support/run_command.h"
@@ -133,8 +134,8 @@ TEST(CliLibraryVolume, HandlesThatNameNoVolumeAreRejected) {
 }
 
 TEST(CliLibraryVolume, ErrorTextsOfTheLibrarysOwnCodes) {
-  for (const int code : {11, 12, 13, 14, 15, 16, 17}) EXPECT_FALSE(Lib().ErrorText(code).empty()) << code;
-  EXPECT_EQ(Lib().ErrorText(10), u"");
+  for (const auto& texts : fse::kErrorCodeTexts) EXPECT_EQ(Lib().ErrorText(texts.code), texts.english) << texts.code;
+  EXPECT_EQ(Lib().ErrorText(999), u"");
   char16 small[6] = {1, 1, 1, 1, 1, 1};
   Lib().GetErrorText(1, small, 6);
   EXPECT_EQ(std::u16string(small), u"Error");

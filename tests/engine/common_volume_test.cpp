@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "common/common_volume.h"
 #include "support/test_images.h"
 
 namespace {
 
+using fse::ErrorCodeText;
+using fse::kErrorParentNotFound;
 using fse::TCommonVolume;
 
 // The smallest concrete volume: the shared behaviour of the base class, nothing parsed.
@@ -23,14 +27,24 @@ class BareVolume : public TCommonVolume {
   using TCommonVolume::DoProgress;
 };
 
-TEST(CommonVolume, ErrorTexts) {
+// Every code the library can return has an English and a German text of its own; numbers that are no
+// code have none.
+TEST(CommonVolume, EveryErrorCodeHasItsTexts) {
+  std::set<std::u16string_view> english;
+  std::set<std::u16string_view> german;
+  for (int code = 0; code <= kErrorParentNotFound; ++code) {
+    if (code == 4 || code == 5) {  // never used
+      EXPECT_EQ(TCommonVolume::ErrorToString(code), u"") << code;
+      continue;
+    }
+    EXPECT_FALSE(ErrorCodeText(code).empty()) << code;
+    EXPECT_FALSE(ErrorCodeText(code, true).empty()) << code;
+    EXPECT_TRUE(english.insert(ErrorCodeText(code)).second) << code;
+    EXPECT_TRUE(german.insert(ErrorCodeText(code, true)).second) << code;
+    EXPECT_EQ(TCommonVolume::ErrorToString(code), ErrorCodeText(code)) << code;
+  }
   EXPECT_EQ(TCommonVolume::ErrorToString(0), u"No Error");
-  EXPECT_EQ(TCommonVolume::ErrorToString(1), u"Error opening volume.");
-  EXPECT_EQ(TCommonVolume::ErrorToString(2), u"Error opening MFT");
-  EXPECT_EQ(TCommonVolume::ErrorToString(3), u"Invalid Handle");
-  EXPECT_EQ(TCommonVolume::ErrorToString(8), u"MFT corrupt (sector fixup error)");
-  EXPECT_EQ(TCommonVolume::ErrorToString(9), u"Sector corrupt");
-  for (const int silent : {4, 6, 7, 10, 20, -1, 999}) EXPECT_EQ(TCommonVolume::ErrorToString(silent), u"") << silent;
+  for (const int none : {-1, kErrorParentNotFound + 1, 999}) EXPECT_EQ(TCommonVolume::ErrorToString(none), u"") << none;
 }
 
 TEST(CommonVolume, BaseEntriesAfterConstruction) {

@@ -288,7 +288,7 @@ TEST(HostileNtfs, NoReadableRecordIsNoMft) {
   for (std::int64_t at = 1024; at < bytes; at += 1024) Patch(copy, mft + at, {0, 0, 0, 0});
   auto opened = OpenNtfs(copy);
   EXPECT_EQ(opened.code, fse::kErrorNone);  // record 0 itself is readable
-  EXPECT_TRUE(HasNote(*opened.volume, "MFT record 5: (root folder)")) << Notes(*opened.volume);
+  EXPECT_TRUE(HasNote(*opened.volume, "MFT record 5 (root folder)")) << Notes(*opened.volume);
   // Without record 0 the copy in $MFTMirr says where the MFT lies, but no record there is readable.
   Patch(copy, mft, {0, 0, 0, 0});
   EXPECT_EQ(OpenNtfs(copy).code, fse::kErrorNoMft);

@@ -32,26 +32,45 @@ inline constexpr int kErrorNoRoot = 18;
 inline constexpr int kErrorNoMft = 19;
 inline constexpr int kErrorParentNotFound = 20;
 
-// The text of a code; empty for a code without one.
-[[nodiscard]] constexpr std::u16string_view ErrorCodeText(int code) {
-  switch (code) {
-    case kErrorNone: return u"No Error";
-    case kErrorOpenVolume: return u"Error opening volume.";
-    case kErrorOpenMft: return u"Error opening MFT";
-    case kErrorInvalidHandle: return u"Invalid Handle";
-    case kErrorMftCorrupt: return u"MFT corrupt (sector fixup error)";
-    case kErrorSectorCorrupt: return u"Sector corrupt";
-    case kErrorInvalidMask: return u"Invalid file name mask.";
-    case kErrorCreateFile: return u"Error creating file.";
-    case kErrorReadData: return u"Error reading data from the volume.";
-    case kErrorWriteFile: return u"Error writing file.";
-    case kErrorUnsupportedFileSystem: return u"The volume has no NTFS or FAT file system.";
-    case kErrorEntryNotFound: return u"Entry not found.";
-    case kErrorInternal: return u"Internal error of the file-system library.";
-    case kErrorNoRoot: return u"The root folder of the volume is damaged or missing: nothing could be read.";
-    case kErrorNoMft: return u"The MFT of the volume is damaged: no record could be read.";
-    default: return u"";
+// Every code with its English and German text: the one list the library and the programs take them from.
+struct ErrorCodeTexts {
+  int code;
+  std::u16string_view english;
+  std::u16string_view german;
+};
+
+inline constexpr ErrorCodeTexts kErrorCodeTexts[] = {
+    {kErrorNone, u"No Error", u"Kein Fehler"},
+    {kErrorOpenVolume, u"Error opening volume.", u"Fehler beim Öffnen des Laufwerks."},
+    {kErrorOpenMft, u"Error opening MFT", u"Fehler beim Öffnen der MFT"},
+    {kErrorInvalidHandle, u"Invalid Handle", u"Ungültiges Handle"},
+    {kErrorBitmapNoHandle, u"No volume handle for the cluster bitmap.",
+     u"Kein Laufwerks-Handle für die Cluster-Bitmap."},
+    {kErrorBitmapFailed, u"The cluster bitmap cannot be read.", u"Die Cluster-Bitmap kann nicht gelesen werden."},
+    {kErrorMftCorrupt, u"MFT corrupt (sector fixup error)", u"MFT beschädigt (Sektor-Fixup-Fehler)"},
+    {kErrorSectorCorrupt, u"Sector corrupt", u"Sektor beschädigt"},
+    {kErrorCancelled, u"Stopped on request.", u"Auf Wunsch abgebrochen."},
+    {kErrorInvalidMask, u"Invalid file name mask.", u"Ungültige Dateinamenmaske."},
+    {kErrorCreateFile, u"Error creating file.", u"Fehler beim Anlegen der Datei."},
+    {kErrorReadData, u"Error reading data from the volume.", u"Fehler beim Lesen von Daten des Laufwerks."},
+    {kErrorWriteFile, u"Error writing file.", u"Fehler beim Schreiben der Datei."},
+    {kErrorUnsupportedFileSystem, u"The volume has no NTFS or FAT file system.",
+     u"Das Laufwerk hat kein NTFS- oder FAT-Dateisystem."},
+    {kErrorEntryNotFound, u"Entry not found.", u"Eintrag nicht gefunden."},
+    {kErrorInternal, u"Internal error of the file-system library.", u"Interner Fehler der Dateisystem-Bibliothek."},
+    {kErrorNoRoot, u"The root folder of the volume is damaged or missing: nothing could be read.",
+     u"Der Stammordner des Laufwerks ist beschädigt oder fehlt: nichts konnte gelesen werden."},
+    {kErrorNoMft, u"The MFT of the volume is damaged: no record could be read.",
+     u"Die MFT des Laufwerks ist beschädigt: kein Eintrag konnte gelesen werden."},
+    {kErrorParentNotFound, u"Folder not found on the volume.", u"Ordner auf dem Laufwerk nicht gefunden."},
+};
+
+// The text of a code (German when asked); empty for a number that is no code.
+[[nodiscard]] constexpr std::u16string_view ErrorCodeText(int code, bool german = false) {
+  for (const ErrorCodeTexts& texts : kErrorCodeTexts) {
+    if (texts.code == code) return german ? texts.german : texts.english;
   }
+  return {};
 }
 
 // Progress statuses of a save beyond the byte count (status 0).

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -45,6 +46,9 @@ class ScanWizard : public TVelintoBorderlessForm {
   void ShowUnsupported();
   // Leaves the drive page for the scan page and starts the scan after 100 ms; asks for a drive first.
   void StartScanPage();
+  // "Open disk image…": a file chooser for the image kinds the library reads; the image chosen becomes a
+  // drive of the list, selected. Its place in the window is the caller's.
+  QPushButton* MakeOpenImageButton(QWidget* parent);
   // Closes the previous volume and opens drive; the progress goes to lbl_scanprogress and pb1. Returns
   // the library's code; 0 and 9 (damaged but usable) leave a volume in FVolume.
   int OpenScannedVolume(QChar drive, bool deepScan);
@@ -67,6 +71,8 @@ class ScanWizard : public TVelintoBorderlessForm {
   QTimer Timer1;
 
  private:
+  void ChooseDiskImage();
+  void AddDiskImage(const QString& path);
   bool OnProgress(int status, qint64 done, qint64 total);
   static FseBool FSE_CALL ProgressCallback(int32_t status, const char16* data, int64_t done, int64_t total,
                                            void* userData);

@@ -16,7 +16,7 @@ namespace fse {
 namespace {
 
 std::string EwfError(libewf_error_t*& error) {
-  return TakeLibraryError(error, libewf_error_sprint, libewf_error_free);
+  return TakeLibraryError(error, libewf_error_backtrace_sprint, libewf_error_free);
 }
 
 std::string Hex(const std::uint8_t* bytes, std::size_t size) {
@@ -105,8 +105,9 @@ class EwfSource final : public ImageSource {
   std::vector<SectorRange> damaged_;
 };
 
-// The segment after the last one found: what is missing when the set does not open (.E01 -> .E02,
-// .E99 -> .EAA).
+constexpr int kLaterSegmentsLookedAt = 4;  // how far past a gap a missing segment is noticed
+
+// The segment after another: .E01 -> .E02, .E99 -> .EAA.
 std::string NextSegmentName(const std::string& last) {
   std::string next = last;
   for (std::size_t i = next.size(); i-- > next.size() - 2 && i > 0;) {
@@ -151,14 +152,34 @@ std::unique_ptr<ImageSource> OpenEwfSource(const std::string& path, std::string&
   const int fd = opened ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
   if (!opened || fd < 0) {
     error = "cannot open the EWF image '" + path + "' (" + std::to_string(segmentCount) + " segment" +
-            (segmentCount == 1 ? "" : "s") + " up to " + std::filesystem::path(lastSegment).filename().string() +
-            "; a missing or damaged segment such as " +
-            std::filesystem::path(NextSegmentName(lastSegment)).filename().string() +
-            " stops it): " + (libraryError != nullptr ? EwfError(libraryError) : std::string("cannot read it"));
+            (segmentCount == 1 ? "" : "s") + ", up to " + std::filesystem::path(lastSegment).filename().string() +
+            "): " + (libraryError != nullptr ? EwfError(libraryError) : std::string("cannot read it"));
     if (handle != nullptr) libewf_handle_free(&handle, nullptr);
     return nullptr;
   }
-  return std::make_unique<EwfSource>(handle, fd, name, static_cast<std::int64_t>(size), sectorBytes);
+  auto source = std::make_unique<EwfSource>(handle, fd, name, static_cast<std::int64_t>(size), sectorBytes);
+  // libewf opens a set that lacks segments at its end, and a gap ends its search for segments: the
+  // set would read as zeros from there on. The segment after the last one found must not exist, and
+  // the last sector of the media must be there.
+  const std::string next = NextSegmentName(lastSegment);
+  std::string later = next;
+  for (int i = 0; i < kLaterSegmentsLookedAt; ++i) {
+    later = NextSegmentName(later);
+    if (std::filesystem::exists(later)) {
+      error = "the segment '" + next + "' of the EWF image '" + path + "' is missing";
+      return nullptr;
+    }
+  }
+  std::vector<std::uint8_t> last(sectorBytes);
+  std::vector<SourceDamage> damage;
+  if (size > 0 && source->Read(static_cast<std::int64_t>(size - sectorBytes), last, damage) != last.size()) {
+    error = "the EWF image '" + path + "' cannot be read to its end: a segment up to '" +
+            std::filesystem::path(lastSegment).filename().string() + "' is cut short, or '" +
+            std::filesystem::path(next).filename().string() + "' is missing" +
+            (damage.empty() ? std::string() : " (" + damage.front().what + ")");
+    return nullptr;
+  }
+  return source;
 }
 
 }  // namespace fse

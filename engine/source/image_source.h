@@ -50,7 +50,7 @@ enum class ImageKind : std::uint8_t { Raw, SplitRaw, Ewf, Vhd, Vhdx, Vmdk, Qcow 
 // The kind of the image at path, told by its content; split raw by its numbered sibling segments
 // (name.001 with name.002, name.aa with name.ab), as raw segments carry no signature.
 [[nodiscard]] ImageKind DetectImageKind(const std::string& path);
-// True when path is the first piece of a split raw image: its next numbered sibling exists.
+// True when path is the first piece of a split raw image: one of its next numbered siblings exists.
 [[nodiscard]] bool IsSplitRawSet(const std::string& path);
 
 // Opens a device or image read-only as its kind; nullptr and a reason naming the file on failure.

@@ -8,16 +8,17 @@
 namespace fse {
 
 template <typename Error, typename Released>
-std::string TakeLibraryError(Error*& error, int (*sprint)(Error*, char*, std::size_t), Released (*release)(Error**)) {
+std::string TakeLibraryError(Error*& error, int (*backtrace)(Error*, char*, std::size_t),
+                             Released (*release)(Error**)) {
   if (error == nullptr) return "unknown error";
   std::array<char, 1024> text{};
-  sprint(error, text.data(), text.size());
+  backtrace(error, text.data(), text.size());
   release(&error);
   error = nullptr;
   std::string message(text.data());
   while (!message.empty() && (message.back() == '\n' || message.back() == '.')) message.pop_back();
-  // The libraries name the whole call chain; the last line is the cause.
-  if (const auto cut = message.rfind('\n'); cut != std::string::npos) message = message.substr(cut + 1);
+  // The libraries name the whole call chain, the cause first.
+  if (const auto cut = message.find('\n'); cut != std::string::npos) message.resize(cut);
   return message;
 }
 

@@ -15,7 +15,7 @@ namespace {
 constexpr int kMaxBackingFiles = 32;  // a chain that long is a loop or damage, not a real disk
 
 std::string QcowError(libqcow_error_t*& error) {
-  return TakeLibraryError(error, libqcow_error_sprint, libqcow_error_free);
+  return TakeLibraryError(error, libqcow_error_backtrace_sprint, libqcow_error_free);
 }
 
 void Release(libqcow_file_t*& file) {

@@ -99,8 +99,14 @@ void CloseAll(std::vector<Segment>& segments) {
 
 }  // namespace
 
+// A set with its second piece missing is still a set: refusing it beats reading the first piece alone.
 bool IsSplitRawSet(const std::string& path) {
-  return Exists(NextSegmentPath(path));
+  std::string next = path;
+  for (int i = 0; i <= kLaterSegmentsLookedAt; ++i) {
+    next = NextSegmentPath(next);
+    if (Exists(next)) return true;
+  }
+  return false;
 }
 
 std::unique_ptr<ImageSource> OpenSplitRawSource(const std::string& path, std::string& error) {

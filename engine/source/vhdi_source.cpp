@@ -15,7 +15,7 @@ namespace {
 constexpr int kMaxParents = 32;  // a chain that long is a loop or damage, not a real disk
 
 std::string VhdiError(libvhdi_error_t*& error) {
-  return TakeLibraryError(error, libvhdi_error_sprint, libvhdi_error_free);
+  return TakeLibraryError(error, libvhdi_error_backtrace_sprint, libvhdi_error_free);
 }
 
 void Release(libvhdi_file_t*& file) {

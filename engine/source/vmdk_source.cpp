@@ -13,7 +13,7 @@ namespace fse {
 namespace {
 
 std::string VmdkError(libvmdk_error_t*& error) {
-  return TakeLibraryError(error, libvmdk_error_sprint, libvmdk_error_free);
+  return TakeLibraryError(error, libvmdk_error_backtrace_sprint, libvmdk_error_free);
 }
 
 class VmdkSource final : public ImageSource {

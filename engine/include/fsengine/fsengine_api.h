@@ -55,28 +55,6 @@ enum TDriveType : uint8_t {
 #else
 typedef uint8_t TDriveType;
 enum {
-// The whole source a drive lies on (the disk or image file; for an image container the disk it holds,
-// not the container's files), read from start to end and hashed. Texts are zero-terminated ASCII,
-// hashes lower-case hex, empty when not computed or not stored.
-#pragma pack(push, 1)
-typedef struct _SourceHashes {
-  char kind[16];         // "raw", "split raw", "EWF", "VHD", "VHDX", "VMDK", "QCOW2"
-  int64_t mediaBytes;    // the bytes read
-  int64_t unreadBytes;   // bytes that could not be read as stored (hashed as zeros)
-  char sha256[65];
-  char md5[33];          // MD5 and SHA-1 of what was read: computed when the image stores them
-  char sha1[41];
-  char storedMd5[33];    // as stored in the image when it was made (EWF)
-  char storedSha1[41];
-} _SourceHashes;
-#pragma pack(pop)
-
-// Reads and hashes the source of the drive. The callback (may be null) gets status 0 with the bytes
-// read so far and the media size; returning true stops (code 10). Returns 0, 10, or 1 with
-// hashes->kind empty when the source cannot be opened.
-FSE_EXPORT int32_t FSE_CALL HashDriveSource(char16 letter, _SourceHashes* hashes, TOnProgressCallback callback,
-                                            void* userData);
-
 #endif
   DRIVE_UNKNOWN = 0,
   DRIVE_NO_ROOT_DIR = 1,
@@ -129,13 +107,13 @@ FSE_EXPORT FseBool FSE_CALL IsPathOnDrive(const char* path, char16 letter);
 // hashes lower-case hex, empty when not computed or not stored.
 #pragma pack(push, 1)
 typedef struct _SourceHashes {
-  char kind[16];         // "raw", "split raw", "EWF", "VHD", "VHDX", "VMDK", "QCOW2"
-  int64_t mediaBytes;    // the bytes read
-  int64_t unreadBytes;   // bytes that could not be read as stored (hashed as zeros)
+  char kind[16];        // "raw", "split raw", "EWF", "VHD", "VHDX", "VMDK", "QCOW2"
+  int64_t mediaBytes;   // the bytes read
+  int64_t unreadBytes;  // bytes that could not be read as stored (hashed as zeros)
   char sha256[65];
-  char md5[33];          // MD5 and SHA-1 of what was read: computed when the image stores them
+  char md5[33];  // MD5 and SHA-1 of what was read: computed when the image stores them
   char sha1[41];
-  char storedMd5[33];    // as stored in the image when it was made (EWF)
+  char storedMd5[33];  // as stored in the image when it was made (EWF)
   char storedSha1[41];
 } _SourceHashes;
 #pragma pack(pop)

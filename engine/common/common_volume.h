@@ -28,6 +28,19 @@ struct DamageNote {
   std::string what;
 };
 
+class OutputFile;
+
+// The entry a file being saved comes from, as its save reports it: the path on the volume, the identity
+// the enumeration hands out, the size it should have and the times it gets (FILETIME, UTC; 0 unknown).
+struct SaveSource {
+  std::u16string_view volumePath;
+  std::int64_t entryId = 0;
+  std::int64_t entryIdEx = 0;
+  std::int64_t expectedBytes = 0;
+  std::int64_t modifiedUtc = 0;
+  std::int64_t accessedUtc = 0;
+};
+
 class TCommonVolume {
  public:
   TCommonVolume();
@@ -99,6 +112,16 @@ class TCommonVolume {
   // and identity as the enumeration hands it out). True when the callback asks to stop.
   bool ReportFileSaved(std::string_view writtenPath, std::u16string_view volumePath, std::int64_t entryId,
                        std::int64_t entryIdEx, std::int64_t bytes);
+  // Ends the save of one file. Only a file that got all its bytes and closed cleanly counts as saved: it
+  // gets the entry's times and is reported as saved (status 3). Any other file is removed, or kept as
+  // "name.partial" when the save options say so, and reported once: as partial (status 4) when some
+  // bytes were written, else as failed (status 2). code and reason say what went wrong when the caller
+  // knows (kErrorNone: nothing). kept: bytes left on disk. True when the callback asks to stop.
+  bool FinishSavedFile(OutputFile& file, const SaveSource& source, int code, std::string reason, std::int64_t& kept);
+  // Tells the caller that a file was written in part (progress status 4) and where what was written is
+  // kept (empty: removed); keeps the first failure's code for SaveErrorCode. True when asked to stop.
+  bool ReportPartialFile(std::string_view keptPath, const SaveSource& source, std::int64_t written, int code,
+                         std::string_view reason);
 
  public:
   // What the last open met that was damaged, in the order it was met; cleared by every open.
@@ -108,8 +131,13 @@ class TCommonVolume {
   // The first failure of the last save, 0 when everything was written.
   [[nodiscard]] int SaveErrorCode() const { return saveErrorCode_; }
 
+  // FSE_SAVE_* flags for the saves of this volume.
+  void SetSaveOptions(std::uint32_t flags) { saveOptions_ = flags; }
+  [[nodiscard]] std::uint32_t SaveOptions() const { return saveOptions_; }
+
  protected:
   int saveErrorCode_ = 0;
+  std::uint32_t saveOptions_ = 0;
   std::vector<DamageNote> damageNotes_;
 
   _EnumResult FStats{};

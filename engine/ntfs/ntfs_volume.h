@@ -103,14 +103,14 @@ class TNTFSVolume : public TCommonVolume {
                         const std::u16string& volumePath);
   std::int64_t SaveStreams(TNTFS_MFT_Record* record, SaveFolder* folder, std::u16string_view name,
                            TNTFS_ATTRIBUTE* only, bool dryRun, const std::u16string& volumePath);
-  // Why a target file could not be created.
-  struct FileOpening {
+  // Why a target file could not be created, or not written whole.
+  struct SaveProblem {
     int code = kErrorNone;
     std::string reason;
   };
   std::int64_t SaveStream(TNTFS_MFT_Record* record, TNTFS_ATTRIBUTE* stream, std::unique_ptr<OutputFile> file,
-                          const FileOpening& opening, const std::u16string& shownPath);
-  std::int64_t WriteStream(TNTFS_ATTRIBUTE* stream, OutputFile& file, const std::u16string& volumePath);
+                          const SaveProblem& opening, const std::u16string& shownPath);
+  void WriteStream(TNTFS_ATTRIBUTE* stream, OutputFile& file, SaveProblem& problem);
 
   NTFS_VOLUME_DATA_BUFFER FVolumeData;
   MftLayout mftLayout_;

@@ -27,6 +27,7 @@ struct FileSystemLibrary {
   decltype(&::GetDriveLetters) GetDriveLetters = nullptr;
   decltype(&::DescribeDrive) DescribeDrive = nullptr;
   decltype(&::IsPathOnDrive) IsPathOnDrive = nullptr;
+  decltype(&::SetSaveOptions) SetSaveOptions = nullptr;
 
   // Convenience over GetErrorText.
   [[nodiscard]] std::u16string ErrorText(int code) const;

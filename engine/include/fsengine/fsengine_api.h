@@ -8,12 +8,19 @@
 typedef int32_t VolumeID;
 
 // Progress statuses beyond the scan phases 0 and 1, reported while SaveEntry runs.
-// status 2: one item could not be saved (or only in part); data = "<path on the volume>\t<reason>".
-// status 3: one file was written, currentRead = its size in bytes; data = a list of zero-terminated
-//           strings: the path written, the entry's path on the volume ("E:\docs\a.txt", "...:stream"),
-//           its lEntryID and lEntryIDEx in decimal (read as one string, data is the path written).
+// status 2: an item of which nothing was written; data = "<path on the volume>\t<reason>".
+// status 3: one file was written whole, currentRead = its size in bytes; data = a list of
+//           zero-terminated strings: the path written, the entry's path on the volume ("E:\docs\a.txt",
+//           "...:stream"), its lEntryID and lEntryIDEx in decimal (read as one string, data is the path
+//           written). It has the entry's modified and access times.
+// status 4: one file of which only a part was written (a read or write error, a stop): removed, or kept
+//           as NAME.partial with FSE_SAVE_KEEP_PARTIAL; never also reported as status 2. currentRead =
+//           bytes written, totalsize = bytes expected; data = zero-terminated strings: the path kept
+//           (empty when removed), the entry's path on the volume, lEntryID, lEntryIDEx, bytes written,
+//           bytes expected (decimal), the reason.
 #define FSE_PROGRESS_SAVE_FAILED 2
 #define FSE_PROGRESS_FILE_SAVED 3
+#define FSE_PROGRESS_FILE_PARTIAL 4
 
 // On success errorcode 0 (9: some records damaged, 10: stopped by the callback; the parsed part is
 // usable) and a handle != 0. Any other code leaves *volume 0, which every other function rejects.
@@ -30,11 +37,16 @@ FSE_EXPORT FseBool FSE_CALL HasDeletedChilds(VolumeID volume, PItemData entry);
 FSE_EXPORT int32_t FSE_CALL GetSubFolderCount(VolumeID volume, PItemData entry);
 FSE_EXPORT void FSE_CALL GetBaseEntries(VolumeID volume, PItemData* root, PItemData* unknownFilesAndFolders);
 // Returns 0 when everything was written, else the engine error code of the first failure (10 when the
-// callback asked to stop); every failure is also reported through the callback with status 2.
+// callback asked to stop); every failure is also reported through the callback (status 2 or 4).
 FSE_EXPORT int32_t FSE_CALL SaveEntry(VolumeID volume, PItemData entry, const char16* destinationFolder,
                                       FseBool deletedOnly, TOnProgressCallback callback, void* userData);
 FSE_EXPORT FseBool FSE_CALL EntryIsIndirectChildOf(VolumeID volume, PItemData entry, int64_t parentId,
                                                    int64_t parentIdEx);
+
+// Save options of a volume (flags, default 0) for its SaveEntry calls. FSE_SAVE_KEEP_PARTIAL: a file not
+// written whole is kept as NAME.partial instead of being removed.
+#define FSE_SAVE_KEEP_PARTIAL 1u
+FSE_EXPORT void FSE_CALL SetSaveOptions(VolumeID volume, uint32_t flags);
 
 // The text of an engine error code, into a buffer of capacity characters (always terminated).
 FSE_EXPORT void FSE_CALL GetErrorText(int32_t code, char16* text, uint32_t capacity);

@@ -43,13 +43,42 @@ int TCommonVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesu
   return FVolume == kInvalidVolumeHandle ? kErrorOpenVolume : kErrorNone;
 }
 
+std::string DescribeDamageSite(const DamageSite& site) {
+  const char* name = "volume";
+  switch (site.structure) {
+    case DamagedStructure::kVolume: name = "volume"; break;
+    case DamagedStructure::kBootSector: name = "boot sector"; break;
+    case DamagedStructure::kFat: name = "FAT"; break;
+    case DamagedStructure::kDirectoryCluster: name = "FAT directory cluster"; break;
+    case DamagedStructure::kDirectoryEntry: name = "FAT directory entry in cluster"; break;
+    case DamagedStructure::kClusterChain: name = "FAT cluster chain from cluster"; break;
+    case DamagedStructure::kMft: name = "MFT"; break;
+    case DamagedStructure::kMftRecord: name = "MFT record"; break;
+    case DamagedStructure::kAttribute: name = "attribute of MFT record"; break;
+    case DamagedStructure::kRunList: name = "data runs of MFT record"; break;
+    case DamagedStructure::kIndexEntry: name = "index entry of MFT record"; break;
+    case DamagedStructure::kBitmap: name = "volume bitmap"; break;
+    case DamagedStructure::kEntrySet: name = "directory entry set in cluster"; break;
+  }
+  return site.index < 0 ? std::string(name) : std::string(name) + " " + std::to_string(site.index);
+}
+
+void TCommonVolume::NoteDamage(const DamageSite& site, std::string what) {
+  NoteDamage(DamageNote{DescribeDamageSite(site), std::move(what), site});
+}
+
 void TCommonVolume::NoteDamage(std::string where, std::string what) {
-  DebugLog("damage: " + where + ": " + what);
+  NoteDamage(DamageNote{std::move(where), std::move(what), DamageSite{}});
+}
+
+void TCommonVolume::NoteDamage(DamageNote note) {
+  const std::string at = note.site.offset < 0 ? std::string() : " (byte " + std::to_string(note.site.offset) + ")";
+  DebugLog("damage: " + note.where + at + ": " + note.what);
   // A volume damaged throughout would otherwise fill memory with notes: the first ones tell the story.
   if (damageNotes_.size() < kMaxDamageNotes) {
-    damageNotes_.push_back({std::move(where), std::move(what)});
+    damageNotes_.push_back(std::move(note));
   } else if (damageNotes_.size() == kMaxDamageNotes) {
-    damageNotes_.push_back({"volume", "more damage was met; only the first notes are kept"});
+    damageNotes_.push_back({"volume", "more damage was met; only the first notes are kept", DamageSite{}});
   }
 }
 

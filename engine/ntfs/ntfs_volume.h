@@ -45,8 +45,12 @@ class TNTFSVolume : public TCommonVolume {
   [[nodiscard]] TNTFS_MFT_Record* FindRecord(std::int64_t ref, std::int64_t seq) const;
   [[nodiscard]] const NTFS_VOLUME_DATA_BUFFER& Volume_Data() const { return FVolumeData; }
   [[nodiscard]] std::int64_t ClusterToOffset(std::int64_t lcn) const { return lcn * FVolumeData.BytesPerCluster; }
-  // Checks and repairs one record in place; false for a damaged record.
-  bool DoFixUp(std::span<std::uint8_t> buffer) const;
+  // The byte offset of MFT record index on the volume; -1 when unknown.
+  [[nodiscard]] std::int64_t RecordOffset(std::int64_t index) const {
+    return mftLayout_.VolumeOffset(index * FVolumeData.BytesPerFileRecordSegment);
+  }
+  // Checks and repairs one record in place.
+  FixUpResult DoFixUp(std::span<std::uint8_t> buffer) const;
 
   // What the attributes read through.
   [[nodiscard]] const DataRunPool& RunPool() const { return runPool_; }

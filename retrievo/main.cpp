@@ -9,7 +9,7 @@
 namespace {
 
 constexpr const char* kHelp =
-    "usage: retrievo [--image [X=]PATH]...\n"
+    "usage: retrievo [--image [X=]PATH]... [-platform NAME]\n"
     "       retrievo --help|--version\n"
     "\n"
     "The recovery program: asks which drive to scan, scans it and shows its folders with the existing and\n"

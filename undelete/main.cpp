@@ -9,7 +9,7 @@
 namespace {
 
 constexpr const char* kHelp =
-    "usage: undelete [--image [X=]PATH]...\n"
+    "usage: undelete [--image [X=]PATH]... [-platform NAME]\n"
     "       undelete --help|--version\n"
     "\n"
     "The small undelete program: asks which drive to scan, then lists every deleted file of the drive with\n"

@@ -109,7 +109,8 @@ Command ListCommand() {
           "\n"
           "  -r, --recursive    also list everything below FOLDER; `ls SOURCE --deleted -r` lists every\n"
           "                     deleted entry of the volume, also those whose folder is lost\n"
-          "  --deleted          only deleted entries      --existing   only existing ones\n"
+          "  --deleted          only deleted entries\n"
+          "  --existing         only existing ones\n"
           "  --all              both (the default)\n"
           "  --mask M           names matching M: * any run, ? one character, [a-c] sets, several masks\n"
           "                     separated by ; (case is ignored; *.* means files only on NTFS)\n"
@@ -128,7 +129,8 @@ Command ListCommand() {
               "  --format F         table (default), csv, json, or bodyfile: The Sleuth Kit's body file, from\n"
               "                     which `mactime -b FILE` makes a timeline (times in UTC, deleted entries\n"
               "                     marked \"(deleted)\")\n"
-              "  --progress json    scan progress as one JSON object per line on standard error\n",
+              "  --deep             also search a FAT volume's data area for directories no folder reaches\n"
+              "  --progress F       scan progress on standard error: bar, or json (one object per line)\n",
           options, &RunList};
 }
 

@@ -221,9 +221,10 @@ Command RecoverCommand() {
   return {
       "recover",
       "copy deleted (or chosen) files and folders into a folder on another disk",
-      "usage: retrievo-cli recover SOURCE PATH... --to DIR [--all] [--force] [--deep] [--image [X=]PATH]...\n"
-      "       retrievo-cli recover SOURCE --all-deleted --to DIR [--force] [--deep]\n"
-      "       (either form also takes --report FILE [--hash-source] and --progress bar|json)\n"
+      "usage: retrievo-cli recover SOURCE PATH... --to DIR [--all] [--force] [--deep] [--report FILE\n"
+      "                            [--hash-source]] [--progress bar|json] [--image [X=]PATH]...\n"
+      "       retrievo-cli recover SOURCE --all-deleted --to DIR [--force] [--deep] [--report FILE\n"
+      "                            [--hash-source]] [--progress bar|json] [--image [X=]PATH]...\n"
       "\n"
       "Writes the entries at the PATHs on the volume (\\docs\\a.txt, docs/2023) into DIR: a file is\n"
       "written as DIR/name (name(1).ext when that name exists); a folder as DIR/folder with its deleted\n"
@@ -243,7 +244,9 @@ Command RecoverCommand() {
       "                  the bytes written; then a summary\n"
       "  --hash-source   put the SHA-256 of the whole source, read before and after the recovery, into\n"
       "                  the report (equal hashes show that nothing changed it; reads the source twice)\n"
-      "  --progress json progress of the scan and the saves as one JSON object per line on standard error\n"
+      "  --deep          also search a FAT volume's data area for directories no folder reaches\n"
+      "  --progress F    progress of the scan and the saves on standard error: bar, or json (one object\n"
+      "                  per line)\n"
       "\n"
       "Exit code 3 when some files could not be written or read, 4 when stopped with Ctrl-C (the files\n"
       "listed as written are complete).\n",

@@ -49,7 +49,8 @@ Command ScanCommand() {
           "\n"
           "  --deep   also search a FAT volume's data area for directories that no folder reaches any more\n"
           "           (found entries are listed under \"Unknown Files and Folders\")\n"
-          "  --progress json   progress as one JSON object per line on standard error, for scripts\n"
+          "  --progress F   bar (the default, drawn when standard error is a terminal) or json: one JSON\n"
+          "           object per line on standard error, for scripts\n"
           "\n"
           "Exit code 3 when the scan met damage (the scan still completed); each damaged structure is\n"
           "named on standard error as \"damaged: WHERE: WHAT\".\n",

@@ -19,6 +19,9 @@ packages=(
   dpkg-dev file man-db python3 lintian
   # fuzz/ (libFuzzer); the source format check
   clang clang-format
+  # the URW fonts most desktops have: their "Courier New" substitute is not fixed-pitch, which the
+  # text preview's font choice must hold against
+  fonts-urw-base35
 )
 
 missing=()

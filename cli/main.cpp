@@ -28,7 +28,7 @@ void PrintOverview(std::FILE* out) {
                "usage: retrievo-cli COMMAND [ARGUMENTS]\n"
                "       retrievo-cli --help|--version\n"
                "\n"
-               "Finds existing and deleted files on NTFS and FAT12/16/32 volumes (disk images or block\n"
+               "Finds existing and deleted files on NTFS, FAT12/16/32 and exFAT volumes (disk images or block\n"
                "devices) and recovers them into a folder on another disk. The scanned volume is only read.\n"
                "\n");
   for (const auto& command : AllCommands())

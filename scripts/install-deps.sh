@@ -14,6 +14,8 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # tests: unit framework, peer tools used as oracles, tools that make fixture images, 32-bit layout check
   libgtest-dev sleuthkit ntfs-3g dosfstools mtools attr openssl g++-multilib xxd fdisk
+  # exFAT test images: mkfs.exfat, the FUSE driver that writes them, the public sample disks and their originals
+  exfatprogs exfat-fuse forensics-samples-exfat forensics-samples-files forensics-samples-multiple
   # the Debian package: cpack's dependency list (dpkg-shlibdeps, file), the manual pages (filled from
   # the programs' help by a Python script), Debian's package checks
   dpkg-dev file man-db python3 lintian

@@ -8,12 +8,17 @@ packages=(
   g++ cmake ninja-build pkg-config git
   # engine; the file-type catalogue's XML reader (the command line shares it, so it cannot be Qt's)
   libblkid-dev libexpat1-dev
+  # carving: CRCs and inflating (zip, gzip)
+  zlib1g-dev
   # GUI
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqscintilla2-qt6-dev libpoppler-qt6-dev
   qt6-image-formats-plugins qt6-translations-l10n adwaita-icon-theme fonts-wqy-microhei qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools libqt6svg6
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # tests: unit framework, peer tools used as oracles, tools that make fixture images, 32-bit layout check
   libgtest-dev sleuthkit ntfs-3g dosfstools mtools attr openssl g++-multilib xxd fdisk
+  # carving benchmark: peers, sample images, tools that make the files carved
+  testdisk foremost forensics-samples-files forensics-samples-vfat forensics-samples-ntfs forensics-samples-exfat
+  imagemagick sox exfatprogs
   # the Debian package: cpack's dependency list (dpkg-shlibdeps, file), and its manual page
   dpkg-dev file man-db
   # fuzz/ (libFuzzer); the source format check

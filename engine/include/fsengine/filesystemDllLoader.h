@@ -27,6 +27,9 @@ struct FileSystemLibrary {
   decltype(&::GetDriveLetters) GetDriveLetters = nullptr;
   decltype(&::DescribeDrive) DescribeDrive = nullptr;
   decltype(&::IsPathOnDrive) IsPathOnDrive = nullptr;
+  decltype(&::StartCarve) StartCarve = nullptr;
+  decltype(&::WaitCarve) WaitCarve = nullptr;
+  decltype(&::StopCarve) StopCarve = nullptr;
 
   // Convenience over GetErrorText.
   [[nodiscard]] std::u16string ErrorText(int code) const;

@@ -87,10 +87,12 @@ bool Carver::Run(const std::vector<ByteRange>& ranges, const Found& found, const
         if (headerType >= 0) settle(offset);
         if (item) {
           Report(*item, found);
-          next = std::max(next, AlignUp(offset + item->length));
-          if (next > position + static_cast<std::int64_t>(got)) break;
-          at = static_cast<std::size_t>(next - position) - kCarveSectorBytes;
-          next = position + length;
+          const std::int64_t after = AlignUp(offset + item->length);
+          if (after > position + static_cast<std::int64_t>(got)) {
+            next = after;
+            break;
+          }
+          at = static_cast<std::size_t>(after - position) - kCarveSectorBytes;
         } else if (headerType >= 0 && settings_.keepUnvalidated) {
           const CarveType& type = CarveTypes()[static_cast<std::size_t>(headerType)];
           pending.offset = offset;

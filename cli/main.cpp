@@ -20,7 +20,7 @@ const char* const kExitCodeHelp =
 namespace {
 
 std::vector<Command> AllCommands() {
-  return {DrivesCommand(), ScanCommand(), ListCommand(), RecoverCommand(), CatCommand()};
+  return {DrivesCommand(), ScanCommand(), ListCommand(), RecoverCommand(), CatCommand(), CarveCommand()};
 }
 
 void PrintOverview(std::FILE* out) {

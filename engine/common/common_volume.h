@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,12 @@ struct SaveSource {
 // The readable name of a site: "MFT record 42", "FAT cluster chain 17".
 [[nodiscard]] std::string DescribeDamageSite(const DamageSite& site);
 
+// A stretch of bytes on the volume.
+struct ByteRange {
+  std::int64_t offset = 0;
+  std::int64_t length = 0;
+};
+
 class TCommonVolume {
  public:
   TCommonVolume();
@@ -90,6 +97,9 @@ class TCommonVolume {
   virtual std::int64_t RecycleEntry(PItemData entry, const std::u16string& DestinationFolder,
                                     bool RestoreExistingFiles) = 0;
   virtual bool PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) = 0;
+  // The clusters the file system of the open volume holds free, as byte ranges on the volume in
+  // ascending order (adjacent clusters joined). Nothing when the reader cannot tell.
+  [[nodiscard]] virtual std::optional<std::vector<ByteRange>> FreeByteRanges() { return std::nullopt; }
 
   // 0 when an open handle was closed, 3 when none was open. Parsed records stay until the next open.
   int CloseVolume();

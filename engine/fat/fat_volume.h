@@ -39,6 +39,7 @@ class TFATVolume : public TCommonVolume {
                             bool RestoreExistingFiles) override;
   // Case-insensitive full path ("E:\docs\a.txt"); a folder may be named with or without a trailing "\".
   bool PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) override;
+  [[nodiscard]] std::optional<std::vector<ByteRange>> FreeByteRanges() override;
 
   [[nodiscard]] const FatGeometry& Geometry() const { return geometry_; }
   [[nodiscard]] const FatTable& Fat() const { return FMainFat; }

@@ -36,6 +36,7 @@ class TNTFSVolume : public TCommonVolume {
   std::int64_t RecycleEntry(PItemData entry, const std::u16string& DestinationFolder,
                             bool RestoreExistingFiles) override;
   bool PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) override;
+  [[nodiscard]] std::optional<std::vector<ByteRange>> FreeByteRanges() override;
 
   // The record table: MFT slots first, then placeholders.
   [[nodiscard]] std::int64_t MFTRecordCount() const {

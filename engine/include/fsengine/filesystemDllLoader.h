@@ -28,6 +28,9 @@ struct FileSystemLibrary {
   decltype(&::DescribeDrive) DescribeDrive = nullptr;
   decltype(&::IsPathOnDrive) IsPathOnDrive = nullptr;
   decltype(&::SetSaveOptions) SetSaveOptions = nullptr;
+  decltype(&::StartCarve) StartCarve = nullptr;
+  decltype(&::WaitCarve) WaitCarve = nullptr;
+  decltype(&::StopCarve) StopCarve = nullptr;
 
   // Convenience over GetErrorText.
   [[nodiscard]] std::u16string ErrorText(int code) const;

@@ -67,6 +67,36 @@ enum TDriveType : uint8_t {
 #else
 typedef uint8_t TDriveType;
 enum {
+// Carving: files found by their content in the free clusters of a drive's file system, or in every
+// sector of the drive. StartCarve returns at once with a volume handle; the scan runs on a worker
+// thread of the library and calls the callback from there: status 0 with bytes scanned and bytes to
+// scan, status FSE_PROGRESS_CARVED_FILE for each file found (data = its path, currentRead = its byte
+// offset, totalsize = its length). Returning true stops the scan. The carved files enumerate, save and
+// read through the handle like the entries of any volume (under "Carved Files", one folder per type),
+// also while the scan runs; CloseVolume stops it.
+#define FSE_PROGRESS_CARVED_FILE 5
+#define FSE_CARVE_WHOLE 1u             // every sector of the drive, not only the free clusters
+#define FSE_CARVE_KEEP_UNVALIDATED 2u  // also hits that failed validation (quality 0)
+#define FSE_CARVE_RUNNING (-1)
+
+#pragma pack(push, 1)
+  typedef struct _CarveOptions{
+      uint32_t cbSize; uint32_t flags;  // FSE_CARVE_*
+      int64_t minSize;                  // bytes; smaller files are left out
+      const char16 * extensions;        // "jpg;pdf;docx" (the carved files' extensions), null or empty: all
+  }
+_CarveOptions;
+#pragma pack(pop)
+
+// 0 and a handle in *volume, or an engine error code (the drive cannot be opened) and 0.
+FSE_EXPORT int32_t FSE_CALL StartCarve(uint32_t drive, const _CarveOptions* options, TOnProgressCallback callback,
+                                       void* userData, VolumeID* volume);
+// Waits up to timeoutMs for the scan: FSE_CARVE_RUNNING while it runs, else its result (0 done, 10
+// stopped, 15 no free space known: the file system cannot be read, carve the whole drive instead).
+FSE_EXPORT int32_t FSE_CALL WaitCarve(VolumeID volume, uint32_t timeoutMs);
+// Asks the scan to stop; WaitCarve tells when it has.
+FSE_EXPORT void FSE_CALL StopCarve(VolumeID volume);
+
 #endif
   DRIVE_UNKNOWN = 0,
   DRIVE_NO_ROOT_DIR = 1,
@@ -113,5 +143,35 @@ FSE_EXPORT FseBool FSE_CALL DescribeDrive(char16 letter, _DriveDescription* desc
 // folder merely beside an image file is not on the drive: writing there cannot change the image. A folder
 // whose place cannot be made out counts as on the drive.
 FSE_EXPORT FseBool FSE_CALL IsPathOnDrive(const char* path, char16 letter);
+
+// Carving: files found by their content in the free clusters of a drive's file system, or in every
+// sector of the drive. StartCarve returns at once with a volume handle; the scan runs on a worker
+// thread of the library and calls the callback from there: status 0 with bytes scanned and bytes to
+// scan, status FSE_PROGRESS_CARVED_FILE for each file found (data = its path, currentRead = its byte
+// offset, totalsize = its length). Returning true stops the scan. The carved files enumerate, save and
+// read through the handle like the entries of any volume (under "Carved Files", one folder per type),
+// also while the scan runs; CloseVolume stops it.
+#define FSE_PROGRESS_CARVED_FILE 5
+#define FSE_CARVE_WHOLE 1u             // every sector of the drive, not only the free clusters
+#define FSE_CARVE_KEEP_UNVALIDATED 2u  // also hits that failed validation (quality 0)
+#define FSE_CARVE_RUNNING (-1)
+
+#pragma pack(push, 1)
+typedef struct _CarveOptions {
+  uint32_t cbSize;
+  uint32_t flags;            // FSE_CARVE_*
+  int64_t minSize;           // bytes; smaller files are left out
+  const char16* extensions;  // "jpg;pdf;docx" (the carved files' extensions), null or empty: all
+} _CarveOptions;
+#pragma pack(pop)
+
+// 0 and a handle in *volume, or an engine error code (the drive cannot be opened) and 0.
+FSE_EXPORT int32_t FSE_CALL StartCarve(uint32_t drive, const _CarveOptions* options, TOnProgressCallback callback,
+                                       void* userData, VolumeID* volume);
+// Waits up to timeoutMs for the scan: FSE_CARVE_RUNNING while it runs, else its result (0 done, 10
+// stopped, 15 no free space known: the file system cannot be read, carve the whole drive instead).
+FSE_EXPORT int32_t FSE_CALL WaitCarve(VolumeID volume, uint32_t timeoutMs);
+// Asks the scan to stop; WaitCarve tells when it has.
+FSE_EXPORT void FSE_CALL StopCarve(VolumeID volume);
 
 #endif

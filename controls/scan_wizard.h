@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -53,6 +54,9 @@ class ScanWizard : public TVelintoBorderlessForm {
   [[nodiscard]] QString UnsupportedReason() const;
   // Leaves the drive page for the scan page and starts the scan after 100 ms; asks for a drive first.
   void StartScanPage();
+  // "Open disk image…": a file chooser for the image kinds the library reads; the image chosen becomes a
+  // drive of the list, selected. Its place in the window is the caller's.
+  QPushButton* MakeOpenImageButton(QWidget* parent);
   // Opens drive, the progress going to lbl_scanprogress and pb1. Only a scan that succeeded replaces the
   // previous one (ReleasePreviousScan, then its volume is closed); a stopped or failed scan leaves the
   // previous volume and drive letter in place. Returns the library's code (10 for a stop the library did
@@ -81,6 +85,8 @@ class ScanWizard : public TVelintoBorderlessForm {
   QTimer Timer1;
 
  private:
+  void ChooseDiskImage();
+  void AddDiskImage(const QString& path);
   bool OnProgress(int status, qint64 done, qint64 total);
   static FseBool FSE_CALL ProgressCallback(int32_t status, const char16* data, int64_t done, int64_t total,
                                            void* userData);

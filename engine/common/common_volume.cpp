@@ -40,6 +40,8 @@ int TCommonVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesu
   CloseVolume();
   damageNotes_.clear();
   OpenVolumeHandle(FVolume, drive);
+  SetDamageSink(FVolume,
+                [this](std::string where, std::string what) { NoteDamage(std::move(where), std::move(what)); });
   return FVolume == kInvalidVolumeHandle ? kErrorOpenVolume : kErrorNone;
 }
 

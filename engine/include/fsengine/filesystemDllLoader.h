@@ -31,6 +31,7 @@ struct FileSystemLibrary {
   decltype(&::StartCarve) StartCarve = nullptr;
   decltype(&::WaitCarve) WaitCarve = nullptr;
   decltype(&::StopCarve) StopCarve = nullptr;
+  decltype(&::HashDriveSource) HashDriveSource = nullptr;
 
   // Convenience over GetErrorText.
   [[nodiscard]] std::u16string ErrorText(int code) const;

@@ -204,4 +204,9 @@ bool IsNTFSVolume(char16_t drive) {
   return source && FileSystemName(*source) == "NTFS";
 }
 
+bool IsExfatVolume(char16_t drive) {
+  const auto source = DriveTable::Instance().Find(drive);
+  return source && FileSystemName(*source) == "exFAT";
+}
+
 }  // namespace fse

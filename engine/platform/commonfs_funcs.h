@@ -58,5 +58,6 @@ void GetDeviceNumber(RawVolumeHandle handle, int& deviceType, int& deviceNumber,
 
 [[nodiscard]] bool IsFATVolume(char16_t drive);
 [[nodiscard]] bool IsNTFSVolume(char16_t drive);
+[[nodiscard]] bool IsExfatVolume(char16_t drive);
 
 }  // namespace fse

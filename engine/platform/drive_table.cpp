@@ -19,6 +19,7 @@
 
 #include "drive/fat_boot_sector.h"
 #include "drive/ntfs_boot_sector.h"
+#include "exfat/boot_region.h"
 #include "fsengine/le_reader.h"
 #include "source/image_source.h"
 #include "source/probe_view.h"
@@ -70,10 +71,17 @@ void ProbeBootSector(DriveSource& source) {
   const ByteSpan boot(sector);
   if (HasNtfsSignature(boot)) {
     source.fsType = "ntfs";
+  } else if (HasExfatSignature(boot)) {
+    source.fsType = "exfat";
   } else if (LooksLikeFatBootSector(boot)) {
     source.fsType = "vfat";
     source.fsVersion = ParseFatBootSector(boot).Fat32Layout ? "FAT32" : "FAT16";
   }
+}
+
+// The kinds of file system (as blkid names them) that a reader of ours reads.
+bool IsReadableFileSystem(const std::string& fsType) {
+  return fsType == "ntfs" || fsType == "vfat" || fsType == "exfat";
 }
 
 int DeviceIndex(const std::string& diskName) {
@@ -155,6 +163,7 @@ std::vector<DriveSource> DiscoverBlockDevices() {
 std::string FileSystemName(const DriveSource& source) {
   if (source.fsType == "ntfs") return "NTFS";
   if (source.fsType == "vfat") return source.fsVersion == "FAT32" ? "FAT32" : "FAT";
+  if (source.fsType == "exfat") return "exFAT";
   return source.fsType;
 }
 
@@ -176,7 +185,7 @@ void ProbeFileSystem(DriveSource& source) {
   }
   if (probe != nullptr) blkid_free_probe(probe);
   if (fd >= 0) close(fd);
-  if (source.fsType != "ntfs" && source.fsType != "vfat") {
+  if (!IsReadableFileSystem(source.fsType)) {
     DriveSource ours = source;
     ProbeBootSector(ours);
     if (!ours.fsType.empty() && (source.fsType.empty() || source.path.find("/dev/") != 0)) {
@@ -189,7 +198,7 @@ void ProbeFileSystem(DriveSource& source) {
 
 std::vector<DriveSource> PartitionVolumes(const DriveSource& disk) {
   std::vector<DriveSource> volumes;
-  if (disk.fsType == "ntfs" || disk.fsType == "vfat") return volumes;
+  if (IsReadableFileSystem(disk.fsType)) return volumes;
   const int fd = OpenProbeDescriptor(disk.path, 0, 0);
   if (fd < 0) return volumes;
   blkid_probe probe = blkid_new_probe();
@@ -214,7 +223,7 @@ std::vector<DriveSource> PartitionVolumes(const DriveSource& disk) {
       volume.sizeBytes = volume.length;
       volume.partitionNumber = blkid_partition_get_partno(partition);
       ProbeFileSystem(volume);
-      if (volume.fsType != "ntfs" && volume.fsType != "vfat") continue;
+      if (!IsReadableFileSystem(volume.fsType)) continue;
       volume.description = disk.description + ", partition " + std::to_string(volume.partitionNumber);
       volumes.push_back(std::move(volume));
     }

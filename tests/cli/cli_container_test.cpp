@@ -21,7 +21,8 @@ using clitest::RunCli;
 constexpr std::int64_t kSector = 512;
 
 bool HaveContainerTools() {
-  return testsupport::HaveTool("ewfacquire") && testsupport::HaveTool("qemu-img") && testsupport::HaveTool("split");
+  return testsupport::HaveTool("ewfacquire") && testsupport::HaveTool("qemu-img") && testsupport::HaveTool("split") &&
+         testsupport::HaveTool("python3");
 }
 
 void RunTool(const std::vector<std::string>& command) {
@@ -52,6 +53,14 @@ fs::path Ewf(const fs::path& raw, const fs::path& folder, const std::vector<std:
   return folder / "disk.E01";
 }
 
+// A differencing VHD without blocks of its own over a dynamic one: every read goes to the parent.
+fs::path DifferencingVhd(const fs::path& raw, const fs::path& folder) {
+  const fs::path parent = Qemu(raw, folder / "parent.vhd", "vpc", "force_size=on");
+  RunTool({"python3", (testsupport::SourceDir() / "tests/fixtures/make-differencing-vhd.py").string(), parent.string(),
+           (folder / "disk.vhd").string()});
+  return folder / "disk.vhd";
+}
+
 const ContainerKind kKinds[] = {
     {"EWF",
      [](const fs::path& raw, const fs::path& f) {
@@ -65,6 +74,7 @@ const ContainerKind kKinds[] = {
      [](const fs::path& raw, const fs::path& f) { return Qemu(raw, f / "disk.vhd", "vpc", "force_size=on"); }},
     {"VHD fixed", [](const fs::path& raw,
                      const fs::path& f) { return Qemu(raw, f / "disk.vhd", "vpc", "subformat=fixed,force_size=on"); }},
+    {"VHD differencing", [](const fs::path& raw, const fs::path& f) { return DifferencingVhd(raw, f); }},
     {"VHDX", [](const fs::path& raw, const fs::path& f) { return Qemu(raw, f / "disk.vhdx", "vhdx", ""); }},
     {"VMDK sparse", [](const fs::path& raw, const fs::path& f) { return Qemu(raw, f / "disk.vmdk", "vmdk", ""); }},
     {"VMDK flat", [](const fs::path& raw,
@@ -266,6 +276,9 @@ TEST(ContainerErrors, MissingOrCutShortPiecesAreNamed) {
   RunTool({"qemu-img", "create", "-q", "-f", "qcow2", "-b", base.string(), "-F", "qcow2",
            (scratch / "child.qcow2").string()});
 
+  fs::create_directories(scratch / "vhd");
+  const fs::path vhd = DifferencingVhd(raw, scratch / "vhd");
+
   struct Case {
     const char* what;
     fs::path open;
@@ -280,6 +293,7 @@ TEST(ContainerErrors, MissingOrCutShortPiecesAreNamed) {
        "split.002"},
       {"split segment missing", scratch / "split.001", [&] { fs::remove(scratch / "split.002"); }, "split.002"},
       {"QCOW backing file missing", scratch / "child.qcow2", [&] { fs::remove(base); }, "base.qcow2"},
+      {"VHD parent missing", vhd, [&] { fs::remove(scratch / "vhd" / "parent.vhd"); }, "parent.vhd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -135,6 +135,7 @@ struct Seen {
   std::vector<std::string> listings;
   std::map<std::string, std::string> recovered;
   std::vector<std::string> names;  // as the drive list shows them
+  std::vector<int> exitCodes;      // of each listing and recovery: a damaged volume gives 3 in either form
 };
 
 Seen ReadThrough(const fs::path& image, const fs::path& out) {
@@ -148,7 +149,8 @@ Seen ReadThrough(const fs::path& image, const fs::path& out) {
     std::string name = drive.at("name");
     seen.names.push_back(name.substr(0, name.rfind(" (")));
     const auto listing = RunCli({"ls", "--image", given, letter, "-r", "--all", "--streams", "--format", "csv"});
-    EXPECT_EQ(listing.exitCode, 0) << image << " " << letter << ": " << listing.err;
+    EXPECT_NE(listing.exitCode, 2) << image << " " << letter << ": " << listing.err;
+    seen.exitCodes.push_back(listing.exitCode);
     // Further partitions take free letters, which other programs' block devices may change between runs.
     const std::string volume = "volume" + std::to_string(seen.listings.size());
     std::string text = listing.out;
@@ -156,7 +158,8 @@ Seen ReadThrough(const fs::path& image, const fs::path& out) {
     seen.listings.push_back(text);
     const fs::path to = out / letter.substr(0, 1);
     const auto recovered = RunCli({"recover", "--image", given, letter, "--all-deleted", "--to", to.string()});
-    EXPECT_EQ(recovered.exitCode, 0) << image << " " << letter << ": " << recovered.err;
+    EXPECT_NE(recovered.exitCode, 2) << image << " " << letter << ": " << recovered.err;
+    seen.exitCodes.push_back(recovered.exitCode);
     for (const auto& [path, hash] : TreeHashes(to)) seen.recovered[volume + "/" + path] = hash;
   }
   return seen;
@@ -193,6 +196,7 @@ TEST_P(ContainerReads, EveryKindListsAndRecoversWhatTheRawImageDoes) {
     const auto before = TreeHashes(folder);
     const Seen seen = ReadThrough(image, scratch / (std::string(kind.name) + "-out"));
     EXPECT_EQ(seen.listings, expected.listings);
+    EXPECT_EQ(seen.exitCodes, expected.exitCodes);
     EXPECT_EQ(seen.recovered, expected.recovered);
     EXPECT_EQ(TreeHashes(folder), before) << "a container file changed";
     // "case.E01, partition 5": the drives are named after the container.

@@ -52,7 +52,7 @@ void OpenImageTest::OpenThroughChooser(ScanWizard* wizard, const QString& screen
     QVERIFY2(kinds.contains(QLatin1String(kind)), kind);
   guitest::SaveScreenshot(chooser, screenshot + QStringLiteral("-chooser"));
   chooser->selectFile(image_);
-  chooser->accept();
+  static_cast<QDialog*>(chooser)->accept();  // QFileDialog makes its override protected
   const _DriveDescription* drive = nullptr;
   QTRY_VERIFY((drive = wizard->DriveList()->SelectedDrive()) != nullptr &&
               DRIVE_DESCRIPTION_TEXT(*drive, sourcePath) == image_.toStdU16String());

@@ -216,10 +216,13 @@ int RunSave(const Arguments& args, const CarveRequest* carve) {
   ReportSummary summary;
   const std::string source = SourcePath(letter);
   if (report) report->Begin(source, DriveName(letter), *destination);
-  if (args.Has("--hash-source")) summary.sourceHashBefore = HashSource(source, format);
+  if (args.Has("--hash-source")) {
+    summary.source = HashSource(letter, source, format);
+    summary.sourceHashBefore = summary.source.sha256;
+  }
   bool completed = !Interrupted() && OpenAndSave(args, letter, *destination, progress, carve);
   if (completed && args.Has("--hash-source")) {
-    summary.sourceHashAfter = HashSource(source, format);
+    summary.sourceHashAfter = HashSource(letter, source, format).sha256;
     completed = !Interrupted();
   }
   PrintSummary(progress, *destination, !completed);
@@ -250,9 +253,10 @@ Command RecoverCommand() {
   return {
       "recover",
       "copy deleted (or chosen) files and folders into a folder on another disk",
-      "usage: retrievo-cli recover SOURCE PATH... --to DIR [--all] [--force] [--deep] [--image [X=]PATH]...\n"
-      "       retrievo-cli recover SOURCE --all-deleted --to DIR [--force] [--deep]\n"
-      "       (either form also takes --report FILE [--hash-source] and --progress bar|json)\n"
+      "usage: retrievo-cli recover SOURCE PATH... --to DIR [--all] [--force] [--deep] [--report FILE\n"
+      "                            [--hash-source]] [--progress bar|json] [--image [X=]PATH]...\n"
+      "       retrievo-cli recover SOURCE --all-deleted --to DIR [--force] [--deep] [--report FILE\n"
+      "                            [--hash-source]] [--progress bar|json] [--image [X=]PATH]...\n"
       "\n"
       "Writes the entries at the PATHs on the volume (\\docs\\a.txt, docs/2023) into DIR: a file is\n"
       "written as DIR/name (name(1).ext when that name exists); a folder as DIR/folder with its deleted\n"
@@ -271,8 +275,12 @@ Command RecoverCommand() {
       "                  deleted flag, the entry's identity (id, id_ex), its times and the SHA-256 of\n"
       "                  the bytes written; then a summary\n"
       "  --hash-source   put the SHA-256 of the whole source, read before and after the recovery, into\n"
-      "                  the report (equal hashes show that nothing changed it; reads the source twice)\n"
-      "  --progress json progress of the scan and the saves as one JSON object per line on standard error\n"
+      "                  the report (equal hashes show that nothing changed it; reads the source twice);\n"
+      "                  for an image container the hash of the disk it holds, and for EWF the MD5 and\n"
+      "                  SHA-1 stored in the image compared with what was read (verified or differs)\n"
+      "  --deep          also search a FAT volume's data area for directories no folder reaches\n"
+      "  --progress F    progress of the scan and the saves on standard error: bar, or json (one object\n"
+      "                  per line)\n"
       "\n"
       "Exit code 3 when some files could not be written or read, 4 when stopped with Ctrl-C (the files\n"
       "listed as written are complete).\n",

@@ -140,7 +140,7 @@ Volume::Volume(char16 letter, bool deepScan, ProgressFormat format) : letter_(le
     PrintDamageNotes(0);
     throw SourceError("drive " + DriveName(letter) + " cannot be scanned: " + ErrorText(code) +
                       (code == fse::kErrorUnsupportedFileSystem
-                           ? "; only NTFS and FAT12/16/32 volumes can be read"
+                           ? "; only NTFS, FAT12/16/32 and exFAT volumes can be read"
                            : "; check that the source holds a volume and that you may read it"));
   }
   library.GetBaseEntries(handle_, &root_, &unknown_);

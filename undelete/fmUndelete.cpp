@@ -125,6 +125,11 @@ TfmUndeleteMain::TfmUndeleteMain(const fse::FileSystemLibrary* library, TfmNewSc
   CreateStatusBar(ClientArea());
   layout->addWidget(sb_Main);
 
+  // The list shows records of the scanned volume; they go before it is closed for a new one.
+  connect(scanWindow_, &TfmNewScan::previousScanReleased, this, [this] {
+    model_->SetItems({});
+    btn_recover->setEnabled(false);
+  });
   tmr_search.setSingleShot(true);
   tmr_search.setInterval(kSearchDelayMilliseconds);
   connect(&tmr_search, &QTimer::timeout, this, [this] {

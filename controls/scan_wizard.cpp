@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <array>
 
 #include "fsengine/error_codes.h"
 #include "scan_progress.h"
@@ -59,6 +61,41 @@ void ScanWizard::UpdateDeepScanBox(bool warn) {
   } else if (warn) {
     ShowUnsupported();
   }
+}
+
+QPushButton* ScanWizard::MakeOpenImageButton(QWidget* parent) {
+  auto* button = new QPushButton(tr("Open disk image…"), parent);
+  button->setObjectName(QStringLiteral("btn_openimage"));
+  connect(button, &QPushButton::clicked, this, &ScanWizard::ChooseDiskImage);
+  return button;
+}
+
+// Not modal for the program's sake alone: a test finds the chooser among the window's children.
+void ScanWizard::ChooseDiskImage() {
+  auto* chooser = new QFileDialog(this, tr("Open disk image"));
+  chooser->setObjectName(QStringLiteral("dlg_openimage"));
+  chooser->setAttribute(Qt::WA_DeleteOnClose);
+  chooser->setOption(QFileDialog::DontUseNativeDialog);
+  chooser->setFileMode(QFileDialog::ExistingFile);
+  chooser->setNameFilters({tr("Disk images (*.img *.dd *.raw *.bin *.001 *.aa *.E01 *.e01 *.vhd *.vhdx *.vmdk "
+                              "*.qcow2 *.qcow)"),
+                           tr("All files (*)")});
+  connect(chooser, &QFileDialog::fileSelected, this, &ScanWizard::AddDiskImage);
+  chooser->open();
+}
+
+void ScanWizard::AddDiskImage(const QString& path) {
+  std::array<char16, 512> error{};
+  char16 letter = 0;
+  if (library_->AddImageDrive(path.toUtf8().constData(), 0, &letter, error.data(), error.size()) != 0) {
+    QMessageBox::warning(this, windowTitle(),
+                         tr("The disk image cannot be opened:\n%1").arg(QString::fromUtf16(error.data())));
+    return;
+  }
+  drivelist->SetPreferredDrive(QChar(letter));
+  drivelist->SetActive(false);
+  drivelist->SetActive(true);
+  UpdateDeepScanBox(false);
 }
 
 void ScanWizard::ShowUnsupported(const QString& reason) {

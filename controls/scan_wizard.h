@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -35,13 +36,15 @@ class ScanWizard : public TVelintoBorderlessForm {
  protected:
   explicit ScanWizard(const fse::FileSystemLibrary* library);
 
-  static bool IsFat(quint8 fileSystem) { return fileSystem >= 2 && fileSystem <= 4; }
   static constexpr quint8 kNtfs = 5;
+  static constexpr quint8 kExfat = 6;
+  // The FAT family (FAT12/16/32 and exFAT): read by directory walks, with a deep scan to offer.
+  static bool IsFat(quint8 fileSystem) { return (fileSystem >= 2 && fileSystem <= 4) || fileSystem == kExfat; }
   static QLabel* WrappedLabel(const QString& text, QWidget* parent);
 
   // The deep-scan box and its note (named labelName), hidden until a FAT drive is chosen.
   void AddDeepScanBox(QBoxLayout* layout, QWidget* parent, const QString& labelName);
-  // FAT drives offer the deep scan, NTFS drives hide it (a ticked box stays ticked); others are
+  // FAT and exFAT drives offer the deep scan, NTFS drives hide it (a ticked box stays ticked); others are
   // refused with a message when warn is set.
   void UpdateDeepScanBox(bool warn);
   // "This filesystem is not supported!", with the reason when one is known.
@@ -51,6 +54,9 @@ class ScanWizard : public TVelintoBorderlessForm {
   [[nodiscard]] QString UnsupportedReason() const;
   // Leaves the drive page for the scan page and starts the scan after 100 ms; asks for a drive first.
   void StartScanPage();
+  // "Open disk image…": a file chooser for the image kinds the library reads; the image chosen becomes a
+  // drive of the list, selected. Its place in the window is the caller's.
+  QPushButton* MakeOpenImageButton(QWidget* parent);
   // Opens drive, the progress going to lbl_scanprogress and pb1. Only a scan that succeeded replaces the
   // previous one (ReleasePreviousScan, then its volume is closed); a stopped or failed scan leaves the
   // previous volume and drive letter in place. Returns the library's code (10 for a stop the library did
@@ -79,6 +85,8 @@ class ScanWizard : public TVelintoBorderlessForm {
   QTimer Timer1;
 
  private:
+  void ChooseDiskImage();
+  void AddDiskImage(const QString& path);
   bool OnProgress(int status, qint64 done, qint64 total);
   static FseBool FSE_CALL ProgressCallback(int32_t status, const char16* data, int64_t done, int64_t total,
                                            void* userData);

@@ -85,6 +85,7 @@ QWidget* Tfmnewscan::MakeChoosePage() {
   connect(drivelist, &QTreeWidget::itemActivated, this, &Tfmnewscan::JvWizardInteriorPage1NextButtonClick);
 
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(MakeOpenImageButton(body));
   buttons->addStretch(1);
   btn_start = new QPushButton(tr("&Start Scan"), body);
   btn_start->setObjectName(QStringLiteral("btn_start"));

@@ -57,6 +57,7 @@ QWidget* TfmNewScan::MakeChoosePage() {
   connect(drivelist, &QTreeWidget::itemActivated, this, &TfmNewScan::btn_nextClick);
 
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(MakeOpenImageButton(page));
   buttons->addStretch(1);
   QPushButton* next = Button(QStringLiteral("btn_next"), tr("Next >"), page);
   next->setDefault(true);

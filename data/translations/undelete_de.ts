@@ -156,6 +156,28 @@
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
     </message>
+    <message>
+        <source>Open disk image…</source>
+        <translation>Datenträgerabbild öffnen…</translation>
+    </message>
+    <message>
+        <source>Open disk image</source>
+        <translation>Datenträgerabbild öffnen</translation>
+    </message>
+    <message>
+        <source>Disk images (*.img *.dd *.raw *.bin *.001 *.aa *.E01 *.e01 *.vhd *.vhdx *.vmdk *.qcow2 *.qcow)</source>
+        <translation>Datenträgerabbilder (*.img *.dd *.raw *.bin *.001 *.aa *.E01 *.e01 *.vhd *.vhdx *.vmdk *.qcow2 *.qcow)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>The disk image cannot be opened:
+%1</source>
+        <translation>Das Datenträgerabbild kann nicht geöffnet werden:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>SizeText</name>

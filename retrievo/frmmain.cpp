@@ -187,6 +187,10 @@ void TfmMain::CreateActions() {
   act_copy->setIcon(QIcon(frame::LoadGraphic(QStringLiteral("ribbon_copy.png"))));
   btn_search = MakeAction(QStringLiteral("btn_search"), tr("New Search"), QStringLiteral("ribbon_search.png"));
   btn_recover = MakeAction(QStringLiteral("btn_recover"), tr("Recover"), QStringLiteral("ribbon_recover.png"));
+  tb_keeppartial = MakeAction(QStringLiteral("tb_keeppartial"), tr("Keep partially recovered files"),
+                              QStringLiteral("ribbon_keep_partial.png"), true);
+  tb_keeppartial->setChecked(config_->keepPartialFiles);
+  connect(tb_keeppartial, &QAction::toggled, this, [this](bool keep) { config_->keepPartialFiles = keep; });
   for (QAction* later : {act_save, act_copy, btn_search, btn_recover}) later->setEnabled(false);
   connect(btn_recover, &QAction::triggered, this, &TfmMain::btn_recoverClick);
   connect(btn_search, &QAction::triggered, this, &TfmMain::btn_startpausesearchClick);
@@ -286,6 +290,7 @@ void TfmMain::CreateRibbon() {
   QWidget* options = ribbon_->AddGroup(scan, QStringLiteral("rg_options"), tr("Options"));
   ribbon_->AddButton(options, tb_hideemptyfolders);
   ribbon_->AddButton(options, tbbrowser_showdeletedonly);
+  ribbon_->AddButton(options, tb_keeppartial);
   QWidget* preview = ribbon_->AddGroup(scan, QStringLiteral("rg_preview"), tr("Preview"));
   ribbon_->AddButton(preview, act_save);
   ribbon_->AddButton(preview, act_copy);

@@ -135,6 +135,8 @@ class TfmMain : public TVelintoBorderlessForm, public ScanClient {
     // One line per entry not written whole; an entry reported twice counts once.
     QStringList failures;
     QSet<QString> failedPaths;
+    int partialRemoved = 0;
+    int partialKept = 0;
     bool cancelled = false;
     // The overall bar of a list recovery goes by bytes: those of the items done, the current item's
     // total (a folder's is learnt from the library's reports) and the sizes of the items still to come.
@@ -218,6 +220,7 @@ class TfmMain : public TVelintoBorderlessForm, public ScanClient {
   QAction* btn_search = nullptr;
   QAction* btn_scan = nullptr;
   QAction* btn_recover = nullptr;
+  QAction* tb_keeppartial = nullptr;
   QAction* act_help = nullptr;
   QAction* act_info = nullptr;
   QAction* act_vorschau = nullptr;

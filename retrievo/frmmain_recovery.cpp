@@ -9,6 +9,7 @@
 
 #include "chunked_copy.h"
 #include "frmmain.h"
+#include "save_report.h"
 #include "size_text.h"
 
 namespace {
@@ -88,6 +89,7 @@ bool TfmMain::ConfirmTargetDrive(const QString& folder) {
 void TfmMain::BeginRecovery() {
   FIsRecycling = true;
   tally_ = {};
+  library_->SetSaveOptions(wizard_->FVolume, config_->keepPartialFiles ? FSE_SAVE_KEEP_PARTIAL : 0u);
   for (QAction* action : {btn_scan, tbbrowser_showdeletedonly, tb_hideemptyfolders, btn_recover, mnu_recover}) {
     action->setEnabled(false);
   }
@@ -221,6 +223,12 @@ bool TfmMain::OnSaveProgress(int status, const char16* report, qint64 currentRea
                       tab < 0 ? text : tr("%1: %2").arg(text.left(tab), text.mid(tab + 1)));
     return recoverStatus_->FCancel;
   }
+  if (status == FSE_PROGRESS_FILE_PARTIAL) {
+    const PartialSave partial = ParsePartialSave(report);
+    ++(partial.keptPath.isEmpty() ? tally_.partialRemoved : tally_.partialKept);
+    tally_.AddFailure(partial.entryPath, PartialSaveText(partial));
+    return recoverStatus_->FCancel;
+  }
   QCoreApplication::processEvents();
   const bool cancel = recoverStatus_->FCancel;
   tally_.itemBytes = std::max(tally_.itemBytes, totalSize);
@@ -252,6 +260,16 @@ void TfmMain::ShowRecoveryResult() {
   } else {
     if (failed == 0) lines.append(tr("Selected files have been recovered."));
     lines.append((written == 1 ? tr("%1 file written.") : tr("%1 files written.")).arg(written));
+  }
+  if (tally_.partialRemoved > 0) {
+    lines.append(
+        (tally_.partialRemoved == 1 ? tr("%1 incomplete file was removed.") : tr("%1 incomplete files were removed."))
+            .arg(tally_.partialRemoved));
+  }
+  if (tally_.partialKept > 0) {
+    lines.append((tally_.partialKept == 1 ? tr("%1 incomplete file was kept with the ending .partial.")
+                                          : tr("%1 incomplete files were kept with the ending .partial."))
+                     .arg(tally_.partialKept));
   }
   if (failed > 0) {
     lines.append(

@@ -20,6 +20,7 @@
 #include "file_time.h"
 #include "folder_dialog.h"
 #include "fsengine/error_codes.h"
+#include "save_report.h"
 
 namespace {
 
@@ -125,6 +126,11 @@ TfmUndeleteMain::TfmUndeleteMain(const fse::FileSystemLibrary* library, TfmNewSc
   CreateStatusBar(ClientArea());
   layout->addWidget(sb_Main);
 
+  // The list shows records of the scanned volume; they go before it is closed for a new one.
+  connect(scanWindow_, &TfmNewScan::previousScanReleased, this, [this] {
+    model_->SetItems({});
+    btn_recover->setEnabled(false);
+  });
   tmr_search.setSingleShot(true);
   tmr_search.setInterval(kSearchDelayMilliseconds);
   connect(&tmr_search, &QTimer::timeout, this, [this] {
@@ -485,6 +491,10 @@ FseBool FSE_CALL TfmUndeleteMain::RestoreProgress(int32_t status, const char16* 
     const QString text = data != nullptr ? QString::fromUtf16(data) : QString();
     window->restoreFailures_.append(text.section(QLatin1Char('\t'), 0, 0) + QStringLiteral(": ") +
                                     text.section(QLatin1Char('\t'), 1));
+    return window->cancelRestore_ ? 1 : 0;
+  }
+  if (status == FSE_PROGRESS_FILE_PARTIAL) {
+    window->restoreFailures_.append(PartialSaveText(ParsePartialSave(data)));
     return window->cancelRestore_ ? 1 : 0;
   }
   if (status == FSE_PROGRESS_FILE_SAVED) ++window->savedFiles_;

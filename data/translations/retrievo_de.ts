@@ -88,6 +88,25 @@
     </message>
 </context>
 <context>
+    <name>PartialSave</name>
+    <message>
+        <source>%1 of %2 written</source>
+        <translation>%1 von %2 geschrieben</translation>
+    </message>
+    <message>
+        <source>removed</source>
+        <translation>entfernt</translation>
+    </message>
+    <message>
+        <source>kept as %1</source>
+        <translation>behalten als %1</translation>
+    </message>
+    <message>
+        <source>%1: %2; %3, %4</source>
+        <translation>%1: %2; %3, %4</translation>
+    </message>
+</context>
+<context>
     <name>ProgramStart</name>
     <message>
         <source>Error</source>
@@ -511,8 +530,28 @@ Möchten Sie trotzdem fortfahren?</translation>
         <translation>... und %1 weitere.</translation>
     </message>
     <message>
+        <source>Keep partially recovered files</source>
+        <translation>Teilweise wiederhergestellte Dateien behalten</translation>
+    </message>
+    <message>
         <source>No drive has been scanned yet.</source>
         <translation>Es wurde noch kein Laufwerk durchsucht.</translation>
+    </message>
+    <message>
+        <source>%1 incomplete file was removed.</source>
+        <translation>%1 unvollständige Datei wurde entfernt.</translation>
+    </message>
+    <message>
+        <source>%1 incomplete files were removed.</source>
+        <translation>%1 unvollständige Dateien wurden entfernt.</translation>
+    </message>
+    <message>
+        <source>%1 incomplete file was kept with the ending .partial.</source>
+        <translation>%1 unvollständige Datei wurde mit der Endung .partial behalten.</translation>
+    </message>
+    <message>
+        <source>%1 incomplete files were kept with the ending .partial.</source>
+        <translation>%1 unvollständige Dateien wurden mit der Endung .partial behalten.</translation>
     </message>
 </context>
 <context>

@@ -73,6 +73,25 @@
     </message>
 </context>
 <context>
+    <name>PartialSave</name>
+    <message>
+        <source>%1 of %2 written</source>
+        <translation>%1 von %2 geschrieben</translation>
+    </message>
+    <message>
+        <source>removed</source>
+        <translation>entfernt</translation>
+    </message>
+    <message>
+        <source>kept as %1</source>
+        <translation>behalten als %1</translation>
+    </message>
+    <message>
+        <source>%1: %2; %3, %4</source>
+        <translation>%1: %2; %3, %4</translation>
+    </message>
+</context>
+<context>
     <name>ProgramStart</name>
     <message>
         <source>Error</source>

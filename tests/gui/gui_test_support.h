@@ -39,6 +39,9 @@ QString LargeFilesImage();
 inline constexpr char kLetterText[] = "Dear reader,\nthis letter is small enough for any destination.\n";
 // 2021-03-04 05:06:08 UTC (the tests run in UTC; FAT keeps local times to two seconds).
 inline constexpr qint64 kLetterModified = 1614834368;
+// A FAT32 of 64 MiB whose live file BIGMAMMA claims 0xFFFFFFFF bytes on a cluster chain that points to
+// itself. Empty when the tools are missing.
+QString LoopingChainImage();
 // Starts the program with one image, runs the wizard's scan on it and waits for the main window.
 // Empty on success, else what went wrong.
 QString StartAndScan(RetrievoProgram& program, const QString& image);

@@ -51,6 +51,7 @@ class ScanTest : public QObject {
   void deepScanShowsRateAndTimeLeft();
   void cancelledScanKeepsThePreviousOne();
   void unsupportedImageSaysWhy();
+  void liveFileOnALoopingChainIsShownWithItsDamage();
   void cleanupTestCase();
 
  private:
@@ -475,6 +476,41 @@ void ScanTest::unsupportedImageSaysWhy() {
   QVERIFY2(reason.contains(QStringLiteral("no usable FAT geometry")), qPrintable(reason));
   QCOMPARE(wizard->FVolume, 0);
   QCOMPARE(program_->MainWindow()->StatusText(0), QStringLiteral("No drive has been scanned yet."));
+}
+
+// A live file whose cluster chain loops and whose size is past the volume: the wizard says that the
+// drive is damaged and names the file's chain, and the file is listed all the same.
+void ScanTest::liveFileOnALoopingChainIsShownWithItsDamage() {
+  treeTester_.reset();
+  listTester_.reset();
+  program_.reset();
+  const QString image = guitest::LoopingChainImage();
+  if (image.isEmpty()) QSKIP("needs mkfs.fat and mtools");
+  QString text;
+  QString details;
+  QTimer answerer;
+  connect(&answerer, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr || !box->isVisible()) continue;
+      text = box->text();
+      details = box->detailedText();
+      box->button(QMessageBox::Ok)->click();
+    }
+  });
+  answerer.start(20);
+  program_ = std::make_unique<RetrievoProgram>(guitest::LibraryPath());
+  const QString failure = guitest::StartAndScan(*program_, image);
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  QVERIFY(program_->Wizard()->VolumeDamaged());
+  QVERIFY2(text.startsWith(QStringLiteral("The drive is damaged.")), qPrintable(text));
+  QVERIFY2(!details.isEmpty(), "the library's note is shown");
+  QVERIFY(guitest::SelectFolder(program_->MainWindow(), {}).isValid());
+  const QAbstractItemModel* list = program_->MainWindow()->FileList()->Model();
+  QStringList names;
+  for (int group = 0; group < list->rowCount(); ++group) names += guitest::RowTexts(list, list->index(group, 0));
+  QVERIFY2(names.contains(QStringLiteral("BIGMAMMA")), qPrintable(names.join(", ")));
+  guitest::SaveScreenshot(program_->MainWindow(), QStringLiteral("looping-chain"));
 }
 
 void ScanTest::cleanupTestCase() {

@@ -158,8 +158,9 @@ TEST(ExfatStructures, TimestampsWithTenMillisecondsAndUtcOffset) {
   const std::int64_t hour = 3600 * fse::kFileTimeTicksPerSecond;
   EXPECT_EQ(fse::ExfatTimeToUtcFileTime({stamp, 0, 0x80 | 8}), wall - 2 * hour);           // UTC+2
   EXPECT_EQ(fse::ExfatTimeToUtcFileTime({stamp, 0, 0x80 | (128 - 20)}), wall + 5 * hour);  // UTC-5
-  EXPECT_EQ(fse::ExfatTimeToUtcFileTime({stamp, 0, 8}), wall);  // no valid bit: taken as it stands
-  EXPECT_EQ(fse::ExfatTimeToUtcFileTime({stamp, 150, 0}), wall + 15 * fse::kFileTimeTicksPerSecond / 10);
+  // No valid bit: wall-clock time of this system's zone, as FAT keeps it.
+  EXPECT_EQ(fse::ExfatTimeToUtcFileTime({stamp, 0, 8}), fse::LocalFileTimeToUtc(wall));
+  EXPECT_EQ(fse::ExfatTimeToUtcFileTime({stamp, 150, 0x80}), wall + 15 * fse::kFileTimeTicksPerSecond / 10);
   EXPECT_EQ(fse::ExfatTimeToUtcFileTime({0, 0, 0x80}), 0);
 }
 

@@ -106,7 +106,7 @@ Command ListCommand() {
           "usage: retrievo-cli ls SOURCE [FOLDER] [-r] [--deleted|--existing|--all] [--mask M] [--type T,U]\n"
           "                       [--min-quality Q] [--size FROM..TO] [--date KIND:FROM..TO] [--attr +X-Y]\n"
           "                       [--streams] [--deep] [--format table|json|csv|bodyfile] [--progress bar|json]\n"
-          "                       [--image [X=]PATH]...\n"
+          "                       [--carve [--whole] [--min-size N] [--keep-unvalidated]] [--image [X=]PATH]...\n"
           "\n"
           "Lists the entries of FOLDER (the root when left out): a path on the volume such as \\docs\\ or\n"
           "docs/2023; \"Unknown Files and Folders\" holds entries whose folder is lost. The table shows name,\n"

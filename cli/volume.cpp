@@ -192,7 +192,8 @@ Volume::Volume(char16 letter, const CarveRequest& request, ProgressFormat format
     handle_ = 0;
   }
   if (code == fse::kErrorUnsupportedFileSystem) {
-    throw SourceError("drive " + DriveName(letter) + " has no NTFS or FAT file system to name its free space; " +
+    throw SourceError("the free space of drive " + DriveName(letter) +
+                      " cannot be read from its file system (none, or one whose free space is not read yet); " +
                       "add --whole to carve every sector of it");
   }
   if (code != fse::kErrorNone && code != fse::kErrorCancelled) {

@@ -3,10 +3,13 @@
 # image and tool, the files that came out byte-exact (all, and of the deleted ones), the wrong outputs,
 # the missed originals by type, wall time and peak memory; and cat's rate on each image beside ours.
 #
-#   bench/carve/run.sh [IMAGE ORIGINALS]...
+#   bench/carve/run.sh [IMAGE ORIGINALS whole|free]...
 #
 # Without arguments: Debian's forensics-samples vfat, ntfs and exfat images (unpacked into the cache)
-# against /usr/share/forensics-samples/original-files (deleted: the folders ending in 2).
+# against /usr/share/forensics-samples/original-files (deleted: the folders ending in 2), carved whole;
+# then the images of make-images.py: a FAT32 volume formatted again (whole), FAT32 and NTFS volumes
+# whose deleted files lie in their free space (free: ours and PhotoRec read only the free clusters,
+# foremost, which cannot, reads everything).
 # Environment: BENCH_CACHE (default /var/tmp/retrievo-bench/carve).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -25,8 +28,13 @@ pairs=("$@")
 if [ ${#pairs[@]} -eq 0 ]; then
   for fs in vfat ntfs exfat; do
     [ -f "$cache/fs.$fs" ] || xz -dkc "$samples/fs.$fs.xz" > "$cache/fs.$fs"
-    pairs+=("$cache/fs.$fs" "$samples/original-files")
+    pairs+=("$cache/fs.$fs" "$samples/original-files" whole)
   done
+  while read -r image originals; do
+    mode=free
+    case "$image" in *reformatted*) mode=whole ;; esac
+    pairs+=("$image" "$originals" $mode)
+  done < <(python3 "$root/bench/carve/make-images.py" "$cache/own")
 fi
 
 # Runs a command with GNU time: prints "seconds peak-KiB".
@@ -49,16 +57,18 @@ PY
 
 printf "%-10s %-9s %-7s %-7s %5s  %7s %10s\n" IMAGE TOOL EXACT DELETED WRONG TIME PEAK
 set -- "${pairs[@]}"
-while [ $# -ge 2 ]; do
-  image=$1 originals=$2
-  shift 2
+while [ $# -ge 3 ]; do
+  image=$1 originals=$2 mode=$3
+  shift 3
+  ours=(--whole) space=wholespace
+  [ "$mode" = free ] && ours=() space=freespace
   name=$(basename "$image")
   out=$cache/out/$name
   rm -rf "$out" && mkdir -p "$out/photorec"
   row "$name" retrievo "$originals" "$out/retrievo" \
-    "$(measure "$cli" carve "$image" --whole --to "$out/retrievo")"
+    "$(measure "$cli" carve "$image" "${ours[@]}" --to "$out/retrievo")"
   row "$name" photorec "$originals" "$out/photorec" \
-    "$(measure photorec /log /d "$out/photorec/recup" /cmd "$image" partition_i386,1,wholespace,search)"
+    "$(measure photorec /log /d "$out/photorec/recup" /cmd "$image" partition_i386,1,$space,search)"
   row "$name" foremost "$originals" "$out/foremost" \
     "$(measure foremost -Q -t all -i "$image" -o "$out/foremost")"
   # Reading speed: ours against cat of the same image (page cache warm for both), in MB/s.

@@ -6,7 +6,7 @@
 namespace fse {
 namespace {
 
-constexpr std::int64_t kBlockBytes = 4 << 20;
+constexpr std::int64_t kBlockBytes = 1 << 20;
 // How much of a hit that failed validation is kept when asked for.
 constexpr std::int64_t kUnvalidatedBytes = 1 << 20;
 

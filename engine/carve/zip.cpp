@@ -166,7 +166,11 @@ std::optional<CarveHit> ValidateZip(CarveSource& source, std::int64_t start, std
     member.name.resize(*nameLength);
     if (!source.Get(position + 46, std::span(reinterpret_cast<std::uint8_t*>(member.name.data()), member.name.size())))
       return std::nullopt;
-    if (member.local >= central - start) return std::nullopt;
+    // A member's data lies before the central directory.
+    if (member.local >= central - start ||
+        (member.compressed != 0xFFFFFFFF && static_cast<std::uint64_t>(member.local) + 30 + member.compressed >
+                                                static_cast<std::uint64_t>(central - start)))
+      return std::nullopt;
     members.push_back(std::move(member));
     position += 46 + static_cast<std::int64_t>(*nameLength + *extraLength + *commentLength);
     if (position > limit) return std::nullopt;

@@ -17,6 +17,19 @@ fail() {
 }
 # No display of any kind: a program that reached for one would abort.
 run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$@"; }
+# Every option a help describes is in its usage lines (one of its names, for "-r, --recursive").
+check_synopsis() {
+  local what=$1 text=$2 usage term names found name
+  usage=$(sed '/^$/q' <<<"$text")
+  while IFS= read -r term; do
+    names=$(grep -oE -- '(^|[ ,])--?[a-z][a-z-]*' <<<"$term" | tr -d ' ,')
+    found=0
+    for name in $names; do
+      grep -qE -- "(^|[^a-z-])$name([^a-z-]|\$)" <<<"$usage" && found=1
+    done
+    [ "$found" -eq 1 ] || fail "$what: the usage lines lack $(xargs <<<"$names")"
+  done < <(sed -n 's/^  \(-[^ ].*\)/\1/p' <<<"$text" | sed 's/   *.*//')
+}
 
 for program in retrievo-cli retrievo undelete; do
   [ -x "$bin/$program" ] || continue
@@ -28,10 +41,14 @@ for program in retrievo-cli retrievo undelete; do
   helps=$(run "$bin/$program" --help) || fail "$program --help ended with $?"
   [[ $helps == "usage: $program "* ]] || fail "$program --help printed: $helps"
   [ "$(run "$bin/$program" -h)" = "$helps" ] || fail "$program -h differs from --help"
-  # The command line's commands have their own help, listed in its overview.
+  # The command line's commands have their own help, listed in its overview (whose usage line stands
+  # for them all).
   commands=$(sed -n 's/^  \([a-z][a-z]*\)  .*/\1/p' <<<"$helps")
+  [ -n "$commands" ] || check_synopsis "$program --help" "$helps"
   for command in $commands; do
-    helps+=$'\n'$(run "$bin/$program" "$command" --help) || fail "$program $command --help ended with $?"
+    command_help=$(run "$bin/$program" "$command" --help) || fail "$program $command --help ended with $?"
+    check_synopsis "$program $command --help" "$command_help"
+    helps+=$'\n'$command_help
   done
 
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)

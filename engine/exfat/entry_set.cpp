@@ -94,7 +94,8 @@ std::optional<ExfatEntrySet> DecodeEntrySet(ByteSpan bytes) {
 
 std::int64_t ExfatTimeToUtcFileTime(const ExfatTimestamp& time) {
   const std::int64_t wall = WallClockFileTime(time);
-  if (wall == 0 || !OffsetValid(time)) return wall;
+  if (wall == 0) return 0;
+  if (!OffsetValid(time)) return LocalFileTimeToUtc(wall);
   return wall - OffsetMinutes(time) * kTicksPerMinute;
 }
 

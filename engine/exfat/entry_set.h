@@ -103,7 +103,7 @@ struct ExfatEntrySet {
 // from there into this system's local time; taken as wall-clock time when it has no offset. 0 when the
 // fields name no real instant.
 [[nodiscard]] std::int64_t ExfatTimeToLocalFileTime(const ExfatTimestamp& time);
-// The same instant as UTC FILETIME; a time without an offset counts as UTC.
+// The same instant as UTC FILETIME; a time without an offset is wall-clock time of this system's zone.
 [[nodiscard]] std::int64_t ExfatTimeToUtcFileTime(const ExfatTimestamp& time);
 
 // Whether an entry type is a File entry, live or deleted.

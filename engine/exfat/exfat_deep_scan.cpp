@@ -81,8 +81,8 @@ ExfatEntry* ExfatVolume::MakePlaceholder(std::int64_t cluster) {
   e.entryOffset_ = kPlaceholderOffset;
   e.name_ = u"Unknown Folder (" + Decimal(cluster) + u")";
   e.TakePathFrom(*unknownDir_);
-  ++FStats.ideletedfolders;
   if (ExfatEntry* existing = FindEntry(e.entrySector_, e.entryOffset_)) return existing;
+  ++FStats.ideletedfolders;
   entryIndex_.emplace(IdentityKey(e.entrySector_, e.entryOffset_), &e);
   return unknownDir_->Append(std::move(entry));
 }

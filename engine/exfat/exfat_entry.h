@@ -32,6 +32,9 @@ class ExfatEntry : public StreamProvider {
   [[nodiscard]] std::int64_t CreateTime() const { return createTime_; }
   [[nodiscard]] std::int64_t ModifiedTime() const { return modifiedTime_; }
   [[nodiscard]] std::int64_t AccessTime() const { return accessTime_; }
+  // The same instants in UTC, for the times of saved files.
+  [[nodiscard]] std::int64_t ModifiedTimeUtc() const { return modifiedTimeUtc_; }
+  [[nodiscard]] std::int64_t AccessTimeUtc() const { return accessTimeUtc_; }
   [[nodiscard]] std::uint32_t Attributes() const { return attributes_; }
   // Files: the data length; folders have size 0 in listings.
   [[nodiscard]] std::int64_t FileSize() const { return isDirectory_ ? 0 : dataLength_; }
@@ -82,6 +85,8 @@ class ExfatEntry : public StreamProvider {
   std::int64_t createTime_ = 0;
   std::int64_t modifiedTime_ = 0;
   std::int64_t accessTime_ = 0;
+  std::int64_t modifiedTimeUtc_ = 0;
+  std::int64_t accessTimeUtc_ = 0;
   std::int64_t dataLength_ = 0;
   std::int64_t validDataLength_ = 0;
   std::int64_t firstCluster_ = 0;

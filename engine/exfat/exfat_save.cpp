@@ -74,18 +74,18 @@ std::int64_t ExfatVolume::SaveFile(ExfatEntry& entry, SaveFolder& folder) {
     return 0;
   }
   std::int64_t copied = 0;
-  const bool complete = CopyStream(entry, *file, copied);
-  const bool closed = file->Close();
-  if (!closed || file->ErrorCode() != kErrorNone) {
-    NoteSaveStop(ReportSaveFailure(entry.FullPath(), file->ErrorCode(), file->ErrorText()));
-  } else if (!complete && !saveStopped_) {
-    const std::string reason = "only " + std::to_string(copied) + " of " + std::to_string(entry.FileSize()) +
-                               " bytes could be read from the volume";
-    NoteSaveStop(ReportSaveFailure(entry.FullPath(), kErrorReadData, reason));
-  } else if (complete) {
-    NoteSaveStop(ReportFileSaved(file->Path(), entry.FullPath(), entry.EntrySector(), entry.EntryOffset(), copied));
+  if (!CopyStream(entry, *file, copied) && file->ErrorCode() == kErrorNone) {
+    code = saveStopped_ ? kErrorCancelled : kErrorReadData;
+    text = saveStopped_ ? "the save was stopped after " + std::to_string(copied) + " of " +
+                              std::to_string(entry.FileSize()) + " bytes"
+                        : "only " + std::to_string(copied) + " of " + std::to_string(entry.FileSize()) +
+                              " bytes could be read from the volume";
   }
-  return copied;
+  const SaveSource source{entry.FullPath(), entry.EntrySector(),     entry.EntryOffset(),
+                          entry.FileSize(), entry.ModifiedTimeUtc(), entry.AccessTimeUtc()};
+  std::int64_t kept = 0;
+  NoteSaveStop(FinishSavedFile(*file, source, code, text, kept));
+  return kept;
 }
 
 bool ExfatVolume::CopyStream(ExfatEntry& entry, OutputFile& file, std::int64_t& copied) {

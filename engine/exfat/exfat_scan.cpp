@@ -143,6 +143,8 @@ ExfatEntry* ExfatVolume::MakeEntry(ExfatEntry* dir, const ExfatEntrySet& set, st
   e.createTime_ = ExfatTimeToLocalFileTime(set.created);
   e.modifiedTime_ = ExfatTimeToLocalFileTime(set.modified);
   e.accessTime_ = ExfatTimeToLocalFileTime(set.accessed);
+  e.modifiedTimeUtc_ = ExfatTimeToUtcFileTime(set.modified);
+  e.accessTimeUtc_ = ExfatTimeToUtcFileTime(set.accessed);
   e.noFatChain_ = set.NoFatChain();
   e.firstCluster_ = set.firstCluster;
   e.entrySector_ = sector;

@@ -41,6 +41,8 @@ class ExfatVolume : public TCommonVolume {
   // Full path ("E:\docs\a.txt"), names compared through the volume's up-case table; a folder may be
   // named with or without a trailing "\".
   bool PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) override;
+  // The clusters the allocation bitmap marks free; nothing when the volume named no bitmap.
+  [[nodiscard]] std::optional<std::vector<ByteRange>> FreeByteRanges() override;
 
   [[nodiscard]] const ExfatGeometry& Geometry() const { return geometry_; }
   [[nodiscard]] const std::u16string& Label() const { return label_; }

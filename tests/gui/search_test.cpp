@@ -520,11 +520,19 @@ void SearchTest::germanWindows() {
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
   main_ = program_->MainWindow();
   QString title;
-  InspectWindow(main_, [&title](TformAdvancedSearch* form) {
+  QString sizeWord;
+  InspectWindow(main_, [&title, &sizeWord](TformAdvancedSearch* form) {
     title = form->windowTitle();
     guitest::SaveScreenshot(form, QStringLiteral("search-de"));
+    form->cb_checksize->setChecked(true);
+    form->ed_sizefrom->setValue(200000);
+    form->ed_sizeto->setValue(100000);
+    form->findChild<QPushButton*>(QStringLiteral("btn_ok"))->click();
+    sizeWord = form->lb_sizeerror->text();
+    guitest::SaveScreenshot(form, QStringLiteral("search-size-de"));
   });
   QCOMPARE(title, QStringLiteral("Neue Suche"));
+  QVERIFY2(sizeWord.startsWith(QStringLiteral("Der Größenbereich")), qPrintable(sizeWord));
   TfrmExtensionForm types(frame::DataFolder(), QStringLiteral("DE"));
   types.show();
   QCOMPARE(types.windowTitle(), QStringLiteral("Nach Dateityp filtern"));

@@ -68,6 +68,9 @@ Command CatCommand() {
           "Writes the content of the file at PATH on the volume (\\docs\\a.txt or docs/a.txt; name:stream for\n"
           "an alternate data stream) to standard output, read straight from the volume. When a deleted and\n"
           "an existing file share the path, the existing one is shown; among deleted ones the best quality.\n"
+          "\n"
+          "  --deep   also search a FAT volume's data area for directories no folder reaches\n"
+          "\n"
           "Exit code 3 when parts of the data could not be read.\n",
           {{"--image"}, {"--deep"}},
           &RunCat};

@@ -51,9 +51,12 @@ Command DrivesCommand() {
           "\n"
           "Lists every drive the library knows: block devices that carry a file system get letters from C\n"
           "upward; disk images given with --image get the next free letter or the one asked for (X=PATH).\n"
-          "A whole disk with a partition table gives one drive per FAT or NTFS partition, named after the\n"
-          "disk and the partition number; the first takes the letter asked for, the others the next free ones.\n"
-          "Columns: letter, source (device or image), type, file system, size and free space.\n",
+          "A whole disk with a partition table gives one drive per FAT, exFAT or NTFS partition, named after\n"
+          "the disk and the partition number; the first takes the letter asked for, the others the next free ones.\n"
+          "Columns: letter, source (device or image), type, file system, size and free space.\n"
+          "\n"
+          "  --image [X=]PATH   add a disk image as drive X (or the next free letter); may be repeated\n"
+          "  --format F         table (default), json or csv\n",
           {{"--image", "--format"}, {}},
           &RunDrives};
 }

@@ -1,5 +1,6 @@
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
 
 #include "bodyfile.h"
 #include "commands.h"
@@ -68,7 +69,11 @@ int RunList(const Arguments& args) {
                          : MakeRowWriter(format, {"name", "folder", "size", "deleted", "quality", "modified"},
                                          {"NAME", "FOLDER", "SIZE", "DELETED", "QUALITY", "MODIFIED"});
   const char16 letter = ResolveSource(args, words.empty() ? nullptr : &words[0]);
-  const Volume volume(letter, args.Has("--deep"), ProgressFormatOf(args));
+  const CarveRequest carve = CarveRequestOf(args);
+  const auto volumePointer = args.Has("--carve")
+                                 ? std::make_unique<Volume>(letter, carve, ProgressFormatOf(args))
+                                 : std::make_unique<Volume>(letter, args.Has("--deep"), ProgressFormatOf(args));
+  const Volume& volume = *volumePointer;
   if (volume.Cancelled()) return kExitCancelled;
 
   const bool folderGiven = words.size() == 2;
@@ -94,7 +99,8 @@ int RunList(const Arguments& args) {
 }  // namespace
 
 Command ListCommand() {
-  OptionSpec options{{"--image", "--format", "--progress"}, {"--deep"}};
+  OptionSpec options{{"--image", "--format", "--progress", "--min-size"},
+                     {"--deep", "--carve", "--whole", "--keep-unvalidated"}};
   AddFilterOptions(options);
   return {"ls", "list the files and folders of a folder, with filters",
           "usage: retrievo-cli ls SOURCE [FOLDER] [-r] [--deleted|--existing|--all] [--mask M] [--type T,U]\n"
@@ -109,7 +115,8 @@ Command ListCommand() {
           "\n"
           "  -r, --recursive    also list everything below FOLDER; `ls SOURCE --deleted -r` lists every\n"
           "                     deleted entry of the volume, also those whose folder is lost\n"
-          "  --deleted          only deleted entries      --existing   only existing ones\n"
+          "  --deleted          only deleted entries\n"
+          "  --existing         only existing ones\n"
           "  --all              both (the default)\n"
           "  --mask M           names matching M: * any run, ? one character, [a-c] sets, several masks\n"
           "                     separated by ; (case is ignored; *.* means files only on NTFS)\n"
@@ -128,7 +135,11 @@ Command ListCommand() {
               "  --format F         table (default), csv, json, or bodyfile: The Sleuth Kit's body file, from\n"
               "                     which `mactime -b FILE` makes a timeline (times in UTC, deleted entries\n"
               "                     marked \"(deleted)\")\n"
-              "  --progress json    scan progress as one JSON object per line on standard error\n",
+              "  --deep             also search a FAT volume's data area for directories no folder reaches\n"
+              "  --progress F       scan progress on standard error: bar, or json (one object per line)\n"
+              "  --carve            list the files carved from the free space instead (with --whole: from\n"
+              "                     every sector; --min-size N, --keep-unvalidated as for carve); they lie\n"
+              "                     below \\Carved Files\\TYPE\\\n",
           options, &RunList};
 }
 

@@ -150,15 +150,33 @@ std::string SourcePath(char16 letter) {
   return Utf8(DRIVE_DESCRIPTION_TEXT(description, sourcePath).c_str());
 }
 
-// Scans the volume and saves what was asked for; false when stopped with Ctrl-C.
-bool OpenAndSave(const Arguments& args, char16 letter, const std::string& destination, SaveProgress& progress) {
-  const Volume volume(letter, args.Has("--deep"), ProgressFormatOf(args));
+// The carved files, one folder per type below the destination.
+bool SaveCarved(const Volume& volume, const std::string& destination, SaveProgress& progress) {
+  _EnumOptions rootOptions = PlainOptions({volume.Root()->lEntryID, 0, "\\"});
+  for (const PItemData carved : Enumerate(volume, rootOptions).entries) {
+    _EnumOptions carvedOptions = PlainOptions({carved->lEntryID, 0, ""});
+    for (const PItemData type : Enumerate(volume, carvedOptions).entries) {
+      if (!Save(volume, type, destination, true, progress)) return false;
+    }
+  }
+  return !Interrupted();
+}
+
+// Scans (or carves) the volume and saves what was asked for; false when stopped with Ctrl-C.
+bool OpenAndSave(const Arguments& args, char16 letter, const std::string& destination, SaveProgress& progress,
+                 const CarveRequest* carve) {
+  const auto volumePointer = carve != nullptr
+                                 ? std::make_unique<Volume>(letter, *carve, ProgressFormatOf(args))
+                                 : std::make_unique<Volume>(letter, args.Has("--deep"), ProgressFormatOf(args));
+  const Volume& volume = *volumePointer;
   if (volume.Cancelled()) return false;
   std::unique_ptr<EntryIndex> index;
   if (progress.report != nullptr) index = std::make_unique<EntryIndex>(volume);
   progress.index = index.get();
   bool completed = true;
-  if (args.Has("--all-deleted")) {
+  if (carve != nullptr) {
+    completed = SaveCarved(volume, destination, progress);
+  } else if (args.Has("--all-deleted")) {
     completed = SaveAllDeleted(volume, destination, progress);
   } else {
     const auto& words = args.Positionals();
@@ -171,14 +189,19 @@ bool OpenAndSave(const Arguments& args, char16 letter, const std::string& destin
   return completed;
 }
 
-int RunRecover(const Arguments& args) {
+}  // namespace
+
+int RunSave(const Arguments& args, const CarveRequest* carve) {
   const auto& words = args.Positionals();
   const auto destination = args.Value("--to");
   const auto reportPath = args.Value("--report");
   const bool allDeleted = args.Has("--all-deleted");
-  if (words.empty()) throw UsageError("recover needs a SOURCE (see retrievo-cli recover --help)");
-  if (!destination) throw UsageError("recover needs --to DIR, the folder to write into");
-  if (allDeleted == (words.size() > 1)) throw UsageError("recover takes either PATH... or --all-deleted");
+  const std::string command = carve != nullptr ? "carve" : "recover";
+  if (words.empty()) throw UsageError(command + " needs a SOURCE (see retrievo-cli " + command + " --help)");
+  if (!destination) throw UsageError(command + " needs --to DIR, the folder to write into");
+  if (carve != nullptr && words.size() > 1) throw UsageError("carve takes one SOURCE");
+  if (carve == nullptr && allDeleted == (words.size() > 1))
+    throw UsageError("recover takes either PATH... or --all-deleted");
   if (args.Has("--hash-source") && !reportPath) throw UsageError("--hash-source writes into the --report FILE");
   const ProgressFormat format = ProgressFormatOf(args);
   const char16 letter = ResolveSource(args, &words[0]);
@@ -193,10 +216,13 @@ int RunRecover(const Arguments& args) {
   ReportSummary summary;
   const std::string source = SourcePath(letter);
   if (report) report->Begin(source, DriveName(letter), *destination);
-  if (args.Has("--hash-source")) summary.sourceHashBefore = HashSource(source, format);
-  bool completed = !Interrupted() && OpenAndSave(args, letter, *destination, progress);
+  if (args.Has("--hash-source")) {
+    summary.source = HashSource(letter, source, format);
+    summary.sourceHashBefore = summary.source.sha256;
+  }
+  bool completed = !Interrupted() && OpenAndSave(args, letter, *destination, progress, carve);
   if (completed && args.Has("--hash-source")) {
-    summary.sourceHashAfter = HashSource(source, format);
+    summary.sourceHashAfter = HashSource(letter, source, format).sha256;
     completed = !Interrupted();
   }
   PrintSummary(progress, *destination, !completed);
@@ -215,15 +241,22 @@ int RunRecover(const Arguments& args) {
   return progress.failures.empty() && !progress.damaged ? kExitOk : kExitPartial;
 }
 
+namespace {
+
+int RunRecover(const Arguments& args) {
+  return RunSave(args, nullptr);
+}
+
 }  // namespace
 
 Command RecoverCommand() {
   return {
       "recover",
       "copy deleted (or chosen) files and folders into a folder on another disk",
-      "usage: retrievo-cli recover SOURCE PATH... --to DIR [--all] [--force] [--deep] [--image [X=]PATH]...\n"
-      "       retrievo-cli recover SOURCE --all-deleted --to DIR [--force] [--deep]\n"
-      "       (either form also takes --report FILE [--hash-source] and --progress bar|json)\n"
+      "usage: retrievo-cli recover SOURCE PATH... --to DIR [--all] [--force] [--deep] [--report FILE\n"
+      "                            [--hash-source]] [--progress bar|json] [--image [X=]PATH]...\n"
+      "       retrievo-cli recover SOURCE --all-deleted --to DIR [--force] [--deep] [--report FILE\n"
+      "                            [--hash-source]] [--progress bar|json] [--image [X=]PATH]...\n"
       "\n"
       "Writes the entries at the PATHs on the volume (\\docs\\a.txt, docs/2023) into DIR: a file is\n"
       "written as DIR/name (name(1).ext when that name exists); a folder as DIR/folder with its deleted\n"
@@ -242,8 +275,12 @@ Command RecoverCommand() {
       "                  deleted flag, the entry's identity (id, id_ex), its times and the SHA-256 of\n"
       "                  the bytes written; then a summary\n"
       "  --hash-source   put the SHA-256 of the whole source, read before and after the recovery, into\n"
-      "                  the report (equal hashes show that nothing changed it; reads the source twice)\n"
-      "  --progress json progress of the scan and the saves as one JSON object per line on standard error\n"
+      "                  the report (equal hashes show that nothing changed it; reads the source twice);\n"
+      "                  for an image container the hash of the disk it holds, and for EWF the MD5 and\n"
+      "                  SHA-1 stored in the image compared with what was read (verified or differs)\n"
+      "  --deep          also search a FAT volume's data area for directories no folder reaches\n"
+      "  --progress F    progress of the scan and the saves on standard error: bar, or json (one object\n"
+      "                  per line)\n"
       "\n"
       "Exit code 3 when some files could not be written or read, 4 when stopped with Ctrl-C (the files\n"
       "listed as written are complete).\n",

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "entries.h"
+#include "fsengine/error_codes.h"
 #include "fsengine/sha256.h"
+#include "library.h"
 #include "text.h"
 
 namespace cli {
 namespace {
-
-constexpr std::size_t kHashChunk = 1 << 20;
 
 std::string NextPart(const char16*& data) {
   const char16* start = data;
@@ -171,6 +171,30 @@ void RecoveryReport::Failed(const std::string& volumePath, const std::string& re
   WriteRow(FileRow("failed", volumePath, "", size, entry, "", reason));
 }
 
+namespace {
+
+// What the image stored when it was made, beside what was read from it now: "verified" only when every
+// stored hash equals its own and the whole image could be read.
+void AddStoredHashes(const SourceHash& source, Row& totals) {
+  totals.push_back({"source_kind", source.kind});
+  if (source.unreadBytes > 0) totals.push_back(NumberField("source_unread_bytes", source.unreadBytes));
+  if (source.storedMd5.empty() && source.storedSha1.empty()) return;
+  bool same = source.unreadBytes == 0;
+  if (!source.storedMd5.empty()) {
+    totals.push_back({"source_md5_stored", source.storedMd5});
+    totals.push_back({"source_md5_read", source.md5});
+    same = same && source.storedMd5 == source.md5;
+  }
+  if (!source.storedSha1.empty()) {
+    totals.push_back({"source_sha1_stored", source.storedSha1});
+    totals.push_back({"source_sha1_read", source.sha1});
+    same = same && source.storedSha1 == source.sha1;
+  }
+  totals.push_back({"stored_hashes", same ? "verified" : "differs"});
+}
+
+}  // namespace
+
 void RecoveryReport::Finish(const ReportSummary& summary) {
   Row totals{{"finished", UtcNow()},
              NumberField("files_written", summary.files),
@@ -181,13 +205,14 @@ void RecoveryReport::Finish(const ReportSummary& summary) {
     totals.push_back({"source_sha256_before", summary.sourceHashBefore});
     totals.push_back({"source_sha256_after", summary.sourceHashAfter});
     totals.push_back(BooleanField("source_unchanged", summary.sourceHashBefore == summary.sourceHashAfter));
+    AddStoredHashes(summary.source, totals);
   }
   if (json_) {
     rows_->Finish();
     std::fprintf(out_, ",\n\"summary\": %s}\n", JsonObject(totals).c_str());
   } else {
     for (const auto& field : totals) {
-      const bool hash = field.key.starts_with("source_sha256");
+      const bool hash = field.key.starts_with("source_sha") || field.key.starts_with("source_md5");
       WriteRow(SummaryRow(field.key, hash ? "" : field.text, hash ? field.text : ""));
     }
   }
@@ -197,28 +222,35 @@ void RecoveryReport::Finish(const ReportSummary& summary) {
   if (failed || !closed) throw SourceError("the report " + path_ + " could not be written completely");
 }
 
-std::string HashSource(const std::string& path, ProgressFormat format) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw SourceError("cannot read " + path + " to hash it: " + std::strerror(errno));
-  ProgressBar bar(format, "hash-source");
+namespace {
+
+struct HashProgress {
+  ProgressBar bar;
   RateMeter rate;
-  const off_t size = lseek(fd, 0, SEEK_END);
-  lseek(fd, 0, SEEK_SET);
-  fse::Sha256 hash;
-  std::vector<std::uint8_t> chunk(kHashChunk);
-  std::int64_t done = 0;
-  ssize_t got = 0;
-  while (!Interrupted() && (got = read(fd, chunk.data(), chunk.size())) > 0) {
-    hash.Update({chunk.data(), static_cast<std::size_t>(got)});
-    done += got;
-    const int percent = size > 0 ? static_cast<int>(done * 100 / size) : 0;
-    if (bar.Due(percent)) bar.Show(path, percent, rate.Rate(done) / 1048576.0, "MB/s");
-  }
-  const int readError = got < 0 ? errno : 0;
-  close(fd);
-  bar.Clear();
-  if (readError != 0) throw SourceError("cannot read " + path + " to hash it: " + std::strerror(readError));
-  return Interrupted() ? std::string() : hash.HexDigest();
+  std::string label;
+};
+
+FseBool FSE_CALL OnHashProgress(int32_t /*status*/, const char16* /*data*/, int64_t done, int64_t total,
+                                void* userData) {
+  auto& progress = *static_cast<HashProgress*>(userData);
+  const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 0;
+  if (progress.bar.Due(percent))
+    progress.bar.Show(progress.label, percent, progress.rate.Rate(done) / 1048576.0, "MB/s");
+  return Interrupted() ? 1 : 0;
+}
+
+}  // namespace
+
+SourceHash HashSource(char16 letter, const std::string& path, ProgressFormat format) {
+  HashProgress progress{ProgressBar(format, "hash-source"), RateMeter(), path};
+  _SourceHashes hashes{};
+  const int code = Library().HashDriveSource(letter, &hashes, OnHashProgress, &progress);
+  progress.bar.Clear();
+  if (code == fse::kErrorCancelled || Interrupted()) return {};
+  if (code != fse::kErrorNone) throw SourceError("cannot read " + path + " to hash it");
+  SourceHash result{hashes.sha256,    hashes.kind,       hashes.md5,        hashes.sha1,
+                    hashes.storedMd5, hashes.storedSha1, hashes.unreadBytes};
+  return result;
 }
 
 }  // namespace cli

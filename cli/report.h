@@ -43,6 +43,17 @@ class EntryIndex {
 // The path on the volume as the library names a saved entry: "E:\docs\a.txt" or "...:stream".
 [[nodiscard]] std::string VolumePathOf(const _ItemData& entry);
 
+// The source's media data as hashed through the library, with what an image stored (EWF).
+struct SourceHash {
+  std::string sha256;  // empty when stopped with Ctrl-C
+  std::string kind;
+  std::string md5;
+  std::string sha1;
+  std::string storedMd5;
+  std::string storedSha1;
+  std::int64_t unreadBytes = 0;
+};
+
 struct ReportSummary {
   std::int64_t files = 0;
   std::int64_t bytes = 0;
@@ -50,6 +61,7 @@ struct ReportSummary {
   bool stopped = false;
   std::string sourceHashBefore;  // empty without --hash-source
   std::string sourceHashAfter;
+  SourceHash source;  // the first read's details
 };
 
 class RecoveryReport {
@@ -77,8 +89,8 @@ class RecoveryReport {
   std::unique_ptr<RowWriter> rows_;
 };
 
-// SHA-256 of the whole source (image or device), with progress; empty when stopped with Ctrl-C.
-// Throws SourceError when it cannot be read.
-[[nodiscard]] std::string HashSource(const std::string& path, ProgressFormat format);
+// Hashes the whole source of the drive (the device, image file, or the disk an image container holds),
+// with progress labelled path. Throws SourceError when it cannot be read.
+[[nodiscard]] SourceHash HashSource(char16 letter, const std::string& path, ProgressFormat format);
 
 }  // namespace cli

@@ -38,15 +38,8 @@ std::string TimeText(std::int64_t localFileTime) {
 }
 
 std::int64_t UnixTimeOfLocalFileTime(std::int64_t localFileTime) {
-  if (localFileTime <= 0) return 0;
-  // Broken down as wall-clock time, then placed in the system's time zone as the library did when it
-  // made the value local.
-  const auto wallClock = static_cast<std::time_t>(fse::FileTimeToUnixSeconds(localFileTime));
-  std::tm parts{};
-  if (gmtime_r(&wallClock, &parts) == nullptr) return 0;
-  parts.tm_isdst = -1;
-  const std::time_t utc = std::mktime(&parts);
-  return utc == static_cast<std::time_t>(-1) ? 0 : static_cast<std::int64_t>(utc);
+  const std::int64_t utc = fse::LocalFileTimeToUtc(localFileTime);
+  return utc == 0 ? 0 : fse::FileTimeToUnixSeconds(utc);
 }
 
 }  // namespace cli

@@ -140,9 +140,66 @@ Volume::Volume(char16 letter, bool deepScan, ProgressFormat format) : letter_(le
     PrintDamageNotes(0);
     throw SourceError("drive " + DriveName(letter) + " cannot be scanned: " + ErrorText(code) +
                       (code == fse::kErrorUnsupportedFileSystem
-                           ? "; only NTFS and FAT12/16/32 volumes can be read"
+                           ? "; only NTFS, FAT12/16/32 and exFAT volumes can be read"
                            : "; check that the source holds a volume and that you may read it"));
   }
+  library.GetBaseEntries(handle_, &root_, &unknown_);
+}
+
+namespace {
+
+struct CarveProgress {
+  explicit CarveProgress(ProgressFormat format) : bar(format, "carve") {}
+  ProgressBar bar;
+  RateMeter rate;
+  std::int64_t found = 0;
+};
+
+FseBool FSE_CALL OnCarveProgress(int32_t status, const char16* /*data*/, int64_t current, int64_t total, void* user) {
+  auto& progress = *static_cast<CarveProgress*>(user);
+  if (status == FSE_PROGRESS_CARVED_FILE) {
+    ++progress.found;
+  } else {
+    const int percent = total > 0 ? static_cast<int>(current * 100 / total) : 0;
+    if (progress.bar.Due(percent)) {
+      progress.bar.Show(std::to_string(progress.found) + " files found", percent,
+                        progress.rate.Rate(current) / 1048576.0, "MB/s");
+    }
+  }
+  return Interrupted() ? 1 : 0;
+}
+
+}  // namespace
+
+Volume::Volume(char16 letter, const CarveRequest& request, ProgressFormat format) : letter_(letter) {
+  const auto& library = Library();
+  CarveProgress progress(format);
+  const std::u16string extensions = Utf16(request.extensions);
+  _CarveOptions options{
+      sizeof(_CarveOptions),
+      (request.whole ? FSE_CARVE_WHOLE : 0u) | (request.keepUnvalidated ? FSE_CARVE_KEEP_UNVALIDATED : 0u),
+      request.minSize, extensions.c_str()};
+  const int started = library.StartCarve(letter, &options, &OnCarveProgress, &progress, &handle_);
+  if (started != fse::kErrorNone) {
+    throw SourceError("drive " + DriveName(letter) + " cannot be carved: " + ErrorText(started));
+  }
+  int code = FSE_CARVE_RUNNING;
+  while ((code = library.WaitCarve(handle_, 200)) == FSE_CARVE_RUNNING) {
+  }
+  progress.bar.Clear();
+  if (code != fse::kErrorNone && code != fse::kErrorCancelled) {
+    library.CloseVolume(handle_);
+    handle_ = 0;
+  }
+  if (code == fse::kErrorUnsupportedFileSystem) {
+    throw SourceError("drive " + DriveName(letter) + " has no NTFS or FAT file system to name its free space; " +
+                      "add --whole to carve every sector of it");
+  }
+  if (code != fse::kErrorNone && code != fse::kErrorCancelled) {
+    throw SourceError("drive " + DriveName(letter) + " cannot be carved: " + ErrorText(code));
+  }
+  result_.errorcode = code;
+  result_.ideletedfiles = progress.found;
   library.GetBaseEntries(handle_, &root_, &unknown_);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "carve_request.h"
 #include "fsengine/error_codes.h"
 #include "fsengine/fsengine_api.h"
 #include "progress.h"
@@ -28,6 +29,9 @@ class Volume {
   // Opens and scans the drive, with a progress bar. Throws SourceError when the volume cannot be
   // used; a scan stopped by Ctrl-C leaves Cancelled() set.
   Volume(char16 letter, bool deepScan, ProgressFormat progress = ProgressFormat::Terminal);
+  // Carves the drive (its free clusters, or every sector with request.whole), with a progress bar; the
+  // carved files are the volume's entries. Ctrl-C stops the carve and keeps what it found.
+  Volume(char16 letter, const CarveRequest& request, ProgressFormat progress = ProgressFormat::Terminal);
   Volume(const Volume&) = delete;
   Volume& operator=(const Volume&) = delete;
   ~Volume();

@@ -539,6 +539,8 @@ void TfmMain::NewScan(bool reopen) {
 void TfmMain::OnWizardFinished(int modalResult) {
   const bool scanned = modalResult == Tfmnewscan::mrOk;
   if (scanned) FillAfterScan();
+  // A scan that did not end leaves the drive shown before; with none, the empty window says why.
+  if (!scanned && wizard_->FVolume == 0) SetPanel(stb_Browser, 0, tr("No drive has been scanned yet."));
   if (showWhenWizardDone_) {
     showWhenWizardDone_ = false;
     show();

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include <algorithm>
+
 #include "chunked_copy.h"
 #include "frmmain.h"
 #include "size_text.h"
@@ -25,7 +27,20 @@ QString ProgressSizeText(qint64 done, qint64 total) {
   return SizeText(done) + QStringLiteral("/") + SizeText(total);
 }
 
+// The bytes an item of a list brings to a recovery as far as known before it starts; a folder's come
+// with the library's reports.
+qint64 KnownSize(PItemData item) {
+  if (const TRecylceEntry* entry = TRecylceEntry::FromItemData(item)) return entry->FileSize();
+  return item->bisDirectory != 0 ? 0 : std::max<qint64>(item->lStreamDataSize, 0);
+}
+
 }  // namespace
+
+void TfmMain::RecoveryTally::AddFailure(const QString& path, const QString& line) {
+  if (failedPaths.contains(path)) return;
+  failedPaths.insert(path);
+  failures.append(line);
+}
 
 void TfmMain::btn_recoverClick() {
   if (FIsRecycling) return;
@@ -104,17 +119,21 @@ void TfmMain::RecoverItems(FileListView* list) {
   const QString folder = ChooseTargetFolder(true);
   if (folder.isEmpty()) return;
   BeginRecovery();
+  for (PItemData item : items) tally_.bytesAfter += KnownSize(item);
   int count = 0;
   for (PItemData item : items) {
+    tally_.itemBytes = KnownSize(item);
+    tally_.bytesAfter -= tally_.itemBytes;
     if (const TRecylceEntry* entry = TRecylceEntry::FromItemData(item)) {
       CopyDustbinFile(*entry, folder);
       QCoreApplication::processEvents();
     } else {
       SaveWithLibrary(item, folder, false);
     }
+    tally_.bytesBefore += tally_.itemBytes;
+    tally_.itemBytes = 0;
     ++count;
-    recoverStatus_->pg_total->setValue(frame::ProgressPercent(count, items.size()));
-    recoverStatus_->pg_total->repaint();
+    ShowOverallProgress(0, frame::ProgressPercent(count, items.size()));
     if (recoverStatus_->FCancel) break;
   }
   EndRecovery();
@@ -143,9 +162,20 @@ void TfmMain::SaveWithLibrary(PItemData item, const QString& folder, bool delete
   if (code == 0 || recoverStatus_->FCancel) return;
   // Every failure came through the callback; a code without one still names the item.
   if (tally_.failures.size() == failuresBefore) {
-    tally_.failures.append(
-        tr("%1: %2").arg(QString::fromUtf16(item->strFullPath), QString::fromStdU16String(library_->ErrorText(code))));
+    const QString path = QString::fromUtf16(item->strFullPath);
+    tally_.AddFailure(path, tr("%1: %2").arg(path, QString::fromStdU16String(library_->ErrorText(code))));
   }
+}
+
+// By bytes, but at least the share of the items done (atLeast); never backwards: a folder's reports may
+// start below what its known size already showed.
+void TfmMain::ShowOverallProgress(qint64 itemDone, int atLeast) {
+  const qint64 total = tally_.bytesBefore + tally_.itemBytes + tally_.bytesAfter;
+  const int byBytes = total > 0 ? std::min(100, frame::ProgressPercent(tally_.bytesBefore + itemDone, total)) : 0;
+  const int percent = std::max(byBytes, atLeast);
+  if (percent <= recoverStatus_->pg_total->value()) return;
+  recoverStatus_->pg_total->setValue(percent);
+  recoverStatus_->pg_total->repaint();
 }
 
 void TfmMain::CopyDustbinFile(const TRecylceEntry& entry, const QString& folder) {
@@ -154,42 +184,47 @@ void TfmMain::CopyDustbinFile(const TRecylceEntry& entry, const QString& folder)
   const QString directory = DirectoryPart(original);
   const std::unique_ptr<QIODevice> source = entry.OpenStream();
   if (!source) {
-    tally_.failures.append(tr("%1: %2").arg(original, tr("The file in the recycle bin cannot be read.")));
+    tally_.AddFailure(original, tr("%1: %2").arg(original, tr("The file in the recycle bin cannot be read.")));
     return;
   }
   // The name comes from an index file on the volume: only its last component is used, and one that
   // could leave the folder is refused.
   if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String("..") || file.contains('/')) {
-    tally_.failures.append(tr("%1: %2").arg(original, tr("The name cannot be used for a file.")));
+    tally_.AddFailure(original, tr("%1: %2").arg(original, tr("The name cannot be used for a file.")));
     return;
   }
   const QString target = frame::UniqueFileName(QDir(folder).filePath(file));
   const frame::CopyResult result = frame::CopyWithProgress(*source, target, [&](qint64 copied, qint64 total) {
     recoverStatus_->UpdateStatus(file, directory, frame::ProgressPercent(copied, total),
                                  ProgressSizeText(copied, total));
+    ShowOverallProgress(copied);
     QCoreApplication::processEvents();
     return recoverStatus_->FCancel;
   });
   if (result.status == frame::CopyResult::Copied) {
     ++tally_.filesWritten;
   } else if (result.status == frame::CopyResult::Failed) {
-    tally_.failures.append(tr("%1: %2").arg(original, result.error));
+    tally_.AddFailure(original, tr("%1: %2").arg(original, result.error));
   }
 }
 
-bool TfmMain::OnSaveProgress(int status, const QString& text, qint64 currentRead, qint64 totalSize) {
+bool TfmMain::OnSaveProgress(int status, const char16* report, qint64 currentRead, qint64 totalSize) {
   if (status == 1) return false;
+  const QString text = report != nullptr ? QString::fromUtf16(report) : QString();
   if (status == FSE_PROGRESS_FILE_SAVED) {
     ++tally_.filesWritten;
     return recoverStatus_->FCancel;
   }
   if (status == FSE_PROGRESS_SAVE_FAILED) {
     const qsizetype tab = text.indexOf('\t');
-    tally_.failures.append(tab < 0 ? text : tr("%1: %2").arg(text.left(tab), text.mid(tab + 1)));
+    tally_.AddFailure(tab < 0 ? text : text.left(tab),
+                      tab < 0 ? text : tr("%1: %2").arg(text.left(tab), text.mid(tab + 1)));
     return recoverStatus_->FCancel;
   }
   QCoreApplication::processEvents();
   const bool cancel = recoverStatus_->FCancel;
+  tally_.itemBytes = std::max(tally_.itemBytes, totalSize);
+  ShowOverallProgress(currentRead);
   const int percent = frame::ProgressPercent(currentRead, totalSize);
   if (percent != recoverStatus_->ProgressBar1->value()) {
     recoverStatus_->UpdateStatus(FileNamePart(text), DirectoryPart(text), percent,
@@ -202,8 +237,7 @@ bool TfmMain::OnSaveProgress(int status, const QString& text, qint64 currentRead
 
 FseBool FSE_CALL TfmMain::SaveProgressCallback(int32_t status, const char16* data, int64_t currentRead,
                                                int64_t totalsize, void* userData) {
-  const QString text = data != nullptr ? QString::fromUtf16(data) : QString();
-  return static_cast<TfmMain*>(userData)->OnSaveProgress(status, text, currentRead, totalsize) ? 1 : 0;
+  return static_cast<TfmMain*>(userData)->OnSaveProgress(status, data, currentRead, totalsize) ? 1 : 0;
 }
 
 void TfmMain::ShowRecoveryResult() {

@@ -122,6 +122,29 @@
     </message>
 </context>
 <context>
+    <name>ScanRate</name>
+    <message>
+        <source>about %1 left</source>
+        <translation>noch etwa %1</translation>
+    </message>
+    <message>
+        <source>%1 MB/s</source>
+        <translation>%1 MB/s</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+</context>
+<context>
     <name>ScanWizard</name>
     <message>
         <source>Activate FAT DeepScan</source>
@@ -150,6 +173,32 @@
     <message>
         <source>%1 % completed...</source>
         <translation>%1 % abgeschlossen...</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Open disk image…</source>
+        <translation>Datenträgerabbild öffnen…</translation>
+    </message>
+    <message>
+        <source>Open disk image</source>
+        <translation>Datenträgerabbild öffnen</translation>
+    </message>
+    <message>
+        <source>Disk images (*.img *.dd *.raw *.bin *.001 *.aa *.E01 *.e01 *.vhd *.vhdx *.vmdk *.qcow2 *.qcow)</source>
+        <translation>Datenträgerabbilder (*.img *.dd *.raw *.bin *.001 *.aa *.E01 *.e01 *.vhd *.vhdx *.vmdk *.qcow2 *.qcow)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>The disk image cannot be opened:
+%1</source>
+        <translation>Das Datenträgerabbild kann nicht geöffnet werden:
+%1</translation>
     </message>
     <message>
         <source>A DeepScan scans each sector for FAT directory signatures. Use this option if a normal scan doesn&apos;t find the deleted file.</source>
@@ -462,6 +511,10 @@
     <message>
         <source>... and %1 more.</source>
         <translation>... und %1 weitere.</translation>
+    </message>
+    <message>
+        <source>No drive has been scanned yet.</source>
+        <translation>Es wurde noch kein Laufwerk durchsucht.</translation>
     </message>
     <message>
         <source>Status</source>

@@ -96,6 +96,29 @@
     </message>
 </context>
 <context>
+    <name>ScanRate</name>
+    <message>
+        <source>about %1 left</source>
+        <translation>noch etwa %1</translation>
+    </message>
+    <message>
+        <source>%1 MB/s</source>
+        <translation>%1 MB/s</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+</context>
+<context>
     <name>ScanWizard</name>
     <message>
         <source>Activate FAT DeepScan</source>
@@ -124,6 +147,32 @@
     <message>
         <source>%1 % completed...</source>
         <translation>%1 % abgeschlossen...</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Open disk image…</source>
+        <translation>Datenträgerabbild öffnen…</translation>
+    </message>
+    <message>
+        <source>Open disk image</source>
+        <translation>Datenträgerabbild öffnen</translation>
+    </message>
+    <message>
+        <source>Disk images (*.img *.dd *.raw *.bin *.001 *.aa *.E01 *.e01 *.vhd *.vhdx *.vmdk *.qcow2 *.qcow)</source>
+        <translation>Datenträgerabbilder (*.img *.dd *.raw *.bin *.001 *.aa *.E01 *.e01 *.vhd *.vhdx *.vmdk *.qcow2 *.qcow)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>The disk image cannot be opened:
+%1</source>
+        <translation>Das Datenträgerabbild kann nicht geöffnet werden:
+%1</translation>
     </message>
     <message>
         <source>A DeepScan scans each sector for FAT directory signatures. Use this option if a normal scan doesn&apos;t find the deleted file.</source>
@@ -355,6 +404,14 @@
     <message>
         <source>%1 of %2 files could not be recovered.</source>
         <translation>%1 von %2 Dateien konnten nicht wiederhergestellt werden.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>The recovery was stopped: %1 of %2 files have been recovered.</source>
+        <translation>Die Wiederherstellung wurde abgebrochen: %1 von %2 Dateien wurden wiederhergestellt.</translation>
     </message>
     <message>
         <source>This directory isn&apos;t valid. Please choose a valid directory</source>

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,12 +21,61 @@ namespace fse {
 // The text of the unknown-files base entry.
 inline constexpr char16_t kUnknownFilesAndFolders[] = u"Unknown Files and Folders";
 
-// Something a scan or a read met that was damaged, and where: "MFT record 0", "FAT cluster 1234".
-// At most this many are kept per open, and one more saying that there were more.
+// The kind of on-disk structure a damage note is about.
+enum class DamagedStructure : std::uint8_t {
+  kVolume,            // the volume as a whole, or a structure that has no kind of its own
+  kBootSector,        // boot sector or its backup
+  kFat,               // the file allocation table
+  kDirectoryCluster,  // a cluster (or the fixed root region) read as directory records; index: cluster
+  kDirectoryEntry,    // one directory record; index: the cluster holding it
+  kClusterChain,      // a file's or folder's cluster chain; index: its first cluster
+  kMft,               // the MFT as a whole; index: first byte of the MFT range, or -1
+  kMftRecord,         // one MFT record; index: its number
+  kAttribute,         // an attribute of an MFT record; index: the record's number
+  kRunList,           // a non-resident attribute's data runs; index: the record's number
+  kIndexEntry,        // an entry of a folder index; index: the record's number
+  kBitmap,            // the volume's cluster bitmap
+  kEntrySet,          // a directory entry set; index: the cluster holding it
+};
+
+// Where damage was met: which structure, its number (record or cluster; -1 when it has none) and the
+// byte offset on the volume (-1 when unknown).
+struct DamageSite {
+  DamagedStructure structure = DamagedStructure::kVolume;
+  std::int64_t index = -1;
+  std::int64_t offset = -1;
+};
+
+// Something a scan or a read met that was damaged: where (as text, "MFT record 0", "FAT directory
+// cluster 1234", and as a site) and what. At most this many are kept per open, and one more saying
+// that there were more.
 inline constexpr std::size_t kMaxDamageNotes = 200;
 struct DamageNote {
   std::string where;
   std::string what;
+  DamageSite site;
+};
+
+class OutputFile;
+
+// The entry a file being saved comes from, as its save reports it: the path on the volume, the identity
+// the enumeration hands out, the size it should have and the times it gets (FILETIME, UTC; 0 unknown).
+struct SaveSource {
+  std::u16string_view volumePath;
+  std::int64_t entryId = 0;
+  std::int64_t entryIdEx = 0;
+  std::int64_t expectedBytes = 0;
+  std::int64_t modifiedUtc = 0;
+  std::int64_t accessedUtc = 0;
+};
+
+// The readable name of a site: "MFT record 42", "FAT cluster chain 17".
+[[nodiscard]] std::string DescribeDamageSite(const DamageSite& site);
+
+// A stretch of bytes on the volume.
+struct ByteRange {
+  std::int64_t offset = 0;
+  std::int64_t length = 0;
 };
 
 class TCommonVolume {
@@ -47,6 +97,9 @@ class TCommonVolume {
   virtual std::int64_t RecycleEntry(PItemData entry, const std::u16string& DestinationFolder,
                                     bool RestoreExistingFiles) = 0;
   virtual bool PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) = 0;
+  // The clusters the file system of the open volume holds free, as byte ranges on the volume in
+  // ascending order (adjacent clusters joined). Nothing when the reader cannot tell.
+  [[nodiscard]] virtual std::optional<std::vector<ByteRange>> FreeByteRanges() { return std::nullopt; }
 
   // 0 when an open handle was closed, 3 when none was open. Parsed records stay until the next open.
   int CloseVolume();
@@ -99,17 +152,37 @@ class TCommonVolume {
   // and identity as the enumeration hands it out). True when the callback asks to stop.
   bool ReportFileSaved(std::string_view writtenPath, std::u16string_view volumePath, std::int64_t entryId,
                        std::int64_t entryIdEx, std::int64_t bytes);
+  // Ends the save of one file. Only a file that got all its bytes and closed cleanly counts as saved: it
+  // gets the entry's times and is reported as saved (status 3). Any other file is removed, or kept as
+  // "name.partial" when the save options say so, and reported once: as partial (status 4) when some
+  // bytes were written, else as failed (status 2). code and reason say what went wrong when the caller
+  // knows (kErrorNone: nothing). kept: bytes left on disk. True when the callback asks to stop.
+  bool FinishSavedFile(OutputFile& file, const SaveSource& source, int code, std::string reason, std::int64_t& kept);
+  // Tells the caller that a file was written in part (progress status 4) and where what was written is
+  // kept (empty: removed); keeps the first failure's code for SaveErrorCode. True when asked to stop.
+  bool ReportPartialFile(std::string_view keptPath, const SaveSource& source, std::int64_t written, int code,
+                         std::string_view reason);
 
  public:
   // What the last open met that was damaged, in the order it was met; cleared by every open.
   [[nodiscard]] const std::vector<DamageNote>& DamageNotes() const { return damageNotes_; }
+  // The one damage channel: keeps the note for the caller and writes it to the debug log.
+  void NoteDamage(const DamageSite& site, std::string what);
+  // The same with a free-text place and no structure of its own (kVolume).
   void NoteDamage(std::string where, std::string what);
 
   // The first failure of the last save, 0 when everything was written.
   [[nodiscard]] int SaveErrorCode() const { return saveErrorCode_; }
 
+  // FSE_SAVE_* flags for the saves of this volume.
+  void SetSaveOptions(std::uint32_t flags) { saveOptions_ = flags; }
+  [[nodiscard]] std::uint32_t SaveOptions() const { return saveOptions_; }
+
  protected:
+  void NoteDamage(DamageNote note);
+
   int saveErrorCode_ = 0;
+  std::uint32_t saveOptions_ = 0;
   std::vector<DamageNote> damageNotes_;
 
   _EnumResult FStats{};

@@ -267,6 +267,14 @@ FSE_EXPORT FseBool FSE_CALL EntryIsIndirectChildOf(VolumeID volume, PItemData en
   }
 }
 
+FSE_EXPORT void FSE_CALL SetSaveOptions(VolumeID volume, uint32_t flags) {
+  try {
+    if (const auto opened = VolumeTable::Instance().Find(volume)) opened->reader->SetSaveOptions(flags);
+  } catch (...) {
+    fse::DebugLog("SetSaveOptions failed");
+  }
+}
+
 FSE_EXPORT int32_t FSE_CALL GetDamageNoteCount(VolumeID volume) {
   try {
     return static_cast<int32_t>(NotesOf(volume).size());

@@ -12,7 +12,7 @@ constexpr std::int64_t kProgressEverySectors = 1000;
 
 bool TFATVolume::SkipChunk(const DirectoryWalk& walk, bool scanned) const {
   if (scanned) return true;
-  return walk.deep && !walk.fixedRoot && FMainFat.GetFatEntry(geometry_.SectorToCluster(walk.cur)) != 0;
+  return walk.deep && !walk.fixedRoot && !FMainFat.MayBeFree(geometry_.SectorToCluster(walk.cur));
 }
 
 bool TFATVolume::ReportDeepProgress(DirectoryWalk& walk) {

@@ -133,6 +133,15 @@ bool IsValidDirEntry(const ShortDirRecord& record, bool strict, const FatGeometr
          record.attributes <= kMaxAttributes && record.fileSize <= geometry.DataAreaBytes();
 }
 
+bool IsImpossibleLiveRecord(const ShortDirRecord& record, const FatGeometry& geometry) {
+  if (record.IsDeleted() || (record.attributes & kAttrVolumeLabel) != 0 || record.attributes > kMaxAttributes ||
+      !NamePasses(record.name, false) || record.IsDotRecord()) {
+    return false;
+  }
+  return record.fileSize > geometry.DataAreaBytes() ||
+         (!geometry.IsValidCluster(record.firstCluster) && !record.IsEmptyFile());
+}
+
 std::u16string ShortFileNameText(const ShortDirRecord& record) {
   std::u16string text = TrimmedText(record.name);
   const std::u16string extension = TrimmedText(record.extension);

@@ -53,6 +53,10 @@ struct ShortDirRecord {
 // random bytes.
 [[nodiscard]] bool IsValidDirEntry(const ShortDirRecord& record, bool strict, const FatGeometry& geometry);
 
+// Whether a live record of a live folder names a file or folder that cannot lie on this volume (larger
+// than the data area, or data without a first cluster in it): such a record is damage to list, not
+// random bytes to pass over.
+[[nodiscard]] bool IsImpossibleLiveRecord(const ShortDirRecord& record, const FatGeometry& geometry);
 // The index of the first record from index on that is a long-name part or whose first three name bytes
 // pass the character test and whose attributes are possible (the quick first steps of IsValidDirEntry);
 // the record count when there is none.

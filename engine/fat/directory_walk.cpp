@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fat/fat_volume.h"
-#include "platform/debug_log.h"
+#include "fsengine/wide_string.h"
 
 namespace fse {
 namespace {
@@ -41,7 +41,12 @@ void TFATVolume::ParseDirectory(TFatDirEntry* dir, bool FixedRoot, bool deep) {
     if (walk.next * kDirRecordSize < walk.chunk.size()) {
       TFatDirEntry* folder = TakeRecord(walk);
       if (folder != nullptr && walks.size() < kMaxWalkDepth) begin(folder, false, false);
-      if (folder != nullptr && walks.size() >= kMaxWalkDepth) DebugLog("FAT walk: folders nested too deep, not walked");
+      if (folder != nullptr && walks.size() >= kMaxWalkDepth) {
+        NoteDamage(DamageSite{DamagedStructure::kDirectoryCluster, geometry_.SectorToCluster(folder->StartSector()),
+                              folder->StartSector() * geometry_.BytesPerSector},
+                   "folders nested more than " + std::to_string(kMaxWalkDepth) +
+                       " deep: " + ToUtf8(folder->Fullpath()) + " is listed but not walked");
+      }
       continue;
     }
     const bool goOn = walk.started ? ContinueWalk(walk) && BeginIteration(walk) : BeginIteration(walk);
@@ -58,7 +63,7 @@ bool TFATVolume::BeginIteration(DirectoryWalk& walk) {
       ReadPiece(walk);
       return true;
     }
-    if (!walk.fixedRoot && walk.dir->isDeleted() && FMainFat.GetFatEntry(geometry_.SectorToCluster(walk.cur)) != 0) {
+    if (!walk.fixedRoot && walk.dir->isDeleted() && !FMainFat.MayBeFree(geometry_.SectorToCluster(walk.cur))) {
       return false;
     }
     // A directory's own first cluster is read even when another walk took it up before: the records of
@@ -85,9 +90,12 @@ bool TFATVolume::ContinueWalk(DirectoryWalk& walk) {
       if (walk.cur >= geometry_.RootDirStartSector + geometry_.RootDirSectorCount) return false;
     } else {
       const std::uint32_t next = FMainFat.GetFatEntry(walk.iterationCluster);
-      if (!geometry_.IsValidCluster(next)) return false;
+      if (!geometry_.IsValidCluster(next)) {
+        if (next != kFatEndOfChain) NoteFolderChainBreak(walk, next);
+        return false;
+      }
       if (!walk.visitedClusters.insert(next).second) {
-        DebugLog("FAT walk: cluster chain of " + std::to_string(walk.dir->StartSector()) + " runs in a cycle");
+        NoteFolderChainBreak(walk, next);
         return false;
       }
       walk.cur = geometry_.ClusterToSector(next);
@@ -117,9 +125,13 @@ void TFATVolume::ReadPiece(DirectoryWalk& walk) {
       walk.deep ? std::max<std::int64_t>(1, kDeepPieceBytes / std::max<std::int64_t>(1, geometry_.BytesPerCluster)) : 1;
   const std::int64_t sectors = std::min(pieceClusters * geometry_.SectorsPerCluster, walk.chunkEnd - walk.cur);
   if (!ReadClusters(walk.chunk, sectors, walk.cur)) {
-    DebugLog("FAT walk: sectors from " + std::to_string(walk.cur) + " could not be read");
+    NoteDamage(DamageSite{DamagedStructure::kDirectoryCluster, geometry_.SectorToCluster(walk.cur),
+                          walk.cur * geometry_.BytesPerSector},
+               std::to_string(sectors) + " sectors of " + ToUtf8(walk.dir->Fullpath()) +
+                   " cannot be read (they read as zeros)");
   }
   walk.chunkSector = walk.cur;
+  walk.endPassed = walk.endPassed || walk.sawEnd;
   walk.cur += sectors;
   walk.next = 0;
   walk.emptyChunk = true;
@@ -154,14 +166,21 @@ TFatDirEntry* TFATVolume::TakeRecord(DirectoryWalk& walk) {
   }
   TFatDirEntry* made = nullptr;
   const auto decoded = DecodeShortRecord(record);
+  const std::int64_t sector = walk.chunkSector + static_cast<std::int64_t>(position / geometry_.BytesPerSector);
+  const auto offset = static_cast<std::int32_t>(position % geometry_.BytesPerSector);
   if (decoded && IsValidDirEntry(*decoded, walk.deep, geometry_)) {
     walk.emptyChunk = false;
     if (!decoded->IsDotRecord()) {
       walk.furthestReference = std::max<std::int64_t>(walk.furthestReference, decoded->firstCluster);
-      const std::int64_t sector = walk.chunkSector + static_cast<std::int64_t>(position / geometry_.BytesPerSector);
-      const auto offset = static_cast<std::int32_t>(position % geometry_.BytesPerSector);
       made = MakeEntry(walk, *decoded, sector, offset);
     }
+  } else if (decoded && !walk.deep && !walk.dir->isDeleted() && !walk.endPassed &&
+             !HoldsDirectoryEnd(chunk.first(position)) && IsImpossibleLiveRecord(*decoded, geometry_)) {
+    // A live folder's records before its end mark are its entries: a damaged one is listed, not dropped.
+    walk.emptyChunk = false;
+    made = MakeEntry(walk, *decoded, sector, offset);
+    if (made != nullptr) MarkUnplaceable(*made, *decoded);
+    made = nullptr;  // its clusters are not to be trusted as a folder's
   }
   walk.names.Clear();
   return made != nullptr && made->isDirectory() ? made : nullptr;
@@ -198,6 +217,7 @@ TFatDirEntry* TFATVolume::MakeEntry(DirectoryWalk& walk, const ShortDirRecord& r
     e.FLongFilename = e.FShortFilename;
   }
   e.TakePathFrom(*dir);
+  e.FEntryByte = sector * geometry_.BytesPerSector + offset;
   if (e.FisDirectory) {
     ++(e.FisDeleted ? FStats.ideletedfolders : FStats.itotalfolders);
   } else {
@@ -207,6 +227,18 @@ TFatDirEntry* TFATVolume::MakeEntry(DirectoryWalk& walk, const ShortDirRecord& r
   }
   entryIndex_.emplace(IdentityKey(sector, offset), &e);
   return dir->Append(std::move(entry));
+}
+
+void TFATVolume::NoteFolderChainBreak(const DirectoryWalk& walk, std::uint32_t next) {
+  const std::int64_t first = geometry_.SectorToCluster(walk.dir->StartSector());
+  const std::string value = next == 0             ? "a free cluster"
+                            : next == kFatNoEntry ? "past the end of the FAT"
+                            : walk.visitedClusters.contains(next)
+                                ? "cluster " + std::to_string(next) + " again (a loop)"
+                                : "the bad or out-of-range value " + std::to_string(next);
+  NoteDamage(DamageSite{DamagedStructure::kClusterChain, first, walk.dir->FEntryByte},
+             "the chain of folder " + ToUtf8(walk.dir->Fullpath()) + " leads from cluster " +
+                 std::to_string(walk.iterationCluster) + " to " + value + "; its walk ends there");
 }
 
 void TFATVolume::MoveEntry(TFatDirEntry* entry, TFatDirEntry* dir) {

@@ -58,6 +58,7 @@ std::int64_t TFATDataStream::ReadRuns(std::int64_t position, std::span<std::uint
 
 std::int64_t TFATDataStream::ClusterAt(std::int64_t index) {
   const FatGeometry& g = FEntry->Volume()->Geometry();
+  if (BeyondChain(index)) return 0;
   std::int64_t at = 0;
   std::int64_t cluster = g.SectorToCluster(FEntry->StartSector());
   if (cursorIndex_ >= 0 && cursorIndex_ <= index) {
@@ -66,6 +67,11 @@ std::int64_t TFATDataStream::ClusterAt(std::int64_t index) {
   }
   for (; at < index && g.IsValidCluster(cluster); ++at) cluster = FEntry->Volume()->Fat().GetFatEntry(cluster);
   return g.IsValidCluster(cluster) ? cluster : 0;
+}
+
+bool TFATDataStream::BeyondChain(std::int64_t index) const {
+  const std::int64_t readable = FEntry->ReadableClusters();
+  return readable >= 0 && index >= readable;
 }
 
 std::int64_t TFATDataStream::ReadChain(std::int64_t position, std::span<std::uint8_t> out) {
@@ -80,7 +86,7 @@ std::int64_t TFATDataStream::ReadChain(std::int64_t position, std::span<std::uin
   while (delivered < total && cluster != 0) {
     // Clusters that follow each other on the volume are read in one go.
     std::int64_t run = 1;
-    while (run * clusterBytes - inCluster < total - delivered &&
+    while (run * clusterBytes - inCluster < total - delivered && !BeyondChain(index + run) &&
            static_cast<std::int64_t>(volume.Fat().GetFatEntry(cluster + run - 1)) == cluster + run &&
            g.IsValidCluster(cluster + run)) {
       ++run;
@@ -97,8 +103,8 @@ std::int64_t TFATDataStream::ReadChain(std::int64_t position, std::span<std::uin
     cursorCluster_ = cluster;
     if (delivered < total) {
       const std::uint32_t next = volume.Fat().GetFatEntry(cluster);
-      cluster = g.IsValidCluster(next) ? next : 0;
       ++index;
+      cluster = g.IsValidCluster(next) && !BeyondChain(index) ? next : 0;
       inCluster = 0;
     }
   }

@@ -28,6 +28,8 @@ class TFATDataStream : public ReadStream {
   std::int64_t ReadChain(std::int64_t position, std::span<std::uint8_t> out);
   // The cluster at that index of the chain (0 = the first), or 0 when the chain breaks before it.
   std::int64_t ClusterAt(std::int64_t index);
+  // Whether the cluster at that index lies past where a damaged chain stops being read.
+  [[nodiscard]] bool BeyondChain(std::int64_t index) const;
 
   TFatDirEntry* FEntry;
   // Where the last read ended in the chain, so that reading on does not walk it from the start again.

@@ -44,6 +44,8 @@ class TFatDirEntry : public StreamProvider {
   [[nodiscard]] std::int64_t EntrySector() const { return FEntrySector; }
   // Where a deleted file's data is taken from when it does not lie contiguously; empty otherwise.
   [[nodiscard]] const std::vector<ClusterRun>& DeletedRuns() const { return deletedRuns_; }
+  // How many clusters of a live file's chain can be read before it breaks; -1 when it is whole.
+  [[nodiscard]] std::int64_t ReadableClusters() const { return readableClusters_; }
   [[nodiscard]] TCommonStream* CommonStream() { return &FCommonStream; }
   [[nodiscard]] const std::vector<std::unique_ptr<TFatDirEntry>>& Children() const { return children_; }
 
@@ -91,6 +93,9 @@ class TFatDirEntry : public StreamProvider {
   std::int64_t FStartSector = 0;
   std::int64_t FEntrySector = 0;
   std::vector<ClusterRun> deletedRuns_;
+  std::int64_t readableClusters_ = -1;
+  // Byte offset of its short record on the volume; -1 for the root and placeholders.
+  std::int64_t FEntryByte = -1;
   TCommonStream FCommonStream;
   bool FDirect = false;
   bool FHasFiles = false;

@@ -10,11 +10,81 @@ namespace {
 constexpr std::int64_t kMaxSkippedClusters = 1024;
 
 bool InUseNow(const FatTable& fat, std::int64_t cluster) {
+  // Past the table nobody knows; the rating takes such clusters as free (see below).
   const std::uint32_t value = fat.GetFatEntry(cluster);
-  return value != 0 && value != kFatEndOfChain;
+  return value != 0 && value != kFatEndOfChain && value != kFatNoEntry;
+}
+
+// The index of the first element of the chain from first on that repeats an earlier one, or limit when
+// none of the first limit elements does. Brent's method: a hare runs ahead, the tortoise jumps to it at
+// every power of two; they meet inside the cycle, whose length is then known.
+std::int64_t FirstRepeat(const FatTable& fat, const FatGeometry& g, std::int64_t first, std::int64_t limit) {
+  std::int64_t power = 1;
+  std::int64_t length = 1;
+  std::int64_t tortoise = first;
+  std::int64_t hare = fat.GetFatEntry(first);
+  // A repeat within the limit is found before the hare has gone four times as far.
+  for (std::int64_t steps = 1; tortoise != hare; ++steps) {
+    if (!g.IsValidCluster(hare) || steps > 4 * limit + 4) return limit;
+    if (power == length) {
+      tortoise = hare;
+      power *= 2;
+      length = 0;
+    }
+    hare = fat.GetFatEntry(hare);
+    ++length;
+  }
+  // The cycle's length is known: a second hare that far ahead meets the first at the cycle's start.
+  tortoise = first;
+  hare = first;
+  for (std::int64_t i = 0; i < length; ++i) hare = fat.GetFatEntry(hare);
+  std::int64_t start = 0;
+  for (; tortoise != hare && start < limit; ++start) {
+    tortoise = fat.GetFatEntry(tortoise);
+    hare = fat.GetFatEntry(hare);
+  }
+  return std::min(limit, start + length);
 }
 
 }  // namespace
+
+ChainCheck CheckChain(const FatTable& fat, const FatGeometry& geometry, std::int64_t first, std::int64_t needed) {
+  if (needed <= 0) return {ChainFault::kNone, 0, 0};
+  if (!geometry.IsValidCluster(first)) return {ChainFault::kOutside, 0, first};
+  // No chain without a repeat is longer than the volume has clusters.
+  const std::int64_t limit = std::min(needed, geometry.ClusterEnd());
+  const std::int64_t repeat = FirstRepeat(fat, geometry, first, limit);
+  std::int64_t cluster = first;
+  for (std::int64_t i = 1; i < repeat; ++i) {
+    const std::uint32_t next = fat.GetFatEntry(cluster);
+    if (!geometry.IsValidCluster(next)) {
+      const ChainFault fault = next == 0                ? ChainFault::kFree
+                               : next == kFatEndOfChain ? ChainFault::kShort
+                               : next == kFatNoEntry    ? ChainFault::kPastTable
+                                                        : ChainFault::kOutside;
+      return {fault, i, cluster};
+    }
+    cluster = next;
+  }
+  if (repeat < needed) return {ChainFault::kLoop, repeat, cluster};
+  return {ChainFault::kNone, needed, 0};
+}
+
+std::string DescribeChainFault(const ChainCheck& check, std::int64_t needed) {
+  const std::string after = " after " + std::to_string(check.readable) + " of its " + std::to_string(needed) +
+                            " clusters (at cluster " + std::to_string(check.at) + ")";
+  switch (check.fault) {
+    case ChainFault::kNone: return {};
+    case ChainFault::kLoop: return "the chain loops back" + after;
+    case ChainFault::kFree: return "the chain leads into a free cluster" + after;
+    case ChainFault::kOutside:
+      return check.readable == 0 ? "the first cluster " + std::to_string(check.at) + " lies outside the data area"
+                                 : "the chain leads to a bad or out-of-range cluster" + after;
+    case ChainFault::kShort: return "the chain ends" + after;
+    case ChainFault::kPastTable: return "the chain leads past the end of the FAT" + after;
+  }
+  return {};
+}
 
 std::int32_t PercentHalfEven(std::int64_t part, std::int64_t whole) {
   const std::int64_t quotient = 100 * part / whole;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fat/fat_geometry.h"
@@ -36,5 +37,29 @@ struct DeletedFileLayout {
 // instead; their order is a guess, so such a file rates at most 98.
 [[nodiscard]] DeletedFileLayout PlanDeletedFile(const FatTable& fat, const FatGeometry& geometry,
                                                 std::int64_t startSector, std::int64_t fileSize);
+
+// How a live file's cluster chain ends before its size is covered.
+enum class ChainFault : std::uint8_t {
+  kNone,       // it covers the size
+  kLoop,       // it returns to a cluster it passed
+  kFree,       // it leads into a cluster the FAT marks free
+  kOutside,    // it leads to a bad, reserved or out-of-range cluster
+  kShort,      // it ends before the size is covered
+  kPastTable,  // it leads past the end of the FAT that was read
+};
+
+struct ChainCheck {
+  ChainFault fault = ChainFault::kNone;
+  // How many clusters from the first one on can be read in the chain's order (the needed count when whole).
+  std::int64_t readable = 0;
+  // The cluster whose FAT value is wrong (fault other than kNone).
+  std::int64_t at = 0;
+};
+
+// Follows a live file's chain from its first cluster for as many clusters as needed, in time linear
+// in that count and constant memory (a loop is found by Brent's method).
+[[nodiscard]] ChainCheck CheckChain(const FatTable& fat, const FatGeometry& geometry, std::int64_t first,
+                                    std::int64_t needed);
+[[nodiscard]] std::string DescribeChainFault(const ChainCheck& check, std::int64_t needed);
 
 }  // namespace fse

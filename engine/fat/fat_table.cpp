@@ -21,7 +21,7 @@ std::uint32_t NormaliseFat16(std::uint32_t value) {
 }  // namespace
 
 std::uint32_t FatTable::GetFatEntry(std::int64_t cluster) const {
-  if (cluster < 0) return 0;
+  if (cluster < 0 || cluster >= EntryCount()) return kFatNoEntry;
   const ByteSpan bytes(bytes_);
   const auto n = static_cast<std::uint64_t>(cluster);
   switch (type_) {

@@ -37,7 +37,7 @@ int TFATVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesuppo
   const TFATInfos* infos = FDriveInfo->FATInfos();
   geometry_ = infos != nullptr ? GeometryOf(*infos, FDriveInfo->DriveFileSystem()) : FatGeometry{};
   if (geometry_.FatType == dfst_UNKNOWN) {
-    NoteDamage("FAT boot sector", "no usable FAT geometry");
+    NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0}, "no usable FAT geometry");
     return kErrorUnsupportedFileSystem;
   }
   ReadMainFat();
@@ -45,8 +45,9 @@ int TFATVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesuppo
       (VolumeSizeBytes(FVolume) + geometry_.BytesPerSector - 1) / geometry_.BytesPerSector;
   scanEnd_ = deviceSectors > 0 ? std::min(geometry_.SectorCount, deviceSectors) : geometry_.SectorCount;
   if (scanEnd_ < geometry_.SectorCount) {
-    NoteDamage("FAT boot sector", "the volume claims " + std::to_string(geometry_.SectorCount) + " sectors but only " +
-                                      std::to_string(scanEnd_) + " can be read");
+    NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0},
+               "the volume claims " + std::to_string(geometry_.SectorCount) + " sectors but only " +
+                   std::to_string(scanEnd_) + " can be read");
   }
   FBitmap.assign(static_cast<std::size_t>((scanEnd_ + 7) / 8), 0);
   FillRoot();
@@ -74,22 +75,29 @@ int TFATVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesuppo
   return scanStopped_ ? kErrorCancelled : kErrorNone;
 }
 
+void TFATVolume::NoteRootDamage(std::string what) {
+  const std::int64_t start = geometry_.RootDirStartSector;
+  const std::int64_t cluster = geometry_.FixedRoot() ? -1 : geometry_.SectorToCluster(start);
+  NoteDamage(DamageSite{DamagedStructure::kDirectoryCluster, cluster, start * geometry_.BytesPerSector},
+             "FAT root folder: " + std::move(what));
+}
+
 // Whether the root folder lies where it can be read; notes why not.
 bool TFATVolume::CheckRoot() {
   const std::int64_t start = geometry_.RootDirStartSector;
   if (start < 0 || start >= scanEnd_) {
-    NoteDamage("FAT root folder", "starts at sector " + std::to_string(start) + ", beyond the " +
-                                      std::to_string(scanEnd_) + " sectors of the volume");
+    NoteRootDamage("starts at sector " + std::to_string(start) + ", beyond the " + std::to_string(scanEnd_) +
+                   " sectors of the volume");
     return false;
   }
   if (geometry_.FixedRoot()) return true;
   const std::int64_t cluster = geometry_.SectorToCluster(start);
   if (start < geometry_.FirstdataSector || !geometry_.IsValidCluster(cluster)) {
-    NoteDamage("FAT root folder", "its first cluster lies outside the data area");
+    NoteRootDamage("its first cluster lies outside the data area");
     return false;
   }
-  if (FMainFat.GetFatEntry(cluster) == 0) {
-    NoteDamage("FAT root folder", "its first cluster " + std::to_string(cluster) + " is marked free in the FAT");
+  if (FMainFat.IsFree(cluster)) {
+    NoteRootDamage("its first cluster " + std::to_string(cluster) + " is marked free in the FAT");
   }
   return true;
 }
@@ -106,8 +114,8 @@ void TFATVolume::NoteEmptyRootOfUsedVolume() {
   }
   // A FAT32 root folder holds one cluster of its own.
   if (used > (geometry_.FixedRoot() ? 0 : 1)) {
-    NoteDamage("FAT root folder", "holds no entries although the FAT has " + std::to_string(used) +
-                                      " clusters in use: the folder is probably damaged");
+    NoteRootDamage("holds no entries although the FAT has " + std::to_string(used) +
+                   " clusters in use: the folder is probably damaged");
   }
 }
 
@@ -126,7 +134,9 @@ void TFATVolume::ReadMainFat() {
   // A FAT said to start past the end of the volume has nothing to read, however large it claims to be.
   bytes = device > offset ? std::min<std::uint64_t>(bytes, static_cast<std::uint64_t>(device - offset)) : 0;
   std::vector<std::uint8_t> table(bytes);
-  if (ReadBytes(offset, table) != table.size()) NoteDamage("FAT", "the first FAT cannot be read whole");
+  if (ReadBytes(offset, table) != table.size()) {
+    NoteDamage(DamageSite{DamagedStructure::kFat, -1, offset}, "the first FAT cannot be read whole");
+  }
   FMainFat = FatTable(geometry_.FatType, std::move(table));
 }
 
@@ -186,12 +196,34 @@ void TFATVolume::MarkSectorScanned(std::int64_t sector) {
   if (byte < FBitmap.size()) FBitmap[byte] |= static_cast<std::uint8_t>(1u << (sector % 8));
 }
 
-void TFATVolume::CalculateQuality(TFatDirEntry& entry) const {
+void TFATVolume::CalculateQuality(TFatDirEntry& entry) {
   entry.FQuality = 100;
-  if (!entry.isDeleted()) return;
+  if (!entry.isDeleted()) {
+    const std::int64_t clusterBytes = std::max<std::int64_t>(1, geometry_.BytesPerCluster);
+    const std::int64_t needed = (entry.FileSize() + clusterBytes - 1) / clusterBytes;
+    const std::int64_t first = geometry_.SectorToCluster(entry.StartSector());
+    const ChainCheck check = CheckChain(FMainFat, geometry_, first, needed);
+    if (check.fault == ChainFault::kNone) return;
+    entry.readableClusters_ = check.readable;
+    entry.FQuality = std::min<std::int32_t>(98, PercentHalfEven(check.readable, needed));
+    NoteDamage(DamageSite{DamagedStructure::kClusterChain, first, entry.FEntryByte},
+               ToUtf8(entry.Fullpath()) + ": " + DescribeChainFault(check, needed) + "; it is read up to there");
+    return;
+  }
   DeletedFileLayout layout = PlanDeletedFile(FMainFat, geometry_, entry.StartSector(), entry.FileSize());
   entry.FQuality = layout.quality;
   entry.deletedRuns_ = std::move(layout.runs);
+}
+
+void TFATVolume::MarkUnplaceable(TFatDirEntry& entry, const ShortDirRecord& record) {
+  entry.FQuality = 0;
+  const std::string why =
+      record.fileSize > geometry_.DataAreaBytes()
+          ? "its size of " + std::to_string(record.fileSize) + " bytes exceeds the data area"
+          : "its first cluster " + std::to_string(record.firstCluster) + " lies outside the data area";
+  NoteDamage(
+      DamageSite{DamagedStructure::kDirectoryEntry, geometry_.SectorToCluster(entry.EntrySector()), entry.FEntryByte},
+      ToUtf8(entry.Fullpath()) + ": " + why + "; listed with quality 0");
 }
 
 bool TFATVolume::isFolderEmpty(PItemData entry) {

@@ -39,6 +39,7 @@ class TFATVolume : public TCommonVolume {
                             bool RestoreExistingFiles) override;
   // Case-insensitive full path ("E:\docs\a.txt"); a folder may be named with or without a trailing "\".
   bool PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) override;
+  [[nodiscard]] std::optional<std::vector<ByteRange>> FreeByteRanges() override;
 
   [[nodiscard]] const FatGeometry& Geometry() const { return geometry_; }
   [[nodiscard]] const FatTable& Fat() const { return FMainFat; }
@@ -72,6 +73,8 @@ class TFATVolume : public TCommonVolume {
     std::int64_t lastReport = 0;
     // The chunk in hand holds the directory's end mark.
     bool sawEnd = false;
+    // An earlier chunk held the end mark: what follows is no longer the folder's for sure.
+    bool endPassed = false;
     // The highest first cluster that a record of the chunk in hand names: a folder grows after the data
     // of the files it lists, so a deleted folder's next cluster lies beyond it.
     std::int64_t furthestReference = 0;
@@ -97,6 +100,7 @@ class TFATVolume : public TCommonVolume {
   void FillRoot();
   bool CheckRoot();
   void NoteEmptyRootOfUsedVolume();
+  void NoteRootDamage(std::string what);
   [[nodiscard]] TFatDirEntry* ResolveRecord(PItemData entry) const;
 
   // The directory walk (directory_walk.cpp) and its deep mode (deep_scan.cpp).
@@ -116,7 +120,12 @@ class TFATVolume : public TCommonVolume {
   void FindDirectoryClusters();
   void CollectOrphans();
   TFatDirEntry* MakePlaceholder(std::int64_t cluster);
-  void CalculateQuality(TFatDirEntry& entry) const;
+  // Rates a file: a deleted one by its clusters, a live one by its chain (a broken chain is noted and
+  // read only up to the break).
+  void CalculateQuality(TFatDirEntry& entry);
+  // A live record that names what cannot lie on the volume: listed with quality 0 and a note.
+  void MarkUnplaceable(TFatDirEntry& entry, const ShortDirRecord& record);
+  void NoteFolderChainBreak(const DirectoryWalk& walk, std::uint32_t next);
   // Lowers the quality of deleted files whose clusters another deleted file or a directory cluster
   // claims too (fat_overlaps.cpp).
   void RateOverlaps();

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "fat/fat_volume.h"
-#include "platform/debug_log.h"
 
 namespace fse {
 namespace {
@@ -31,16 +30,17 @@ void TFATVolume::FindDirectoryClusters() {
   std::int64_t lastReport = 0;
   std::vector<std::uint8_t> buffer;
   for (std::int64_t c = 2; c < geometry_.ClusterEnd();) {
-    if (FMainFat.GetFatEntry(c) != 0) {
+    if (!FMainFat.MayBeFree(c)) {
       ++c;
       continue;
     }
     const std::int64_t sector = geometry_.ClusterToSector(c);
     if (sector >= scanEnd_) break;
     std::int64_t run = 1;
-    while (run < piece && c + run < geometry_.ClusterEnd() && FMainFat.GetFatEntry(c + run) == 0) ++run;
+    while (run < piece && c + run < geometry_.ClusterEnd() && FMainFat.MayBeFree(c + run)) ++run;
     if (!ReadClusters(buffer, std::min(run * geometry_.SectorsPerCluster, scanEnd_ - sector), sector)) {
-      DebugLog("FAT scan: free clusters from " + std::to_string(c) + " could not be read");
+      NoteDamage(DamageSite{DamagedStructure::kDirectoryCluster, c, sector * geometry_.BytesPerSector},
+                 "free clusters from here on cannot be read while searching for lost folders");
     }
     const ByteSpan bytes(buffer);
     for (std::int64_t i = 0; i < run && (i + 1) * clusterBytes <= static_cast<std::int64_t>(bytes.size()); ++i) {

@@ -43,18 +43,21 @@ bool ParseNonResident(AttributeHeader& h) {
 }  // namespace
 
 void ParseContext::NoteDamage(std::uint32_t refnr, std::string what) const {
-  if (volume != nullptr) volume->NoteDamage("MFT record " + std::to_string(refnr), std::move(what));
+  if (volume != nullptr) {
+    volume->NoteDamage(DamageSite{DamagedStructure::kMftRecord, refnr, volume->RecordOffset(refnr)}, std::move(what));
+  }
 }
 
-std::optional<AttributeHeader> AttributeHeader::Parse(ByteSpan record, std::size_t offset) {
+std::optional<AttributeHeader> AttributeHeader::Parse(ByteSpan record, std::size_t offset, const char** problem) {
+  const auto fail = [problem](const char* why) {
+    if (problem != nullptr) *problem = why;
+    return std::nullopt;
+  };
   AttributeHeader h;
   h.type = ReadLEOr<std::uint32_t>(record, offset);
   h.length = ReadLEOr<std::uint32_t>(record, offset + 4);
   const auto whole = SubSpan(record, offset, h.length);
-  if (!whole || h.length < kMinHeader) {
-    DebugLog("attribute at " + std::to_string(offset) + " runs past its record");
-    return std::nullopt;
-  }
+  if (!whole || h.length < kMinHeader) return fail("it runs past its record");
   h.whole = *whole;
   h.nonResident = ReadLEOr<std::uint8_t>(h.whole, 0x08) != 0;
   const std::size_t nameLength = ReadLEOr<std::uint8_t>(h.whole, 0x09);
@@ -62,15 +65,9 @@ std::optional<AttributeHeader> AttributeHeader::Parse(ByteSpan record, std::size
   h.flags = ReadLEOr<std::uint16_t>(h.whole, 0x0C);
   h.id = ReadLEOr<std::uint16_t>(h.whole, 0x0E);
   const auto name = SubSpan(h.whole, nameOffset, nameLength * 2);
-  if (!name) {
-    DebugLog("attribute name at " + std::to_string(offset) + " lies outside its attribute");
-    return std::nullopt;
-  }
+  if (!name) return fail("its name lies outside it");
   h.nameBytes = *name;
-  if (!(h.nonResident ? ParseNonResident(h) : ParseResident(h))) {
-    DebugLog("attribute value at " + std::to_string(offset) + " lies outside its attribute");
-    return std::nullopt;
-  }
+  if (!(h.nonResident ? ParseNonResident(h) : ParseResident(h))) return fail("its value or run list lies outside it");
   return h;
 }
 

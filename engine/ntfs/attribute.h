@@ -49,8 +49,9 @@ struct AttributeHeader {
   std::int64_t initializedSize = 0;
   ByteSpan runList;
 
-  // The attribute at offset of record, or nothing when it is damaged (logged).
-  [[nodiscard]] static std::optional<AttributeHeader> Parse(ByteSpan record, std::size_t offset);
+  // The attribute at offset of record, or nothing when it is damaged (then problem, when given, says why).
+  [[nodiscard]] static std::optional<AttributeHeader> Parse(ByteSpan record, std::size_t offset,
+                                                            const char** problem = nullptr);
 };
 
 // What parsing a record needs besides its bytes.

@@ -7,7 +7,6 @@
 #include "ntfs/attribute.h"
 #include "ntfs/data_runs.h"
 #include "ntfs/mft_record.h"
-#include "platform/debug_log.h"
 
 namespace fse {
 namespace {
@@ -96,6 +95,7 @@ bool MftLayout::AddExtent(ByteSpan runList, std::int64_t firstVcn) {
 int MftLayout::Load(RawVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data) {
   fromMirror_ = false;
   problem_.clear();
+  extentProblems_.clear();
   FBytesPerCluster = data.BytesPerCluster;
   FTotalClusters = data.TotalClusters;
   recordSize_ = data.BytesPerFileRecordSegment;
@@ -106,7 +106,6 @@ int MftLayout::Load(RawVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data)
   // The volume keeps a copy of the first records in $MFTMirr, where the boot sector says.
   if (code != kErrorNone && data.Mft2StartLcn > 0 && data.Mft2StartLcn < FTotalClusters &&
       data.Mft2StartLcn != data.MftStartLcn && LoadRecord0(handle, data.Mft2StartLcn, record) == kErrorNone) {
-    DebugLog("Reading MFT: record 0 taken from $MFTMirr");
     fromMirror_ = true;
     code = kErrorNone;
   }
@@ -123,14 +122,16 @@ int MftLayout::LoadRecord0(RawVolumeHandle handle, std::int64_t lcn, std::vector
     problem_ = "cannot be read at cluster " + std::to_string(lcn);
     return kErrorOpenMft;
   }
-  if (!HasFileSignature(record) || FixUpRecord(record, FBytesPerSector) != FixUpResult::Ok) {
-    DebugLog("Reading MFT:DoFixUp Error");
-    problem_ = "fails its update-sequence check (no FILE record at the MFT's start)";
+  if (!HasFileSignature(record)) {
+    problem_ = "no FILE record at the MFT's start";
+    return kErrorMftCorrupt;
+  }
+  if (const FixUpResult fixUp = FixUpRecord(record, FBytesPerSector); fixUp != FixUpResult::Ok) {
+    problem_ = DescribeFixUpResult(fixUp);
     return kErrorMftCorrupt;
   }
   const auto extent = FindDataExtent(record, 0);
   if (!extent || !extent->nonResident || !AddExtent(extent->runList, 0)) {
-    DebugLog("Reading MFT: record 0 has no usable $DATA");
     runs_.clear();
     problem_ = "has no usable $DATA run list: the MFT cannot be located";
     return kErrorMftCorrupt;
@@ -168,8 +169,8 @@ void MftLayout::FollowAttributeList(RawVolumeHandle handle, ByteSpan record0) {
     const auto extent =
         ReadRecord(handle, entry.record, record) ? FindDataExtent(record, entry.startVcn) : std::nullopt;
     if (!extent || !extent->nonResident || !AddExtent(extent->runList, entry.startVcn)) {
-      DebugLog("Reading MFT: extent at VCN " + std::to_string(entry.startVcn) + " in record " +
-               std::to_string(entry.record) + " cannot be read");
+      extentProblems_.push_back("the MFT's extent at VCN " + std::to_string(entry.startVcn) + " in record " +
+                                std::to_string(entry.record) + " cannot be read: records from there on are missing");
     }
   }
 }
@@ -201,6 +202,16 @@ bool MftLayout::Read(RawVolumeHandle handle, std::int64_t offset, std::span<std:
     if (ReadVolumeBytes(handle, run.lcn * FBytesPerCluster + (from - runStart), target) != target.size()) ok = false;
   }
   return ok;
+}
+
+std::int64_t MftLayout::VolumeOffset(std::int64_t offset) const {
+  for (const MftRun& run : runs_) {
+    const std::int64_t runStart = run.vcn * FBytesPerCluster;
+    if (run.stored && offset >= runStart && offset < runStart + run.length * FBytesPerCluster) {
+      return run.lcn * FBytesPerCluster + (offset - runStart);
+    }
+  }
+  return -1;
 }
 
 bool MftLayout::ReadRecord(RawVolumeHandle handle, std::uint32_t index, std::vector<std::uint8_t>& record) const {
@@ -243,7 +254,7 @@ int ReadVolumeBitmap(RawVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data
   bitmap.clear();
   const std::int64_t wanted = (data.TotalClusters + 7) / 8;
   // Like the system's request: each reply carries at most 4096 bytes, from the next cluster on.
-  const bool ok = ReadSystemFileData(handle, data, layout, 6, wanted, [&](ByteSpan piece) {
+  const bool ok = ReadSystemFileData(handle, data, layout, kBitmapRecord, wanted, [&](ByteSpan piece) {
     while (!piece.empty()) {
       const std::size_t chunk = std::min<std::size_t>(piece.size(), kMaxBitmapChunk);
       bitmap.insert(bitmap.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(chunk));
@@ -251,7 +262,6 @@ int ReadVolumeBitmap(RawVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data
     }
   });
   if (!ok || std::ssize(bitmap) < wanted) {
-    DebugLog("the volume bitmap ($Bitmap) cannot be read");
     bitmap.clear();
     return kErrorBitmapFailed;
   }

@@ -14,6 +14,9 @@
 
 namespace fse {
 
+// The record of the volume's cluster bitmap ($Bitmap).
+inline constexpr std::uint32_t kBitmapRecord = 6;
+
 struct MftRun {
   std::int64_t vcn = 0;
   std::int64_t lcn = 0;
@@ -38,6 +41,11 @@ class MftLayout {
   // Why the last Load failed, as a note on record 0; empty after a good one.
   [[nodiscard]] const std::string& Problem() const { return problem_; }
 
+  // What was wrong with the MFT's extensions beyond record 0 (their records are missing); empty when none.
+  [[nodiscard]] const std::vector<std::string>& ExtentProblems() const { return extentProblems_; }
+  // The byte offset on the volume of the MFT's byte at offset; -1 where no stored run holds it.
+  [[nodiscard]] std::int64_t VolumeOffset(std::int64_t offset) const;
+
   // Bytes of the MFT at offset into out; false when a volume read failed (the rest is zero-filled).
   bool Read(RawVolumeHandle handle, std::int64_t offset, std::span<std::uint8_t> out) const;
   // One repaired record; false when it cannot be read or fails its check.
@@ -51,6 +59,7 @@ class MftLayout {
 
   std::vector<MftRun> runs_;
   std::string problem_;
+  std::vector<std::string> extentProblems_;
   std::int64_t validDataLength_ = 0;
   std::int64_t allocatedClusters_ = 0;
   std::int64_t FBytesPerCluster = 0;

@@ -19,7 +19,7 @@ TNTFS_ATTRIBUTE* MakeAttribute(ParseContext& context, TNTFS_MFT_Record* record, 
   switch (header.type) {
     case kAttrFileName:
       if (!TNTFS_FILENAME_ATTRIBUTE::Valid(header)) {
-        DebugLog("record " + std::to_string(refnr) + ": damaged file name skipped");
+        context.NoteDamage(refnr, "damaged file name attribute left out");
         return nullptr;
       }
       if (TNTFS_FILENAME_ATTRIBUTE::NameSpaceOf(header) == kNameSpaceDos) return nullptr;
@@ -44,23 +44,32 @@ FixUpResult FixUpRecord(std::span<std::uint8_t> record, std::uint32_t bytesPerSe
   const auto offset = ReadLEOr<std::uint16_t>(view, 0x04);
   const auto count = ReadLEOr<std::uint16_t>(view, 0x06);
   if (offset != 0x2A && offset != 0x30) return FixUpResult::BadOffset;
-  if (count < 2) return FixUpResult::Ok;
+  // Every sector of the record is protected: a count that leaves some out would let torn ones pass.
+  if (count < 2) return FixUpResult::BadCount;
   const std::size_t sectors = count - 1u;
   // The stride is the sector size; writers that protect every 512 bytes of a record on a volume with
   // larger sectors say so through the count.
   std::size_t stride = bytesPerSector;
   if (stride == 0 || sectors * stride != record.size()) stride = 512;
-  if (sectors * stride > record.size() || !FitsIn(view, offset, count * 2u)) return FixUpResult::BadSector;
+  if (sectors * stride != record.size() || !FitsIn(view, offset, count * 2u)) return FixUpResult::BadCount;
   const auto value = ReadLEOr<std::uint16_t>(view, offset);
   for (std::size_t k = 1; k <= sectors; ++k) {
     const std::size_t last = k * stride - 2;
-    if (ReadLEOr<std::uint16_t>(view, last) != value) {
-      DebugLog("Bad Sector @ MFT Record:");
-      return FixUpResult::BadSector;
-    }
+    if (ReadLEOr<std::uint16_t>(view, last) != value) return FixUpResult::BadSector;
     WriteLE<std::uint16_t>(record, last, ReadLEOr<std::uint16_t>(view, offset + 2 * k));
   }
   return FixUpResult::Ok;
+}
+
+const char* DescribeFixUpResult(FixUpResult result) {
+  switch (result) {
+    case FixUpResult::Ok: return "passes its update-sequence check";
+    case FixUpResult::BadOffset: return "its update-sequence array lies where no record keeps it";
+    case FixUpResult::BadCount:
+      return "its update-sequence count does not cover the record: its sectors cannot be checked";
+    case FixUpResult::BadSector: return "fails its update-sequence check (a torn or damaged sector)";
+  }
+  return "";
 }
 
 RecordHeader RecordHeader::Parse(ByteSpan record) {
@@ -108,10 +117,11 @@ TNTFS_MFT_Record* TNTFS_MFT_Record::Create(ParseContext& context, ByteSpan recor
   while (p + 8 <= record.size()) {
     const auto type = ReadLEOr<std::uint32_t>(record, p);
     if (type == kAttrEnd || ReadLEOr<std::uint32_t>(record, p + 4) == 0) break;
-    const auto attribute = AttributeHeader::Parse(record, p);
+    const char* problem = "";
+    const auto attribute = AttributeHeader::Parse(record, p, &problem);
     if (!attribute) {
-      context.NoteDamage(refnr,
-                         "damaged attribute at offset " + std::to_string(p) + "; the rest of the record is left out");
+      context.NoteDamage(refnr, "damaged attribute at offset " + std::to_string(p) + " (" + problem +
+                                    "); the rest of the record is left out");
       break;
     }
     if (type == kAttrStandardInformation && !attribute->nonResident) {

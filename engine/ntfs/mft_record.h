@@ -16,7 +16,9 @@
 
 namespace fse {
 
-enum class FixUpResult : std::uint8_t { Ok, BadOffset, BadSector };
+enum class FixUpResult : std::uint8_t { Ok, BadOffset, BadCount, BadSector };
+// Why a record failed its update-sequence check, as a damage note says it.
+[[nodiscard]] const char* DescribeFixUpResult(FixUpResult result);
 
 // Checks the update-sequence array of one record and puts the saved words back in place. The array
 // protects one word per stride (the volume's sector size, or 512 bytes when the array says so).

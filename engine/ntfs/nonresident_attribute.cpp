@@ -19,6 +19,8 @@ namespace {
 constexpr std::int64_t kReadPiece = 10 * 1024 * 1024;
 // NTFS compresses in units of 2^4 clusters; 0 means not compressed.
 constexpr std::uint8_t kCompressionUnit = 4;
+// NTFS compresses only on volumes whose clusters are at most this large.
+constexpr std::int64_t kMaxCompressedClusterBytes = 4096;
 
 // What a stream can hold at most: what its clusters were allocated for, and never more than its volume.
 std::int64_t StreamSizeLimit(const AttributeHeader& header, const ParseContext& context) {
@@ -48,6 +50,10 @@ TNTFS_NONRESIDENT_ATTRIBUTE::TNTFS_NONRESIDENT_ATTRIBUTE(TNTFS_MFT_Record* recor
   if ((flags_ & 0x00FF) != 0 && compressionUnit_ != 0 && compressionUnit_ != kCompressionUnit) {
     context.NoteDamage(refnr, "compressed stream with compression unit " + std::to_string(compressionUnit_) +
                                   "; its data cannot be read");
+    unreadable_ = true;
+  } else if (Compressed() && context.bytesPerCluster > kMaxCompressedClusterBytes) {
+    context.NoteDamage(refnr, "compressed stream on clusters of " + std::to_string(context.bytesPerCluster) +
+                                  " bytes, where NTFS never compresses; its data cannot be read");
     unreadable_ = true;
   }
   if (context.undeleteSupport) {
@@ -177,6 +183,7 @@ std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadClusters(std::int64_t position, st
           const std::int64_t at = run.lcn * bpc + (pos - runStart);
           const auto got = static_cast<std::int64_t>(ReadVolumeBytes(volume.VolumeHandle(), at, target));
           if (got < take) {
+            // A failing device, not a damaged structure: the save reports it as a read error.
             DebugLog("reading record " + std::to_string(FRecord->refnr()) + ": volume read failed at byte " +
                      std::to_string(at + got));
             return pos - position + got;
@@ -209,8 +216,9 @@ bool TNTFS_NONRESIDENT_ATTRIBUTE::DecompressUnit(std::int64_t unit, std::span<st
   if (damaged) {
     // Bytes made from a damaged unit would pass for the file's content: the read fails instead.
     if (!damaged_) {
-      FRecord->Volume()->NoteDamage("MFT record " + std::to_string(FRecord->refnr()),
-                                    "damaged compressed data (LZNT1) in compression unit " + std::to_string(unit));
+      FRecord->Volume()->NoteDamage(
+          DamageSite{DamagedStructure::kMftRecord, FRecord->refnr(), FRecord->Volume()->RecordOffset(FRecord->refnr())},
+          "damaged compressed data (LZNT1) in compression unit " + std::to_string(unit));
     }
     damaged_ = true;
     return false;
@@ -244,9 +252,7 @@ std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadData(std::int64_t offset, std::spa
   // Bytes past the initialised size were never written: they read as zeros, not as what the clusters hold.
   const std::int64_t stored = std::clamp<std::int64_t>(initializedSize_ - offset, 0, count);
   const auto head = out.first(static_cast<std::size_t>(stored));
-  const std::int64_t got = Compressed() && FRecord->Volume()->Volume_Data().BytesPerCluster <= 4096
-                               ? ReadCompressed(offset, head)
-                               : ReadClusters(offset, head);
+  const std::int64_t got = Compressed() ? ReadCompressed(offset, head) : ReadClusters(offset, head);
   if (got < stored) return got;
   std::memset(out.data() + stored, 0, static_cast<std::size_t>(count - stored));
   return count;

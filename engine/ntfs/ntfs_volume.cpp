@@ -97,8 +97,8 @@ TNTFS_MFT_Record* TNTFSVolume::FindRecord(std::int64_t ref, std::int64_t seq) co
   return nullptr;
 }
 
-bool TNTFSVolume::DoFixUp(std::span<std::uint8_t> buffer) const {
-  return FixUpRecord(buffer, FVolumeData.BytesPerSector) == FixUpResult::Ok;
+FixUpResult TNTFSVolume::DoFixUp(std::span<std::uint8_t> buffer) const {
+  return FixUpRecord(buffer, FVolumeData.BytesPerSector);
 }
 
 bool TNTFSVolume::ReadMftRecord(std::uint32_t index, std::vector<std::uint8_t>& record) const {
@@ -145,18 +145,23 @@ bool TNTFSVolume::AfterStep(int step, int steps, int& code) {
 int TNTFSVolume::ReadMft() {
   std::vector<std::uint8_t> boot;
   if (!ReadBootSector(FVolume, boot) || !ParseNtfsBootSector(boot, FVolumeData)) {
-    NoteDamage("NTFS boot sector", "unreadable, or its geometry is impossible");
+    NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0},
+               "NTFS boot sector unreadable, or its geometry is impossible");
     return kErrorOpenMft;
   }
   if (const int code = mftLayout_.Load(FVolume, FVolumeData); code != kErrorNone) {
-    NoteDamage("MFT record 0 ($MFT)", mftLayout_.Problem());
+    NoteDamage(DamageSite{DamagedStructure::kMftRecord, 0, FVolumeData.MftStartLcn * FVolumeData.BytesPerCluster},
+               "($MFT) " + mftLayout_.Problem());
     return code;
   }
   int code = kErrorNone;
   if (mftLayout_.FromMirror()) {
-    NoteDamage("MFT record 0", mftLayout_.Problem() + "; its copy in $MFTMirr was used");
+    NoteDamage(DamageSite{DamagedStructure::kMftRecord, 0, FVolumeData.MftStartLcn * FVolumeData.BytesPerCluster},
+               mftLayout_.Problem() + "; its copy in $MFTMirr was used");
     code = kErrorSectorCorrupt;
   }
+  for (const std::string& problem : mftLayout_.ExtentProblems())
+    NoteDamage(DamageSite{DamagedStructure::kMft}, problem);
   FVolumeData.MftValidDataLength = mftLayout_.ValidDataLength();
   const std::int64_t recordSize = FVolumeData.BytesPerFileRecordSegment;
   // Damaged volumes may claim more MFT than the runs describe or the volume holds.
@@ -169,8 +174,9 @@ int TNTFSVolume::ReadMft() {
   for (std::int64_t first = 0; first < count * recordSize; first += piece) {
     buffer.resize(static_cast<std::size_t>(std::min(piece, count * recordSize - first)));
     if (!mftLayout_.Read(FVolume, first, buffer)) {
-      NoteDamage("MFT bytes " + std::to_string(first) + " to " + std::to_string(first + std::ssize(buffer)),
-                 "cannot be read from the volume");
+      NoteDamage(DamageSite{DamagedStructure::kMft, -1, mftLayout_.VolumeOffset(first)},
+                 "bytes " + std::to_string(first) + " to " + std::to_string(first + std::ssize(buffer)) +
+                     " cannot be read from the volume");
       code = kErrorSectorCorrupt;
     }
     for (std::int64_t at = 0; at < std::ssize(buffer); at += recordSize) {
@@ -181,20 +187,21 @@ int TNTFSVolume::ReadMft() {
     if (DoProgress(0, first + std::ssize(buffer), count * recordSize)) return kErrorCancelled;
   }
   if (std::ranges::none_of(FFileRecords, [](const TNTFS_MFT_Record* r) { return r != nullptr; })) {
-    NoteDamage("MFT", "none of its " + std::to_string(count) + " slots holds a readable record");
+    NoteDamage(DamageSite{DamagedStructure::kMft},
+               "none of its " + std::to_string(count) + " slots holds a readable record");
     return kErrorNoMft;
   }
   if (GetRecord(kRootRecord) == nullptr) {
-    NoteDamage("MFT record 5 (root folder)", "missing or damaged: entries appear under lost folders");
+    NoteDamage(DamageSite{DamagedStructure::kMftRecord, kRootRecord, RecordOffset(kRootRecord)},
+               "(root folder) missing or damaged: entries appear under lost folders");
   }
   return code;
 }
 
 void TNTFSVolume::ParseSlot(std::span<std::uint8_t> slot, std::uint32_t index, int& code) {
   if (!HasFileSignature(slot)) return;
-  if (!DoFixUp(slot)) {
-    DebugLog("Reading MFT-Record:DoFixUp Error@" + std::to_string(index));
-    NoteDamage("MFT record " + std::to_string(index), "fails its update-sequence check (a torn or damaged sector)");
+  if (const FixUpResult fixUp = DoFixUp(slot); fixUp != FixUpResult::Ok) {
+    NoteDamage(DamageSite{DamagedStructure::kMftRecord, index, RecordOffset(index)}, DescribeFixUpResult(fixUp));
     if (code == kErrorNone) code = kErrorSectorCorrupt;
     return;
   }
@@ -219,7 +226,12 @@ void TNTFSVolume::JoinExtensionRecords() {
   for (TNTFS_MFT_Record* extension : extensionRecords_) {
     TNTFS_MFT_Record* base = FindRecord(extension->RefToBase(), extension->RefToBaseSeq());
     if (base == nullptr) {
-      DebugLog("BaseRecord not found:" + std::to_string(extension->RefToBase()));
+      // A freed extension may outlive its base (the slot was reused); a live one may not.
+      if (!extension->Deleted()) {
+        NoteDamage(DamageSite{DamagedStructure::kMftRecord, extension->refnr(), RecordOffset(extension->refnr())},
+                   "extension of record " + std::to_string(extension->RefToBase()) +
+                       ", which is missing: its attributes go to a lost entry");
+      }
       base = NewPlaceholder(static_cast<std::uint32_t>(extension->RefToBase()),
                             static_cast<std::uint16_t>(extension->RefToBaseSeq()), false);
     } else if (extension->Deleted() && !base->Deleted()) {
@@ -268,7 +280,7 @@ void TNTFSVolume::CutStreamsToTheirRuns() {
     for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr; a = a->Next()) {
       auto* data = a->AttributeType() == kAttrData ? dynamic_cast<TNTFS_NONRESIDENT_ATTRIBUTE*>(a) : nullptr;
       if (data != nullptr && data->CutToRuns(FVolumeData.BytesPerCluster)) {
-        NoteDamage("MFT record " + std::to_string(record->refnr()),
+        NoteDamage(DamageSite{DamagedStructure::kRunList, record->refnr(), RecordOffset(record->refnr())},
                    "stream longer than its data runs; cut to " + std::to_string(data->DataLen()) + " bytes");
       }
     }
@@ -436,7 +448,10 @@ std::vector<std::pair<const DataRun*, std::pair<std::int64_t, std::int64_t>>> Lo
 void TNTFSVolume::ComputeOverwritten() {
   std::vector<std::uint8_t> bitmap;
   const bool haveBitmap = ReadVolumeBitmap(FVolume, FVolumeData, mftLayout_, bitmap) == kErrorNone;
-  if (!haveBitmap) DebugLog("no volume bitmap: deleted streams are rated as overwritten");
+  if (!haveBitmap) {
+    NoteDamage(DamageSite{DamagedStructure::kBitmap, -1, RecordOffset(kBitmapRecord)},
+               "$Bitmap cannot be read: deleted streams are rated as overwritten");
+  }
   std::vector<TNTFS_NONRESIDENT_ATTRIBUTE*> deleted;
   std::unordered_map<const DataRun*, std::int64_t> taken;
   std::vector<DeletedClaim> claims;

@@ -20,8 +20,9 @@ class TNTFS_Information_Attribute {
   [[nodiscard]] std::int64_t AlteredTime() const { return FileTimeToLocal(FAlteredTime); }
   [[nodiscard]] std::int64_t ReadTime() const { return FileTimeToLocal(FReadTime); }
   [[nodiscard]] std::uint32_t FileFlags() const { return FFileFlags; }
-  // As stored, for ordering records in time.
+  // As stored: for ordering records in time, and for the times of saved files.
   [[nodiscard]] std::int64_t AlteredTimeUtc() const { return FAlteredTime; }
+  [[nodiscard]] std::int64_t ReadTimeUtc() const { return FReadTime; }
 
  private:
   std::int64_t FCreateTime = 0;

@@ -38,7 +38,7 @@ TEST(CliLibraryExports, ExportsOnlyTheApi) {
       "OpenVolume",        "CloseVolume",     "EnumSubItems",  "IsFolderEmpty",          "HasDeletedChilds",
       "GetSubFolderCount", "GetBaseEntries",  "SaveEntry",     "EntryIsIndirectChildOf", "GetErrorText",
       "AddImageDrive",     "GetDriveLetters", "DescribeDrive", "IsPathOnDrive",          "GetDamageNoteCount",
-      "GetDamageNote"};
+      "GetDamageNote",     "SetSaveOptions"};
   EXPECT_EQ(exported, api);
 }
 
@@ -59,7 +59,8 @@ TEST(CliBinding, BindsEveryFunctionByName) {
                                               reinterpret_cast<const void*>(lib.AddImageDrive),
                                               reinterpret_cast<const void*>(lib.GetDriveLetters),
                                               reinterpret_cast<const void*>(lib.DescribeDrive),
-                                              reinterpret_cast<const void*>(lib.IsPathOnDrive)};
+                                              reinterpret_cast<const void*>(lib.IsPathOnDrive),
+                                              reinterpret_cast<const void*>(lib.SetSaveOptions)};
   for (std::size_t i = 0; i < functions.size(); ++i) EXPECT_NE(functions[i], nullptr) << "function " << i;
 }
 

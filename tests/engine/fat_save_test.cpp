@@ -199,8 +199,8 @@ TEST(FatSave, StopFromTheCallerEndsTheSave) {
 }
 
 // A copy of the image cut short in the middle of a live file: the missing part is reported, never
-// filled with stale bytes, and what was there is kept.
-TEST(FatSave, UnreadableDataIsReportedAndTheFileKeepsWhatWasRead) {
+// filled with stale bytes, and what was there is kept as a partial file when asked.
+TEST(FatSave, UnreadableDataIsReportedAndThePartialFileHoldsWhatWasRead) {
   REQUIRE_FIXTURE(image, "fat16-basic");
   const fs::path cut = testsupport::ScratchDir("fat-save-cut") / "cut.img";
   fs::copy_file(image, cut);
@@ -226,11 +226,12 @@ TEST(FatSave, UnreadableDataIsReportedAndTheFileKeepsWhatWasRead) {
   EXPECT_EQ(stream->Read(buffer.data(), 5000), 1000);
   EXPECT_TRUE(stream->HadReadError());
   const fs::path target = testsupport::ScratchDir("fat-save-cut-out");
+  volume->SetSaveOptions(FSE_SAVE_KEEP_PARTIAL);
   EXPECT_EQ(volume->RecycleEntry(plan, target.u16string(), true), 1000);
   EXPECT_EQ(volume->SaveErrorCode(), fse::kErrorReadData);
-  EXPECT_EQ(fs::file_size(target / "PLAN.TXT"), 1000u);
+  EXPECT_EQ(fs::file_size(target / "PLAN.TXT.partial"), 1000u);
   ASSERT_FALSE(log.reports.empty());
-  EXPECT_EQ(log.reports.back().status, fse::kProgressSaveFailed);
+  EXPECT_EQ(log.reports.back().status, fse::kProgressFilePartial);
 }
 
 TEST(FatSave, ScanningListingAndSavingLeaveTheImageUnchanged) {

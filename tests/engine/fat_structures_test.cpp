@@ -23,7 +23,9 @@ TEST(FatTable, ValuesAreNormalisedPerWidth) {
   EXPECT_EQ(fat12.GetFatEntry(5), kFatEndOfChain);     // 0xFFF
   EXPECT_EQ(fat12.GetFatEntry(6), kFatReservedValue);  // 0xFF0
   EXPECT_EQ(fat12.GetFatEntry(7), 0x00Fu);
-  EXPECT_EQ(fat12.GetFatEntry(100), 0u) << "beyond the table reads as free";
+  EXPECT_EQ(fat12.GetFatEntry(100), kFatNoEntry) << "beyond the table is no entry, never free";
+  EXPECT_FALSE(fat12.IsFree(100));
+  EXPECT_TRUE(fat12.MayBeFree(100));
 
   const FatTable fat16(dfst_FAT16, {0, 0, 0, 0, 0xF7, 0xFF, 0xF8, 0xFF, 0x34, 0x12, 0xF0, 0xFF});
   EXPECT_EQ(fat16.GetFatEntry(2), kFatReservedValue);  // bad cluster 0xFFF7
@@ -34,7 +36,8 @@ TEST(FatTable, ValuesAreNormalisedPerWidth) {
   const FatTable fat32(dfst_FAT32, {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x05, 0, 0, 0xF0});
   EXPECT_EQ(fat32.GetFatEntry(2), 0x0FFFFFFFu) << "FAT32 end marks keep their value";
   EXPECT_EQ(fat32.GetFatEntry(3), 5u) << "the top four bits are not part of the value";
-  EXPECT_EQ(fat32.GetFatEntry(-1), 0u);
+  EXPECT_EQ(fat32.GetFatEntry(-1), kFatNoEntry);
+  EXPECT_EQ(fat32.GetFatEntry(4), kFatNoEntry) << "the table's last value is cluster 3";
 }
 
 std::array<std::uint8_t, 32> ShortRecord(const char* name11, std::uint8_t attributes, std::uint32_t cluster,

@@ -2,6 +2,7 @@
 // a disk now opens, reads and saves within the volume, and the damage is noted instead of hidden.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -238,6 +239,41 @@ TEST(HostileNtfs, DamagedCompressedUnitFailsTheReadAndTheSave) {
   EXPECT_EQ(opened.volume->SaveErrorCode(), fse::kErrorReadData);
 }
 
+// A record whose update-sequence count protects nothing, and one whose data attribute claims to run past
+// the record's end: both are noted against the record, by number and byte on the volume.
+TEST(HostileNtfs, CutRecordAndFixUpCountOfZeroAreNoted) {
+  struct Case {
+    const char* what;
+    std::int64_t field;  // from the attribute header, or from the record's start when negative
+    std::vector<std::uint8_t> bytes;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"fix-up count 0", -0x1000 + 0x06, {0, 0}, "update-sequence count does not cover the record"},
+      {"attribute past the record", 0x04, {0x00, 0x20, 0, 0}, "runs past its record"},
+  };
+  for (const Case& c : cases) {
+    const fs::path copy = CopyOfFixture("ntfs-basic", "cut");
+    const DataHeader header = FindDataHeader(copy, u"docs\\letter.txt");
+    ASSERT_GE(header.offset, 0);
+    auto opened = OpenNtfs(copy);
+    const std::int64_t recordSize = opened.volume->Volume_Data().BytesPerFileRecordSegment;
+    const std::int64_t record = header.offset - header.offset % recordSize;
+    Patch(copy, c.field < 0 ? record + c.field + 0x1000 : header.offset + c.field, c.bytes);
+    opened = OpenNtfs(copy);
+    ASSERT_NE(opened.volume->Stats().itotalfiles, 0) << c.what;
+    const auto& notes = opened.volume->DamageNotes();
+    const auto note = std::find_if(notes.begin(), notes.end(), [&](const fse::DamageNote& n) {
+      return n.what.find(c.note) != std::string::npos;
+    });
+    ASSERT_NE(note, notes.end()) << c.what << "\n" << Notes(*opened.volume);
+    EXPECT_EQ(note->site.structure, fse::DamagedStructure::kMftRecord) << c.what;
+    EXPECT_EQ(note->site.index, header.recordNumber) << c.what;
+    EXPECT_EQ(note->site.offset, record) << c.what;
+    EXPECT_EQ(note->where, "MFT record " + std::to_string(header.recordNumber)) << c.what;
+  }
+}
+
 TEST(HostileNtfs, NoReadableRecordIsNoMft) {
   const fs::path copy = CopyOfFixture("ntfs-basic", "no-mft");
   std::int64_t mft = 0;
@@ -252,7 +288,7 @@ TEST(HostileNtfs, NoReadableRecordIsNoMft) {
   for (std::int64_t at = 1024; at < bytes; at += 1024) Patch(copy, mft + at, {0, 0, 0, 0});
   auto opened = OpenNtfs(copy);
   EXPECT_EQ(opened.code, fse::kErrorNone);  // record 0 itself is readable
-  EXPECT_TRUE(HasNote(*opened.volume, "MFT record 5 (root folder)")) << Notes(*opened.volume);
+  EXPECT_TRUE(HasNote(*opened.volume, "MFT record 5: (root folder)")) << Notes(*opened.volume);
   // Without record 0 the copy in $MFTMirr says where the MFT lies, but no record there is readable.
   Patch(copy, mft, {0, 0, 0, 0});
   EXPECT_EQ(OpenNtfs(copy).code, fse::kErrorNoMft);

@@ -64,9 +64,13 @@ TEST(NtfsFixUp, DamageIsReportedNotRepaired) {
   Put16(badOffset, 0x04, 0x3FE);
   EXPECT_EQ(FixUpRecord(badOffset, 512), FixUpResult::BadOffset);
 
-  auto tooMany = ProtectedRecord(1024, 512);
-  Put16(tooMany, 0x06, 40);  // would protect words far past the record
-  EXPECT_EQ(FixUpRecord(tooMany, 512), FixUpResult::BadSector);
+  // A count that protects words past the record, or leaves sectors of it unchecked (0 and 1 protect
+  // nothing, 2 only the first of two sectors): the record cannot be trusted.
+  for (const std::uint16_t count : {40, 0, 1, 2}) {
+    auto record = ProtectedRecord(1024, 512);
+    Put16(record, 0x06, count);
+    EXPECT_EQ(FixUpRecord(record, 512), FixUpResult::BadCount) << count;
+  }
 }
 
 TEST(NtfsRunList, DecodesRunsAsStored) {

@@ -417,7 +417,8 @@ TEST(NtfsVolume, FuzzedVolumeFailsCleanly) {
   _EnumOptions o = Options(FSE_PARENT_WHOLE_VOLUME);
   o.enumalternatedatastreams = 1;
   for (PItemData item : Enumerate(*v.volume, o)) ReadAll(*item);
-  SUCCEED() << "open returned " << v.code;
+  // Damaged input never passes for a sound volume: the open fails, or it names what it met.
+  EXPECT_TRUE(v.code != fse::kErrorNone || !v.volume->DamageNotes().empty()) << "open returned " << v.code;
 }
 
 TEST(NtfsVolume, WithoutUndeleteSupportNoStreamsAreHandedOut) {

@@ -5,9 +5,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QTimeZone>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "support/run_command.h"
 #include "support/test_images.h"
 
 namespace guitest {
@@ -70,6 +74,63 @@ QString RecycleFixture(const QString& name) {
     return {};
   }
   return unpacked;
+}
+
+namespace {
+
+bool WriteRandomFile(const QString& path, qint64 size, quint32 seed) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  QRandomGenerator random(seed);
+  QByteArray chunk(1 << 20, '\0');
+  for (qint64 left = size; left > 0; left -= chunk.size()) {
+    random.fillRange(reinterpret_cast<quint32*>(chunk.data()), chunk.size() / 4);
+    if (file.write(chunk.constData(), std::min<qint64>(left, chunk.size())) <= 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QString LargeFilesImage() {
+  const QString image = QStringLiteral(RETRIEVO_BUILD_DIR "/test-images/gui-large-files.img");
+  if (QFileInfo::exists(image)) return image;
+  if (!testsupport::HaveTool("mkfs.fat") || !testsupport::HaveTool("mcopy")) return {};
+  const QString work = QString::fromStdString(testsupport::ScratchDir("large-files-image").string());
+  const QString letter = work + QStringLiteral("/letter.txt");
+  QFile letterFile(letter);
+  if (!letterFile.open(QIODevice::WriteOnly) || letterFile.write(kLetterText) <= 0) return {};
+  letterFile.close();
+  // Set after the bytes are out: closing a file with buffered writes would move the time again.
+  if (!letterFile.open(QIODevice::ReadOnly) ||
+      !letterFile.setFileTime(QDateTime::fromSecsSinceEpoch(kLetterModified, QTimeZone::utc()),
+                              QFileDevice::FileModificationTime)) {
+    return {};
+  }
+  letterFile.close();
+  const std::pair<const char*, qint64> randomFiles[] = {
+      {"filler.bin", 13000000}, {"_IDEO1.MP4", qint64{64} << 20}, {"_IDEO2.MP4", qint64{64} << 20}};
+  std::vector<std::string> copy{"mcopy", "-m", "-i", (image + QStringLiteral(".tmp")).toStdString(),
+                                letter.toStdString()};
+  quint32 seed = 1;
+  for (const auto& [name, size] : randomFiles) {
+    const QString path = work + '/' + QString::fromLatin1(name);
+    if (!WriteRandomFile(path, size, seed++)) return {};
+    copy.push_back(path.toStdString());
+  }
+  copy.emplace_back("::/");
+  QDir().mkpath(QFileInfo(image).absolutePath());
+  QFile::remove(image + QStringLiteral(".tmp"));
+  const auto made = testsupport::RunCommand(
+      {"mkfs.fat", "-F", "32", "-n", "LARGEFILES", "-C", (image + QStringLiteral(".tmp")).toStdString(), "1048576"});
+  qputenv("MTOOLS_SKIP_CHECK", "1");
+  if (made.exitCode != 0 || testsupport::RunCommand(copy).exitCode != 0 ||
+      !QFile::rename(image + QStringLiteral(".tmp"), image)) {
+    QFile::remove(image + QStringLiteral(".tmp"));
+    return {};
+  }
+  QDir(work).removeRecursively();
+  return image;
 }
 
 QString DamagedNtfsImage() {

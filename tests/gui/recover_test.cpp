@@ -111,6 +111,7 @@ class RecoverTest : public QObject {
   void targetOnTheScannedVolumeWarns();
   void recycleBinFilesOfAnUnmountedImage();
   void germanWindowsAndMessages();
+  void cancelledRecoveryOfLargeFiles();
 
  private:
   QModelIndex SelectFolder(const QStringList& path);
@@ -308,7 +309,8 @@ void RecoverTest::cancelDuringTheFirstOfThreeItems() {
   AnswerMessage(&message, QMessageBox::Ok);
   main->btn_recoverClick();
   QTRY_VERIFY(message.shown);
-  QCOMPARE(main->RecoverStatus()->pg_total->value(), 33);
+  // At least the share of the items done, more when the first item was the larger part.
+  QVERIFY(main->RecoverStatus()->pg_total->value() >= 33);
   QVERIFY2(message.text.startsWith(QStringLiteral("The recovery was stopped.")), qPrintable(message.text));
   QVERIFY2(FilesBelow(target).size() <= 1, qPrintable(FilesBelow(target).join(',')));
 }
@@ -451,6 +453,49 @@ void RecoverTest::germanWindowsAndMessages() {
   main->btn_recoverClick();
   QTRY_VERIFY(message.shown);
   QVERIFY2(message.text.contains(QStringLiteral("konnten nicht wiederhergestellt werden")), qPrintable(message.text));
+}
+
+// Two files of 64 MiB: the overall bar goes by bytes (half way through the first file is a quarter of
+// the whole), and a recovery cancelled inside the second says what became of it.
+void RecoverTest::cancelledRecoveryOfLargeFiles() {
+  program_.reset();
+  const QString image = guitest::LargeFilesImage();
+  if (image.isEmpty()) QSKIP("needs mkfs.fat and mtools");
+  program_ = std::make_unique<RetrievoProgram>(guitest::LibraryPath());
+  const QString failure = guitest::StartAndScan(*program_, image);
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  TfmMain* main = program_->MainWindow();
+  QVERIFY(SelectFolder({}).isValid());
+  SelectFiles({QStringLiteral("_IDEO1.MP4"), QStringLiteral("_IDEO2.MP4")});
+  QCOMPARE(main->FileList()->SelectedItems().size(), 2);
+  const QString target = FreshFolder(QStringLiteral("large"));
+  ChooseFolder(target);
+  TfrmRecoverStatus* status = main->RecoverStatus();
+  const auto* file = status->findChild<QLabel*>(QStringLiteral("lb_file"));
+  int totalHalfWayThroughFirst = -1;
+  QTimer press;
+  connect(&press, &QTimer::timeout, this, [&] {
+    if (!status->isVisible()) return;
+    if (file->text() == QLatin1String("_IDEO1.MP4") && status->ProgressBar1->value() >= 50 &&
+        totalHalfWayThroughFirst < 0) {
+      totalHalfWayThroughFirst = status->pg_total->value();
+    }
+    if (file->text() == QLatin1String("_IDEO2.MP4") && status->ProgressBar1->value() >= 30) {
+      press.stop();
+      guitest::SaveScreenshot(status, QStringLiteral("recover-progress-total"));
+      status->btn_cancel->click();
+    }
+  });
+  press.start(0);
+  Message message;
+  AnswerMessage(&message, QMessageBox::Ok);
+  main->btn_recoverClick();
+  QTRY_VERIFY_WITH_TIMEOUT(message.shown, 120000);
+  QVERIFY2(totalHalfWayThroughFirst >= 20 && totalHalfWayThroughFirst <= 40,
+           qPrintable(QString::number(totalHalfWayThroughFirst)));
+  QVERIFY2(message.text.startsWith(QStringLiteral("The recovery was stopped.\n1 file had been recovered completely.")),
+           qPrintable(message.text));
+  QCOMPARE(QFileInfo(target + QStringLiteral("/_IDEO1.MP4")).size(), qint64{64} << 20);
 }
 
 RETRIEVO_GUI_TEST_MAIN(RecoverTest, "recover")

@@ -89,6 +89,7 @@ class UndeleteTest : public QObject {
   void restoreToAnotherFolderWritesTheFiles();
   void restoreThatFailsSaysSo();
   void restoreToTheScannedVolumeAsksFirst();
+  void restoreCanBeCancelled();
   void mainWindowInGerman();
   void damagedVolumeListsWhatCouldBeRead();
   void cleanupTestCase();
@@ -352,11 +353,21 @@ void UndeleteTest::dateFilterTakesThePickersAsTheyStand() {
   auto* check = Child<QCheckBox>("cb_checkdate");
   auto* from = Child<QDateTimeEdit>("datefrom");
   auto* to = Child<QDateTimeEdit>("dateto");
-  QCOMPARE(from->dateTime(), QDateTime(QDate(2008, 5, 16), QTime(13, 3, 11)));
   const _EnumOptions& options = Main()->CurrentEnumOptions();
   const int all = Main()->Model()->ItemCount();
   QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
+  // The pickers start at the oldest and newest times of the deleted entries: ticking the box alone,
+  // for any kind of date, keeps every entry.
+  QVERIFY(from->dateTime() <= to->dateTime());
+  QVERIFY2(from->dateTime().date().year() >= 1980 && to->dateTime() <= QDateTime::currentDateTime().addDays(1),
+           qPrintable(from->dateTime().toString() + " .. " + to->dateTime().toString()));
   check->setChecked(true);
+  for (int kind = 0; kind < 3; ++kind) {
+    Child<QComboBox>("cb_searchdatetype")->setCurrentIndex(kind);
+    QTRY_COMPARE(searched.count(), kind + 1);
+    QCOMPARE(Main()->Model()->ItemCount(), all);
+  }
+  searched.clear();
   Child<QComboBox>("cb_searchdatetype")->setCurrentIndex(1);
   from->setDateTime(QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
   to->setDateTime(QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)));
@@ -485,6 +496,38 @@ void UndeleteTest::restoreToTheScannedVolumeAsksFirst() {
   QCOMPARE(answer.Last().text, QStringLiteral("1 of 1 files could not be recovered."));
 }
 
+// "Cancel" beside the restore's progress stops it at the library's next report; the message says how
+// far it came instead of announcing success.
+void UndeleteTest::restoreCanBeCancelled() {
+  SelectRowsNamed({"letter.txt", "notes.txt"});
+  const auto folder = testsupport::ScratchDir("undelete-restore-cancel");
+  Main()->SetFolderChooser([&](QWidget*, const QString&) { return QString::fromStdString(folder.string()); });
+  Main()->SetFolderOpener([](const QString&) {});
+  auto* cancel = Child<QPushButton>("btn_cancelrestore");
+  QVERIFY(!cancel->isVisible());
+  bool listUsable = true;
+  QTimer press;
+  connect(&press, &QTimer::timeout, this, [&] {
+    if (!cancel->isVisible()) return;
+    press.stop();
+    listUsable = Main()->FileList()->isEnabled();
+    guitest::SaveScreenshot(Main(), QStringLiteral("undelete-restore-cancel"));
+    cancel->click();
+  });
+  press.start(0);
+  QSignalSpy restored(Main(), &TfmUndeleteMain::restored);
+  const BoxAnswerer answer(QMessageBox::Ok);
+  QTest::mouseClick(Child<QPushButton>("btn_recover"), Qt::LeftButton);
+  QCOMPARE(restored.count(), 1);
+  QVERIFY2(!listUsable, "the list waits while a restore runs");
+  QTRY_VERIFY(answer.Last().count > 0);
+  QVERIFY2(answer.Last().text.startsWith(QStringLiteral("The recovery was stopped: ")), qPrintable(answer.Last().text));
+  QVERIFY2(answer.Last().text.endsWith(QStringLiteral(" of 2 files have been recovered.")),
+           qPrintable(answer.Last().text));
+  QVERIFY(!cancel->isVisible());
+  QVERIFY(Main()->FileList()->isEnabled());
+}
+
 void UndeleteTest::mainWindowInGerman() {
   SelectRowsNamed({"letter.txt", "notes.txt"});
   Main()->resize(1100, 680);
@@ -516,6 +559,14 @@ void UndeleteTest::mainWindowInGerman() {
   QVERIFY2(german.match(dates.first()).hasMatch(), qPrintable(dates.first()));
   Main()->resize(1100, 680);
   guitest::SaveScreenshot(Main(), QStringLiteral("undelete-main-de"));
+
+  // The date filter ticked without touching the pickers keeps the list whole.
+  const int all = Main()->Model()->ItemCount();
+  QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
+  Child<QCheckBox>("cb_checkdate")->setChecked(true);
+  QTRY_COMPARE(searched.count(), 1);
+  QCOMPARE(Main()->Model()->ItemCount(), all);
+  guitest::SaveScreenshot(Main(), QStringLiteral("undelete-dates-de"));
 }
 
 // A volume with damaged records (code 9) is listed, and the scan window says that it is damaged.

@@ -57,5 +57,6 @@ inline constexpr int kErrorParentNotFound = 20;
 // Progress statuses of a save beyond the byte count (status 0).
 inline constexpr int kProgressSaveFailed = FSE_PROGRESS_SAVE_FAILED;
 inline constexpr int kProgressFileSaved = FSE_PROGRESS_FILE_SAVED;
+inline constexpr int kProgressFilePartial = FSE_PROGRESS_FILE_PARTIAL;
 
 }  // namespace fse

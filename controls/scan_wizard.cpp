@@ -1,5 +1,7 @@
 #include "scan_wizard.h"
 
+#include <QKeyEvent>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -39,7 +41,7 @@ void ScanWizard::AddDeepScanBox(QBoxLayout* layout, QWidget* parent, const QStri
   chk_deepscan = new QCheckBox(tr("Activate FAT DeepScan"), parent);
   chk_deepscan->setObjectName(QStringLiteral("chk_deepscan"));
   deepScanLabel_ = WrappedLabel(tr("A DeepScan scans each sector for FAT directory signatures. Use this option if a "
-                                   "normal scan doesn´t find the deleted file."),
+                                   "normal scan doesn't find the deleted file."),
                                 parent);
   deepScanLabel_->setObjectName(labelName);
   deepScanLabel_->setStyleSheet(QStringLiteral("color: #555;"));
@@ -200,6 +202,14 @@ FseBool FSE_CALL ScanWizard::ProgressCallback(int32_t status, const char16* /*da
   return static_cast<ScanWizard*>(userData)->OnProgress(status, done, total) ? 1 : 0;
 }
 
+void ScanWizard::OfferDrive(QChar letter) {
+  drivelist->SetPreferredDrive(letter);
+  if (!isVisible() || pages_->currentIndex() != 0) return;
+  drivelist->SetActive(false);
+  drivelist->SetActive(true);
+  UpdateDeepScanBox(false);
+}
+
 void ScanWizard::FormShow() {
   drivelist->SetActive(false);
   drivelist->SetActive(true);
@@ -223,4 +233,12 @@ void ScanWizard::closeEvent(QCloseEvent* event) {
     return;
   }
   if (isVisible()) Done(mrCancel);
+}
+
+void ScanWizard::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  TVelintoBorderlessForm::keyPressEvent(event);
 }

@@ -26,6 +26,10 @@ class ScanWizard : public TVelintoBorderlessForm {
   // The last scan found damaged structures but left a usable tree (code 9, or damage notes).
   [[nodiscard]] bool VolumeDamaged() const { return damaged_; }
 
+  // A drive added while the program runs (a disk image handed over by a second start): chosen in the
+  // list the next time the wizard shows, at once when the drive page is shown now.
+  void OfferDrive(QChar letter);
+
   VolumeID FVolume = 0;
   bool FCancel = false;
   QChar FCurrentDrive;
@@ -75,6 +79,8 @@ class ScanWizard : public TVelintoBorderlessForm {
   virtual void Done(ModalResult result);
   void FormShow();
   void closeEvent(QCloseEvent* event) override;
+  // Esc does what the close button does.
+  void keyPressEvent(QKeyEvent* event) override;
 
   const fse::FileSystemLibrary* library_;
   QStackedWidget* pages_;

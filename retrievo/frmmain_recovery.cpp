@@ -79,7 +79,7 @@ bool TfmMain::ConfirmTargetDrive(const QString& folder) {
   if (!onDrive) return true;
   const auto answer = QMessageBox::warning(
       this, windowTitle(),
-      tr("The destination folder is located on the same drive like the file you would like to recover. This may "
+      tr("The destination folder is located on the same drive as the file you would like to recover. This may "
          "overwrite parts of the deleted file during the recovery process.\r\rYou should choose a folder on another "
          "drive.\r\r\nWould you like to continue?"),
       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);

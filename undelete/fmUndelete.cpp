@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kSizeFieldMaximum = 10000;
 constexpr int kPanelWidth = 270;
 constexpr int kDeletedOnly = 1;
 constexpr int kListedFailures = 10;
@@ -193,12 +192,11 @@ QWidget* TfmUndeleteMain::CreateSearchPanel() {
   cb_searchsizetype = new QComboBox(panel);
   cb_searchsizetype->setObjectName(QStringLiteral("cb_searchsizetype"));
   cb_searchsizetype->addItems({tr("Size (Byte)"), tr("Size (KB)"), tr("Size (MB)"), tr("Size (GB)"), tr("Size (TB)")});
-  ed_sizefrom = new QSpinBox(panel);
+  ed_sizefrom = new SizeField(panel);
   ed_sizefrom->setObjectName(QStringLiteral("ed_sizefrom"));
-  ed_sizeto = new QSpinBox(panel);
+  ed_sizeto = new SizeField(panel);
   ed_sizeto->setObjectName(QStringLiteral("ed_sizeto"));
   auto* sizes = new QHBoxLayout;
-  for (QSpinBox* field : {ed_sizefrom, ed_sizeto}) field->setRange(0, kSizeFieldMaximum);
   sizes->addWidget(ed_sizefrom, 1);
   sizes->addWidget(new QLabel(tr("to"), panel));
   sizes->addWidget(ed_sizeto, 1);
@@ -220,8 +218,8 @@ QWidget* TfmUndeleteMain::CreateSearchPanel() {
   connect(cb_searchsizetype, &QComboBox::currentIndexChanged, this, &TfmUndeleteMain::RestartSearchTimer);
   connect(datefrom, &QDateTimeEdit::dateTimeChanged, this, &TfmUndeleteMain::RestartSearchTimer);
   connect(dateto, &QDateTimeEdit::dateTimeChanged, this, &TfmUndeleteMain::RestartSearchTimer);
-  connect(ed_sizefrom, &QSpinBox::valueChanged, this, &TfmUndeleteMain::RestartSearchTimer);
-  connect(ed_sizeto, &QSpinBox::valueChanged, this, &TfmUndeleteMain::RestartSearchTimer);
+  connect(ed_sizefrom, &SizeField::valueChanged, this, &TfmUndeleteMain::RestartSearchTimer);
+  connect(ed_sizeto, &SizeField::valueChanged, this, &TfmUndeleteMain::RestartSearchTimer);
   for (QCheckBox* box : {cb_checkdate, cb_checksize}) {
     connect(box, &QCheckBox::toggled, this, [this] {
       UpdateCheckedControls();
@@ -355,9 +353,9 @@ void TfmUndeleteMain::FillSizes() {
   }
   const int unit = cb_searchsizetype->currentIndex();
   options.eSizeType = static_cast<TSizeType>(unit);
-  const qint64 factor = qint64{1} << (10 * unit);
-  options.lSizeFrom = ed_sizefrom->value() * factor;
-  options.lSizeTo = ed_sizeto->value() * factor;
+  // A count too large for a 64-bit byte count leaves that side open.
+  options.lSizeFrom = SizeInBytes(ed_sizefrom->value(), unit).value_or(0);
+  options.lSizeTo = SizeInBytes(ed_sizeto->value(), unit).value_or(0);
   if (options.lSizeTo == 0) options.lSizeTo = -1;
 }
 
@@ -367,7 +365,7 @@ void TfmUndeleteMain::Search() {
   _EnumResult result{};
   if (!CollectEntries(items, result)) {
     QMessageBox box(QMessageBox::Warning, windowTitle(),
-                    tr("This directory isn´t valid. Please choose a valid directory"), QMessageBox::Ok, this);
+                    tr("This directory isn't valid. Please choose a valid directory"), QMessageBox::Ok, this);
     box.exec();
     emit searched();
     return;

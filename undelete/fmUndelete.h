@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
@@ -20,6 +19,7 @@
 #include "deleted_files_model.h"
 #include "fmscan.h"
 #include "fsengine/filesystemDllLoader.h"
+#include "size_field.h"
 #include "vl_BorderlessForm.h"
 
 class TfmUndeleteMain : public TVelintoBorderlessForm {
@@ -99,8 +99,8 @@ class TfmUndeleteMain : public TVelintoBorderlessForm {
   QDateTimeEdit* dateto = nullptr;
   QCheckBox* cb_checksize = nullptr;
   QComboBox* cb_searchsizetype = nullptr;
-  QSpinBox* ed_sizefrom = nullptr;
-  QSpinBox* ed_sizeto = nullptr;
+  SizeField* ed_sizefrom = nullptr;
+  SizeField* ed_sizeto = nullptr;
   QPushButton* btn_recover = nullptr;
   QTreeView* lv_files = nullptr;
   QStatusBar* sb_Main = nullptr;

@@ -144,10 +144,6 @@
         <translation>FAT DeepScan aktivieren</translation>
     </message>
     <message>
-        <source>A DeepScan scans each sector for FAT directory signatures. Use this option if a normal scan doesn´t find the deleted file.</source>
-        <translation>Ein DeepScan durchsucht jeden Sektor nach FAT-Verzeichnissignaturen. Verwenden Sie diese Option, wenn ein normaler Scan die gelöschte Datei nicht findet.</translation>
-    </message>
-    <message>
         <source>Warning</source>
         <translation>Warnung</translation>
     </message>
@@ -197,6 +193,10 @@
         <translation>Das Datenträgerabbild kann nicht geöffnet werden:
 %1</translation>
     </message>
+    <message>
+        <source>A DeepScan scans each sector for FAT directory signatures. Use this option if a normal scan doesn&apos;t find the deleted file.</source>
+        <translation>Ein DeepScan durchsucht jeden Sektor nach FAT-Verzeichnissignaturen. Verwenden Sie diese Option, wenn ein normaler Scan die gelöschte Datei nicht findet.</translation>
+    </message>
 </context>
 <context>
     <name>SizeText</name>
@@ -213,7 +213,11 @@
         <translation>%1 KB</translation>
     </message>
     <message>
-        <source>%1 Byte</source>
+        <source>%1 byte</source>
+        <translation>%1 Byte</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
         <translation>%1 Byte</translation>
     </message>
 </context>
@@ -242,6 +246,18 @@
     <message>
         <source>Copy</source>
         <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy as Text</source>
+        <translation>Als Text kopieren</translation>
+    </message>
+    <message>
+        <source>Copy as Hex Digits</source>
+        <translation>Als Hexadezimalziffern kopieren</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
     </message>
 </context>
 <context>
@@ -393,10 +409,6 @@
         <translation>Verzeichnis auswählen</translation>
     </message>
     <message>
-        <source>This directory isn´t valid. Please choose a valid directory</source>
-        <translation>Dieses Verzeichnis ist ungültig. Bitte wählen Sie ein gültiges Verzeichnis</translation>
-    </message>
-    <message>
         <source>%1 deleted files found</source>
         <translation>%1 gelöschte Dateien gefunden</translation>
     </message>
@@ -419,6 +431,10 @@
     <message>
         <source>The recovery was stopped: %1 of %2 files have been recovered.</source>
         <translation>Die Wiederherstellung wurde abgebrochen: %1 von %2 Dateien wurden wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>This directory isn&apos;t valid. Please choose a valid directory</source>
+        <translation>Dieses Verzeichnis ist ungültig. Bitte wählen Sie ein gültiges Verzeichnis</translation>
     </message>
 </context>
 <context>
@@ -476,6 +492,17 @@
     <message>
         <source>Restore</source>
         <translation>Wiederherstellen</translation>
+    </message>
+</context>
+<context>
+    <name>VolumePath</name>
+    <message>
+        <source>Unknown Files and Folders</source>
+        <translation>Unbekannte Dateien und Ordner</translation>
+    </message>
+    <message>
+        <source>Unknown Folder (%1)</source>
+        <translation>Unbekannter Ordner (%1)</translation>
     </message>
 </context>
 </TS>

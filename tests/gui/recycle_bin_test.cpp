@@ -63,8 +63,9 @@ void RecycleBinTest::binBranchListsRecycledFiles() {
     QVERIFY(!item->bisDirectory);
     QCOMPARE(item->wQuality, 100);
   }
-  QCOMPARE(main->StatusText(0),
-           (list->ItemCount() == 1 ? QStringLiteral("%1 item") : QStringLiteral("%1 items")).arg(list->ItemCount()));
+  QCOMPARE(
+      main->StatusText(0),
+      (list->ItemCount() == 1 ? QStringLiteral("%1 Object") : QStringLiteral("%1 Objects")).arg(list->ItemCount()));
   QCOMPARE(main->FileList()->Model()->SortColumn(), int(FileListModel::colModified));
 
   main->FolderTree()->expand(bin);

@@ -160,7 +160,7 @@ void ScanTest::folderListsItsFilesInGroups() {
   const QModelIndex notes = guitest::FindRow(list, list->index(0, 0), QStringLiteral("notes.txt"));
   QCOMPARE(notes.data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
   QCOMPARE(notes.siblingAtColumn(FileListModel::colDeleted).data().toString(), QStringLiteral("Yes"));
-  QCOMPARE(notes.siblingAtColumn(FileListModel::colSize).data().toString(), QStringLiteral("300 Byte"));
+  QCOMPARE(notes.siblingAtColumn(FileListModel::colSize).data().toString(), QStringLiteral("300 bytes"));
   QVERIFY(notes.siblingAtColumn(FileListModel::colFolder).data().toString().endsWith(QStringLiteral("\\docs\\")));
   QVERIFY(!notes.siblingAtColumn(FileListModel::colType).data().toString().isEmpty());
   QCOMPARE(main->StatusText(0),
@@ -202,7 +202,7 @@ void ScanTest::recycleBinNodeWithoutBin() {
   QVERIFY(!main->TreeModel()->hasChildren(bin));
   main->FolderTree()->setCurrentIndex(bin);
   QCOMPARE(main->FileList()->Model()->ItemCount(), 0);
-  QCOMPARE(main->StatusText(0), QStringLiteral("0 items"));
+  QCOMPARE(main->StatusText(0), QStringLiteral("0 Objects"));
 }
 
 void ScanTest::sortingFollowsTheColumnRules_data() {
@@ -276,7 +276,12 @@ void ScanTest::columnMenuTogglesBothLists() {
   QMenu* menu = main->ColumnsMenu();
   QStringList captions;
   for (QAction* action : menu->actions()) captions.append(action->text());
-  QCOMPARE(captions, QStringList({"Filename", "Size", "Type", "Modified", "Folder", "Quality", "Deleted", "Health"}));
+  QCOMPARE(captions, QStringList({"Filename", "Size", "Type", "Modified", "Folder", "Quality", "Deleted", "Status"}));
+  // Each command is named like the header of the column it shows or hides.
+  const QAbstractItemModel* columns = main->FileList()->Model();
+  for (QAction* action : menu->actions()) {
+    QCOMPARE(columns->headerData(action->data().toInt(), Qt::Horizontal).toString(), action->text());
+  }
   QAction* size = menu->actions().at(1);
   emit menu->aboutToShow();
   QVERIFY(size->isChecked());

@@ -209,7 +209,7 @@ void UndeleteTest::cellsOfTheList() {
                         Case{100, "Perfect"}, Case{101, "Perfect"}}) {
     QCOMPARE(DeletedFilesModel::QualityText(c.quality), QString::fromLatin1(c.text));
   }
-  QCOMPARE(SizeText(1024), QStringLiteral("1024 Byte"));
+  QCOMPARE(SizeText(1024), QStringLiteral("1024 bytes"));
   QCOMPARE(SizeText(1025), QStringLiteral("1.00 KB"));
   QCOMPARE(DeletedFilesModel::DeleteDateText(0), QStringLiteral("N/A"));
   const QString date =
@@ -285,7 +285,7 @@ void UndeleteTest::maskAndFolderNarrowTheList() {
     QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
     Child<QLineEdit>("ed_directory")->setText(QStringLiteral("%1:\\nowhere").arg(fatDrive_));
     QTRY_COMPARE(searched.count(), 1);
-    QCOMPARE(answer.Last().text, QStringLiteral("This directory isn´t valid. Please choose a valid directory"));
+    QCOMPARE(answer.Last().text, QStringLiteral("This directory isn't valid. Please choose a valid directory"));
     QCOMPARE(answer.Last().icon, QMessageBox::Warning);
   }
   QCOMPARE(Main()->Model()->ItemCount(), inDocs);
@@ -300,10 +300,9 @@ void UndeleteTest::maskAndFolderNarrowTheList() {
 void UndeleteTest::sizeFilterWithItsUnits() {
   auto* check = Child<QCheckBox>("cb_checksize");
   auto* unit = Child<QComboBox>("cb_searchsizetype");
-  auto* from = Child<QSpinBox>("ed_sizefrom");
-  auto* to = Child<QSpinBox>("ed_sizeto");
+  auto* from = Child<SizeField>("ed_sizefrom");
+  auto* to = Child<SizeField>("ed_sizeto");
   QVERIFY(!unit->isEnabled() && !from->isEnabled() && !to->isEnabled());
-  QCOMPARE(from->maximum(), 10000);
   const _EnumOptions& options = Main()->CurrentEnumOptions();
   struct Case {
     int unit;
@@ -330,6 +329,18 @@ void UndeleteTest::sizeFilterWithItsUnits() {
     }
     // The fixture has deleted files of 1500 bytes and between 5 and 9 KB, none of megabytes.
     QCOMPARE(Main()->Model()->ItemCount() > 0, c.unit != 2);
+  }
+  {
+    // Counts past 10,000 of a unit are taken as typed.
+    QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
+    unit->setCurrentIndex(0);
+    from->clear();
+    QTest::keyClicks(from, QStringLiteral("100000"));
+    to->clear();
+    QTest::keyClicks(to, QStringLiteral("200000"));
+    QTRY_VERIFY(searched.count() >= 1 && !Main()->SearchTimer()->isActive());
+    QCOMPARE(options.lSizeFrom, qint64(100000));
+    QCOMPARE(options.lSizeTo, qint64(200000));
   }
   QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
   check->setChecked(false);

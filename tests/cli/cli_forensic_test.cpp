@@ -276,7 +276,7 @@ TEST(CliBodyFile, TimesEqualThePeersAndMactimeReadsIt) {
   std::ofstream(body) << run.out;
   const auto timeline = testsupport::RunCommand({"mactime", "-b", body.string(), "-z", "UTC", "-d"});
   ASSERT_EQ(timeline.exitCode, 0);
-  EXPECT_NE(timeline.output.find("Mon May 01 2023 13:00:00,300,ma..,r/rrwxrwxrwx,0,0,68-1,"
+  EXPECT_NE(timeline.output.find("Mon May 01 2023 13:00:00,300,ma..,-/rrwxrwxrwx,0,0,68-128-2,"
                                  "\"C:\\docs\\notes.txt (deleted)\""),
             std::string::npos)
       << timeline.output;

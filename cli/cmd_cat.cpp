@@ -44,7 +44,7 @@ bool CopyToOutput(fse::ReadStream& stream) {
 int RunCat(const Arguments& args) {
   const auto& words = args.Positionals();
   if (words.size() != 2) throw UsageError("cat takes SOURCE and PATH (see retrievo-cli cat --help)");
-  const Volume volume(ResolveSource(args, &words[0]), args.Has("--deep"));
+  const Volume volume(ResolveSource(args, &words[0], "cat"), args.Has("--deep"));
   if (volume.Cancelled()) return kExitCancelled;
   const PItemData entry = FindEntries(volume, words[1]).front();
   fse::ReadStream* stream = StreamOf(*entry, words[1]);

@@ -23,7 +23,7 @@ std::string Hex(std::uint32_t value) {
   return text;
 }
 
-Row EntryRow(const _ItemData& entry) {
+Row EntryRow(const _ItemData& entry, const _EntryDetails& details) {
   const bool isStream = entry.strDataStreamName != nullptr && entry.strDataStreamName[0] != 0;
   return {{"name", DisplayName(entry)},
           {"folder", Utf8(entry.strFolder)},
@@ -33,13 +33,15 @@ Row EntryRow(const _ItemData& entry) {
           {"modified", TimeText(entry.lModifiedTime)},
           {"created", TimeText(entry.lCreateTime)},
           {"accessed", TimeText(entry.lLastReadTime)},
+          {"changed", TimeText(details.changeTime)},
           {"type", entry.bisDirectory != 0 ? "folder"
                    : isStream              ? "stream"
                                            : "file"},
-          {"path", Utf8(entry.strFullPath) + (isStream ? ":" + Utf8(entry.strDataStreamName) : "")},
+          {"path", EntryPath(entry) + (isStream ? ":" + Utf8(entry.strDataStreamName) : "")},
           {"attributes", Hex(entry.dwFileFlags)},
           NumberField("id", entry.lEntryID),
-          NumberField("idEx", entry.lEntryIDEx)};
+          NumberField("id_ex", entry.lEntryIDEx),
+          {"address", AddressText(details)}};
 }
 
 // Without a folder, a recursive listing of deleted entries covers the whole volume, also the entries
@@ -68,7 +70,7 @@ int RunList(const Arguments& args) {
   auto writer = bodyFile ? nullptr
                          : MakeRowWriter(format, {"name", "folder", "size", "deleted", "quality", "modified"},
                                          {"NAME", "FOLDER", "SIZE", "DELETED", "QUALITY", "MODIFIED"});
-  const char16 letter = ResolveSource(args, words.empty() ? nullptr : &words[0]);
+  const char16 letter = ResolveSource(args, words.empty() ? nullptr : &words[0], "ls");
   const CarveRequest carve = CarveRequestOf(args);
   const auto volumePointer = args.Has("--carve")
                                  ? std::make_unique<Volume>(letter, carve, ProgressFormatOf(args))
@@ -86,9 +88,11 @@ int RunList(const Arguments& args) {
   if (code != fse::kErrorNone && code != fse::kErrorCancelled)
     throw SourceError("cannot list the folder: " + ErrorText(code));
   if (bodyFile) {
-    for (const PItemData entry : listing.entries) std::printf("%s\n", BodyFileLine(*entry).c_str());
+    for (const PItemData entry : listing.entries) {
+      std::printf("%s\n", BodyFileLine(*entry, volume.Details(entry), volume.IsNtfs()).c_str());
+    }
   } else {
-    for (const PItemData entry : listing.entries) writer->Write(EntryRow(*entry));
+    for (const PItemData entry : listing.entries) writer->Write(EntryRow(*entry, volume.Details(entry)));
     writer->Finish();
   }
   if (format == "table") PrintSummary(listing.result);
@@ -111,7 +115,9 @@ Command ListCommand() {
           "Lists the entries of FOLDER (the root when left out): a path on the volume such as \\docs\\ or\n"
           "docs/2023; \"Unknown Files and Folders\" holds entries whose folder is lost. The table shows name,\n"
           "folder, size, deleted, quality (how much of a deleted file can still be recovered, in percent)\n"
-          "and modification time; csv and json add type, path, times, attributes and the entry's identity.\n"
+          "and modification time; csv and json add type, path, the times (changed: when an NTFS entry's\n"
+          "record last changed), attributes, the entry's identity (id, id_ex) and its address as The Sleuth\n"
+          "Kit's istat and icat take it (address).\n"
           "\n"
           "  -r, --recursive    also list everything below FOLDER; `ls SOURCE --deleted -r` lists every\n"
           "                     deleted entry of the volume, also those whose folder is lost\n"

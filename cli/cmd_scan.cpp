@@ -20,7 +20,7 @@ std::string FileSystemOf(char16 letter) {
 int RunScan(const Arguments& args) {
   const auto& words = args.Positionals();
   if (words.size() > 1) throw UsageError("scan takes one SOURCE (see retrievo-cli scan --help)");
-  const char16 letter = ResolveSource(args, words.empty() ? nullptr : &words.front());
+  const char16 letter = ResolveSource(args, words.empty() ? nullptr : &words.front(), "scan");
   const Volume volume(letter, args.Has("--deep"), ProgressFormatOf(args));
   const _EnumResult& result = volume.ScanResult();
   std::printf("volume:          %s  %s\n", DriveName(letter).c_str(), FileSystemOf(letter).c_str());

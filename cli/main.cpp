@@ -14,8 +14,9 @@ namespace cli {
 
 const char* const kExitCodeHelp =
     "\n"
-    "Exit codes: 0 done; 1 wrong usage or destination refused; 2 the source, volume, library or an\n"
-    "entry cannot be used; 3 done, but some files failed or the volume is damaged; 4 stopped with Ctrl-C.\n";
+    "Exit codes: 0 done; 1 wrong usage, or a destination refused or that cannot be created; 2 the\n"
+    "source, volume, library or an entry cannot be used; 3 done, but some files failed or were written\n"
+    "only in part, or the volume is damaged; 4 stopped with Ctrl-C.\n";
 
 namespace {
 

@@ -27,6 +27,16 @@ struct SavedFile {
 };
 [[nodiscard]] SavedFile ParseSavedFile(const char16* data);
 
+// What the library says about a file written only in part (progress status 4): what was written and
+// where it was kept (writtenPath empty: removed), how much of it and why not all.
+struct PartialFile {
+  SavedFile file;
+  std::int64_t written = 0;
+  std::int64_t expected = 0;
+  std::string reason;
+};
+[[nodiscard]] PartialFile ParsePartialFile(const char16* data);
+
 // Every entry of a scanned volume with its streams, found by identity or by path on the volume.
 class EntryIndex {
  public:
@@ -55,8 +65,10 @@ struct SourceHash {
 };
 
 struct ReportSummary {
-  std::int64_t files = 0;
+  std::int64_t files = 0;  // written whole
   std::int64_t bytes = 0;
+  std::int64_t partialFiles = 0;  // written in part (kept or removed)
+  std::int64_t partialBytes = 0;  // bytes of the partial files kept on disk
   std::size_t failures = 0;
   bool stopped = false;
   std::string sourceHashBefore;  // empty without --hash-source
@@ -73,9 +85,13 @@ class RecoveryReport {
   ~RecoveryReport();
 
   // Where the files come from and go to; written before the first file.
-  void Begin(const std::string& source, const std::string& drive, const std::string& destination);
+  void Begin(const _DriveDescription& drive, const std::string& destination);
+  // The scanned volume, for the details of the entries the rows name (change time, address).
+  void SetVolume(const Volume* volume) { volume_ = volume; }
   // Hashes the file as it lies in the destination now.
   void Written(const SavedFile& file, const _ItemData* entry, std::int64_t bytes);
+  // Hashes what was kept of the file (nothing when it was removed).
+  void Partial(const PartialFile& partial, const _ItemData* entry);
   void Failed(const std::string& volumePath, const std::string& reason, const _ItemData* entry);
   // Ends the report; throws SourceError when it could not be written completely.
   void Finish(const ReportSummary& summary);
@@ -83,7 +99,13 @@ class RecoveryReport {
  private:
   void WriteRow(const Row& row);
 
+  [[nodiscard]] Row EntryFields(const _ItemData* entry) const;
+  [[nodiscard]] Row FileRow(const std::string& status, const std::string& volumePath, const std::string& writtenTo,
+                            Field size, Field expected, const _ItemData* entry, const std::string& sha256,
+                            const std::string& detail) const;
+
   std::string path_;
+  const Volume* volume_ = nullptr;
   bool json_;
   std::FILE* out_;
   std::unique_ptr<RowWriter> rows_;

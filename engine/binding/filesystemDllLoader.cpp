@@ -48,7 +48,9 @@ bool BindAll(void* handle, FileSystemLibrary& bound, std::string& error) {
          Bind(handle, "SetSaveOptions", bound.SetSaveOptions, error) &&
          Bind(handle, "StartCarve", bound.StartCarve, error) && Bind(handle, "WaitCarve", bound.WaitCarve, error) &&
          Bind(handle, "StopCarve", bound.StopCarve, error) &&
-         Bind(handle, "HashDriveSource", bound.HashDriveSource, error);
+         Bind(handle, "HashDriveSource", bound.HashDriveSource, error) &&
+
+         Bind(handle, "GetEntryDetails", bound.GetEntryDetails, error);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "fsengine/error_codes.h"
 #include "fsengine/fileSystemDLLHeader.h"
+#include "fsengine/fsengine_api.h"
 #include "fsengine/name_mask.h"
 #include "fsengine/read_stream.h"
 #include "platform/commonfs_funcs.h"
@@ -100,6 +101,9 @@ class TCommonVolume {
   // The clusters the file system of the open volume holds free, as byte ranges on the volume in
   // ascending order (adjacent clusters joined). Nothing when the reader cannot tell.
   [[nodiscard]] virtual std::optional<std::vector<ByteRange>> FreeByteRanges() { return std::nullopt; }
+  // Fills what GetEntryDetails gives of an entry this volume handed out (details arrive zeroed); false
+  // for an entry that is not its own.
+  virtual bool DescribeEntry(PItemData /*entry*/, _EntryDetails& /*details*/) { return false; }
 
   // 0 when an open handle was closed, 3 when none was open. Parsed records stay until the next open.
   int CloseVolume();

@@ -150,8 +150,10 @@ std::unique_ptr<SaveFolder> SaveFolder::Open(const std::string& path, int& error
   std::filesystem::create_directories(path, ec);
   const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
+    // The folder that could not be made tells the cause; the failed open would only say it is missing.
     errorCode = kErrorCreateFile;
-    errorText = "cannot open the destination folder " + path + ": " + std::strerror(errno);
+    errorText = ec ? "cannot create the destination folder " + path + ": " + ec.message()
+                   : "cannot open the destination folder " + path + ": " + std::strerror(errno);
     return nullptr;
   }
   return std::unique_ptr<SaveFolder>(new SaveFolder(fd, path));

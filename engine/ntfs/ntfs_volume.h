@@ -37,6 +37,7 @@ class TNTFSVolume : public TCommonVolume {
                             bool RestoreExistingFiles) override;
   bool PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) override;
   [[nodiscard]] std::optional<std::vector<ByteRange>> FreeByteRanges() override;
+  bool DescribeEntry(PItemData entry, _EntryDetails& details) override;
 
   // The record table: MFT slots first, then placeholders.
   [[nodiscard]] std::int64_t MFTRecordCount() const {

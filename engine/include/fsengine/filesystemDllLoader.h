@@ -32,6 +32,7 @@ struct FileSystemLibrary {
   decltype(&::WaitCarve) WaitCarve = nullptr;
   decltype(&::StopCarve) StopCarve = nullptr;
   decltype(&::HashDriveSource) HashDriveSource = nullptr;
+  decltype(&::GetEntryDetails) GetEntryDetails = nullptr;
 
   // Convenience over GetErrorText.
   [[nodiscard]] std::u16string ErrorText(int code) const;

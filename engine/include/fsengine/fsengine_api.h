@@ -43,6 +43,24 @@ FSE_EXPORT int32_t FSE_CALL SaveEntry(VolumeID volume, PItemData entry, const ch
 FSE_EXPORT FseBool FSE_CALL EntryIsIndirectChildOf(VolumeID volume, PItemData entry, int64_t parentId,
                                                    int64_t parentIdEx);
 
+// What a timeline or a forensic listing needs of an entry beyond _ItemData (GetEntryDetails).
+#pragma pack(push, 1)
+typedef struct _EntryDetails {
+  uint32_t cbSize;         // sizeof(_EntryDetails), set by the caller
+  int64_t changeTime;      // when the entry's record last changed (NTFS: the MFT change time of its standard
+                           // information), local time like the times of _ItemData; 0 where none is kept (FAT)
+  int64_t address;         // the entry's number on the volume as The Sleuth Kit's tools take it: the MFT
+                           // record number (NTFS), the directory-entry address (FAT: 2 is the root folder)
+  uint32_t attributeType;  // NTFS: the attribute the entry stands for (128 data, 144 a folder's index); else 0
+  uint16_t attributeId;    // NTFS: that attribute's id
+  int64_t size;            // a file's or stream's bytes; a folder's index (NTFS) or directory clusters (FAT)
+} _EntryDetails;
+#pragma pack(pop)
+
+// Fills the details of an entry the enumeration handed out for this volume; false (details zeroed) for
+// an unknown handle or entry, or a cbSize other than sizeof(_EntryDetails).
+FSE_EXPORT FseBool FSE_CALL GetEntryDetails(VolumeID volume, PItemData entry, _EntryDetails* details);
+
 // Save options of a volume (flags, default 0) for its SaveEntry calls. FSE_SAVE_KEEP_PARTIAL: a file not
 // written whole is kept as NAME.partial instead of being removed.
 #define FSE_SAVE_KEEP_PARTIAL 1u
@@ -97,6 +115,8 @@ typedef struct _DriveDescription {
   int32_t deviceNumber;
   int32_t partitionNumber;
   FseBool isImage;
+  int64_t partitionOffset;  // where the volume starts on its disk or disk image, in bytes (0: bare volume)
+  int64_t partitionLength;  // its length in bytes
 } _DriveDescription;
 #pragma pack(pop)
 

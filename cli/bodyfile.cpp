@@ -1,11 +1,14 @@
 #include "bodyfile.h"
 
+#include "entries.h"
 #include "text.h"
 
 namespace cli {
 namespace {
 
+// The peers show read-only and system entries without write permission.
 constexpr std::uint32_t kAttributeReadOnly = 0x1;
+constexpr std::uint32_t kAttributeSystem = 0x4;
 
 // The format has no escape for its separator: a '|' (or a line break) in a name would shift the
 // columns, so it is written as '?'.
@@ -16,27 +19,40 @@ std::string Field(std::string text) {
   return text;
 }
 
-std::string Mode(const _ItemData& entry) {
-  const bool readOnly = (entry.dwFileFlags & kAttributeReadOnly) != 0;
+std::string Mode(const _ItemData& entry, bool ntfs) {
+  const bool readOnly = (entry.dwFileFlags & (kAttributeReadOnly | kAttributeSystem)) != 0;
   const std::string permissions = readOnly ? "r-xr-xr-x" : "rwxrwxrwx";
-  return entry.bisDirectory != 0 ? "d/d" + permissions : "r/r" + permissions;
+  const char type = entry.bisDirectory != 0 ? 'd' : 'r';
+  const char nameType = ntfs && entry.bisDeleted != 0 ? '-' : type;
+  return std::string{nameType, '/', type} + permissions;
+}
+
+std::string Seconds(std::int64_t localFileTime) {
+  return std::to_string(UnixTimeOfLocalFileTime(localFileTime));
 }
 
 }  // namespace
 
-std::string BodyFileLine(const _ItemData& entry) {
+std::string AddressText(const _EntryDetails& details) {
+  if (details.address == 0) return {};
+  std::string text = std::to_string(details.address);
+  if (details.attributeType != 0) {
+    text += "-" + std::to_string(details.attributeType) + "-" + std::to_string(details.attributeId);
+  }
+  return text;
+}
+
+std::string BodyFileLine(const _ItemData& entry, const _EntryDetails& details, bool ntfs) {
   // Records whose name is lost have no path, only their made-up name.
-  std::string name = Utf8(entry.strFullPath != nullptr ? entry.strFullPath : entry.strFileName);
+  std::string name = EntryPath(entry);
   if (entry.strDataStreamName != nullptr && entry.strDataStreamName[0] != 0) {
     name += ":" + Utf8(entry.strDataStreamName);
   }
   if (entry.bisDeleted != 0) name += " (deleted)";
-  const std::int64_t size = entry.bisDirectory != 0 ? 0 : entry.lStreamDataSize;
-  return "0|" + Field(name) + "|" + std::to_string(entry.lEntryID) + "-" + std::to_string(entry.lEntryIDEx) + "|" +
-         Mode(entry) + "|0|0|" + std::to_string(size) + "|" +
-         std::to_string(UnixTimeOfLocalFileTime(entry.lLastReadTime)) + "|" +
-         std::to_string(UnixTimeOfLocalFileTime(entry.lModifiedTime)) + "|0|" +
-         std::to_string(UnixTimeOfLocalFileTime(entry.lCreateTime));
+  const std::string address = AddressText(details);
+  return "0|" + Field(name) + "|" + (address.empty() ? "0" : address) + "|" + Mode(entry, ntfs) + "|0|0|" +
+         std::to_string(details.size) + "|" + Seconds(entry.lLastReadTime) + "|" + Seconds(entry.lModifiedTime) + "|" +
+         Seconds(details.changeTime) + "|" + Seconds(entry.lCreateTime);
 }
 
 }  // namespace cli

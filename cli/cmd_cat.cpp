@@ -44,7 +44,7 @@ bool CopyToOutput(fse::ReadStream& stream) {
 int RunCat(const Arguments& args) {
   const auto& words = args.Positionals();
   if (words.size() != 2) throw UsageError("cat takes SOURCE and PATH (see retrievo-cli cat --help)");
-  const Volume volume(ResolveSource(args, &words[0]), args.Has("--deep"));
+  const Volume volume(ResolveSource(args, &words[0], "cat"), args.Has("--deep"));
   if (volume.Cancelled()) return kExitCancelled;
   const PItemData entry = FindEntries(volume, words[1]).front();
   fse::ReadStream* stream = StreamOf(*entry, words[1]);
@@ -68,6 +68,9 @@ Command CatCommand() {
           "Writes the content of the file at PATH on the volume (\\docs\\a.txt or docs/a.txt; name:stream for\n"
           "an alternate data stream) to standard output, read straight from the volume. When a deleted and\n"
           "an existing file share the path, the existing one is shown; among deleted ones the best quality.\n"
+          "\n"
+          "  --deep   also search a FAT volume's data area for directories no folder reaches\n"
+          "\n"
           "Exit code 3 when parts of the data could not be read.\n",
           {{"--image"}, {"--deep"}},
           &RunCat};

@@ -28,15 +28,18 @@ Row DriveRow(const _DriveDescription& drive) {
           {"sizeText", SizeText(drive.totalBytes)},
           {"freeText", SizeText(drive.freeBytes)},
           {"name", Utf8(DRIVE_DESCRIPTION_TEXT(drive, displayName).c_str())},
+          NumberField("offset", drive.partitionOffset),
+          NumberField("length", drive.partitionLength),
           {"mountpoint", Utf8(DRIVE_DESCRIPTION_TEXT(drive, mountPoint).c_str())}};
 }
 
 int RunDrives(const Arguments& args) {
   if (!args.Positionals().empty()) throw UsageError("drives takes no SOURCE (see retrievo-cli drives --help)");
   AddImages(args);
-  auto writer = MakeRowWriter(args.Value("--format").value_or("table"),
-                              {"letter", "source", "type", "filesystem", "sizeText", "freeText", "name"},
-                              {"DRIVE", "SOURCE", "TYPE", "FILE SYSTEM", "SIZE", "FREE", "NAME"});
+  auto writer =
+      MakeRowWriter(args.Value("--format").value_or("table"),
+                    {"letter", "source", "type", "filesystem", "sizeText", "freeText", "offset", "length", "name"},
+                    {"DRIVE", "SOURCE", "TYPE", "FILE SYSTEM", "SIZE", "FREE", "OFFSET", "LENGTH", "NAME"});
   for (const auto& drive : Drives()) writer->Write(DriveRow(drive));
   writer->Finish();
   return kExitOk;
@@ -51,9 +54,14 @@ Command DrivesCommand() {
           "\n"
           "Lists every drive the library knows: block devices that carry a file system get letters from C\n"
           "upward; disk images given with --image get the next free letter or the one asked for (X=PATH).\n"
-          "A whole disk with a partition table gives one drive per FAT or NTFS partition, named after the\n"
-          "disk and the partition number; the first takes the letter asked for, the others the next free ones.\n"
-          "Columns: letter, source (device or image), type, file system, size and free space.\n",
+          "A whole disk with a partition table gives one drive per FAT, exFAT or NTFS partition, named after\n"
+          "the disk and the partition number; the first takes the letter asked for, the others the next free ones.\n"
+          "Columns: letter, source (device or image), type, file system, size and free space, and where the\n"
+          "volume lies on its disk or disk image: offset and length in bytes (a letter holds only for one\n"
+          "run; the source with offset and length names the volume anywhere).\n"
+          "\n"
+          "  --image [X=]PATH   add a disk image as drive X (or the next free letter); may be repeated\n"
+          "  --format F         table (default), json or csv\n",
           {{"--image", "--format"}, {}},
           &RunDrives};
 }

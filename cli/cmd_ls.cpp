@@ -1,5 +1,6 @@
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
 
 #include "bodyfile.h"
 #include "commands.h"
@@ -22,7 +23,7 @@ std::string Hex(std::uint32_t value) {
   return text;
 }
 
-Row EntryRow(const _ItemData& entry) {
+Row EntryRow(const _ItemData& entry, const _EntryDetails& details) {
   const bool isStream = entry.strDataStreamName != nullptr && entry.strDataStreamName[0] != 0;
   return {{"name", DisplayName(entry)},
           {"folder", Utf8(entry.strFolder)},
@@ -32,13 +33,15 @@ Row EntryRow(const _ItemData& entry) {
           {"modified", TimeText(entry.lModifiedTime)},
           {"created", TimeText(entry.lCreateTime)},
           {"accessed", TimeText(entry.lLastReadTime)},
+          {"changed", TimeText(details.changeTime)},
           {"type", entry.bisDirectory != 0 ? "folder"
                    : isStream              ? "stream"
                                            : "file"},
-          {"path", Utf8(entry.strFullPath) + (isStream ? ":" + Utf8(entry.strDataStreamName) : "")},
+          {"path", EntryPath(entry) + (isStream ? ":" + Utf8(entry.strDataStreamName) : "")},
           {"attributes", Hex(entry.dwFileFlags)},
           NumberField("id", entry.lEntryID),
-          NumberField("idEx", entry.lEntryIDEx)};
+          NumberField("id_ex", entry.lEntryIDEx),
+          {"address", AddressText(details)}};
 }
 
 // Without a folder, a recursive listing of deleted entries covers the whole volume, also the entries
@@ -67,8 +70,12 @@ int RunList(const Arguments& args) {
   auto writer = bodyFile ? nullptr
                          : MakeRowWriter(format, {"name", "folder", "size", "deleted", "quality", "modified"},
                                          {"NAME", "FOLDER", "SIZE", "DELETED", "QUALITY", "MODIFIED"});
-  const char16 letter = ResolveSource(args, words.empty() ? nullptr : &words[0]);
-  const Volume volume(letter, args.Has("--deep"), ProgressFormatOf(args));
+  const char16 letter = ResolveSource(args, words.empty() ? nullptr : &words[0], "ls");
+  const CarveRequest carve = CarveRequestOf(args);
+  const auto volumePointer = args.Has("--carve")
+                                 ? std::make_unique<Volume>(letter, carve, ProgressFormatOf(args))
+                                 : std::make_unique<Volume>(letter, args.Has("--deep"), ProgressFormatOf(args));
+  const Volume& volume = *volumePointer;
   if (volume.Cancelled()) return kExitCancelled;
 
   const bool folderGiven = words.size() == 2;
@@ -81,9 +88,11 @@ int RunList(const Arguments& args) {
   if (code != fse::kErrorNone && code != fse::kErrorCancelled)
     throw SourceError("cannot list the folder: " + ErrorText(code));
   if (bodyFile) {
-    for (const PItemData entry : listing.entries) std::printf("%s\n", BodyFileLine(*entry).c_str());
+    for (const PItemData entry : listing.entries) {
+      std::printf("%s\n", BodyFileLine(*entry, volume.Details(entry), volume.IsNtfs()).c_str());
+    }
   } else {
-    for (const PItemData entry : listing.entries) writer->Write(EntryRow(*entry));
+    for (const PItemData entry : listing.entries) writer->Write(EntryRow(*entry, volume.Details(entry)));
     writer->Finish();
   }
   if (format == "table") PrintSummary(listing.result);
@@ -94,22 +103,26 @@ int RunList(const Arguments& args) {
 }  // namespace
 
 Command ListCommand() {
-  OptionSpec options{{"--image", "--format", "--progress"}, {"--deep"}};
+  OptionSpec options{{"--image", "--format", "--progress", "--min-size"},
+                     {"--deep", "--carve", "--whole", "--keep-unvalidated"}};
   AddFilterOptions(options);
   return {"ls", "list the files and folders of a folder, with filters",
           "usage: retrievo-cli ls SOURCE [FOLDER] [-r] [--deleted|--existing|--all] [--mask M] [--type T,U]\n"
           "                       [--min-quality Q] [--size FROM..TO] [--date KIND:FROM..TO] [--attr +X-Y]\n"
           "                       [--streams] [--deep] [--format table|json|csv|bodyfile] [--progress bar|json]\n"
-          "                       [--image [X=]PATH]...\n"
+          "                       [--carve [--whole] [--min-size N] [--keep-unvalidated]] [--image [X=]PATH]...\n"
           "\n"
           "Lists the entries of FOLDER (the root when left out): a path on the volume such as \\docs\\ or\n"
           "docs/2023; \"Unknown Files and Folders\" holds entries whose folder is lost. The table shows name,\n"
           "folder, size, deleted, quality (how much of a deleted file can still be recovered, in percent)\n"
-          "and modification time; csv and json add type, path, times, attributes and the entry's identity.\n"
+          "and modification time; csv and json add type, path, the times (changed: when an NTFS entry's\n"
+          "record last changed), attributes, the entry's identity (id, id_ex) and its address as The Sleuth\n"
+          "Kit's istat and icat take it (address).\n"
           "\n"
           "  -r, --recursive    also list everything below FOLDER; `ls SOURCE --deleted -r` lists every\n"
           "                     deleted entry of the volume, also those whose folder is lost\n"
-          "  --deleted          only deleted entries      --existing   only existing ones\n"
+          "  --deleted          only deleted entries\n"
+          "  --existing         only existing ones\n"
           "  --all              both (the default)\n"
           "  --mask M           names matching M: * any run, ? one character, [a-c] sets, several masks\n"
           "                     separated by ; (case is ignored; *.* means files only on NTFS)\n"
@@ -128,7 +141,11 @@ Command ListCommand() {
               "  --format F         table (default), csv, json, or bodyfile: The Sleuth Kit's body file, from\n"
               "                     which `mactime -b FILE` makes a timeline (times in UTC, deleted entries\n"
               "                     marked \"(deleted)\")\n"
-              "  --progress json    scan progress as one JSON object per line on standard error\n",
+              "  --deep             also search a FAT volume's data area for directories no folder reaches\n"
+              "  --progress F       scan progress on standard error: bar, or json (one object per line)\n"
+              "  --carve            list the files carved from the free space instead (with --whole: from\n"
+              "                     every sector; --min-size N, --keep-unvalidated as for carve); they lie\n"
+              "                     below \\Carved Files\\TYPE\\\n",
           options, &RunList};
 }
 

@@ -20,7 +20,7 @@ std::string FileSystemOf(char16 letter) {
 int RunScan(const Arguments& args) {
   const auto& words = args.Positionals();
   if (words.size() > 1) throw UsageError("scan takes one SOURCE (see retrievo-cli scan --help)");
-  const char16 letter = ResolveSource(args, words.empty() ? nullptr : &words.front());
+  const char16 letter = ResolveSource(args, words.empty() ? nullptr : &words.front(), "scan");
   const Volume volume(letter, args.Has("--deep"), ProgressFormatOf(args));
   const _EnumResult& result = volume.ScanResult();
   std::printf("volume:          %s  %s\n", DriveName(letter).c_str(), FileSystemOf(letter).c_str());
@@ -47,9 +47,10 @@ Command ScanCommand() {
           "deleted files and folders, and the scan's result text. SOURCE is a disk image or block device\n"
           "path, or a drive letter (E: or E) of `retrievo-cli drives`.\n"
           "\n"
-          "  --deep   also search a FAT volume's data area for directories that no folder reaches any more\n"
-          "           (found entries are listed under \"Unknown Files and Folders\")\n"
-          "  --progress json   progress as one JSON object per line on standard error, for scripts\n"
+          "  --deep   also search a FAT or exFAT volume's data area for directories that no folder\n"
+          "           reaches any more (found entries are listed under \"Unknown Files and Folders\")\n"
+          "  --progress F   bar (the default, drawn when standard error is a terminal) or json: one JSON\n"
+          "           object per line on standard error, for scripts\n"
           "\n"
           "Exit code 3 when the scan met damage (the scan still completed); each damaged structure is\n"
           "named on standard error as \"damaged: WHERE: WHAT\".\n",

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "carve_request.h"
 
 namespace cli {
 
@@ -22,6 +23,11 @@ Command ScanCommand();
 Command ListCommand();
 Command RecoverCommand();
 Command CatCommand();
+Command CarveCommand();
+
+// Writes what recover (carve == nullptr) or carve names into --to, with the destination rule, the
+// report, progress and Ctrl-C of recover.
+int RunSave(const Arguments& args, const CarveRequest* carve);
 
 // The exit-code table every --help ends with.
 extern const char* const kExitCodeHelp;

@@ -202,6 +202,12 @@ std::vector<PItemData> FindEntries(const Volume& volume, const std::string& path
   return found;
 }
 
+std::string EntryPath(const _ItemData& entry) {
+  std::string path = Utf8(entry.strFullPath != nullptr ? entry.strFullPath : entry.strFileName);
+  if (path.size() > 3 && path.back() == '\\') path.pop_back();
+  return path;
+}
+
 std::string DisplayName(const _ItemData& entry) {
   std::string name = Utf8(entry.strFileName);
   if (entry.strDataStreamName != nullptr && entry.strDataStreamName[0] != 0) {

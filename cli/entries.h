@@ -33,6 +33,10 @@ FolderRef FindFolder(const Volume& volume, const std::string& path);
 // quality. A trailing ":name" picks an alternate data stream. Throws SourceError when there is none.
 std::vector<PItemData> FindEntries(const Volume& volume, const std::string& path);
 
+// The entry's path on the volume as listed: "E:\docs\a.txt", folders without a trailing separator
+// ("E:\docs"), the root as "E:\"; the made-up name of an entry whose name is lost.
+[[nodiscard]] std::string EntryPath(const _ItemData& entry);
+
 // The entry's name as listed: "name" or "name:stream".
 [[nodiscard]] std::string DisplayName(const _ItemData& entry);
 

@@ -4,9 +4,9 @@
 namespace cli {
 
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitUsage = 1;      // bad arguments, or a destination refused for safety
+inline constexpr int kExitUsage = 1;      // bad arguments, a destination refused for safety or not creatable
 inline constexpr int kExitSource = 2;     // the source, the volume, the library or an entry cannot be used
-inline constexpr int kExitPartial = 3;    // done, but some files failed or the volume is damaged
+inline constexpr int kExitPartial = 3;    // done, but some files failed or are partial, or the volume is damaged
 inline constexpr int kExitCancelled = 4;  // stopped with Ctrl-C
 
 }  // namespace cli

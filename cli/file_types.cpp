@@ -4,13 +4,13 @@
 
 #include "arguments.h"
 #include "filetypeclassifier.h"
-#include "fsengine/filesystemDllLoader.h"
+#include "fsengine/program_files.h"
 
 namespace cli {
 namespace {
 
 std::string CataloguePath() {
-  return fse::ProgramFolder() + "/Data/fileextensions.xml";
+  return fse::SharedFolder() + "/Data/fileextensions.xml";
 }
 
 classify::TFileTypeCategories LoadCatalogue() {

@@ -1,4 +1,4 @@
-// File-type categories of the catalogue next to the program (Data/fileextensions.xml), for `ls --type`.
+// File-type categories of the catalogue the programs share (Data/fileextensions.xml), for `ls --type`.
 #pragma once
 
 #include <string>

@@ -14,20 +14,22 @@ namespace cli {
 
 const char* const kExitCodeHelp =
     "\n"
-    "Exit codes: 0 done; 1 wrong usage or destination refused; 2 the source, volume, library or an\n"
-    "entry cannot be used; 3 done, but some files failed or the volume is damaged; 4 stopped with Ctrl-C.\n";
+    "Exit codes: 0 done; 1 wrong usage, or a destination refused or that cannot be created; 2 the\n"
+    "source, volume, library or an entry cannot be used; 3 done, but some files failed or were written\n"
+    "only in part, or the volume is damaged; 4 stopped with Ctrl-C.\n";
 
 namespace {
 
 std::vector<Command> AllCommands() {
-  return {DrivesCommand(), ScanCommand(), ListCommand(), RecoverCommand(), CatCommand()};
+  return {DrivesCommand(), ScanCommand(), ListCommand(), RecoverCommand(), CatCommand(), CarveCommand()};
 }
 
 void PrintOverview(std::FILE* out) {
   std::fprintf(out,
-               "usage: retrievo-cli COMMAND [ARGUMENTS]   (retrievo-cli COMMAND --help for each command)\n"
+               "usage: retrievo-cli COMMAND [ARGUMENTS]\n"
+               "       retrievo-cli --help|--version\n"
                "\n"
-               "Finds existing and deleted files on NTFS and FAT12/16/32 volumes (disk images or block\n"
+               "Finds existing and deleted files on NTFS, FAT12/16/32 and exFAT volumes (disk images or block\n"
                "devices) and recovers them into a folder on another disk. The scanned volume is only read.\n"
                "\n");
   for (const auto& command : AllCommands())
@@ -35,8 +37,12 @@ void PrintOverview(std::FILE* out) {
   std::fprintf(out,
                "\n"
                "SOURCE is a disk image or block device path, or a drive letter (E: or E) of `drives`.\n"
-               "--image [X=]PATH adds a disk image as drive X (or the next free letter) for any command.\n"
-               "Progress shows on standard error when it is a terminal; Ctrl-C stops cleanly.\n%s",
+               "Progress shows on standard error when it is a terminal; Ctrl-C stops cleanly.\n"
+               "\n"
+               "  --image [X=]PATH   add a disk image as drive X (or the next free letter), for any command\n"
+               "  -h, --help         print this help and exit; after a command, that command's help\n"
+               "  --version          print the program's name and version and exit\n"
+               "%s",
                kExitCodeHelp);
 }
 
@@ -77,6 +83,10 @@ int main(int argc, char** argv) {
   if (words.empty() || words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
     cli::PrintOverview(words.empty() ? stderr : stdout);
     return words.empty() ? cli::kExitUsage : cli::kExitOk;
+  }
+  if (words[0] == "--version") {
+    std::printf("retrievo-cli %s\n", RETRIEVO_VERSION);
+    return cli::kExitOk;
   }
   cli::InstallInterruptHandler();
   for (const auto& command : cli::AllCommands()) {

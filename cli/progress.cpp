@@ -69,6 +69,7 @@ bool ProgressBar::Due(int percent) const {
 }
 
 void ProgressBar::Show(const std::string& label, int percent, double rate, const std::string& unit) {
+  percent = std::max(percent, lastPercent_);
   if (!Due(percent)) return;
   lastDraw_ = std::chrono::steady_clock::now();
   lastPercent_ = percent;
@@ -101,14 +102,9 @@ void ProgressBar::Clear() {
   shown_ = false;
 }
 
-double RateMeter::Rate(std::int64_t done) {
-  const auto now = std::chrono::steady_clock::now();
-  if (!started_) {
-    started_ = true;
-    start_ = now;
-  }
-  const double seconds = std::chrono::duration<double>(now - start_).count();
-  return seconds > 0.05 ? static_cast<double>(done) / seconds : 0.0;
+double RateMeter::Rate(std::int64_t done) const {
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  return seconds > 0 ? static_cast<double>(done) / seconds : 0.0;
 }
 
 FseBool FSE_CALL OnScanProgress(int32_t status, const char16* /*data*/, int64_t current, int64_t total, void* user) {
@@ -121,7 +117,7 @@ FseBool FSE_CALL OnScanProgress(int32_t status, const char16* /*data*/, int64_t 
   if (status == 0) {
     progress->bar.Show("reading the volume's tables", percent, progress->rate.Rate(current) / 1048576.0, "MB/s");
   } else {
-    progress->bar.Show("building the tree", percent, progress->rate.Rate(current), "records/s");
+    progress->bar.Show("building the tree", percent, progress->rate.Rate(current), "steps/s");
   }
   return Interrupted() ? 1 : 0;
 }

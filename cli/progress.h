@@ -33,7 +33,8 @@ class ProgressBar {
 
   // Whether Show would draw now: callers skip making a label that would not be drawn.
   [[nodiscard]] bool Due(int percent) const;
-  // percent 0..100; rate in units per second ("MB/s", "records/s").
+  // percent 0..100, never shown lower than before (one operation's percentage only grows); rate in
+  // units per second ("MB/s", "steps/s").
   void Show(const std::string& label, int percent, double rate, const std::string& unit);
   // Takes the line away so that other output starts on a clean line.
   void Clear();
@@ -49,18 +50,18 @@ class ProgressBar {
   int lastPercent_ = -1;
 };
 
-// Units per second since the first call of Rate.
+// Units per second since the meter was made or restarted.
 class RateMeter {
  public:
-  double Rate(std::int64_t done);
-  void Restart() { started_ = false; }
+  double Rate(std::int64_t done) const;
+  void Restart() { start_ = std::chrono::steady_clock::now(); }
 
  private:
-  bool started_ = false;
-  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-// The progress callback of a scan: phase 0 as 0-50 %, phase 1 as 50-100 %. user = ScanProgress*.
+// The progress callback of a scan: phase 0 (reading the volume's tables, in bytes) as 0-50 %, phase 1
+// (building the tree, in steps or records) as 50-100 %. user = ScanProgress*.
 struct ScanProgress {
   explicit ScanProgress(ProgressFormat format) : bar(format, "scan") {}
   ProgressBar bar;

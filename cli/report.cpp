@@ -4,19 +4,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <vector>
 
+#include "bodyfile.h"
 #include "entries.h"
+#include "fsengine/error_codes.h"
+#include "fsengine/filesystemDllLoader.h"
 #include "fsengine/sha256.h"
+#include "library.h"
 #include "text.h"
 
 namespace cli {
 namespace {
-
-constexpr std::size_t kHashChunk = 1 << 20;
 
 std::string NextPart(const char16*& data) {
   const char16* start = data;
@@ -50,36 +53,29 @@ std::string UtcNow() {
   return text;
 }
 
+// The system's time zone as the C library names it: TZ, or the zone of /etc/localtime.
+std::string ZoneName() {
+  if (const char* zone = std::getenv("TZ"); zone != nullptr && zone[0] != 0) return zone[0] == ':' ? zone + 1 : zone;
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::read_symlink("/etc/localtime", error);
+  const std::string text = target.string();
+  const std::size_t at = text.find("zoneinfo/");
+  return error || at == std::string::npos ? "the system's local time" : text.substr(at + 9);
+}
+
 Field NoNumber(const char* key) {
   return {key, "", FieldKind::Number};
 }
 
-// What the report says of the entry a file came from; empty (null in JSON) when it is not known.
-Row EntryFields(const _ItemData* entry) {
-  if (entry == nullptr) {
-    Row unknown;
-    for (const char* key : {"quality", "deleted", "id", "id_ex"}) unknown.push_back(NoNumber(key));
-    for (const char* key : {"created", "modified", "accessed"}) unknown.push_back({key, ""});
-    return unknown;
-  }
-  return {NumberField("quality", entry->wQuality),     BooleanField("deleted", entry->bisDeleted != 0),
-          NumberField("id", entry->lEntryID),          NumberField("id_ex", entry->lEntryIDEx),
-          {"created", TimeText(entry->lCreateTime)},   {"modified", TimeText(entry->lModifiedTime)},
-          {"accessed", TimeText(entry->lLastReadTime)}};
-}
-
-Row FileRow(const std::string& status, const std::string& volumePath, const std::string& writtenTo, Field size,
-            const _ItemData* entry, const std::string& sha256, const std::string& detail) {
-  Row row{{"status", status}, {"path", volumePath}, {"written_to", writtenTo}, std::move(size)};
-  for (Field& field : EntryFields(entry)) row.push_back(std::move(field));
-  row.push_back({"sha256", sha256});
-  row.push_back({"detail", detail});
-  return row;
-}
-
-// The CSV report keeps one table: summary lines are rows whose status is "summary", named by path.
+// The CSV report keeps one table: summary lines are rows whose status is "summary", named by path, with
+// the value in the detail column (hashes in the sha256 column); the entry's columns stay empty.
 Row SummaryRow(const std::string& name, const std::string& value, const std::string& sha256 = {}) {
-  return FileRow("summary", name, "", NoNumber("size"), nullptr, sha256, value);
+  Row row{{"status", "summary"}, {"path", name}, {"written_to", ""}, NoNumber("size"), NoNumber("expected_size")};
+  for (const char* key : {"quality", "deleted", "id", "id_ex"}) row.push_back(NoNumber(key));
+  for (const char* key : {"address", "created", "modified", "accessed", "changed"}) row.push_back({key, ""});
+  row.push_back({"sha256", sha256});
+  row.push_back({"detail", value});
+  return row;
 }
 
 std::string Extension(const std::string& path) {
@@ -90,6 +86,38 @@ std::string Extension(const std::string& path) {
 
 }  // namespace
 
+// What the report says of the entry a file came from; empty (null in JSON) when it is not known. Times
+// carry their offset from UTC.
+Row RecoveryReport::EntryFields(const _ItemData* entry) const {
+  if (entry == nullptr) {
+    Row unknown;
+    for (const char* key : {"quality", "deleted", "id", "id_ex"}) unknown.push_back(NoNumber(key));
+    for (const char* key : {"address", "created", "modified", "accessed", "changed"}) unknown.push_back({key, ""});
+    return unknown;
+  }
+  _EntryDetails details{};
+  if (volume_ != nullptr) details = volume_->Details(const_cast<PItemData>(entry));
+  return {NumberField("quality", entry->wQuality),
+          BooleanField("deleted", entry->bisDeleted != 0),
+          NumberField("id", entry->lEntryID),
+          NumberField("id_ex", entry->lEntryIDEx),
+          {"address", AddressText(details)},
+          {"created", TimeTextWithOffset(entry->lCreateTime)},
+          {"modified", TimeTextWithOffset(entry->lModifiedTime)},
+          {"accessed", TimeTextWithOffset(entry->lLastReadTime)},
+          {"changed", TimeTextWithOffset(details.changeTime)}};
+}
+
+Row RecoveryReport::FileRow(const std::string& status, const std::string& volumePath, const std::string& writtenTo,
+                            Field size, Field expected, const _ItemData* entry, const std::string& sha256,
+                            const std::string& detail) const {
+  Row row{{"status", status}, {"path", volumePath}, {"written_to", writtenTo}, std::move(size), std::move(expected)};
+  for (Field& field : EntryFields(entry)) row.push_back(std::move(field));
+  row.push_back({"sha256", sha256});
+  row.push_back({"detail", detail});
+  return row;
+}
+
 SavedFile ParseSavedFile(const char16* data) {
   SavedFile file;
   file.writtenPath = NextPart(data);
@@ -97,6 +125,16 @@ SavedFile ParseSavedFile(const char16* data) {
   file.entryId = NumberOr(NextPart(data), 0);
   file.entryIdEx = NumberOr(NextPart(data), 0);
   return file;
+}
+
+PartialFile ParsePartialFile(const char16* data) {
+  PartialFile partial;
+  partial.file = ParseSavedFile(data);
+  for (int i = 0; i < 4; ++i) NextPart(data);
+  partial.written = NumberOr(NextPart(data), 0);
+  partial.expected = NumberOr(NextPart(data), 0);
+  partial.reason = NextPart(data);
+  return partial;
 }
 
 std::string VolumePathOf(const _ItemData& entry) {
@@ -146,8 +184,14 @@ RecoveryReport::~RecoveryReport() {
   if (out_ != nullptr) std::fclose(out_);
 }
 
-void RecoveryReport::Begin(const std::string& source, const std::string& drive, const std::string& destination) {
-  const Row head{{"source", source}, {"volume", drive}, {"destination", destination}, {"started", UtcNow()}};
+void RecoveryReport::Begin(const _DriveDescription& drive, const std::string& destination) {
+  const Row head{{"source", Utf8(DRIVE_DESCRIPTION_TEXT(drive, sourcePath).c_str())},
+                 {"volume", DriveName(drive.letter)},
+                 NumberField("partition_offset", drive.partitionOffset),
+                 NumberField("partition_length", drive.partitionLength),
+                 {"destination", destination},
+                 {"started", UtcNow()},
+                 {"times", "file times are local wall-clock time with their offset from UTC (" + ZoneName() + ")"}};
   if (json_) {
     std::fprintf(out_, "{\"recovery\": %s,\n\"files\": ", JsonObject(head).c_str());
     return;
@@ -162,32 +206,72 @@ void RecoveryReport::WriteRow(const Row& row) {
 
 void RecoveryReport::Written(const SavedFile& file, const _ItemData* entry, std::int64_t bytes) {
   const std::string volumePath = file.volumePath.empty() && entry != nullptr ? VolumePathOf(*entry) : file.volumePath;
-  WriteRow(FileRow("written", volumePath, file.writtenPath, NumberField("size", bytes), entry,
-                   fse::Sha256OfFile(file.writtenPath), ""));
+  WriteRow(FileRow("written", volumePath, file.writtenPath, NumberField("size", bytes),
+                   NumberField("expected_size", bytes), entry, fse::Sha256OfFile(file.writtenPath), ""));
+}
+
+void RecoveryReport::Partial(const PartialFile& partial, const _ItemData* entry) {
+  const SavedFile& file = partial.file;
+  const std::string volumePath = file.volumePath.empty() && entry != nullptr ? VolumePathOf(*entry) : file.volumePath;
+  const bool kept = !file.writtenPath.empty();
+  std::string detail = "bytes " + std::to_string(partial.written) + " to " + std::to_string(partial.expected) +
+                       " are missing: " + partial.reason;
+  if (!kept) detail += " (the part written was removed)";
+  WriteRow(FileRow("partial", volumePath, file.writtenPath, NumberField("size", kept ? partial.written : 0),
+                   NumberField("expected_size", partial.expected), entry,
+                   kept ? fse::Sha256OfFile(file.writtenPath) : "", detail));
 }
 
 void RecoveryReport::Failed(const std::string& volumePath, const std::string& reason, const _ItemData* entry) {
-  const Field size = entry != nullptr ? NumberField("size", entry->lStreamDataSize) : NoNumber("size");
-  WriteRow(FileRow("failed", volumePath, "", size, entry, "", reason));
+  const Field expected =
+      entry != nullptr ? NumberField("expected_size", entry->lStreamDataSize) : NoNumber("expected_size");
+  WriteRow(FileRow("failed", volumePath, "", NumberField("size", 0), expected, entry, "", reason));
 }
+
+namespace {
+
+// What the image stored when it was made, beside what was read from it now: "verified" only when every
+// stored hash equals its own and the whole image could be read.
+void AddStoredHashes(const SourceHash& source, Row& totals) {
+  totals.push_back({"source_kind", source.kind});
+  if (source.unreadBytes > 0) totals.push_back(NumberField("source_unread_bytes", source.unreadBytes));
+  if (source.storedMd5.empty() && source.storedSha1.empty()) return;
+  bool same = source.unreadBytes == 0;
+  if (!source.storedMd5.empty()) {
+    totals.push_back({"source_md5_stored", source.storedMd5});
+    totals.push_back({"source_md5_read", source.md5});
+    same = same && source.storedMd5 == source.md5;
+  }
+  if (!source.storedSha1.empty()) {
+    totals.push_back({"source_sha1_stored", source.storedSha1});
+    totals.push_back({"source_sha1_read", source.sha1});
+    same = same && source.storedSha1 == source.sha1;
+  }
+  totals.push_back({"stored_hashes", same ? "verified" : "differs"});
+}
+
+}  // namespace
 
 void RecoveryReport::Finish(const ReportSummary& summary) {
   Row totals{{"finished", UtcNow()},
              NumberField("files_written", summary.files),
              NumberField("bytes_written", summary.bytes),
+             NumberField("files_partial", summary.partialFiles),
+             NumberField("bytes_partial", summary.partialBytes),
              NumberField("failed", static_cast<long long>(summary.failures)),
              BooleanField("stopped", summary.stopped)};
   if (!summary.sourceHashBefore.empty()) {
     totals.push_back({"source_sha256_before", summary.sourceHashBefore});
     totals.push_back({"source_sha256_after", summary.sourceHashAfter});
     totals.push_back(BooleanField("source_unchanged", summary.sourceHashBefore == summary.sourceHashAfter));
+    AddStoredHashes(summary.source, totals);
   }
   if (json_) {
     rows_->Finish();
     std::fprintf(out_, ",\n\"summary\": %s}\n", JsonObject(totals).c_str());
   } else {
     for (const auto& field : totals) {
-      const bool hash = field.key.starts_with("source_sha256");
+      const bool hash = field.key.starts_with("source_sha") || field.key.starts_with("source_md5");
       WriteRow(SummaryRow(field.key, hash ? "" : field.text, hash ? field.text : ""));
     }
   }
@@ -197,28 +281,35 @@ void RecoveryReport::Finish(const ReportSummary& summary) {
   if (failed || !closed) throw SourceError("the report " + path_ + " could not be written completely");
 }
 
-std::string HashSource(const std::string& path, ProgressFormat format) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw SourceError("cannot read " + path + " to hash it: " + std::strerror(errno));
-  ProgressBar bar(format, "hash-source");
+namespace {
+
+struct HashProgress {
+  ProgressBar bar;
   RateMeter rate;
-  const off_t size = lseek(fd, 0, SEEK_END);
-  lseek(fd, 0, SEEK_SET);
-  fse::Sha256 hash;
-  std::vector<std::uint8_t> chunk(kHashChunk);
-  std::int64_t done = 0;
-  ssize_t got = 0;
-  while (!Interrupted() && (got = read(fd, chunk.data(), chunk.size())) > 0) {
-    hash.Update({chunk.data(), static_cast<std::size_t>(got)});
-    done += got;
-    const int percent = size > 0 ? static_cast<int>(done * 100 / size) : 0;
-    if (bar.Due(percent)) bar.Show(path, percent, rate.Rate(done) / 1048576.0, "MB/s");
-  }
-  const int readError = got < 0 ? errno : 0;
-  close(fd);
-  bar.Clear();
-  if (readError != 0) throw SourceError("cannot read " + path + " to hash it: " + std::strerror(readError));
-  return Interrupted() ? std::string() : hash.HexDigest();
+  std::string label;
+};
+
+FseBool FSE_CALL OnHashProgress(int32_t /*status*/, const char16* /*data*/, int64_t done, int64_t total,
+                                void* userData) {
+  auto& progress = *static_cast<HashProgress*>(userData);
+  const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 0;
+  if (progress.bar.Due(percent))
+    progress.bar.Show(progress.label, percent, progress.rate.Rate(done) / 1048576.0, "MB/s");
+  return Interrupted() ? 1 : 0;
+}
+
+}  // namespace
+
+SourceHash HashSource(char16 letter, const std::string& path, ProgressFormat format) {
+  HashProgress progress{ProgressBar(format, "hash-source"), RateMeter(), path};
+  _SourceHashes hashes{};
+  const int code = Library().HashDriveSource(letter, &hashes, OnHashProgress, &progress);
+  progress.bar.Clear();
+  if (code == fse::kErrorCancelled || Interrupted()) return {};
+  if (code != fse::kErrorNone) throw SourceError("cannot read " + path + " to hash it");
+  SourceHash result{hashes.sha256,    hashes.kind,       hashes.md5,        hashes.sha1,
+                    hashes.storedMd5, hashes.storedSha1, hashes.unreadBytes};
+  return result;
 }
 
 }  // namespace cli

@@ -27,6 +27,16 @@ struct SavedFile {
 };
 [[nodiscard]] SavedFile ParseSavedFile(const char16* data);
 
+// What the library says about a file written only in part (progress status 4): what was written and
+// where it was kept (writtenPath empty: removed), how much of it and why not all.
+struct PartialFile {
+  SavedFile file;
+  std::int64_t written = 0;
+  std::int64_t expected = 0;
+  std::string reason;
+};
+[[nodiscard]] PartialFile ParsePartialFile(const char16* data);
+
 // Every entry of a scanned volume with its streams, found by identity or by path on the volume.
 class EntryIndex {
  public:
@@ -43,13 +53,27 @@ class EntryIndex {
 // The path on the volume as the library names a saved entry: "E:\docs\a.txt" or "...:stream".
 [[nodiscard]] std::string VolumePathOf(const _ItemData& entry);
 
+// The source's media data as hashed through the library, with what an image stored (EWF).
+struct SourceHash {
+  std::string sha256;  // empty when stopped with Ctrl-C
+  std::string kind;
+  std::string md5;
+  std::string sha1;
+  std::string storedMd5;
+  std::string storedSha1;
+  std::int64_t unreadBytes = 0;
+};
+
 struct ReportSummary {
-  std::int64_t files = 0;
+  std::int64_t files = 0;  // written whole
   std::int64_t bytes = 0;
+  std::int64_t partialFiles = 0;  // written in part (kept or removed)
+  std::int64_t partialBytes = 0;  // bytes of the partial files kept on disk
   std::size_t failures = 0;
   bool stopped = false;
   std::string sourceHashBefore;  // empty without --hash-source
   std::string sourceHashAfter;
+  SourceHash source;  // the first read's details
 };
 
 class RecoveryReport {
@@ -61,9 +85,13 @@ class RecoveryReport {
   ~RecoveryReport();
 
   // Where the files come from and go to; written before the first file.
-  void Begin(const std::string& source, const std::string& drive, const std::string& destination);
+  void Begin(const _DriveDescription& drive, const std::string& destination);
+  // The scanned volume, for the details of the entries the rows name (change time, address).
+  void SetVolume(const Volume* volume) { volume_ = volume; }
   // Hashes the file as it lies in the destination now.
   void Written(const SavedFile& file, const _ItemData* entry, std::int64_t bytes);
+  // Hashes what was kept of the file (nothing when it was removed).
+  void Partial(const PartialFile& partial, const _ItemData* entry);
   void Failed(const std::string& volumePath, const std::string& reason, const _ItemData* entry);
   // Ends the report; throws SourceError when it could not be written completely.
   void Finish(const ReportSummary& summary);
@@ -71,14 +99,20 @@ class RecoveryReport {
  private:
   void WriteRow(const Row& row);
 
+  [[nodiscard]] Row EntryFields(const _ItemData* entry) const;
+  [[nodiscard]] Row FileRow(const std::string& status, const std::string& volumePath, const std::string& writtenTo,
+                            Field size, Field expected, const _ItemData* entry, const std::string& sha256,
+                            const std::string& detail) const;
+
   std::string path_;
+  const Volume* volume_ = nullptr;
   bool json_;
   std::FILE* out_;
   std::unique_ptr<RowWriter> rows_;
 };
 
-// SHA-256 of the whole source (image or device), with progress; empty when stopped with Ctrl-C.
-// Throws SourceError when it cannot be read.
-[[nodiscard]] std::string HashSource(const std::string& path, ProgressFormat format);
+// Hashes the whole source of the drive (the device, image file, or the disk an image container holds),
+// with progress labelled path. Throws SourceError when it cannot be read.
+[[nodiscard]] SourceHash HashSource(char16 letter, const std::string& path, ProgressFormat format);
 
 }  // namespace cli

@@ -37,16 +37,22 @@ std::string TimeText(std::int64_t localFileTime) {
   return localFileTime <= 0 ? std::string() : fse::FileTimeToIsoString(localFileTime);
 }
 
+std::string TimeTextWithOffset(std::int64_t localFileTime) {
+  const auto calendar = fse::FileTimeToCalendar(localFileTime);
+  const std::int64_t utc = fse::LocalFileTimeToUtc(localFileTime);
+  if (localFileTime <= 0 || !calendar || utc == 0) return {};
+  const std::int64_t offsetMinutes = (localFileTime - utc) / fse::kFileTimeTicksPerSecond / 60;
+  const std::int64_t magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02lld:%02lld", calendar->year, calendar->month,
+                calendar->day, calendar->hour, calendar->minute, calendar->second, offsetMinutes < 0 ? '-' : '+',
+                static_cast<long long>(magnitude / 60), static_cast<long long>(magnitude % 60));
+  return text;
+}
+
 std::int64_t UnixTimeOfLocalFileTime(std::int64_t localFileTime) {
-  if (localFileTime <= 0) return 0;
-  // Broken down as wall-clock time, then placed in the system's time zone as the library did when it
-  // made the value local.
-  const auto wallClock = static_cast<std::time_t>(fse::FileTimeToUnixSeconds(localFileTime));
-  std::tm parts{};
-  if (gmtime_r(&wallClock, &parts) == nullptr) return 0;
-  parts.tm_isdst = -1;
-  const std::time_t utc = std::mktime(&parts);
-  return utc == static_cast<std::time_t>(-1) ? 0 : static_cast<std::int64_t>(utc);
+  const std::int64_t utc = fse::LocalFileTimeToUtc(localFileTime);
+  return utc == 0 ? 0 : fse::FileTimeToUnixSeconds(utc);
 }
 
 }  // namespace cli

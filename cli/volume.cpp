@@ -59,20 +59,20 @@ std::vector<char16> DrivesOfPath(const std::string& path) {
   return letters;
 }
 
-// The one drive of a source; a disk with several volumes must be told which.
-char16 OnlyVolume(const std::string& source, const std::vector<char16>& letters) {
+// The one drive of a source; a disk with several volumes must be told which (for the command given).
+char16 OnlyVolume(const std::string& source, const std::vector<char16>& letters, const std::string& command) {
   if (letters.size() > 1) {
     std::string names;
     for (const char16 letter : letters) names += " " + DriveName(letter);
     throw SourceError("'" + source + "' holds " + std::to_string(letters.size()) + " volumes (" + names.substr(1) +
-                      "): name one as SOURCE, as in `retrievo-cli ls --image " + source + " " +
+                      "): name one as SOURCE, as in `retrievo-cli " + command + " --image " + source + " " +
                       DriveName(letters.back()) + "` (`retrievo-cli drives --image " + source + "` describes them)");
   }
   if (letters.empty()) throw SourceError("'" + source + "' cannot be added as a drive");
   return letters.front();
 }
 
-char16 LetterOfSource(const std::string& source) {
+char16 LetterOfSource(const std::string& source, const std::string& command) {
   if (IsDriveLetter(source)) {
     const char16 letter = Upper(source[0]);
     if (!KnownLetter(letter)) {
@@ -90,7 +90,7 @@ char16 LetterOfSource(const std::string& source) {
     AddImage(source, 0);
     letters = DrivesOfPath(source);
   }
-  return OnlyVolume(source, letters);
+  return OnlyVolume(source, letters, command);
 }
 
 // Prints the damage notes of a volume (handle 0: of the last failed open); returns how many there were.
@@ -119,13 +119,13 @@ char16 AddImages(const Arguments& args) {
   return last;
 }
 
-char16 ResolveSource(const Arguments& args, const std::string* source) {
+char16 ResolveSource(const Arguments& args, const std::string* source, const std::string& command) {
   const char16 lastImage = AddImages(args);
-  if (source != nullptr) return LetterOfSource(*source);
+  if (source != nullptr) return LetterOfSource(*source, command);
   if (const auto images = args.Values(kImageOption); images.size() == 1) {
     const std::string path = HasWantedLetter(images.front()) ? images.front().substr(2) : images.front();
     const auto letters = DrivesOfPath(path);
-    return letters.empty() ? lastImage : OnlyVolume(path, letters);
+    return letters.empty() ? lastImage : OnlyVolume(path, letters, command);
   }
   throw UsageError("name the volume to read: an image or device path, a drive letter, or --image PATH");
 }
@@ -140,9 +140,80 @@ Volume::Volume(char16 letter, bool deepScan, ProgressFormat format) : letter_(le
     PrintDamageNotes(0);
     throw SourceError("drive " + DriveName(letter) + " cannot be scanned: " + ErrorText(code) +
                       (code == fse::kErrorUnsupportedFileSystem
-                           ? "; only NTFS and FAT12/16/32 volumes can be read"
+                           ? "; only NTFS, FAT12/16/32 and exFAT volumes can be read"
                            : "; check that the source holds a volume and that you may read it"));
   }
+  library.GetBaseEntries(handle_, &root_, &unknown_);
+  _DriveDescription description{};
+  ntfs_ = library.DescribeDrive(letter, &description) != 0 &&
+          DRIVE_DESCRIPTION_TEXT(description, fileSystemName) == u"NTFS";
+}
+
+_EntryDetails Volume::Details(PItemData entry) const {
+  _EntryDetails details{};
+  details.cbSize = sizeof details;
+  if (Library().GetEntryDetails(handle_, entry, &details) == 0) {
+    details = {};
+    details.cbSize = sizeof details;
+  }
+  return details;
+}
+
+namespace {
+
+struct CarveProgress {
+  explicit CarveProgress(ProgressFormat format) : bar(format, "carve") {}
+  ProgressBar bar;
+  RateMeter rate;
+  std::int64_t found = 0;
+};
+
+FseBool FSE_CALL OnCarveProgress(int32_t status, const char16* /*data*/, int64_t current, int64_t total, void* user) {
+  auto& progress = *static_cast<CarveProgress*>(user);
+  if (status == FSE_PROGRESS_CARVED_FILE) {
+    ++progress.found;
+  } else {
+    const int percent = total > 0 ? static_cast<int>(current * 100 / total) : 0;
+    if (progress.bar.Due(percent)) {
+      progress.bar.Show(std::to_string(progress.found) + " files found", percent,
+                        progress.rate.Rate(current) / 1048576.0, "MB/s");
+    }
+  }
+  return Interrupted() ? 1 : 0;
+}
+
+}  // namespace
+
+Volume::Volume(char16 letter, const CarveRequest& request, ProgressFormat format) : letter_(letter) {
+  const auto& library = Library();
+  CarveProgress progress(format);
+  const std::u16string extensions = Utf16(request.extensions);
+  _CarveOptions options{
+      sizeof(_CarveOptions),
+      (request.whole ? FSE_CARVE_WHOLE : 0u) | (request.keepUnvalidated ? FSE_CARVE_KEEP_UNVALIDATED : 0u),
+      request.minSize, extensions.c_str()};
+  const int started = library.StartCarve(letter, &options, &OnCarveProgress, &progress, &handle_);
+  if (started != fse::kErrorNone) {
+    throw SourceError("drive " + DriveName(letter) + " cannot be carved: " + ErrorText(started));
+  }
+  int code = FSE_CARVE_RUNNING;
+  while ((code = library.WaitCarve(handle_, 200)) == FSE_CARVE_RUNNING) {
+  }
+  progress.bar.Clear();
+  if (code != fse::kErrorNone && code != fse::kErrorCancelled) {
+    library.CloseVolume(handle_);
+    handle_ = 0;
+  }
+  if (code == fse::kErrorUnsupportedFileSystem) {
+    throw SourceError("the free space of drive " + DriveName(letter) +
+                      " cannot be read from its file system (none, or one whose free space is not read yet); " +
+                      "add --whole to carve every sector of it");
+  }
+  if (code != fse::kErrorNone && code != fse::kErrorCancelled) {
+    throw SourceError("drive " + DriveName(letter) + " cannot be carved: " + ErrorText(code));
+  }
+  result_.errorcode = code;
+  result_.ideletedfiles = progress.found;
   library.GetBaseEntries(handle_, &root_, &unknown_);
 }
 

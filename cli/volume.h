@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "carve_request.h"
 #include "fsengine/error_codes.h"
 #include "fsengine/fsengine_api.h"
 #include "progress.h"
@@ -20,14 +21,17 @@ char16 AddImages(const Arguments& args);
 
 // Adds every --image of the command line to the drive table and resolves SOURCE (an image or device
 // path, or a drive letter "E:" / "E") to a letter. SOURCE may be left out when exactly one --image
-// was given. Throws UsageError or SourceError.
-char16 ResolveSource(const Arguments& args, const std::string* source);
+// was given. Throws UsageError or SourceError; a message that suggests a command line names command.
+char16 ResolveSource(const Arguments& args, const std::string* source, const std::string& command);
 
 class Volume {
  public:
   // Opens and scans the drive, with a progress bar. Throws SourceError when the volume cannot be
   // used; a scan stopped by Ctrl-C leaves Cancelled() set.
   Volume(char16 letter, bool deepScan, ProgressFormat progress = ProgressFormat::Terminal);
+  // Carves the drive (its free clusters, or every sector with request.whole), with a progress bar; the
+  // carved files are the volume's entries. Ctrl-C stops the carve and keeps what it found.
+  Volume(char16 letter, const CarveRequest& request, ProgressFormat progress = ProgressFormat::Terminal);
   Volume(const Volume&) = delete;
   Volume& operator=(const Volume&) = delete;
   ~Volume();
@@ -38,6 +42,9 @@ class Volume {
   [[nodiscard]] bool Cancelled() const { return result_.errorcode == fse::kErrorCancelled; }
   [[nodiscard]] PItemData Root() const { return root_; }
   [[nodiscard]] PItemData UnknownFiles() const { return unknown_; }
+  [[nodiscard]] bool IsNtfs() const { return ntfs_; }
+  // What GetEntryDetails gives of an entry of this volume (zeroed when it gives nothing).
+  [[nodiscard]] _EntryDetails Details(PItemData entry) const;
   // Tells on standard error what damage the scan and the reads since met ("damaged: WHERE: WHAT"); true
   // when there was any, or when the scan left damaged records out.
   bool ReportDamage() const;
@@ -48,6 +55,7 @@ class Volume {
   _EnumResult result_{};
   PItemData root_ = nullptr;
   PItemData unknown_ = nullptr;
+  bool ntfs_ = false;
 };
 
 // The drive letter as text: "E:".

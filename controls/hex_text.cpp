@@ -37,6 +37,16 @@ QString HexClipboardText(const QByteArray& bytes) {
   return text;
 }
 
+QString HexDigitsText(const QByteArray& bytes) {
+  QString text;
+  text.reserve(bytes.size() * 3);
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    if (i > 0) text.append(i % 16 == 0 ? QLatin1Char('\n') : QLatin1Char(' '));
+    text.append(QStringLiteral("%1").arg(static_cast<uint8_t>(bytes.at(i)), 2, 16, QLatin1Char('0')).toUpper());
+  }
+  return text;
+}
+
 std::vector<HexRow> BuildHexRows(int64_t firstOffset, const QByteArray& bytes, int64_t low, int64_t high) {
   std::vector<HexRow> rows;
   const int64_t n = bytes.size();

@@ -18,6 +18,8 @@ QChar HexCharacter(uint8_t byte);
 // The clipboard text of selected bytes: decoded as Windows-1252; control characters other than carriage
 // return and line feed, and the characters 128 to 159 that remain, as ".".
 QString HexClipboardText(const QByteArray& bytes);
+// The bytes as hexadecimal digits for the clipboard: "4D 5A 90", sixteen bytes a line.
+QString HexDigitsText(const QByteArray& bytes);
 
 struct HexCell {
   QString hex;  // two digits, or a space past the end of the data

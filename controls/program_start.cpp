@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 namespace program_start {
 namespace {
@@ -22,6 +23,25 @@ class ProgramStart {
 };
 
 }  // namespace
+
+std::optional<int> AnswerWithoutWindow(int argc, char** argv, const char* help, const char* version) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--image") {
+      ++i;  // its value is a path, whatever it is called
+      continue;
+    }
+    if (argument == "--help" || argument == "-h") {
+      std::fputs(help, stdout);
+      return 0;
+    }
+    if (argument == "--version") {
+      std::printf("%s\n", version);
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
 
 void ChooseIconTheme() {
   if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {

@@ -5,9 +5,15 @@
 #include <QChar>
 #include <QStringList>
 
+#include <optional>
+
 #include "fsengine/filesystemDllLoader.h"
 
 namespace program_start {
+
+// --help and --version, answered on standard output before the application object exists, so that they
+// need no display: the exit code when the command line asks for either, nothing otherwise.
+std::optional<int> AnswerWithoutWindow(int argc, char** argv, const char* help, const char* version);
 
 // File-type icons come from the icon theme; a session without one (root, a bare X server) gets Adwaita.
 void ChooseIconTheme();

@@ -1,8 +1,12 @@
 #include "scan_wizard.h"
 
+#include <QKeyEvent>
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <array>
 
 #include "fsengine/error_codes.h"
 #include "scan_progress.h"
@@ -37,7 +41,7 @@ void ScanWizard::AddDeepScanBox(QBoxLayout* layout, QWidget* parent, const QStri
   chk_deepscan = new QCheckBox(tr("Activate FAT DeepScan"), parent);
   chk_deepscan->setObjectName(QStringLiteral("chk_deepscan"));
   deepScanLabel_ = WrappedLabel(tr("A DeepScan scans each sector for FAT directory signatures. Use this option if a "
-                                   "normal scan doesn´t find the deleted file."),
+                                   "normal scan doesn't find the deleted file."),
                                 parent);
   deepScanLabel_->setObjectName(labelName);
   deepScanLabel_->setStyleSheet(QStringLiteral("color: #555;"));
@@ -61,8 +65,62 @@ void ScanWizard::UpdateDeepScanBox(bool warn) {
   }
 }
 
-void ScanWizard::ShowUnsupported() {
-  QMessageBox::information(this, tr("Warning"), tr("This filesystem is not supported!"));
+QPushButton* ScanWizard::MakeOpenImageButton(QWidget* parent) {
+  auto* button = new QPushButton(tr("Open disk image…"), parent);
+  button->setObjectName(QStringLiteral("btn_openimage"));
+  connect(button, &QPushButton::clicked, this, &ScanWizard::ChooseDiskImage);
+  return button;
+}
+
+// Not modal for the program's sake alone: a test finds the chooser among the window's children.
+void ScanWizard::ChooseDiskImage() {
+  auto* chooser = new QFileDialog(this, tr("Open disk image"));
+  chooser->setObjectName(QStringLiteral("dlg_openimage"));
+  chooser->setAttribute(Qt::WA_DeleteOnClose);
+  chooser->setOption(QFileDialog::DontUseNativeDialog);
+  chooser->setFileMode(QFileDialog::ExistingFile);
+  chooser->setNameFilters({tr("Disk images (*.img *.dd *.raw *.bin *.001 *.aa *.E01 *.e01 *.vhd *.vhdx *.vmdk "
+                              "*.qcow2 *.qcow)"),
+                           tr("All files (*)")});
+  connect(chooser, &QFileDialog::fileSelected, this, &ScanWizard::AddDiskImage);
+  chooser->open();
+}
+
+void ScanWizard::AddDiskImage(const QString& path) {
+  std::array<char16, 512> error{};
+  char16 letter = 0;
+  if (library_->AddImageDrive(path.toUtf8().constData(), 0, &letter, error.data(), error.size()) != 0) {
+    QMessageBox::warning(this, windowTitle(),
+                         tr("The disk image cannot be opened:\n%1").arg(QString::fromUtf16(error.data())));
+    return;
+  }
+  drivelist->SetPreferredDrive(QChar(letter));
+  drivelist->SetActive(false);
+  drivelist->SetActive(true);
+  UpdateDeepScanBox(false);
+}
+
+void ScanWizard::ShowUnsupported(const QString& reason) {
+  QMessageBox box(QMessageBox::Information, tr("Warning"), tr("This filesystem is not supported!"), QMessageBox::Ok,
+                  this);
+  box.setObjectName(QStringLiteral("msg_unsupported"));
+  box.setInformativeText(reason);
+  box.exec();
+}
+
+QString ScanWizard::UnsupportedReason() const {
+  QStringList reasons;
+  const int count = library_->GetDamageNoteCount(0);
+  for (int i = 0; i < count && i < kShownDamageNotes; ++i) {
+    char16 where[kNoteCapacity] = {};
+    char16 what[kNoteCapacity] = {};
+    if (library_->GetDamageNote(0, i, where, what, kNoteCapacity) == 0) continue;
+    reasons << tr("%1 (%2)").arg(QString::fromUtf16(what), QString::fromUtf16(where));
+  }
+  if (reasons.isEmpty() && lastScanCode_ != fse::kErrorNone && lastScanCode_ != fse::kErrorCancelled) {
+    reasons << QString::fromStdU16String(library_->ErrorText(lastScanCode_));
+  }
+  return reasons.join(QLatin1Char('\n'));
 }
 
 void ScanWizard::StartScanPage() {
@@ -78,15 +136,29 @@ void ScanWizard::StartScanPage() {
 }
 
 int ScanWizard::OpenScannedVolume(QChar drive, bool deepScan) {
-  library_->CloseVolume(FVolume);
-  FVolume = 0;
   FCancel = false;
-  damaged_ = false;
   scanning_ = true;
+  rate_.Start();
+  scanClock_.start();
   _EnumResult result{};
-  library_->OpenVolume(&result, drive.unicode(), &FVolume, deepScan ? 1 : 0, 1, 0, &ScanWizard::ProgressCallback, this);
+  VolumeID fresh = 0;
+  library_->OpenVolume(&result, drive.unicode(), &fresh, deepScan ? 1 : 0, 1, 0, &ScanWizard::ProgressCallback, this);
   scanning_ = false;
-  damaged_ = result.errorcode == fse::kErrorSectorCorrupt;
+  lastScanCode_ = result.errorcode;
+  if (!Scanned(result.errorcode) || FCancel) {
+    // A stopped open may still have given a handle.
+    if (fresh != 0) library_->CloseVolume(fresh);
+    FCurrentDrive = volumeDrive_;
+    return result.errorcode == fse::kErrorNone || result.errorcode == fse::kErrorSectorCorrupt ? fse::kErrorCancelled
+                                                                                               : result.errorcode;
+  }
+  ReleasePreviousScan();
+  if (FVolume != 0) library_->CloseVolume(FVolume);
+  FVolume = fresh;
+  volumeDrive_ = drive;
+  // A reader may note damage and still answer 0 (a FAT chain that loops, a size past the volume): the
+  // notes decide, not only the code.
+  damaged_ = result.errorcode == fse::kErrorSectorCorrupt || library_->GetDamageNoteCount(FVolume) > 0;
   return result.errorcode;
 }
 
@@ -118,7 +190,8 @@ void ScanWizard::ReportDamage() {
 
 bool ScanWizard::OnProgress(int status, qint64 done, qint64 total) {
   const int percent = ScanProgressPercent(status, done, total);
-  lbl_scanprogress->setText(tr("%1 % completed...").arg(percent));
+  lbl_scanprogress->setText(tr("%1 % completed...").arg(percent) +
+                            rate_.Text(status, done, total, scanClock_.elapsed()));
   pb1->setValue(percent);
   QCoreApplication::processEvents();
   return FCancel;
@@ -127,6 +200,14 @@ bool ScanWizard::OnProgress(int status, qint64 done, qint64 total) {
 FseBool FSE_CALL ScanWizard::ProgressCallback(int32_t status, const char16* /*data*/, int64_t done, int64_t total,
                                               void* userData) {
   return static_cast<ScanWizard*>(userData)->OnProgress(status, done, total) ? 1 : 0;
+}
+
+void ScanWizard::OfferDrive(QChar letter) {
+  drivelist->SetPreferredDrive(letter);
+  if (!isVisible() || pages_->currentIndex() != 0) return;
+  drivelist->SetActive(false);
+  drivelist->SetActive(true);
+  UpdateDeepScanBox(false);
 }
 
 void ScanWizard::FormShow() {
@@ -152,4 +233,12 @@ void ScanWizard::closeEvent(QCloseEvent* event) {
     return;
   }
   if (isVisible()) Done(mrCancel);
+}
+
+void ScanWizard::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  TVelintoBorderlessForm::keyPressEvent(event);
 }

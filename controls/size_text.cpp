@@ -25,5 +25,7 @@ QString SizeText(qint64 bytes) {
   if (bytes > kKilo) {
     return QCoreApplication::translate("SizeText", "%1 KB").arg(TwoDecimals(static_cast<double>(bytes) / kKilo));
   }
-  return QCoreApplication::translate("SizeText", "%1 Byte").arg(bytes);
+  return (bytes == 1 ? QCoreApplication::translate("SizeText", "%1 byte")
+                     : QCoreApplication::translate("SizeText", "%1 bytes"))
+      .arg(bytes);
 }

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -69,6 +70,7 @@ void THexEditor::SetOffset(int64_t offset) {
 
 void THexEditor::SetSelectionStart(int64_t value) {
   value = std::max<int64_t>(value, 0);
+  anchor_ = value;
   if (value == FSelectionStart) return;
   FSelectionStart = value;
   viewport()->update();
@@ -77,6 +79,7 @@ void THexEditor::SetSelectionStart(int64_t value) {
 void THexEditor::SetSelectionEnd(int64_t value) {
   value = FStream.Device() != nullptr ? std::min(value, FStream.Size() - 1) : 0;
   value = std::max<int64_t>(value, 0);
+  caret_ = value;
   if (value == FSelectionEnd) return;
   FSelectionEnd = value;
   viewport()->update();
@@ -100,7 +103,7 @@ THexEditor::Range THexEditor::ReadableSelection() const {
   return {low, high - low + 1};
 }
 
-bool THexEditor::CopyToClipBoard(QString* error) {
+bool THexEditor::CopyToClipBoard(QString* error, CopyAs form) {
   if (FStream.Device() == nullptr) {
     if (error != nullptr) *error = tr("There is nothing to copy.");
     return false;
@@ -114,7 +117,7 @@ bool THexEditor::CopyToClipBoard(QString* error) {
   }
   QByteArray bytes;
   if (!FStream.ReadExactly(range.low, range.count, bytes, error)) return false;
-  QApplication::clipboard()->setText(HexClipboardText(bytes));
+  QApplication::clipboard()->setText(form == CopyAs::HexDigits ? HexDigitsText(bytes) : HexClipboardText(bytes));
   return true;
 }
 
@@ -290,11 +293,11 @@ void THexEditor::changeEvent(QEvent* event) {
 }
 
 void THexEditor::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_C && event->modifiers() == Qt::ControlModifier) {
-    QString error;
-    if (!CopyToClipBoard(&error)) QMessageBox::warning(this, tr("Copy"), error);
+  if (event->key() == Qt::Key_C && (event->modifiers() & Qt::ControlModifier) != 0) {
+    CopyAndReport((event->modifiers() & Qt::ShiftModifier) != 0 ? CopyAs::HexDigits : CopyAs::Text);
     return;
   }
+  if (MoveCaretByKey(event)) return;
   switch (event->key()) {
     case Qt::Key_PageDown: Scroll(HexScrollRequest::PageDown); return;
     case Qt::Key_PageUp: Scroll(HexScrollRequest::PageUp); return;
@@ -304,28 +307,100 @@ void THexEditor::keyPressEvent(QKeyEvent* event) {
   }
 }
 
+// Left and Right move the caret by a byte, Home and End to the ends of its row, Ctrl+Home and Ctrl+End to
+// the ends of the stream; with Shift (also Up, Down and the page keys) they extend the selection. Up,
+// Down and the page keys without Shift scroll the view and leave the selection.
+bool THexEditor::MoveCaretByKey(const QKeyEvent* event) {
+  const int64_t size = FStream.Size();
+  if (FStream.Device() == nullptr || size <= 0) return false;
+  const bool extend = (event->modifiers() & Qt::ShiftModifier) != 0;
+  const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+  const int64_t page = int64_t{std::max(VisibleLines(), 1)} * 16;
+  int64_t caret = caret_;
+  switch (event->key()) {
+    case Qt::Key_Left: caret -= 1; break;
+    case Qt::Key_Right: caret += 1; break;
+    case Qt::Key_Home: caret = control ? 0 : caret - caret % 16; break;
+    case Qt::Key_End: caret = control ? size - 1 : caret - caret % 16 + 15; break;
+    case Qt::Key_Up: caret -= 16; break;
+    case Qt::Key_Down: caret += 16; break;
+    case Qt::Key_PageUp: caret -= page; break;
+    case Qt::Key_PageDown: caret += page; break;
+    default: return false;
+  }
+  const bool vertical = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_PageUp ||
+                        event->key() == Qt::Key_PageDown;
+  if (vertical && !extend) return false;
+  SelectFromAnchor(std::clamp<int64_t>(caret, 0, size - 1), extend);
+  ScrollToShow(caret_);
+  return true;
+}
+
+void THexEditor::SelectFromAnchor(int64_t caret, bool extend) {
+  caret_ = caret;
+  if (!extend) anchor_ = caret;
+  FSelectionStart = std::min(anchor_, caret_);
+  FSelectionEnd = std::max(anchor_, caret_);
+  viewport()->update();
+}
+
+void THexEditor::ScrollToShow(int64_t byte) {
+  const auto row = static_cast<uint64_t>(byte / 16);
+  const auto lines = static_cast<uint64_t>(std::max(VisibleLines(), 1));
+  if (row < nScrollPos64) {
+    SetOffset(static_cast<int64_t>(row * 16));
+  } else if (row >= nScrollPos64 + lines) {
+    SetOffset(static_cast<int64_t>((row - lines + 1) * 16));
+  }
+}
+
+void THexEditor::CopyAndReport(CopyAs form) {
+  QString error;
+  if (!CopyToClipBoard(&error, form)) QMessageBox::warning(this, tr("Copy"), error);
+}
+
+void THexEditor::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  const bool hasBytes = FStream.Device() != nullptr && FStream.Size() > 0;
+  QAction* text = menu.addAction(tr("Copy as Text"), this, [this] { CopyAndReport(CopyAs::Text); });
+  text->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  QAction* digits = menu.addAction(tr("Copy as Hex Digits"), this, [this] { CopyAndReport(CopyAs::HexDigits); });
+  digits->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  menu.addSeparator();
+  QAction* all = menu.addAction(tr("Select All"), this, [this] { SelectAll(); });
+  for (QAction* action : {text, digits, all}) action->setEnabled(hasBytes);
+  menu.exec(event->globalPos());
+}
+
 void THexEditor::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
   const QPoint point = event->position().toPoint();
-  if (event->button() == Qt::LeftButton && point.x() > FOffsetWidth) {
-    const int64_t byte = ByteAt(point);
-    SetSelectionStart(byte);
-    SetSelectionEnd(byte);
+  if (event->button() != Qt::LeftButton || point.x() <= FOffsetWidth) return;
+  const int64_t byte = ByteAt(point);
+  if ((event->modifiers() & Qt::ShiftModifier) != 0 && FStream.Device() != nullptr && FStream.Size() > 0) {
+    SelectFromAnchor(std::clamp<int64_t>(byte, 0, FStream.Size() - 1), true);
+    return;
   }
+  SetSelectionStart(byte);
+  SetSelectionEnd(byte);
 }
 
 void THexEditor::mouseMoveEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
   viewport()->setCursor(point.x() > FOffsetWidth ? Qt::IBeamCursor : Qt::ArrowCursor);
-  if ((event->buttons() & Qt::LeftButton) != 0 && point.x() > FOffsetWidth) SetSelectionEnd(ByteAt(point));
+  if ((event->buttons() & Qt::LeftButton) == 0 || point.x() <= FOffsetWidth) return;
+  if ((event->modifiers() & Qt::ShiftModifier) != 0 && FStream.Device() != nullptr && FStream.Size() > 0) {
+    SelectFromAnchor(std::clamp<int64_t>(ByteAt(point), 0, FStream.Size() - 1), true);
+    return;
+  }
+  SetSelectionEnd(ByteAt(point));
 }
 
 void THexEditor::mouseReleaseEvent(QMouseEvent* /*event*/) {
+  // The ends are swapped; the caret stays where the pointer left it.
   if (FSelectionEnd >= FSelectionStart) return;
-  const int64_t start = FSelectionStart;
-  const int64_t end = FSelectionEnd;
-  SetSelectionEnd(start);
-  SetSelectionStart(end);
+  std::swap(FSelectionStart, FSelectionEnd);
+  viewport()->update();
 }
 
 // A second click of a double click selects like the first.

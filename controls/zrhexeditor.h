@@ -35,9 +35,12 @@ class THexEditor : public QAbstractScrollArea {
   void SelectAll();
   void SelectNone();
 
+  // How the clipboard gets the selected bytes: as characters (Ctrl+C) or as hexadecimal digits
+  // (Ctrl+Shift+C); the view's menu offers both.
+  enum class CopyAs { Text, HexDigits };
   // Both report failure (a stream read error, a file that cannot be written) through the return value and
   // the error text, so the caller can show it.
-  bool CopyToClipBoard(QString* error = nullptr);
+  bool CopyToClipBoard(QString* error = nullptr, CopyAs form = CopyAs::Text);
   bool SaveSelection(const QString& fileName, QString* error = nullptr);
 
   void SetColumOffsetWidth(int value);
@@ -70,6 +73,7 @@ class THexEditor : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
@@ -93,6 +97,11 @@ class THexEditor : public QAbstractScrollArea {
   // The selection as far as the stream reaches (a stream set after selecting may be shorter).
   [[nodiscard]] Range ReadableSelection() const;
   void ScrollBarAction(int action);
+  // The keys that move the caret (the moving end of the selection); with extend the anchor stays.
+  bool MoveCaretByKey(const QKeyEvent* event);
+  void SelectFromAnchor(int64_t caret, bool extend);
+  void ScrollToShow(int64_t byte);
+  void CopyAndReport(CopyAs form);
   void UpdateScrollBar();
   void PaintHeader(QPainter& painter, const Layout& layout) const;
   void PaintRow(QPainter& painter, const Layout& layout, const HexRow& row, int y) const;
@@ -109,4 +118,7 @@ class THexEditor : public QAbstractScrollArea {
   uint64_t nScrollmax64 = 0;
   // Wheel movement short of a notch, kept until it adds up to one.
   int wheelRemainder_ = 0;
+  // The fixed end of a selection made with Shift and the end that moves.
+  int64_t anchor_ = 0;
+  int64_t caret_ = 0;
 };

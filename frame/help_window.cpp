@@ -2,8 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace frame {
 namespace {
@@ -13,7 +17,21 @@ QTextBrowser*& Window() {
   return window;
 }
 
-void ShowInOwnWindow(const QUrl& url) {
+// Over the middle of the window that asked for help (or of the screen), kept on that screen.
+void CenterOn(QWidget* window, const QWidget* owner) {
+  const QWidget* top = owner != nullptr ? owner->window() : nullptr;
+  const QScreen* screen = top != nullptr && top->screen() != nullptr ? top->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QPoint center = top != nullptr && top->isVisible() ? top->frameGeometry().center() : area.center();
+  QRect placed(QPoint(), window->frameGeometry().size());
+  placed.moveCenter(center);
+  placed.moveLeft(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() - placed.width())));
+  placed.moveTop(std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() - placed.height())));
+  window->move(placed.topLeft());
+}
+
+void ShowInOwnWindow(const QUrl& url, const QWidget* owner) {
   QTextBrowser*& window = Window();
   if (window == nullptr) {
     window = new QTextBrowser;
@@ -28,6 +46,7 @@ void ShowInOwnWindow(const QUrl& url) {
   }
   window->setWindowTitle(QCoreApplication::translate("HelpWindow", "Help"));
   window->setSource(url);
+  if (!window->isVisible()) CenterOn(window, owner);
   window->show();
   window->raise();
   window->activateWindow();
@@ -40,7 +59,7 @@ void OpenHelpPage(const QUrl& url, QWidget* parent) {
   const bool desktopOpener = !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
   if (desktopOpener && QDesktopServices::openUrl(url)) return;
   if (url.isLocalFile()) {
-    ShowInOwnWindow(url);
+    ShowInOwnWindow(url, parent);
     return;
   }
   QMessageBox::information(parent, QCoreApplication::translate("HelpWindow", "Help"),

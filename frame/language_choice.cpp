@@ -1,8 +1,12 @@
 #include "language_choice.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSettings>
+#include <QTranslator>
 #include <QUrl>
 
 namespace {
@@ -30,5 +34,13 @@ void SetLanguageCode(const QString& executable, const QString& code) {
   const QDir folder = QFileInfo(executable).absoluteDir();
   for (const QFileInfo& program : folder.entryInfoList(QDir::Files | QDir::Executable)) {
     if (program.suffix().isEmpty()) settings.setValue(LanguageKey(program.absoluteFilePath()), code);
+  }
+}
+
+void ApplyInterfaceLanguage(const QString& code, QTranslator& qtTranslator) {
+  if (code.compare(QLatin1String("DE"), Qt::CaseInsensitive) != 0) return;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  if (qtTranslator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(&qtTranslator);
   }
 }

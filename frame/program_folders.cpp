@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+
+#include "fsengine/program_files.h"
 
 namespace frame {
 namespace {
@@ -28,10 +29,8 @@ void SetProgramFolder(const QString& folder) {
 }
 
 QString SharedFolder() {
-  const QString program = ProgramFolder();
-  if (!OverriddenFolder().isEmpty() || QFileInfo::exists(program + QStringLiteral("Graphics"))) return program;
-  const QString installed = WithSlash(QDir::cleanPath(program + QStringLiteral(RETRIEVO_SHARED_FROM_PROGRAM)));
-  return QFileInfo::exists(installed) ? installed : program;
+  if (!OverriddenFolder().isEmpty()) return OverriddenFolder();
+  return WithSlash(QString::fromStdString(fse::SharedFolderOf(ProgramFolder().toStdString())));
 }
 
 QString GraphicsFolder() {

@@ -12,8 +12,8 @@ QString ProgramFolder();
 // Tests run from their own folder and point the programs' folder at the build's bin/.
 void SetProgramFolder(const QString& folder);
 
-// The folder that holds Graphics/, Data/ and the help pages, with a trailing slash: the program's own
-// folder when it has a Graphics/ folder (or was set by SetProgramFolder), else the installed share folder.
+// The folder that holds Graphics/, Data/ and the help pages, with a trailing slash: the folder set by
+// SetProgramFolder, else fse::SharedFolderOf the program's folder (the same lookup as the command line's).
 QString SharedFolder();
 QString GraphicsFolder();
 QString DataFolder();

@@ -48,6 +48,7 @@ TVelintoBorderlessForm::TVelintoBorderlessForm(VelintoHeader::Buttons buttons, Q
       header_(new VelintoHeader(buttons, this)),
       client_(new QWidget(this)) {
   setAttribute(Qt::WA_DeleteOnClose, false);
+  setMouseTracking(true);
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(0);
   layout->addWidget(header_);
@@ -119,6 +120,9 @@ void TVelintoBorderlessForm::DragTo(QPoint globalPosition) {
   if (movePending_) {
     if ((globalPosition - pressPosition_).manhattanLength() < QApplication::startDragDistance()) return;
     movePending_ = false;
+    // Catch up with the pointer first: the window manager moves the window from where it is now, and
+    // the way to the drag distance would be lost.
+    move(globalPosition - dragOffset_);
     if (windowHandle() != nullptr && windowHandle()->startSystemMove()) return;
     // Platforms without system moves: follow the mouse ourselves.
     manualDrag_ = true;
@@ -168,16 +172,36 @@ void TVelintoBorderlessForm::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-void TVelintoBorderlessForm::mousePressEvent(QMouseEvent* event) {
-  if (!HasSizingFrame() || windowHandle() == nullptr) return QWidget::mousePressEvent(event);
-  const QPoint p = event->position().toPoint();
+Qt::Edges TVelintoBorderlessForm::FrameEdgesAt(QPoint p) const {
   Qt::Edges edges;
+  if (!HasSizingFrame()) return edges;
   if (p.x() < kFrameWidth) edges |= Qt::LeftEdge;
   if (p.x() >= width() - kFrameWidth) edges |= Qt::RightEdge;
   if (p.y() < kFrameWidth) edges |= Qt::TopEdge;
   if (p.y() >= height() - kFrameWidth) edges |= Qt::BottomEdge;
-  if (edges != Qt::Edges() && windowHandle()->startSystemResize(edges)) return;
+  return edges;
+}
+
+void TVelintoBorderlessForm::mousePressEvent(QMouseEvent* event) {
+  const Qt::Edges edges = FrameEdgesAt(event->position().toPoint());
+  if (edges != Qt::Edges() && windowHandle() != nullptr && windowHandle()->startSystemResize(edges)) return;
   QWidget::mousePressEvent(event);
+}
+
+// Over the frame the pointer shows which way the window resizes.
+void TVelintoBorderlessForm::mouseMoveEvent(QMouseEvent* event) {
+  const Qt::Edges edges = FrameEdgesAt(event->position().toPoint());
+  const bool horizontal = (edges & (Qt::LeftEdge | Qt::RightEdge)) != 0;
+  const bool vertical = (edges & (Qt::TopEdge | Qt::BottomEdge)) != 0;
+  const bool falling = edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
+  if (horizontal && vertical) {
+    setCursor(falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+  } else if (horizontal || vertical) {
+    setCursor(horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+  } else {
+    unsetCursor();
+  }
+  QWidget::mouseMoveEvent(event);
 }
 
 void TVelintoBorderlessForm::paintEvent(QPaintEvent* /*event*/) {

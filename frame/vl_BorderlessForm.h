@@ -51,10 +51,13 @@ class TVelintoBorderlessForm : public QWidget {
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   void ApplyWindowState();
+  // The sides of the sizing frame at a point of the window (none while it has no frame).
+  [[nodiscard]] Qt::Edges FrameEdgesAt(QPoint p) const;
 
   bool FLockResizing = false;
   Qt::WindowStates FoldWindowState;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the small base images of the volume fuzz targets (kept gzipped in fuzz/base): an NTFS volume of
-# the smallest size mkntfs makes (1.1 MiB, 512-byte clusters) and a 320 KiB FAT12 volume, each with
+# the smallest size mkntfs makes (1.1 MiB, 512-byte clusters), a 320 KiB FAT12 volume and a 1 MiB
+# exFAT volume (512-byte clusters, written through exfat-fuse on a loop device), each with
 # folders, small and non-resident files, a named stream, long names and deleted files and folders.
 # Small bases keep one execution cheap: every input opens, lists and reads the whole volume.
-# Needs root for the ntfs-3g mount; made once, rerun only to change the bases.
+# Needs root for the ntfs-3g and exfat-fuse mounts; made once, rerun only to change the bases.
 #
 # usage: fuzz/make-base-images.sh
 set -euo pipefail
@@ -43,4 +44,19 @@ mcopy -i "$fat" "$work/s1" "::A rather long name.text"
 mdel -i "$fat" "::docs/small file 3.txt" ::docs/sub/big.bin ::olddir/f.txt
 mrd -i "$fat" ::olddir
 gzip -9nc "$fat" >"$here/base/fat-small.img.gz"
+
+exfat=$work/exfat-small.img
+truncate -s 1M "$exfat"
+loop=$(losetup -f --show "$exfat")
+mkfs.exfat -c 512 -b 4096 -L FUZZ "$loop" >/dev/null
+mount.exfat-fuse "$loop" "$work/m"
+mkdir -p "$work/m/docs/sub" "$work/m/olddir"
+for i in 1 2 3 4 5 6; do bytes $((i * 700)) "small$i" >"$work/m/docs/small file $i.txt"; done
+bytes 9000 big >"$work/m/docs/sub/big.bin"
+bytes 1400 old >"$work/m/olddir/f.txt"
+bytes 700 long >"$work/m/A rather long name that takes two name entries.text"
+rm -r "$work/m/docs/small file 3.txt" "$work/m/docs/sub/big.bin" "$work/m/olddir"
+umount "$work/m"
+losetup -d "$loop"
+gzip -9nc "$exfat" >"$here/base/exfat-small.img.gz"
 ls -l "$here/base"

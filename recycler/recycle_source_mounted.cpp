@@ -75,6 +75,14 @@ class MountedRecycleSource final : public RecycleSource {
     return bits;
   }
 
+  std::optional<std::int64_t> FileSize(const QString& path) override {
+    const auto local = Resolve(path);
+    if (!local) return std::nullopt;
+    const QFileInfo info(*local);
+    if (!info.isFile()) return std::nullopt;
+    return info.size();
+  }
+
  private:
   // A link is never followed into a folder: the recycle bin is walked recursively and a link could loop.
   static bool IsFolder(const QFileInfo& info) { return info.isDir() && !info.isSymLink(); }

@@ -79,6 +79,12 @@ class VolumeRecycleSource final : public RecycleSource {
     return item->dwFileFlags | (item->bisDirectory != 0 ? kAttrDirectory : 0);
   }
 
+  std::optional<std::int64_t> FileSize(const QString& path) override {
+    const PItemData item = Resolve(path);
+    if (item == nullptr || item->bisDirectory != 0) return std::nullopt;
+    return item->lStreamDataSize;
+  }
+
  private:
   PItemData Resolve(const QString& path) {
     const auto parts = recycle::SplitDrivePath(path, FDrive);

@@ -93,6 +93,10 @@ void TRecylceEntry::ReadFolderContents(const std::function<void()>& processMessa
     auto child = std::make_unique<TRecylceEntry>(source_);
     child->FDeletedFilename = FDeletedFilename + names[i];
     child->Forigfilename = WithBackslash(Forigfilename) + names[i];
+    // The index file describes only the folder: its contents went to the bin with it, at its time,
+    // and are as large as they are in the bin.
+    child->FDeletetime = FDeletetime;
+    child->FFileSize = source_->FileSize(child->FDeletedFilename).value_or(0);
     if (source_->FolderExists(child->FDeletedFilename)) {
       child->FIsDirectory = true;
       child->FDeletedFilename += u'\\';

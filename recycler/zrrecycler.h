@@ -48,6 +48,8 @@ class RecycleSource {
   // Windows attribute bits of a file or folder (read-only 0x1, hidden 0x2, system 0x4, directory 0x10,
   // archive 0x20 ...), as far as the source knows them; nothing when the path does not exist.
   [[nodiscard]] virtual std::optional<std::uint32_t> Attributes(const QString& path) = 0;
+  // Size in bytes of a file; nothing when it is not a file.
+  [[nodiscard]] virtual std::optional<std::int64_t> FileSize(const QString& path) = 0;
 };
 
 // The drive as mounted: "E:\" stands for the mount point.

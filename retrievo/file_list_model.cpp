@@ -7,6 +7,7 @@
 #include "file_time.h"
 #include "shell_info.h"
 #include "size_text.h"
+#include "volume_path_text.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ QString FileListModel::CellText(PItemData item, int column) {
     case colDeleted: return item->bisDeleted ? tr("Yes") : tr("No");
     case colStatus: return StatusText(item);
     case colType: ShellInfo::Instance().Fetch(item); return Text(item->strTypeName);
-    case colFolder: return Text(item->strFolder);
+    case colFolder: return VolumePathText(Text(item->strFolder));
     default: return {};
   }
 }

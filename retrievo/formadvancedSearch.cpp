@@ -9,18 +9,12 @@
 
 #include "fmextensions.h"
 #include "fsengine/name_mask.h"
+#include "size_text.h"
 
 namespace {
 
 constexpr int64_t kTicksPerDay = 864'000'000'000;
-constexpr int kMaxSizeValue = 10'000;
 const qint64 kFileTimeEpochDay = QDate(1601, 1, 1).toJulianDay();
-
-int64_t UnitFactor(int unit) {
-  int64_t factor = 1;
-  for (int i = 0; i < unit; ++i) factor *= 1024;
-  return factor;
-}
 
 QCheckBox* TriStateBox(const QString& name, const QString& text, QWidget* parent) {
   auto* box = new QCheckBox(text, parent);
@@ -63,7 +57,11 @@ QWidget* TformAdvancedSearch::CreateFolderGroup() {
   grid->setContentsMargins(0, 0, 0, 0);
   ed_searchfolder = new QLineEdit(panel);
   ed_searchfolder->setObjectName(QStringLiteral("ed_searchfolder"));
+  // Filled by "Browse..." only: it looks like the read-only field it is.
   ed_searchfolder->setReadOnly(true);
+  QPalette readOnly = ed_searchfolder->palette();
+  readOnly.setColor(QPalette::Base, palette().color(QPalette::Window));
+  ed_searchfolder->setPalette(readOnly);
   auto* browse = new QPushButton(tr("Browse..."), panel);
   browse->setObjectName(QStringLiteral("btn_browse"));
   connect(browse, &QPushButton::clicked, this, &TformAdvancedSearch::btn_browseClick);
@@ -139,11 +137,15 @@ QGroupBox* TformAdvancedSearch::CreateDateSizeGroup() {
   cb_searchsizetype = new QComboBox(group);
   cb_searchsizetype->setObjectName(QStringLiteral("cb_searchsizetype"));
   cb_searchsizetype->addItems({tr("Size (Byte)"), tr("Size (KB)"), tr("Size (MB)"), tr("Size (GB)"), tr("Size (TB)")});
-  ed_sizefrom = new QSpinBox(group);
+  ed_sizefrom = new SizeField(group);
   ed_sizefrom->setObjectName(QStringLiteral("ed_sizefrom"));
-  ed_sizeto = new QSpinBox(group);
+  ed_sizeto = new SizeField(group);
   ed_sizeto->setObjectName(QStringLiteral("ed_sizeto"));
-  for (QSpinBox* size : {ed_sizefrom, ed_sizeto}) size->setRange(0, kMaxSizeValue);
+  lb_sizeerror = new QLabel(group);
+  lb_sizeerror->setObjectName(QStringLiteral("lb_sizeerror"));
+  lb_sizeerror->setWordWrap(true);
+  lb_sizeerror->setStyleSheet(QStringLiteral("color: #c00000;"));
+  lb_sizeerror->hide();
   // A range row: its check box, the kind list, "from", the lower field, "to", the upper field; the
   // fields are usable only while the box is checked.
   const auto addRange = [this, grid, group](int row, QCheckBox* box, QComboBox* kind, QWidget* from, QWidget* to) {
@@ -161,7 +163,8 @@ QGroupBox* TformAdvancedSearch::CreateDateSizeGroup() {
   };
   addRange(0, cb_checkdate, cb_searchdatetype, datefrom, dateto);
   addRange(2, cb_checksize, cb_searchsizetype, ed_sizefrom, ed_sizeto);
-  grid->setRowStretch(4, 1);
+  grid->addWidget(lb_sizeerror, 4, 1, 1, 4);
+  grid->setRowStretch(5, 1);
   return group;
 }
 
@@ -207,8 +210,8 @@ void TformAdvancedSearch::FillFields(const QString& mask) {
     cb_checksize->setChecked(true);
     const int unit = std::clamp<int>(options.eSizeType, st_byte, st_tb);
     cb_searchsizetype->setCurrentIndex(unit);
-    ed_sizefrom->setValue(static_cast<int>(std::min<int64_t>(options.lSizeFrom / UnitFactor(unit), kMaxSizeValue)));
-    ed_sizeto->setValue(static_cast<int>(std::clamp<int64_t>(options.lSizeTo / UnitFactor(unit), 0, kMaxSizeValue)));
+    ed_sizefrom->setValue(options.lSizeFrom / SizeUnitFactor(unit));
+    ed_sizeto->setValue(options.lSizeTo / SizeUnitFactor(unit));
   }
   sl_quality->setValue(std::clamp(options.wMinQuality, 0, 100));
   lb_minquality->setText(QStringLiteral("%1 %").arg(sl_quality->value()));
@@ -245,9 +248,31 @@ void TformAdvancedSearch::accept() {
     reject();
     return;
   }
+  // A size range that cannot find anything keeps the window open and says why.
+  const QString sizeProblem = SizeRangeProblem();
+  lb_sizeerror->setText(sizeProblem);
+  lb_sizeerror->setVisible(!sizeProblem.isEmpty());
+  if (!sizeProblem.isEmpty()) {
+    ed_sizeto->setFocus();
+    return;
+  }
   maskText_ = mask;
   ReadFields();
   QDialog::accept();
+}
+
+QString TformAdvancedSearch::SizeRangeProblem() const {
+  if (!cb_checksize->isChecked()) return {};
+  const int unit = cb_searchsizetype->currentIndex();
+  const std::optional<qint64> from = SizeInBytes(ed_sizefrom->value(), unit);
+  const std::optional<qint64> to = SizeInBytes(ed_sizeto->value(), unit);
+  const bool tooLarge = !from || !to || (volumeSize_ > 0 && std::max(*from, *to) > volumeSize_);
+  if (tooLarge) {
+    if (volumeSize_ <= 0) return tr("This size is too large.");
+    return tr("Sizes go up to the size of the volume (%1).").arg(SizeText(volumeSize_));
+  }
+  if (*from > *to) return tr("The size range runs backwards: \"from\" is larger than \"to\".");
+  return {};
 }
 
 void TformAdvancedSearch::ReadFields() {
@@ -276,8 +301,8 @@ void TformAdvancedSearch::ReadFields() {
   }
   if (cb_checksize->isChecked()) {
     options.eSizeType = static_cast<uint8_t>(cb_searchsizetype->currentIndex());
-    options.lSizeFrom = ed_sizefrom->value() * UnitFactor(options.eSizeType);
-    options.lSizeTo = ed_sizeto->value() * UnitFactor(options.eSizeType);
+    options.lSizeFrom = SizeInBytes(ed_sizefrom->value(), options.eSizeType).value_or(-1);
+    options.lSizeTo = SizeInBytes(ed_sizeto->value(), options.eSizeType).value_or(-1);
   } else {
     options.lSizeFrom = options.lSizeTo = -1;
   }

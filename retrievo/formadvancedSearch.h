@@ -9,11 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
-#include <QSpinBox>
 #include <functional>
 #include <optional>
 
 #include "fsengine/filesystemDllLoader.h"
+#include "size_field.h"
 #include "vl_BorderlessForm.h"
 
 // The folder the "Browse..." chooser returned.
@@ -39,6 +39,8 @@ class TformAdvancedSearch : public VelintoHelpDialog {
   void SetFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
   // Where "Add Filetypes..." finds the catalogue, and in which language.
   void SetCatalogue(const QString& dataFolder, const QString& languageCode);
+  // The scanned volume's size in bytes: the largest size the size fields take (0: no limit).
+  void SetVolumeSize(qint64 bytes) { volumeSize_ = bytes; }
 
   // After OK: the mask text to point strWildMask at, and where the search runs.
   [[nodiscard]] const QString& MaskText() const { return maskText_; }
@@ -59,8 +61,9 @@ class TformAdvancedSearch : public VelintoHelpDialog {
   QDateEdit* dateto;
   QCheckBox* cb_checksize;
   QComboBox* cb_searchsizetype;
-  QSpinBox* ed_sizefrom;
-  QSpinBox* ed_sizeto;
+  SizeField* ed_sizefrom;
+  SizeField* ed_sizeto;
+  QLabel* lb_sizeerror;
   QCheckBox* cb_flagreadonly;
   QCheckBox* cb_flagsystem;
   QCheckBox* cb_flagcompressed;
@@ -87,6 +90,8 @@ class TformAdvancedSearch : public VelintoHelpDialog {
   QGroupBox* CreateDateSizeGroup();
   void FillFields(const QString& mask);
   void ReadFields();
+  // Why the size range cannot be searched (empty when it can).
+  [[nodiscard]] QString SizeRangeProblem() const;
   [[nodiscard]] std::vector<std::pair<QCheckBox*, int>> AttributeBoxes() const;
 
   FolderChooser chooseFolder_;
@@ -94,4 +99,5 @@ class TformAdvancedSearch : public VelintoHelpDialog {
   QString languageCode_;
   QString maskText_;
   bool inDustbin_;
+  qint64 volumeSize_ = 0;
 };

@@ -1,9 +1,9 @@
-// "Choose Folder": the main window's folder tree, lent to a small dialog for picking the search folder.
+// "Choose Folder": a view of the main window's folder tree for picking the search folder. It has a view
+// of its own on the shared model, so the main window keeps its tree and its listing while it is open.
 #pragma once
 
 #include <QDialog>
 #include <QTreeView>
-#include <functional>
 
 #include "folder_tree_model.h"
 #include "formadvancedSearch.h"
@@ -11,18 +11,14 @@
 class Tformfolders : public QDialog {
   Q_OBJECT
  public:
-  // attachHandlers(false) detaches the tree's click and change handlers in the main window, true
-  // attaches them again: choosing here must not list the folder there.
-  Tformfolders(QTreeView* tree, FolderTreeModel* model, std::function<void(bool)> attachHandlers,
-               QWidget* parent = nullptr);
-  ~Tformfolders() override;
+  // start: the folder selected at first (the main window's current one).
+  Tformfolders(FolderTreeModel* model, const QModelIndex& start, QWidget* parent = nullptr);
 
-  // Shows the chooser modally with the borrowed tree; the chosen folder after OK.
+  QTreeView* Tree() const { return tree_; }
+  // Shows the chooser modally; the chosen folder after OK.
   std::optional<ChosenFolder> Choose();
 
  private:
-  QTreeView* tree_;
   FolderTreeModel* model_;
-  std::function<void(bool)> attachHandlers_;
-  QWidget* panel_;
+  QTreeView* tree_;
 };

@@ -17,8 +17,10 @@
 #include "help.h"
 #include "language_flags.h"
 #include "program_folders.h"
+#include "program_start.h"
 #include "recycle_sources.h"
 #include "search_run.h"
+#include "volume_path_text.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ constexpr ColumnCommand kColumnCommands[] = {
     {QT_TRANSLATE_NOOP("TfmMain", "Filename"), 0}, {QT_TRANSLATE_NOOP("TfmMain", "Size"), 1},
     {QT_TRANSLATE_NOOP("TfmMain", "Type"), 6},     {QT_TRANSLATE_NOOP("TfmMain", "Modified"), 2},
     {QT_TRANSLATE_NOOP("TfmMain", "Folder"), 7},   {QT_TRANSLATE_NOOP("TfmMain", "Quality"), 5},
-    {QT_TRANSLATE_NOOP("TfmMain", "Deleted"), 3},  {QT_TRANSLATE_NOOP("TfmMain", "Health"), 4}};
+    {QT_TRANSLATE_NOOP("TfmMain", "Deleted"), 3},  {QT_TRANSLATE_NOOP("TfmMain", "Status"), 4}};
 
 // A navigation entry ("Files", "Search Results"): selected, highlighted under the mouse, or normal.
 class NavEntry : public QLabel {
@@ -187,6 +189,10 @@ void TfmMain::CreateActions() {
   act_copy->setIcon(QIcon(frame::LoadGraphic(QStringLiteral("ribbon_copy.png"))));
   btn_search = MakeAction(QStringLiteral("btn_search"), tr("New Search"), QStringLiteral("ribbon_search.png"));
   btn_recover = MakeAction(QStringLiteral("btn_recover"), tr("Recover"), QStringLiteral("ribbon_recover.png"));
+  tb_keeppartial = MakeAction(QStringLiteral("tb_keeppartial"), tr("Keep partially recovered files"),
+                              QStringLiteral("ribbon_keep_partial.png"), true);
+  tb_keeppartial->setChecked(config_->keepPartialFiles);
+  connect(tb_keeppartial, &QAction::toggled, this, [this](bool keep) { config_->keepPartialFiles = keep; });
   for (QAction* later : {act_save, act_copy, btn_search, btn_recover}) later->setEnabled(false);
   connect(btn_recover, &QAction::triggered, this, &TfmMain::btn_recoverClick);
   connect(btn_search, &QAction::triggered, this, &TfmMain::btn_startpausesearchClick);
@@ -286,6 +292,7 @@ void TfmMain::CreateRibbon() {
   QWidget* options = ribbon_->AddGroup(scan, QStringLiteral("rg_options"), tr("Options"));
   ribbon_->AddButton(options, tb_hideemptyfolders);
   ribbon_->AddButton(options, tbbrowser_showdeletedonly);
+  ribbon_->AddButton(options, tb_keeppartial);
   QWidget* preview = ribbon_->AddGroup(scan, QStringLiteral("rg_preview"), tr("Preview"));
   ribbon_->AddButton(preview, act_save);
   ribbon_->AddButton(preview, act_copy);
@@ -471,9 +478,27 @@ void TfmMain::WMAfterCreate() {
   NewScan(true);
 }
 
+// A second start hands over its parameters: its disk images become drives here and are offered for
+// scanning in the wizard; without images the running window comes to the front.
 void TfmMain::WMCopyData(const QStringList& parameters) {
-  // A second start only hands over its parameters; the running window keeps its state.
-  Q_UNUSED(parameters)
+  const QChar drive =
+      program_start::AddImages(library_, QStringList(QCoreApplication::applicationFilePath()) + parameters);
+  QWidget* front = wizard_->isVisible() ? static_cast<QWidget*>(wizard_) : this;
+  if (!drive.isNull() && wizard_->isVisible()) {
+    wizard_->OfferDrive(drive);
+  } else if (!drive.isNull() && FIsRecycling) {
+    wizard_->OfferDrive(drive);
+    QMessageBox::information(this, windowTitle(),
+                             tr("The disk image was added as drive %1:. Scan it with \"New Scan\" once the "
+                                "recovery has ended.")
+                                 .arg(drive));
+  } else if (!drive.isNull()) {
+    wizard_->OfferDrive(drive);
+    NewScan(true);
+    return;
+  }
+  front->raise();
+  front->activateWindow();
 }
 
 void TfmMain::ClearScanData() {
@@ -519,6 +544,8 @@ void TfmMain::NewScan(bool reopen) {
 void TfmMain::OnWizardFinished(int modalResult) {
   const bool scanned = modalResult == Tfmnewscan::mrOk;
   if (scanned) FillAfterScan();
+  // A scan that did not end leaves the drive shown before; with none, the empty window says why.
+  if (!scanned && wizard_->FVolume == 0) SetPanel(stb_Browser, 0, tr("No drive has been scanned yet."));
   if (showWhenWizardDone_) {
     showWhenWizardDone_ = false;
     show();
@@ -570,7 +597,7 @@ void TfmMain::ListFolder(const TNodeData& node) {
   if (node.entry != nullptr) {
     options.lParentFolderID = node.entry->lEntryID;
     options.lParentFolderIDEx = node.entry->lEntryIDEx;
-    SetPanel(stb_Browser, 1, QString::fromUtf16(node.entry->strFullPath));
+    SetPanel(stb_Browser, 1, VolumePathText(QString::fromUtf16(node.entry->strFullPath)));
   } else {
     options.lParentFolderID = FSE_PARENT_WHOLE_VOLUME;
     options.lParentFolderIDEx = FSE_PARENT_WHOLE_VOLUME;
@@ -609,7 +636,7 @@ void TfmMain::ListDustbin(const TNodeData& node) {
   }
   lv_File->Model()->EndAdd();
   const int count = lv_File->Model()->ItemCount();
-  SetPanel(stb_Browser, 0, (count == 1 ? tr("%1 item") : tr("%1 items")).arg(count));
+  SetPanel(stb_Browser, 0, (count == 1 ? tr("%1 Object") : tr("%1 Objects")).arg(count));
   // The path of the folder listed before would name the wrong place.
   SetPanel(stb_Browser, 1, node.Caption);
   lv_File->ReportView()->header()->setSortIndicator(FileListModel::colModified, Qt::AscendingOrder);
@@ -635,6 +662,8 @@ char16* WideText(QString& text) {
 }  // namespace
 
 void TfmMain::btn_startpausesearchClick() {
+  // A cancelled search goes back to where it was started from.
+  const int startedFrom = FTabIndex;
   SetTabIndex(kSearchTab);
   FCurrentEnumOptions.strWildMask = FLastSearchMask.isEmpty() ? nullptr : WideText(FLastSearchMask);
   FCurrentEnumOptions.strParentFolderPath = nullptr;
@@ -658,11 +687,15 @@ void TfmMain::btn_startpausesearchClick() {
   TformAdvancedSearch form(&FCurrentEnumOptions, FLastSearchMask, searchDustFolder_, searchInDustbin_, true, this);
   form.SetCatalogue(frame::DataFolder(), languageCode_);
   form.SetFolderChooser([this](QWidget* parent) {
-    Tformfolders chooser(
-        tv_folders, treeModel_, [this](bool attach) { AttachTreeHandlers(attach); }, parent);
+    Tformfolders chooser(treeModel_, tv_folders->currentIndex(), parent);
     return chooser.Choose();
   });
-  if (form.exec() != QDialog::Accepted) return;
+  _DriveDescription drive{};
+  if (library_->DescribeDrive(wizard_->FCurrentDrive.unicode(), &drive) != 0) form.SetVolumeSize(drive.totalBytes);
+  if (form.exec() != QDialog::Accepted) {
+    SetTabIndex(startedFrom);
+    return;
+  }
   searchDustFolder_ = form.FDustEntry;
   searchInDustbin_ = form.InDustbin();
   FCurrentEnumOptions.strParentFolderPath = nullptr;
@@ -689,7 +722,8 @@ void TfmMain::ShowSearchHits(const std::vector<PItemData>& hits) {
   for (const PItemData item : hits) lv_search->Model()->AddItem(item);
   lv_search->Model()->EndAdd();
   QApplication::restoreOverrideCursor();
-  SetPanel(stb_search, 0, tr("%1 Objects found").arg(lv_search->Model()->ItemCount()));
+  const int found = lv_search->Model()->ItemCount();
+  SetPanel(stb_search, 0, (found == 1 ? tr("%1 Object found") : tr("%1 Objects found")).arg(found));
 }
 
 void TfmMain::SetTabIndex(int index) {

@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -131,8 +132,19 @@ class TfmMain : public TVelintoBorderlessForm, public ScanClient {
   // What one recovery did, for its completion message.
   struct RecoveryTally {
     int filesWritten = 0;
+    // One line per entry not written whole; an entry reported twice counts once.
     QStringList failures;
+    QSet<QString> failedPaths;
+    int partialRemoved = 0;
+    int partialKept = 0;
     bool cancelled = false;
+    // The overall bar of a list recovery goes by bytes: those of the items done, the current item's
+    // total (a folder's is learnt from the library's reports) and the sizes of the items still to come.
+    qint64 bytesBefore = 0;
+    qint64 itemBytes = 0;
+    qint64 bytesAfter = 0;
+
+    void AddFailure(const QString& path, const QString& line);
   };
   void lv_FileItemSelectionChanged(FileListView* sender, PItemData item);
   void ReleaseStreams();
@@ -149,7 +161,8 @@ class TfmMain : public TVelintoBorderlessForm, public ScanClient {
   void SaveWithLibrary(PItemData item, const QString& folder, bool deletedOnly);
   void CopyDustbinFile(const TRecylceEntry& entry, const QString& folder);
   void ShowRecoveryResult();
-  bool OnSaveProgress(int status, const QString& text, qint64 currentRead, qint64 totalSize);
+  void ShowOverallProgress(qint64 itemDone, int atLeast = 0);
+  bool OnSaveProgress(int status, const char16* report, qint64 currentRead, qint64 totalSize);
   static FseBool FSE_CALL SaveProgressCallback(int32_t status, const char16* data, int64_t currentRead,
                                                int64_t totalsize, void* userData);
 
@@ -207,6 +220,7 @@ class TfmMain : public TVelintoBorderlessForm, public ScanClient {
   QAction* btn_search = nullptr;
   QAction* btn_scan = nullptr;
   QAction* btn_recover = nullptr;
+  QAction* tb_keeppartial = nullptr;
   QAction* act_help = nullptr;
   QAction* act_info = nullptr;
   QAction* act_vorschau = nullptr;

@@ -5,9 +5,12 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include <algorithm>
+
 #include "chunked_copy.h"
 #include "engine_error_text.h"
 #include "frmmain.h"
+#include "save_report.h"
 #include "size_text.h"
 
 namespace {
@@ -26,7 +29,20 @@ QString ProgressSizeText(qint64 done, qint64 total) {
   return SizeText(done) + QStringLiteral("/") + SizeText(total);
 }
 
+// The bytes an item of a list brings to a recovery as far as known before it starts; a folder's come
+// with the library's reports.
+qint64 KnownSize(PItemData item) {
+  if (const TRecylceEntry* entry = TRecylceEntry::FromItemData(item)) return entry->FileSize();
+  return item->bisDirectory != 0 ? 0 : std::max<qint64>(item->lStreamDataSize, 0);
+}
+
 }  // namespace
+
+void TfmMain::RecoveryTally::AddFailure(const QString& path, const QString& line) {
+  if (failedPaths.contains(path)) return;
+  failedPaths.insert(path);
+  failures.append(line);
+}
 
 void TfmMain::btn_recoverClick() {
   if (FIsRecycling) return;
@@ -64,7 +80,7 @@ bool TfmMain::ConfirmTargetDrive(const QString& folder) {
   if (!onDrive) return true;
   const auto answer = QMessageBox::warning(
       this, windowTitle(),
-      tr("The destination folder is located on the same drive like the file you would like to recover. This may "
+      tr("The destination folder is located on the same drive as the file you would like to recover. This may "
          "overwrite parts of the deleted file during the recovery process.\r\rYou should choose a folder on another "
          "drive.\r\r\nWould you like to continue?"),
       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
@@ -74,6 +90,7 @@ bool TfmMain::ConfirmTargetDrive(const QString& folder) {
 void TfmMain::BeginRecovery() {
   FIsRecycling = true;
   tally_ = {};
+  library_->SetSaveOptions(wizard_->FVolume, config_->keepPartialFiles ? FSE_SAVE_KEEP_PARTIAL : 0u);
   for (QAction* action : {btn_scan, tbbrowser_showdeletedonly, tb_hideemptyfolders, btn_recover, mnu_recover}) {
     action->setEnabled(false);
   }
@@ -105,17 +122,21 @@ void TfmMain::RecoverItems(FileListView* list) {
   const QString folder = ChooseTargetFolder(true);
   if (folder.isEmpty()) return;
   BeginRecovery();
+  for (PItemData item : items) tally_.bytesAfter += KnownSize(item);
   int count = 0;
   for (PItemData item : items) {
+    tally_.itemBytes = KnownSize(item);
+    tally_.bytesAfter -= tally_.itemBytes;
     if (const TRecylceEntry* entry = TRecylceEntry::FromItemData(item)) {
       CopyDustbinFile(*entry, folder);
       QCoreApplication::processEvents();
     } else {
       SaveWithLibrary(item, folder, false);
     }
+    tally_.bytesBefore += tally_.itemBytes;
+    tally_.itemBytes = 0;
     ++count;
-    recoverStatus_->pg_total->setValue(frame::ProgressPercent(count, items.size()));
-    recoverStatus_->pg_total->repaint();
+    ShowOverallProgress(0, frame::ProgressPercent(count, items.size()));
     if (recoverStatus_->FCancel) break;
   }
   EndRecovery();
@@ -144,8 +165,20 @@ void TfmMain::SaveWithLibrary(PItemData item, const QString& folder, bool delete
   if (code == 0 || recoverStatus_->FCancel) return;
   // Every failure came through the callback; a code without one still names the item.
   if (tally_.failures.size() == failuresBefore) {
-    tally_.failures.append(tr("%1: %2").arg(QString::fromUtf16(item->strFullPath), EngineErrorText(code)));
+    const QString path = QString::fromUtf16(item->strFullPath);
+    tally_.AddFailure(path, tr("%1: %2").arg(path, EngineErrorText(code)));
   }
+}
+
+// By bytes, but at least the share of the items done (atLeast); never backwards: a folder's reports may
+// start below what its known size already showed.
+void TfmMain::ShowOverallProgress(qint64 itemDone, int atLeast) {
+  const qint64 total = tally_.bytesBefore + tally_.itemBytes + tally_.bytesAfter;
+  const int byBytes = total > 0 ? std::min(100, frame::ProgressPercent(tally_.bytesBefore + itemDone, total)) : 0;
+  const int percent = std::max(byBytes, atLeast);
+  if (percent <= recoverStatus_->pg_total->value()) return;
+  recoverStatus_->pg_total->setValue(percent);
+  recoverStatus_->pg_total->repaint();
 }
 
 void TfmMain::CopyDustbinFile(const TRecylceEntry& entry, const QString& folder) {
@@ -154,42 +187,53 @@ void TfmMain::CopyDustbinFile(const TRecylceEntry& entry, const QString& folder)
   const QString directory = DirectoryPart(original);
   const std::unique_ptr<QIODevice> source = entry.OpenStream();
   if (!source) {
-    tally_.failures.append(tr("%1: %2").arg(original, tr("The file in the recycle bin cannot be read.")));
+    tally_.AddFailure(original, tr("%1: %2").arg(original, tr("The file in the recycle bin cannot be read.")));
     return;
   }
   // The name comes from an index file on the volume: only its last component is used, and one that
   // could leave the folder is refused.
   if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String("..") || file.contains('/')) {
-    tally_.failures.append(tr("%1: %2").arg(original, tr("The name cannot be used for a file.")));
+    tally_.AddFailure(original, tr("%1: %2").arg(original, tr("The name cannot be used for a file.")));
     return;
   }
   const QString target = frame::UniqueFileName(QDir(folder).filePath(file));
   const frame::CopyResult result = frame::CopyWithProgress(*source, target, [&](qint64 copied, qint64 total) {
     recoverStatus_->UpdateStatus(file, directory, frame::ProgressPercent(copied, total),
                                  ProgressSizeText(copied, total));
+    ShowOverallProgress(copied);
     QCoreApplication::processEvents();
     return recoverStatus_->FCancel;
   });
   if (result.status == frame::CopyResult::Copied) {
     ++tally_.filesWritten;
   } else if (result.status == frame::CopyResult::Failed) {
-    tally_.failures.append(tr("%1: %2").arg(original, result.error));
+    tally_.AddFailure(original, tr("%1: %2").arg(original, result.error));
   }
 }
 
-bool TfmMain::OnSaveProgress(int status, const QString& text, qint64 currentRead, qint64 totalSize) {
+bool TfmMain::OnSaveProgress(int status, const char16* report, qint64 currentRead, qint64 totalSize) {
   if (status == 1) return false;
+  const QString text = report != nullptr ? QString::fromUtf16(report) : QString();
   if (status == FSE_PROGRESS_FILE_SAVED) {
     ++tally_.filesWritten;
     return recoverStatus_->FCancel;
   }
   if (status == FSE_PROGRESS_SAVE_FAILED) {
     const qsizetype tab = text.indexOf('\t');
-    tally_.failures.append(tab < 0 ? text : tr("%1: %2").arg(text.left(tab), text.mid(tab + 1)));
+    tally_.AddFailure(tab < 0 ? text : text.left(tab),
+                      tab < 0 ? text : tr("%1: %2").arg(text.left(tab), text.mid(tab + 1)));
+    return recoverStatus_->FCancel;
+  }
+  if (status == FSE_PROGRESS_FILE_PARTIAL) {
+    const PartialSave partial = ParsePartialSave(report);
+    ++(partial.keptPath.isEmpty() ? tally_.partialRemoved : tally_.partialKept);
+    tally_.AddFailure(partial.entryPath, PartialSaveText(partial));
     return recoverStatus_->FCancel;
   }
   QCoreApplication::processEvents();
   const bool cancel = recoverStatus_->FCancel;
+  tally_.itemBytes = std::max(tally_.itemBytes, totalSize);
+  ShowOverallProgress(currentRead);
   const int percent = frame::ProgressPercent(currentRead, totalSize);
   if (percent != recoverStatus_->ProgressBar1->value()) {
     recoverStatus_->UpdateStatus(FileNamePart(text), DirectoryPart(text), percent,
@@ -202,8 +246,7 @@ bool TfmMain::OnSaveProgress(int status, const QString& text, qint64 currentRead
 
 FseBool FSE_CALL TfmMain::SaveProgressCallback(int32_t status, const char16* data, int64_t currentRead,
                                                int64_t totalsize, void* userData) {
-  const QString text = data != nullptr ? QString::fromUtf16(data) : QString();
-  return static_cast<TfmMain*>(userData)->OnSaveProgress(status, text, currentRead, totalsize) ? 1 : 0;
+  return static_cast<TfmMain*>(userData)->OnSaveProgress(status, data, currentRead, totalsize) ? 1 : 0;
 }
 
 void TfmMain::ShowRecoveryResult() {
@@ -218,6 +261,16 @@ void TfmMain::ShowRecoveryResult() {
   } else {
     if (failed == 0) lines.append(tr("Selected files have been recovered."));
     lines.append((written == 1 ? tr("%1 file written.") : tr("%1 files written.")).arg(written));
+  }
+  if (tally_.partialRemoved > 0) {
+    lines.append(
+        (tally_.partialRemoved == 1 ? tr("%1 incomplete file was removed.") : tr("%1 incomplete files were removed."))
+            .arg(tally_.partialRemoved));
+  }
+  if (tally_.partialKept > 0) {
+    lines.append((tally_.partialKept == 1 ? tr("%1 incomplete file was kept with the ending .partial.")
+                                          : tr("%1 incomplete files were kept with the ending .partial."))
+                     .arg(tally_.partialKept));
   }
   if (failed > 0) {
     lines.append(

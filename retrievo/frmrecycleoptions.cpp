@@ -51,7 +51,8 @@ TformRecycleOptions::TformRecycleOptions(QWidget* parent)
   connect(btn_ok, &QPushButton::clicked, this, [this] { Finish(mrOk); });
   connect(btn_cancel, &QPushButton::clicked, this, [this] { Finish(mrCancel); });
 
-  resize(kOptionsSize);
+  // Wide enough for the header's title in every language ("Wiederherstellungsoptionen").
+  resize(kOptionsSize.expandedTo(QSize(minimumSizeHint().width(), 0)));
   LockFormSizing();
 }
 

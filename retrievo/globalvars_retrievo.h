@@ -44,6 +44,7 @@ class TGlobalConfig : public TGlobalSettings {
   Q_PROPERTY(bool LastRecycleOption_ALL MEMBER lastRecycleOptionAll)
   Q_PROPERTY(bool LastPreviewVisible MEMBER lastPreviewVisible)
   Q_PROPERTY(int LastPreviewWidth MEMBER lastPreviewWidth)
+  Q_PROPERTY(bool KeepPartialFiles MEMBER keepPartialFiles)
  public:
   static constexpr char kRegPath[] = "\\Software\\Velinto\\Retrievo";
 
@@ -54,4 +55,6 @@ class TGlobalConfig : public TGlobalSettings {
   bool lastRecycleOptionAll = false;
   bool lastPreviewVisible = true;
   int lastPreviewWidth = 200;
+  // A file that cannot be recovered whole is kept as "NAME.partial" instead of being removed.
+  bool keepPartialFiles = false;
 };

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "fsengine/error_codes.h"
 #include "scan_progress.h"
 
 namespace {
@@ -84,6 +85,7 @@ QWidget* Tfmnewscan::MakeChoosePage() {
   connect(drivelist, &QTreeWidget::itemActivated, this, &Tfmnewscan::JvWizardInteriorPage1NextButtonClick);
 
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(MakeOpenImageButton(body));
   buttons->addStretch(1);
   btn_start = new QPushButton(tr("&Start Scan"), body);
   btn_start->setObjectName(QStringLiteral("btn_start"));
@@ -157,14 +159,17 @@ void Tfmnewscan::Timer1Timer() {
     Done(mrCancel);
     return;
   }
-  SetDrive(QChar(drive->letter));
+  const bool supported = SetDrive(QChar(drive->letter));
   FDeepScan = chk_deepscan->isChecked();
-  if (ScanVolume(FCurrentDrive) && !CloseRequested()) {
+  if (ScanVolume(QChar(drive->letter)) && !CloseRequested()) {
     if (VolumeDamaged()) ReportDamage();
     tmr_close.start();
-  } else {
-    Done(mrCancel);
+    return;
   }
+  // The library is the judge: a drive the description did not know may still be read, and one it
+  // knew may turn out unreadable; either way the library's notes say why.
+  if (!supported || LastScanCode() == fse::kErrorUnsupportedFileSystem) ShowUnsupported(UnsupportedReason());
+  Done(mrCancel);
 }
 
 bool Tfmnewscan::SetDrive(QChar drive) {
@@ -175,23 +180,26 @@ bool Tfmnewscan::SetDrive(QChar drive) {
   const bool known = library_->DescribeDrive(drive.unicode(), &description);
   bool supported = true;
   if (known && IsFat(description.fileSystem)) {
-    client_->SetUnknownFilesCaption(tr("Found signatures"));
+    unknownFilesCaption_ = tr("Found signatures");
   } else if (known && description.fileSystem == kNtfs) {
-    client_->SetUnknownFilesCaption(tr("Unknown files and folders"));
+    unknownFilesCaption_ = tr("Unknown files and folders");
   } else {
     supported = false;
   }
   QApplication::restoreOverrideCursor();
-  if (!supported) ShowUnsupported();
   QCoreApplication::processEvents();
   return supported;
 }
 
 bool Tfmnewscan::ScanVolume(QChar drive) {
-  client_->ClearScanData();
   const int code = OpenScannedVolume(drive, FDeepScan);
   // A stopped scan is no scan, also when the reader kept what it had found before the stop.
   return Scanned(code) && !FCancel;
+}
+
+void Tfmnewscan::ReleasePreviousScan() {
+  client_->ClearScanData();
+  client_->SetUnknownFilesCaption(unknownFilesCaption_);
 }
 
 int Tfmnewscan::ProgressPercent(int status, qint64 currentRead, qint64 totalSize) {

@@ -45,8 +45,12 @@ class Tfmnewscan : public ScanWizard {
   void JvWizardInteriorPage1NextButtonClick();
   void Timer1Timer() override;
   void Done(ModalResult result) override;
+  void ReleasePreviousScan() override;
 
   ScanClient* client_;
+  // The caption of the unknown-files folder for the drive being scanned; the main window gets it
+  // with the scan's data, so that a stopped scan leaves the shown drive's caption alone.
+  QString unknownFilesCaption_;
   LanguageFlagBar* flags_;
   QPushButton* btn_start;
   QPushButton* btn_cancel1;

@@ -20,6 +20,8 @@
 #include <Qsci/qscilexertex.h>
 #include <Qsci/qscilexerxml.h>
 #include <QCollator>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLocale>
 
 #include <algorithm>
@@ -207,13 +209,35 @@ QString TextDecoder::Decode(const QByteArray& chunk) {
   return (*decoder_)(chunk);
 }
 
-PreviewTextView::PreviewTextView(QWidget* parent) : QsciScintilla(parent) {
-  // The page's font is "Courier New" 13 pixels high where installed, else the system's fixed font.
-  font_ = QFont(QStringLiteral("Courier New"));
-  font_.setStyleHint(QFont::Monospace);
-  font_.setFixedPitch(true);
+namespace {
+
+// "Courier New" 13 pixels high where it resolves to a fixed-pitch face. A name may be matched by a
+// substitute that is not (the URW fonts' Nimbus Mono PS reports proportional metrics), so the face
+// actually found decides: else the system's fixed font, else the first fixed-pitch family installed.
+QFont FixedPitchFont() {
   // 13 pixels at the usual 96 dots per inch; QScintilla sizes its styles in points only.
-  font_.setPointSizeF(13.0 * 72.0 / 96.0);
+  constexpr double kPointSize = 13.0 * 72.0 / 96.0;
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  font.setPointSizeF(kPointSize);
+  if (QFontInfo(font).fixedPitch()) return font;
+  font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPointSizeF(kPointSize);
+  if (QFontInfo(font).fixedPitch()) return font;
+  for (const QString& family : QFontDatabase::families()) {
+    if (!QFontDatabase::isFixedPitch(family)) continue;
+    QFont candidate(family);
+    candidate.setPointSizeF(kPointSize);
+    if (QFontInfo(candidate).fixedPitch()) return candidate;
+  }
+  return font;
+}
+
+}  // namespace
+
+PreviewTextView::PreviewTextView(QWidget* parent) : QsciScintilla(parent) {
+  font_ = FixedPitchFont();
   setUtf8(true);
   setReadOnly(true);
   setFont(font_);

@@ -1,9 +1,11 @@
 #include "retrievo_program.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
+
+#include <cstdio>
 
 #include "help.h"
+#include "language_choice.h"
 #include "program_start.h"
 #include "splash_form.h"
 
@@ -28,7 +30,11 @@ int RetrievoProgram::Start(const QStringList& arguments) {
     program_start::ShowError(tr("This application requires Administrator Privileges!"));
     return 1;
   }
-  if (InstanceChannel::SendToRunningInstance(kChannelName, arguments.mid(1))) return 0;
+  if (InstanceChannel::SendToRunningInstance(kChannelName, arguments.mid(1))) {
+    std::fprintf(stderr, "%s\n",
+                 qPrintable(tr("Retrievo is already running: the parameters were handed to the running program.")));
+    return 0;
+  }
   channel_ = new InstanceChannel(kChannelName, this);
   channel_->Listen();
   SplashForm splash;
@@ -44,9 +50,7 @@ void RetrievoProgram::LoadLanguage() {
   frame::SetCurrentLanguageCode(language_);
   if (language_ != QLatin1String("DE")) return;
   if (translator_.load(QStringLiteral(":/i18n/retrievo_de.qm"))) QCoreApplication::installTranslator(&translator_);
-  // Qt's own dialogs and buttons (the folder chooser, Yes/No/OK) in German too, where the system has them.
-  if (qtTranslator_.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(&qtTranslator_);
+  ApplyInterfaceLanguage(language_, qtTranslator_);
 }
 
 bool RetrievoProgram::IsAdministrator() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian package into a fresh Debian 12 (made once with debootstrap, copied clean for every
-# run) and starts the programs there as a user of that system would: retrievo-cli scans and recovers
-# a fixture image with a report, retrievo starts on the offscreen platform.
+# run) and starts the programs there as a user of that system would: retrievo-cli scans, lists by file
+# type and recovers a fixture image with a report, retrievo starts on the offscreen platform.
 # usage (root, network access to a Debian mirror; the first run takes about ten minutes):
 #   bash scripts/package-chroot-test.sh [BUILD_DIR]      BUILD_DIR defaults to build
 set -euo pipefail
@@ -32,6 +32,9 @@ gunzip -c tests/fixtures/images/ntfs-basic.img.gz >"$run/tmp/ntfs-basic.img"
 chroot "$run" sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/retrievo_*.deb >/dev/null'
 
 chroot "$run" retrievo-cli scan /tmp/ntfs-basic.img
+# The file-type catalogue is found under /usr/share/retrievo/.
+chroot "$run" retrievo-cli ls /tmp/ntfs-basic.img -r --type video | grep -q 'video-b\.mpg' ||
+  { echo "FAIL: ls --type" >&2; exit 1; }
 chroot "$run" retrievo-cli recover /tmp/ntfs-basic.img --all-deleted --to /tmp/out --report /tmp/report.csv \
   --hash-source | tail -1
 grep -q '^summary,source_unchanged,.*,yes' "$run/tmp/report.csv" || { echo "FAIL: the report" >&2; exit 1; }

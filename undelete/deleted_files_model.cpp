@@ -7,6 +7,7 @@
 #include "file_time.h"
 #include "shell_info.h"
 #include "size_text.h"
+#include "volume_path_text.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ QString DeletedFilesModel::DeleteDateText(qint64 fileTime) {
 QString DeletedFilesModel::CellText(PItemData item, int column) {
   switch (column) {
     case colName: return Text(item->strFileName);
-    case colFolder: return Text(item->strFolder);
+    case colFolder: return VolumePathText(Text(item->strFolder));
     case colSize: return SizeText(item->lStreamDataSize);
     case colType: ShellInfo::Instance().Fetch(item); return Text(item->strTypeName);
     case colDeleteDate: return DeleteDateText(item->lModifiedTime);

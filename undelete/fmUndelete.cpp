@@ -21,14 +21,36 @@
 #include "file_time.h"
 #include "folder_dialog.h"
 #include "fsengine/error_codes.h"
+#include "save_report.h"
 
 namespace {
 
-constexpr int kSizeFieldMaximum = 10000;
 constexpr int kPanelWidth = 270;
 constexpr int kDeletedOnly = 1;
-// The pickers start at the date and time stored with the window.
-const QDateTime kPickerStart(QDate(2008, 5, 16), QTime(13, 3, 11));
+constexpr int kListedFailures = 10;
+
+// The oldest and newest time of any kind the deleted entries carry.
+struct TimeSpan {
+  qint64 oldest = 0;
+  qint64 newest = 0;
+  void Add(qint64 time) {
+    if (time <= 0) return;
+    if (oldest == 0 || time < oldest) oldest = time;
+    newest = std::max(newest, time);
+  }
+};
+
+FseBool FSE_CALL AddEntryTimes(PItemData item, int64_t /*current*/, int64_t /*total*/, void* userData) {
+  auto* span = static_cast<TimeSpan*>(userData);
+  for (const qint64 time : {item->lCreateTime, item->lModifiedTime, item->lLastReadTime}) span->Add(time);
+  return 0;
+}
+
+// A file time's calendar fields as a picker holds them (the library's times are local already).
+QDateTime PickerTime(qint64 fileTime) {
+  const QDateTime time = FileTimeToDateTime(fileTime);
+  return QDateTime(time.date(), time.time());
+}
 
 QString QuestionSameDrive() {
   return QCoreApplication::translate(
@@ -104,6 +126,11 @@ TfmUndeleteMain::TfmUndeleteMain(const fse::FileSystemLibrary* library, TfmNewSc
   CreateStatusBar(ClientArea());
   layout->addWidget(sb_Main);
 
+  // The list shows records of the scanned volume; they go before it is closed for a new one.
+  connect(scanWindow_, &TfmNewScan::previousScanReleased, this, [this] {
+    model_->SetItems({});
+    btn_recover->setEnabled(false);
+  });
   tmr_search.setSingleShot(true);
   tmr_search.setInterval(kSearchDelayMilliseconds);
   connect(&tmr_search, &QTimer::timeout, this, [this] {
@@ -148,10 +175,10 @@ QWidget* TfmUndeleteMain::CreateSearchPanel() {
   cb_searchdatetype = new QComboBox(panel);
   cb_searchdatetype->setObjectName(QStringLiteral("cb_searchdatetype"));
   cb_searchdatetype->addItems({tr("Creation Date"), tr("Modified Date"), tr("Last Access Date")});
-  datefrom = new QDateTimeEdit(kPickerStart, panel);
+  datefrom = new QDateTimeEdit(QDateTime::currentDateTime(), panel);
   datefrom->setObjectName(QStringLiteral("datefrom"));
   datefrom->setCalendarPopup(true);
-  dateto = new QDateTimeEdit(kPickerStart, panel);
+  dateto = new QDateTimeEdit(QDateTime::currentDateTime(), panel);
   dateto->setObjectName(QStringLiteral("dateto"));
   dateto->setCalendarPopup(true);
   layout->addWidget(cb_checkdate);
@@ -166,12 +193,11 @@ QWidget* TfmUndeleteMain::CreateSearchPanel() {
   cb_searchsizetype = new QComboBox(panel);
   cb_searchsizetype->setObjectName(QStringLiteral("cb_searchsizetype"));
   cb_searchsizetype->addItems({tr("Size (Byte)"), tr("Size (KB)"), tr("Size (MB)"), tr("Size (GB)"), tr("Size (TB)")});
-  ed_sizefrom = new QSpinBox(panel);
+  ed_sizefrom = new SizeField(panel);
   ed_sizefrom->setObjectName(QStringLiteral("ed_sizefrom"));
-  ed_sizeto = new QSpinBox(panel);
+  ed_sizeto = new SizeField(panel);
   ed_sizeto->setObjectName(QStringLiteral("ed_sizeto"));
   auto* sizes = new QHBoxLayout;
-  for (QSpinBox* field : {ed_sizefrom, ed_sizeto}) field->setRange(0, kSizeFieldMaximum);
   sizes->addWidget(ed_sizefrom, 1);
   sizes->addWidget(new QLabel(tr("to"), panel));
   sizes->addWidget(ed_sizeto, 1);
@@ -193,8 +219,8 @@ QWidget* TfmUndeleteMain::CreateSearchPanel() {
   connect(cb_searchsizetype, &QComboBox::currentIndexChanged, this, &TfmUndeleteMain::RestartSearchTimer);
   connect(datefrom, &QDateTimeEdit::dateTimeChanged, this, &TfmUndeleteMain::RestartSearchTimer);
   connect(dateto, &QDateTimeEdit::dateTimeChanged, this, &TfmUndeleteMain::RestartSearchTimer);
-  connect(ed_sizefrom, &QSpinBox::valueChanged, this, &TfmUndeleteMain::RestartSearchTimer);
-  connect(ed_sizeto, &QSpinBox::valueChanged, this, &TfmUndeleteMain::RestartSearchTimer);
+  connect(ed_sizefrom, &SizeField::valueChanged, this, &TfmUndeleteMain::RestartSearchTimer);
+  connect(ed_sizeto, &SizeField::valueChanged, this, &TfmUndeleteMain::RestartSearchTimer);
   for (QCheckBox* box : {cb_checkdate, cb_checksize}) {
     connect(box, &QCheckBox::toggled, this, [this] {
       UpdateCheckedControls();
@@ -215,11 +241,20 @@ void TfmUndeleteMain::CreateStatusBar(QWidget* parent) {
   sb_Main->addWidget(sb_files);
   sb_progresspanel = new QStackedWidget(sb_Main);
   sb_progresspanel->addWidget(new QLabel(sb_progresspanel));
-  pb_restore = new QProgressBar(sb_progresspanel);
+  // During a restore: its progress and the button that stops it after the current file.
+  auto* restorePanel = new QWidget(sb_progresspanel);
+  auto* restoreLayout = new QHBoxLayout(restorePanel);
+  restoreLayout->setContentsMargins(0, 0, 0, 0);
+  pb_restore = new QProgressBar(restorePanel);
   pb_restore->setObjectName(QStringLiteral("pb_restore"));
   pb_restore->setRange(0, kProgressMaximum);
   pb_restore->setTextVisible(false);
-  sb_progresspanel->addWidget(pb_restore);
+  btn_cancelrestore = new QPushButton(tr("Cancel"), restorePanel);
+  btn_cancelrestore->setObjectName(QStringLiteral("btn_cancelrestore"));
+  connect(btn_cancelrestore, &QPushButton::clicked, this, [this] { cancelRestore_ = true; });
+  restoreLayout->addWidget(pb_restore, 1);
+  restoreLayout->addWidget(btn_cancelrestore);
+  sb_progresspanel->addWidget(restorePanel);
   sb_Main->addWidget(sb_progresspanel, 1);
   sb_Main->addPermanentWidget(CreateCornerGrip(sb_Main));
 }
@@ -263,7 +298,32 @@ void TfmUndeleteMain::OnScanFinished(int modalResult) {
   }
   const QSignalBlocker blocker(ed_directory);
   ed_directory->setText(QString(scanWindow_->FCurrentDrive) + QStringLiteral(":\\"));
+  SpanDatePickers();
   Search();
+}
+
+// The pickers span the scanned drive's deleted entries, so that ticking "Search by date" keeps them all
+// until the range is narrowed; a drive without dated entries gives now for both.
+void TfmUndeleteMain::SpanDatePickers() {
+  TimeSpan span;
+  _EnumOptions options = DefaultEnumOptions();
+  options.eEnumType = FSE_SET_BIT(et_deleted);
+  options.bRecurseFolders = 1;
+  _EnumResult result{};
+  library_->EnumSubItems(&result, scanWindow_->FVolume, &options, &AddEntryTimes, &span);
+  QDateTime from = QDateTime::currentDateTime();
+  QDateTime to = from;
+  if (span.oldest > 0) {
+    from = PickerTime(span.oldest);
+    to = PickerTime(span.newest);
+    // The pickers hold whole seconds: the newest time's fraction must stay inside the range.
+    from = from.addMSecs(-from.time().msec());
+    if (to.time().msec() != 0) to = to.addMSecs(1000 - to.time().msec());
+  }
+  const QSignalBlocker blockFrom(datefrom);
+  const QSignalBlocker blockTo(dateto);
+  datefrom->setDateTime(from);
+  dateto->setDateTime(to);
 }
 
 void TfmUndeleteMain::btn_browseClick() {
@@ -294,9 +354,9 @@ void TfmUndeleteMain::FillSizes() {
   }
   const int unit = cb_searchsizetype->currentIndex();
   options.eSizeType = static_cast<TSizeType>(unit);
-  const qint64 factor = qint64{1} << (10 * unit);
-  options.lSizeFrom = ed_sizefrom->value() * factor;
-  options.lSizeTo = ed_sizeto->value() * factor;
+  // A count too large for a 64-bit byte count leaves that side open.
+  options.lSizeFrom = SizeInBytes(ed_sizefrom->value(), unit).value_or(0);
+  options.lSizeTo = SizeInBytes(ed_sizeto->value(), unit).value_or(0);
   if (options.lSizeTo == 0) options.lSizeTo = -1;
 }
 
@@ -306,7 +366,7 @@ void TfmUndeleteMain::Search() {
   _EnumResult result{};
   if (!CollectEntries(items, result)) {
     QMessageBox box(QMessageBox::Warning, windowTitle(),
-                    tr("This directory isn´t valid. Please choose a valid directory"), QMessageBox::Ok, this);
+                    tr("This directory isn't valid. Please choose a valid directory"), QMessageBox::Ok, this);
     box.exec();
     emit searched();
     return;
@@ -358,39 +418,64 @@ void TfmUndeleteMain::btn_recoverClick() {
   QList<int> rows;
   for (const QModelIndex& index : lv_files->selectionModel()->selectedRows()) rows.append(index.row());
   std::sort(rows.begin(), rows.end());
-  sb_progresspanel->setCurrentWidget(pb_restore);
+  std::vector<PItemData> items;
+  for (const int row : rows) items.push_back(model_->Item(row));
+  sb_progresspanel->setCurrentIndex(1);
   pb_restore->setValue(0);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  cancelRestore_ = false;
+  // The restore lets window messages through for its Cancel button; the list and its records must stay
+  // as they are until it ends, so the search fields and the list wait.
+  const bool searchPending = tmr_search.isActive();
+  tmr_search.stop();
+  for (QWidget* widget : {findChild<QWidget*>(QStringLiteral("pn_search")), static_cast<QWidget*>(lv_files)}) {
+    widget->setEnabled(false);
+  }
+  QApplication::setOverrideCursor(Qt::BusyCursor);
   restoreFailures_.clear();
+  savedFiles_ = 0;
   const std::u16string target = destination.toStdU16String();
   int failedFiles = 0;
-  for (const int row : rows) {
-    const PItemData item = model_->Item(row);
+  int done = 0;
+  for (const PItemData item : items) {
     const auto reportsBefore = restoreFailures_.size();
     const int code = library_->SaveEntry(scanWindow_->FVolume, item, target.c_str(), kDeletedOnly,
                                          &TfmUndeleteMain::RestoreProgress, this);
-    if (code != fse::kErrorNone && restoreFailures_.size() == reportsBefore) {
+    if (code != fse::kErrorNone && code != fse::kErrorCancelled && restoreFailures_.size() == reportsBefore) {
       restoreFailures_.append(QString::fromUtf16(item->strFullPath) + QStringLiteral(": ") + EngineErrorText(code));
     }
     if (restoreFailures_.size() != reportsBefore) ++failedFiles;
+    ++done;
+    if (cancelRestore_) break;
   }
   QApplication::restoreOverrideCursor();
   sb_progresspanel->setCurrentIndex(0);
-  ShowRestoreResult(static_cast<int>(rows.size()), failedFiles);
+  for (QWidget* widget : {findChild<QWidget*>(QStringLiteral("pn_search")), static_cast<QWidget*>(lv_files)}) {
+    widget->setEnabled(true);
+  }
+  ShowRestoreResult(static_cast<int>(rows.size()), done, failedFiles);
   openFolder_(destination);
+  if (searchPending) RestartSearchTimer();
 }
 
-// A restore that failed in part says so and names what is missing instead of announcing success.
-void TfmUndeleteMain::ShowRestoreResult(int files, int failedFiles) {
+// A restore that failed in part says so and names what is missing instead of announcing success; a
+// stopped one says how far it came.
+void TfmUndeleteMain::ShowRestoreResult(int files, int attempted, int failedFiles) {
   emit restored(files, failedFiles);
+  if (attempted < files || cancelRestore_) {
+    QMessageBox box(QMessageBox::Information, windowTitle(),
+                    tr("The recovery was stopped: %1 of %2 files have been recovered.").arg(savedFiles_).arg(files),
+                    QMessageBox::Ok, this);
+    box.setInformativeText(restoreFailures_.mid(0, kListedFailures).join(QLatin1Char('\n')));
+    box.exec();
+    return;
+  }
   if (failedFiles == 0) {
     QMessageBox box(QMessageBox::Information, windowTitle(), tr("Files have been recovered."), QMessageBox::Ok, this);
     box.exec();
     return;
   }
-  constexpr int kListed = 10;
-  QString details = restoreFailures_.mid(0, kListed).join(QLatin1Char('\n'));
-  if (restoreFailures_.size() > kListed) details += QStringLiteral("\n…");
+  QString details = restoreFailures_.mid(0, kListedFailures).join(QLatin1Char('\n'));
+  if (restoreFailures_.size() > kListedFailures) details += QStringLiteral("\n…");
   QMessageBox box(QMessageBox::Warning, windowTitle(),
                   tr("%1 of %2 files could not be recovered.").arg(failedFiles).arg(files), QMessageBox::Ok, this);
   box.setInformativeText(details);
@@ -404,17 +489,21 @@ FseBool FSE_CALL TfmUndeleteMain::RestoreProgress(int32_t status, const char16* 
     const QString text = data != nullptr ? QString::fromUtf16(data) : QString();
     window->restoreFailures_.append(text.section(QLatin1Char('\t'), 0, 0) + QStringLiteral(": ") +
                                     text.section(QLatin1Char('\t'), 1));
-    return 0;
+    return window->cancelRestore_ ? 1 : 0;
   }
-  if (status != 0) return 0;
+  if (status == FSE_PROGRESS_FILE_PARTIAL) {
+    window->restoreFailures_.append(PartialSaveText(ParsePartialSave(data)));
+    return window->cancelRestore_ ? 1 : 0;
+  }
+  if (status == FSE_PROGRESS_FILE_SAVED) ++window->savedFiles_;
+  if (status != 0) return window->cancelRestore_ ? 1 : 0;
   const int percent = total == 0 ? 0
                                  : std::min(100, static_cast<int>(std::nearbyint(static_cast<double>(done) * 100.0 /
                                                                                  static_cast<double>(total))));
-  if (percent != window->pb_restore->value()) {
-    window->pb_restore->setValue(percent);
-    QCoreApplication::processEvents();
-  }
-  return 0;
+  if (percent != window->pb_restore->value()) window->pb_restore->setValue(percent);
+  // Every report lets "Cancel" through, not only those that move the bar.
+  QCoreApplication::processEvents();
+  return window->cancelRestore_ ? 1 : 0;
 }
 
 void TfmUndeleteMain::closeEvent(QCloseEvent* event) {

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
@@ -20,6 +19,7 @@
 #include "deleted_files_model.h"
 #include "fmscan.h"
 #include "fsengine/filesystemDllLoader.h"
+#include "size_field.h"
 #include "vl_BorderlessForm.h"
 
 class TfmUndeleteMain : public TVelintoBorderlessForm {
@@ -67,6 +67,7 @@ class TfmUndeleteMain : public TVelintoBorderlessForm {
   void RestartSearchTimer();
   void UpdateCheckedControls();
   void OnScanFinished(int modalResult);
+  void SpanDatePickers();
   void btn_browseClick();
   void FillDates();
   void FillSizes();
@@ -74,7 +75,8 @@ class TfmUndeleteMain : public TVelintoBorderlessForm {
   static FseBool FSE_CALL EntryCallback(PItemData item, int64_t current, int64_t total, void* userData);
   static FseBool FSE_CALL RestoreProgress(int32_t status, const char16* data, int64_t done, int64_t total,
                                           void* userData);
-  void ShowRestoreResult(int files, int failedFiles);
+  // files: rows asked for; attempted: those the restore came to before it ended or was stopped.
+  void ShowRestoreResult(int files, int attempted, int failedFiles);
 
   const fse::FileSystemLibrary* library_;
   TfmNewScan* scanWindow_;
@@ -85,6 +87,9 @@ class TfmUndeleteMain : public TVelintoBorderlessForm {
   bool scanShown_ = false;
   int searchCount_ = 0;
   QStringList restoreFailures_;
+  bool cancelRestore_ = false;
+  // Files the library reported written whole during the running restore.
+  int savedFiles_ = 0;
 
   QLineEdit* ed_directory = nullptr;
   QLineEdit* ed_mask = nullptr;
@@ -94,13 +99,14 @@ class TfmUndeleteMain : public TVelintoBorderlessForm {
   QDateTimeEdit* dateto = nullptr;
   QCheckBox* cb_checksize = nullptr;
   QComboBox* cb_searchsizetype = nullptr;
-  QSpinBox* ed_sizefrom = nullptr;
-  QSpinBox* ed_sizeto = nullptr;
+  SizeField* ed_sizefrom = nullptr;
+  SizeField* ed_sizeto = nullptr;
   QPushButton* btn_recover = nullptr;
   QTreeView* lv_files = nullptr;
   QStatusBar* sb_Main = nullptr;
   QLabel* sb_files = nullptr;
   QStackedWidget* sb_progresspanel = nullptr;
   QProgressBar* pb_restore = nullptr;
+  QPushButton* btn_cancelrestore = nullptr;
   QTimer tmr_search;
 };

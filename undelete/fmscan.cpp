@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "fsengine/error_codes.h"
+
 namespace {
 
 QPushButton* Button(const QString& objectName, const QString& text, QWidget* parent) {
@@ -55,6 +57,7 @@ QWidget* TfmNewScan::MakeChoosePage() {
   connect(drivelist, &QTreeWidget::itemActivated, this, &TfmNewScan::btn_nextClick);
 
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(MakeOpenImageButton(page));
   buttons->addStretch(1);
   QPushButton* next = Button(QStringLiteral("btn_next"), tr("Next >"), page);
   next->setDefault(true);
@@ -108,7 +111,8 @@ void TfmNewScan::btn_nextClick() {
   StartScanPage();
 }
 
-// An unsupported drive gets its message and is still handed to the library, which decides.
+// Every drive is handed to the library, which decides; one it cannot read is called unsupported, with
+// the reason it gave.
 void TfmNewScan::Timer1Timer() {
   Timer1.stop();
   const _DriveDescription* drive = drivelist->SelectedDrive();
@@ -117,9 +121,12 @@ void TfmNewScan::Timer1Timer() {
     return;
   }
   const QChar letter(drive->letter);
-  SetDrive(letter);
+  const bool supported = SetDrive(letter);
   const bool scanned = ScanVolume(letter) && !CloseRequested();
   if (scanned && VolumeDamaged()) ReportDamage();
+  if (!scanned && (!supported || LastScanCode() == fse::kErrorUnsupportedFileSystem)) {
+    ShowUnsupported(UnsupportedReason());
+  }
   Done(scanned ? mrOk : mrCancel);
 }
 
@@ -130,7 +137,6 @@ bool TfmNewScan::SetDrive(QChar drive) {
   _DriveDescription description{};
   FCurrentFileSystem = library_->DescribeDrive(drive.unicode(), &description) ? description.fileSystem : 0;
   const bool supported = IsFat(FCurrentFileSystem) || FCurrentFileSystem == kNtfs;
-  if (!supported) ShowUnsupported();
   QApplication::restoreOverrideCursor();
   QCoreApplication::processEvents();
   return supported;

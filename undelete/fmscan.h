@@ -14,12 +14,16 @@ class TfmNewScan : public ScanWizard {
 
   // Shows the window modally on its first page; finished() tells how it ended.
   void Open();
-  // Records the drive and its file system; false (after the message) for an unsupported one.
+  // Records the drive and its file system; false for an unsupported one.
   bool SetDrive(QChar drive);
   // Scans the drive; true when the library left a usable volume (also a damaged one).
   bool ScanVolume(QChar drive);
 
   quint8 FCurrentFileSystem = 0;
+
+ signals:
+  // A new scan succeeded and the previous volume is about to be closed: its records must go.
+  void previousScanReleased();
 
  private:
   QWidget* MakePage(const QString& objectName, const QString& title, const QString& text);
@@ -28,4 +32,5 @@ class TfmNewScan : public ScanWizard {
   void drivelistClick();
   void btn_nextClick();
   void Timer1Timer() override;
+  void ReleasePreviousScan() override { emit previousScanReleased(); }
 };

@@ -38,6 +38,7 @@ class UndeleteProgram : public QObject {
   const fse::FileSystemLibrary* library_ = nullptr;
   QString language_ = QStringLiteral("EN");
   QTranslator translator_;
+  QTranslator qtTranslator_;
   std::unique_ptr<WelcomeMutex> mutex_;
   InstanceChannel* channel_ = nullptr;
   std::unique_ptr<TfmNewScan> scan_;

@@ -88,6 +88,25 @@
     </message>
 </context>
 <context>
+    <name>PartialSave</name>
+    <message>
+        <source>%1 of %2 written</source>
+        <translation>%1 von %2 geschrieben</translation>
+    </message>
+    <message>
+        <source>removed</source>
+        <translation>entfernt</translation>
+    </message>
+    <message>
+        <source>kept as %1</source>
+        <translation>behalten als %1</translation>
+    </message>
+    <message>
+        <source>%1: %2; %3, %4</source>
+        <translation>%1: %2; %3, %4</translation>
+    </message>
+</context>
+<context>
     <name>ProgramStart</name>
     <message>
         <source>Error</source>
@@ -116,16 +135,39 @@
         <source>This application requires Administrator Privileges!</source>
         <translation>Dieses Programm benötigt Administratorrechte!</translation>
     </message>
+    <message>
+        <source>Retrievo is already running: the parameters were handed to the running program.</source>
+        <translation>Retrievo läuft bereits: die Parameter wurden an das laufende Programm übergeben.</translation>
+    </message>
+</context>
+<context>
+    <name>ScanRate</name>
+    <message>
+        <source>about %1 left</source>
+        <translation>noch etwa %1</translation>
+    </message>
+    <message>
+        <source>%1 MB/s</source>
+        <translation>%1 MB/s</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
 </context>
 <context>
     <name>ScanWizard</name>
     <message>
         <source>Activate FAT DeepScan</source>
         <translation>FAT DeepScan aktivieren</translation>
-    </message>
-    <message>
-        <source>A DeepScan scans each sector for FAT directory signatures. Use this option if a normal scan doesn´t find the deleted file.</source>
-        <translation>Ein DeepScan durchsucht jeden Sektor nach FAT-Verzeichnissignaturen. Verwenden Sie diese Option, wenn ein normaler Scan die gelöschte Datei nicht findet.</translation>
     </message>
     <message>
         <source>Warning</source>
@@ -151,6 +193,36 @@
         <source>%1 % completed...</source>
         <translation>%1 % abgeschlossen...</translation>
     </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Open disk image…</source>
+        <translation>Datenträgerabbild öffnen…</translation>
+    </message>
+    <message>
+        <source>Open disk image</source>
+        <translation>Datenträgerabbild öffnen</translation>
+    </message>
+    <message>
+        <source>Disk images (*.img *.dd *.raw *.bin *.001 *.aa *.E01 *.e01 *.vhd *.vhdx *.vmdk *.qcow2 *.qcow)</source>
+        <translation>Datenträgerabbilder (*.img *.dd *.raw *.bin *.001 *.aa *.E01 *.e01 *.vhd *.vhdx *.vmdk *.qcow2 *.qcow)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>The disk image cannot be opened:
+%1</source>
+        <translation>Das Datenträgerabbild kann nicht geöffnet werden:
+%1</translation>
+    </message>
+    <message>
+        <source>A DeepScan scans each sector for FAT directory signatures. Use this option if a normal scan doesn&apos;t find the deleted file.</source>
+        <translation>Ein DeepScan durchsucht jeden Sektor nach FAT-Verzeichnissignaturen. Verwenden Sie diese Option, wenn ein normaler Scan die gelöschte Datei nicht findet.</translation>
+    </message>
 </context>
 <context>
     <name>SizeText</name>
@@ -167,7 +239,11 @@
         <translation>%1 KB</translation>
     </message>
     <message>
-        <source>%1 Byte</source>
+        <source>%1 byte</source>
+        <translation>%1 Byte</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
         <translation>%1 Byte</translation>
     </message>
 </context>
@@ -196,6 +272,18 @@
     <message>
         <source>Copy</source>
         <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy as Text</source>
+        <translation>Als Text kopieren</translation>
+    </message>
+    <message>
+        <source>Copy as Hex Digits</source>
+        <translation>Als Hexadezimalziffern kopieren</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
     </message>
 </context>
 <context>
@@ -254,10 +342,6 @@
     <message>
         <source>Deleted</source>
         <translation>Gelöscht</translation>
-    </message>
-    <message>
-        <source>Health</source>
-        <translation>Zustand</translation>
     </message>
     <message>
         <source>Velinto Retrievo</source>
@@ -372,14 +456,6 @@
         <translation>%1 Objekte, %2 gelöscht</translation>
     </message>
     <message>
-        <source>%1 item</source>
-        <translation>%1 Element</translation>
-    </message>
-    <message>
-        <source>%1 items</source>
-        <translation>%1 Elemente</translation>
-    </message>
-    <message>
         <source>Please restart Retrievo to change language</source>
         <translation>Bitte starten Sie Retrievo neu, um die Sprache zu wechseln</translation>
     </message>
@@ -406,12 +482,6 @@
     <message>
         <source>A recovery is running. Stop it and close?</source>
         <translation>Eine Wiederherstellung läuft. Abbrechen und schließen?</translation>
-    </message>
-    <message>
-        <source>The destination folder is located on the same drive like the file you would like to recover. This may overwrite parts of the deleted file during the recovery process.<byte value="xd"/><byte value="xd"/>You should choose a folder on another drive.<byte value="xd"/><byte value="xd"/>
-Would you like to continue?</source>
-        <translation>Der Zielordner liegt auf demselben Laufwerk wie die Datei, die Sie wiederherstellen möchten. Dabei können Teile der gelöschten Datei während der Wiederherstellung überschrieben werden.<byte value="xd"/><byte value="xd"/>Sie sollten einen Ordner auf einem anderen Laufwerk wählen.<byte value="xd"/><byte value="xd"/>
-Möchten Sie trotzdem fortfahren?</translation>
     </message>
     <message>
         <source>%1: %2</source>
@@ -460,6 +530,56 @@ Möchten Sie trotzdem fortfahren?</translation>
     <message>
         <source>... and %1 more.</source>
         <translation>... und %1 weitere.</translation>
+    </message>
+    <message>
+        <source>Keep partially recovered files</source>
+        <translation>Teilweise wiederhergestellte Dateien behalten</translation>
+    </message>
+    <message>
+        <source>No drive has been scanned yet.</source>
+        <translation>Es wurde noch kein Laufwerk durchsucht.</translation>
+    </message>
+    <message>
+        <source>%1 incomplete file was removed.</source>
+        <translation>%1 unvollständige Datei wurde entfernt.</translation>
+    </message>
+    <message>
+        <source>%1 incomplete files were removed.</source>
+        <translation>%1 unvollständige Dateien wurden entfernt.</translation>
+    </message>
+    <message>
+        <source>%1 incomplete file was kept with the ending .partial.</source>
+        <translation>%1 unvollständige Datei wurde mit der Endung .partial behalten.</translation>
+    </message>
+    <message>
+        <source>%1 incomplete files were kept with the ending .partial.</source>
+        <translation>%1 unvollständige Dateien wurden mit der Endung .partial behalten.</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>The disk image was added as drive %1:. Scan it with &quot;New Scan&quot; once the recovery has ended.</source>
+        <translation>Das Disk-Image wurde als Laufwerk %1: hinzugefügt. Scannen Sie es mit „Neuer Scan“, sobald die Wiederherstellung beendet ist.</translation>
+    </message>
+    <message>
+        <source>%1 Object</source>
+        <translation>%1 Objekt</translation>
+    </message>
+    <message>
+        <source>%1 Objects</source>
+        <translation>%1 Objekte</translation>
+    </message>
+    <message>
+        <source>%1 Object found</source>
+        <translation>%1 Objekt gefunden</translation>
+    </message>
+    <message>
+        <source>The destination folder is located on the same drive as the file you would like to recover. This may overwrite parts of the deleted file during the recovery process.<byte value="xd"/><byte value="xd"/>You should choose a folder on another drive.<byte value="xd"/><byte value="xd"/>
+Would you like to continue?</source>
+        <translation>Der Zielordner liegt auf demselben Laufwerk wie die Datei, die Sie wiederherstellen möchten. Dabei können Teile der gelöschten Datei während der Wiederherstellung überschrieben werden.<byte value="xd"/><byte value="xd"/>Sie sollten einen Ordner auf einem anderen Laufwerk wählen.<byte value="xd"/><byte value="xd"/>
+Möchten Sie trotzdem fortfahren?</translation>
     </message>
 </context>
 <context>
@@ -655,6 +775,18 @@ Möchten Sie trotzdem fortfahren?</translation>
         <source>This mask is invalid.</source>
         <translation>Diese Maske ist ungültig.</translation>
     </message>
+    <message>
+        <source>This size is too large.</source>
+        <translation>Diese Größe ist zu groß.</translation>
+    </message>
+    <message>
+        <source>Sizes go up to the size of the volume (%1).</source>
+        <translation>Größen reichen bis zur Größe des Laufwerks (%1).</translation>
+    </message>
+    <message>
+        <source>The size range runs backwards: &quot;from&quot; is larger than &quot;to&quot;.</source>
+        <translation>Der Größenbereich ist verkehrt herum: „von“ ist größer als „bis“.</translation>
+    </message>
 </context>
 <context>
     <name>TformRecycleOptions</name>
@@ -840,6 +972,17 @@ Möchten Sie die Vorschau aktivieren?</translation>
     <message>
         <source>Restore</source>
         <translation>Wiederherstellen</translation>
+    </message>
+</context>
+<context>
+    <name>VolumePath</name>
+    <message>
+        <source>Unknown Files and Folders</source>
+        <translation>Unbekannte Dateien und Ordner</translation>
+    </message>
+    <message>
+        <source>Unknown Folder (%1)</source>
+        <translation>Unbekannter Ordner (%1)</translation>
     </message>
 </context>
 </TS>

@@ -73,6 +73,25 @@
     </message>
 </context>
 <context>
+    <name>PartialSave</name>
+    <message>
+        <source>%1 of %2 written</source>
+        <translation>%1 von %2 geschrieben</translation>
+    </message>
+    <message>
+        <source>removed</source>
+        <translation>entfernt</translation>
+    </message>
+    <message>
+        <source>kept as %1</source>
+        <translation>behalten als %1</translation>
+    </message>
+    <message>
+        <source>%1: %2; %3, %4</source>
+        <translation>%1: %2; %3, %4</translation>
+    </message>
+</context>
+<context>
     <name>ProgramStart</name>
     <message>
         <source>Error</source>
@@ -96,14 +115,33 @@
     </message>
 </context>
 <context>
+    <name>ScanRate</name>
+    <message>
+        <source>about %1 left</source>
+        <translation>noch etwa %1</translation>
+    </message>
+    <message>
+        <source>%1 MB/s</source>
+        <translation>%1 MB/s</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+</context>
+<context>
     <name>ScanWizard</name>
     <message>
         <source>Activate FAT DeepScan</source>
         <translation>FAT DeepScan aktivieren</translation>
-    </message>
-    <message>
-        <source>A DeepScan scans each sector for FAT directory signatures. Use this option if a normal scan doesn´t find the deleted file.</source>
-        <translation>Ein DeepScan durchsucht jeden Sektor nach FAT-Verzeichnissignaturen. Verwenden Sie diese Option, wenn ein normaler Scan die gelöschte Datei nicht findet.</translation>
     </message>
     <message>
         <source>Warning</source>
@@ -129,6 +167,36 @@
         <source>%1 % completed...</source>
         <translation>%1 % abgeschlossen...</translation>
     </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Open disk image…</source>
+        <translation>Datenträgerabbild öffnen…</translation>
+    </message>
+    <message>
+        <source>Open disk image</source>
+        <translation>Datenträgerabbild öffnen</translation>
+    </message>
+    <message>
+        <source>Disk images (*.img *.dd *.raw *.bin *.001 *.aa *.E01 *.e01 *.vhd *.vhdx *.vmdk *.qcow2 *.qcow)</source>
+        <translation>Datenträgerabbilder (*.img *.dd *.raw *.bin *.001 *.aa *.E01 *.e01 *.vhd *.vhdx *.vmdk *.qcow2 *.qcow)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>The disk image cannot be opened:
+%1</source>
+        <translation>Das Datenträgerabbild kann nicht geöffnet werden:
+%1</translation>
+    </message>
+    <message>
+        <source>A DeepScan scans each sector for FAT directory signatures. Use this option if a normal scan doesn&apos;t find the deleted file.</source>
+        <translation>Ein DeepScan durchsucht jeden Sektor nach FAT-Verzeichnissignaturen. Verwenden Sie diese Option, wenn ein normaler Scan die gelöschte Datei nicht findet.</translation>
+    </message>
 </context>
 <context>
     <name>SizeText</name>
@@ -145,7 +213,11 @@
         <translation>%1 KB</translation>
     </message>
     <message>
-        <source>%1 Byte</source>
+        <source>%1 byte</source>
+        <translation>%1 Byte</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
         <translation>%1 Byte</translation>
     </message>
 </context>
@@ -174,6 +246,18 @@
     <message>
         <source>Copy</source>
         <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy as Text</source>
+        <translation>Als Text kopieren</translation>
+    </message>
+    <message>
+        <source>Copy as Hex Digits</source>
+        <translation>Als Hexadezimalziffern kopieren</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
     </message>
 </context>
 <context>
@@ -325,10 +409,6 @@
         <translation>Verzeichnis auswählen</translation>
     </message>
     <message>
-        <source>This directory isn´t valid. Please choose a valid directory</source>
-        <translation>Dieses Verzeichnis ist ungültig. Bitte wählen Sie ein gültiges Verzeichnis</translation>
-    </message>
-    <message>
         <source>%1 deleted files found</source>
         <translation>%1 gelöschte Dateien gefunden</translation>
     </message>
@@ -343,6 +423,18 @@
     <message>
         <source>%1 of %2 files could not be recovered.</source>
         <translation>%1 von %2 Dateien konnten nicht wiederhergestellt werden.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>The recovery was stopped: %1 of %2 files have been recovered.</source>
+        <translation>Die Wiederherstellung wurde abgebrochen: %1 von %2 Dateien wurden wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>This directory isn&apos;t valid. Please choose a valid directory</source>
+        <translation>Dieses Verzeichnis ist ungültig. Bitte wählen Sie ein gültiges Verzeichnis</translation>
     </message>
 </context>
 <context>
@@ -400,6 +492,17 @@
     <message>
         <source>Restore</source>
         <translation>Wiederherstellen</translation>
+    </message>
+</context>
+<context>
+    <name>VolumePath</name>
+    <message>
+        <source>Unknown Files and Folders</source>
+        <translation>Unbekannte Dateien und Ordner</translation>
+    </message>
+    <message>
+        <source>Unknown Folder (%1)</source>
+        <translation>Unbekannter Ordner (%1)</translation>
     </message>
 </context>
 </TS>

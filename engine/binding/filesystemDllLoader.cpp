@@ -44,7 +44,13 @@ bool BindAll(void* handle, FileSystemLibrary& bound, std::string& error) {
          Bind(handle, "AddImageDrive", bound.AddImageDrive, error) &&
          Bind(handle, "GetDriveLetters", bound.GetDriveLetters, error) &&
          Bind(handle, "DescribeDrive", bound.DescribeDrive, error) &&
-         Bind(handle, "IsPathOnDrive", bound.IsPathOnDrive, error);
+         Bind(handle, "IsPathOnDrive", bound.IsPathOnDrive, error) &&
+         Bind(handle, "SetSaveOptions", bound.SetSaveOptions, error) &&
+         Bind(handle, "StartCarve", bound.StartCarve, error) && Bind(handle, "WaitCarve", bound.WaitCarve, error) &&
+         Bind(handle, "StopCarve", bound.StopCarve, error) &&
+         Bind(handle, "HashDriveSource", bound.HashDriveSource, error) &&
+
+         Bind(handle, "GetEntryDetails", bound.GetEntryDetails, error);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "common/save_target.h"
 #include "fsengine/wide_string.h"
 #include "platform/debug_log.h"
 
@@ -39,6 +40,8 @@ int TCommonVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesu
   CloseVolume();
   damageNotes_.clear();
   OpenVolumeHandle(FVolume, drive);
+  SetDamageSink(FVolume,
+                [this](std::string where, std::string what) { NoteDamage(std::move(where), std::move(what)); });
   return FVolume == kInvalidVolumeHandle ? kErrorOpenVolume : kErrorNone;
 }
 
@@ -144,6 +147,57 @@ bool TCommonVolume::ReportFileSaved(std::string_view writtenPath, std::u16string
     text += part;
   }
   return FOnProgressCallBack(kProgressFileSaved, text.c_str(), bytes, bytes, FCallBackUserData) != 0;
+}
+
+bool TCommonVolume::FinishSavedFile(OutputFile& file, const SaveSource& source, int code, std::string reason,
+                                    std::int64_t& kept) {
+  if (code == kErrorNone && file.Written() == source.expectedBytes) {
+    file.SetTimes(source.modifiedUtc, source.accessedUtc);
+    if (file.Close()) {
+      kept = file.Written();
+      return ReportFileSaved(file.Path(), source.volumePath, source.entryId, source.entryIdEx, file.Written());
+    }
+  }
+  file.Close();
+  if (file.ErrorCode() != kErrorNone) {
+    code = file.ErrorCode();
+    reason = file.ErrorText();
+  } else if (code == kErrorNone) {
+    code = kErrorReadData;
+    reason = "only " + std::to_string(file.Written()) + " of " + std::to_string(source.expectedBytes) +
+             " bytes could be read from the volume";
+  }
+  kept = 0;
+  if (file.Written() == 0) {
+    if (!file.Discard()) reason += " (the empty file " + file.Path() + " could not be removed)";
+    return ReportSaveFailure(source.volumePath, code, reason);
+  }
+  std::string keptPath;
+  if ((saveOptions_ & FSE_SAVE_KEEP_PARTIAL) != 0 && file.KeepAsPartial()) {
+    keptPath = file.Path();
+    kept = file.Written();
+  } else if (!file.Discard()) {
+    // Better named in the report than left unnamed: an incomplete file under the entry's own name.
+    keptPath = file.Path();
+    kept = file.Written();
+    reason += " (the incomplete file could not be removed)";
+  }
+  return ReportPartialFile(keptPath, source, file.Written(), code, reason);
+}
+
+bool TCommonVolume::ReportPartialFile(std::string_view keptPath, const SaveSource& source, std::int64_t written,
+                                      int code, std::string_view reason) {
+  if (saveErrorCode_ == kErrorNone) saveErrorCode_ = code;
+  DebugLog("saved in part: " + ToUtf8(source.volumePath) + ": " + std::string(reason));
+  if (FOnProgressCallBack == nullptr) return false;
+  std::u16string text = ToUtf16(keptPath);
+  for (const std::u16string& part : {std::u16string(source.volumePath), ToUtf16(std::to_string(source.entryId)),
+                                     ToUtf16(std::to_string(source.entryIdEx)), ToUtf16(std::to_string(written)),
+                                     ToUtf16(std::to_string(source.expectedBytes)), ToUtf16(reason)}) {
+    text += u'\0';
+    text += part;
+  }
+  return FOnProgressCallBack(kProgressFilePartial, text.c_str(), written, source.expectedBytes, FCallBackUserData) != 0;
 }
 
 }  // namespace fse

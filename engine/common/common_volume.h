@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fsengine/error_codes.h"
 #include "fsengine/fileSystemDLLHeader.h"
+#include "fsengine/fsengine_api.h"
 #include "fsengine/name_mask.h"
 #include "fsengine/read_stream.h"
 #include "platform/commonfs_funcs.h"
@@ -56,8 +58,27 @@ struct DamageNote {
   DamageSite site;
 };
 
+class OutputFile;
+
+// The entry a file being saved comes from, as its save reports it: the path on the volume, the identity
+// the enumeration hands out, the size it should have and the times it gets (FILETIME, UTC; 0 unknown).
+struct SaveSource {
+  std::u16string_view volumePath;
+  std::int64_t entryId = 0;
+  std::int64_t entryIdEx = 0;
+  std::int64_t expectedBytes = 0;
+  std::int64_t modifiedUtc = 0;
+  std::int64_t accessedUtc = 0;
+};
+
 // The readable name of a site: "MFT record 42", "FAT cluster chain 17".
 [[nodiscard]] std::string DescribeDamageSite(const DamageSite& site);
+
+// A stretch of bytes on the volume.
+struct ByteRange {
+  std::int64_t offset = 0;
+  std::int64_t length = 0;
+};
 
 class TCommonVolume {
  public:
@@ -78,6 +99,12 @@ class TCommonVolume {
   virtual std::int64_t RecycleEntry(PItemData entry, const std::u16string& DestinationFolder,
                                     bool RestoreExistingFiles) = 0;
   virtual bool PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) = 0;
+  // The clusters the file system of the open volume holds free, as byte ranges on the volume in
+  // ascending order (adjacent clusters joined). Nothing when the reader cannot tell.
+  [[nodiscard]] virtual std::optional<std::vector<ByteRange>> FreeByteRanges() { return std::nullopt; }
+  // Fills what GetEntryDetails gives of an entry this volume handed out (details arrive zeroed); false
+  // for an entry that is not its own.
+  virtual bool DescribeEntry(PItemData /*entry*/, _EntryDetails& /*details*/) { return false; }
 
   // 0 when an open handle was closed, 3 when none was open. Parsed records stay until the next open.
   int CloseVolume();
@@ -130,6 +157,16 @@ class TCommonVolume {
   // and identity as the enumeration hands it out). True when the callback asks to stop.
   bool ReportFileSaved(std::string_view writtenPath, std::u16string_view volumePath, std::int64_t entryId,
                        std::int64_t entryIdEx, std::int64_t bytes);
+  // Ends the save of one file. Only a file that got all its bytes and closed cleanly counts as saved: it
+  // gets the entry's times and is reported as saved (status 3). Any other file is removed, or kept as
+  // "name.partial" when the save options say so, and reported once: as partial (status 4) when some
+  // bytes were written, else as failed (status 2). code and reason say what went wrong when the caller
+  // knows (kErrorNone: nothing). kept: bytes left on disk. True when the callback asks to stop.
+  bool FinishSavedFile(OutputFile& file, const SaveSource& source, int code, std::string reason, std::int64_t& kept);
+  // Tells the caller that a file was written in part (progress status 4) and where what was written is
+  // kept (empty: removed); keeps the first failure's code for SaveErrorCode. True when asked to stop.
+  bool ReportPartialFile(std::string_view keptPath, const SaveSource& source, std::int64_t written, int code,
+                         std::string_view reason);
 
  public:
   // What the last open met that was damaged, in the order it was met; cleared by every open.
@@ -142,10 +179,15 @@ class TCommonVolume {
   // The first failure of the last save, 0 when everything was written.
   [[nodiscard]] int SaveErrorCode() const { return saveErrorCode_; }
 
+  // FSE_SAVE_* flags for the saves of this volume.
+  void SetSaveOptions(std::uint32_t flags) { saveOptions_ = flags; }
+  [[nodiscard]] std::uint32_t SaveOptions() const { return saveOptions_; }
+
  protected:
   void NoteDamage(DamageNote note);
 
   int saveErrorCode_ = 0;
+  std::uint32_t saveOptions_ = 0;
   std::vector<DamageNote> damageNotes_;
 
   _EnumResult FStats{};

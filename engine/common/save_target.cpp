@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "common/common_volume.h"
+#include "fsengine/filetime.h"
 #include "fsengine/wide_string.h"
 
 namespace fse {
@@ -29,6 +31,17 @@ std::pair<std::string, std::string> SplitExtension(const std::string& name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos) return {name, ""};
   return {name.substr(0, dot), name.substr(dot)};
+}
+
+// A FILETIME as the time of a file; 0 (unknown) leaves that time alone.
+timespec TimeSpecOf(std::int64_t fileTime) {
+  if (fileTime <= 0) return {0, UTIME_OMIT};
+  const std::int64_t sinceUnixEpoch = fileTime - UnixSecondsToFileTime(0);
+  const std::int64_t seconds = sinceUnixEpoch >= 0
+                                   ? sinceUnixEpoch / kFileTimeTicksPerSecond
+                                   : -((-sinceUnixEpoch + kFileTimeTicksPerSecond - 1) / kFileTimeTicksPerSecond);
+  const std::int64_t ticks = sinceUnixEpoch - seconds * kFileTimeTicksPerSecond;
+  return {static_cast<time_t>(seconds), static_cast<long>(ticks * 100)};
 }
 
 bool Exists(int folderFd, const std::string& name) {
@@ -86,9 +99,39 @@ bool OutputFile::Write(std::span<const std::uint8_t> data) {
       errorText_ = std::strerror(written < 0 ? errno : ENOSPC);
       return false;
     }
+    written_ += written;
     data = data.subspan(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+void OutputFile::SetTimes(std::int64_t modifiedUtc, std::int64_t accessedUtc) {
+  if (fd_ < 0) return;
+  const std::array<timespec, 2> times{TimeSpecOf(accessedUtc), TimeSpecOf(modifiedUtc)};
+  // A time the destination cannot hold leaves the file as written: its bytes are what counts.
+  futimens(fd_, times.data());
+}
+
+bool OutputFile::Discard() {
+  Close();
+  return unlinkat(folderFd_, name_.c_str(), 0) == 0;
+}
+
+bool OutputFile::KeepAsPartial() {
+  Close();
+  const std::string wanted = SafeFileName(ToUtf16(name_ + ".partial"));
+  std::string target = wanted;
+  // RENAME_NOREPLACE: a name that appears between the search and the rename is not overwritten.
+  for (int attempt = 0; attempt <= 100; ++attempt) {
+    if (renameat2(folderFd_, name_.c_str(), folderFd_, target.c_str(), RENAME_NOREPLACE) == 0) {
+      path_ = JoinPath(path_.substr(0, path_.size() - name_.size()), target);
+      name_ = target;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+    target = UniqueFileName(folderFd_, wanted);
+  }
+  return false;
 }
 
 bool OutputFile::Close() {
@@ -107,8 +150,10 @@ std::unique_ptr<SaveFolder> SaveFolder::Open(const std::string& path, int& error
   std::filesystem::create_directories(path, ec);
   const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
+    // The folder that could not be made tells the cause; the failed open would only say it is missing.
     errorCode = kErrorCreateFile;
-    errorText = "cannot open the destination folder " + path + ": " + std::strerror(errno);
+    errorText = ec ? "cannot create the destination folder " + path + ": " + ec.message()
+                   : "cannot open the destination folder " + path + ": " + std::strerror(errno);
     return nullptr;
   }
   return std::unique_ptr<SaveFolder>(new SaveFolder(fd, path));
@@ -148,7 +193,7 @@ std::unique_ptr<OutputFile> SaveFolder::CreateFileNamed(const std::string& safeN
   std::string name = safeName;
   for (int attempt = 0; attempt <= 100; ++attempt) {
     const int fd = openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) return std::make_unique<OutputFile>(fd, JoinPath(path_, name));
+    if (fd >= 0) return std::make_unique<OutputFile>(fd, fd_, name, JoinPath(path_, name));
     if (errno != EEXIST) {
       errorCode = kErrorCreateFile;
       errorText = "cannot create " + JoinPath(path_, name) + ": " + std::strerror(errno);

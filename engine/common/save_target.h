@@ -22,22 +22,35 @@ namespace fse {
 
 class OutputFile {
  public:
-  OutputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  // fd: the new file, named name inside the folder folderFd (which must outlive this object).
+  OutputFile(int fd, int folderFd, std::string name, std::string path)
+      : fd_(fd), folderFd_(folderFd), name_(std::move(name)), path_(std::move(path)) {}
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
 
   // False on a write error (a full disk, say); ErrorCode() then tells the engine code.
   bool Write(std::span<const std::uint8_t> data);
+  // Gives the file these times (FILETIME, UTC; 0 leaves that time as it is). Call after the last write.
+  void SetTimes(std::int64_t modifiedUtc, std::int64_t accessedUtc);
   // Flushes and closes; false when the data could not be kept.
   bool Close();
+  // A file not written whole: removed, or renamed to "name.partial" (made unique) and kept. Closes it
+  // first. False when the file could not be removed or renamed (Path() names what is left).
+  bool Discard();
+  bool KeepAsPartial();
+  // Bytes that reached the file.
+  [[nodiscard]] std::int64_t Written() const { return written_; }
   [[nodiscard]] const std::string& Path() const { return path_; }
   [[nodiscard]] int ErrorCode() const { return errorCode_; }
   [[nodiscard]] const std::string& ErrorText() const { return errorText_; }
 
  private:
   int fd_;
+  int folderFd_;
+  std::string name_;
   std::string path_;
+  std::int64_t written_ = 0;
   int errorCode_ = 0;
   std::string errorText_;
 };

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "exfat/boot_region.h"
+
 namespace fse {
 namespace {
 
@@ -118,6 +120,9 @@ TDriveInfo::TDriveInfo(char16_t drive) : FDrive(NormalizeDriveLetter(drive)) {
   } else if (IsFATVolume(FDrive)) {
     FDriveFSType = dfst_UnknownFAT;
     FillFat();
+  } else if (IsExfatVolume(FDrive)) {
+    FDriveFSType = dfst_exFAT;
+    FillExfat();
   }
 }
 
@@ -161,6 +166,27 @@ void TDriveInfo::FillFat() {
   CloseVolumeHandle(handle);
 }
 
+void TDriveInfo::FillExfat() {
+  RawVolumeHandle handle = kInvalidVolumeHandle;
+  if (OpenVolumeHandle(handle, FDrive) == kErrorNone) {
+    std::vector<std::uint8_t> sector;
+    std::string why;
+    const auto geometry = ReadBootSector(handle, sector) ? ParseExfatBootSector(sector, why) : std::nullopt;
+    if (geometry) {
+      FBytesPerCluster = geometry->BytesPerCluster;
+      FSectorsPercluster = static_cast<int>(geometry->SectorsPerCluster);
+      FTotalSizeBytes = static_cast<std::int64_t>(geometry->HeapBytes());
+    }
+    CloseVolumeHandle(handle);
+  }
+  std::int64_t total = 0;
+  std::int64_t free = 0;
+  if (MountedSpace(mountPoint_, total, free)) {
+    FTotalFreeBytes = free;
+    if (FTotalSizeBytes == 0) FTotalSizeBytes = total;
+  }
+}
+
 std::string TDriveInfo::DriveFileSystemString() const {
   switch (FDriveFSType) {
     case dfst_UnknownFAT: return "FAT?";
@@ -168,6 +194,7 @@ std::string TDriveInfo::DriveFileSystemString() const {
     case dfst_FAT16: return "FAT16";
     case dfst_FAT32: return "FAT32";
     case dfst_NTFS: return "NTFS";
+    case dfst_exFAT: return "exFAT";
     default: return "?";
   }
 }
@@ -178,6 +205,7 @@ std::string TDriveInfo::DriveFileSystemStringShort() const {
     case dfst_FAT16:
     case dfst_FAT32: return "FAT";
     case dfst_NTFS: return "NTFS";
+    case dfst_exFAT: return "exFAT";
     default: return "";
   }
 }

@@ -110,6 +110,7 @@ class TDriveInfo {
  private:
   void FillNtfs();
   void FillFat();
+  void FillExfat();
 
   char16_t FDrive;
   std::string FMountPointGUID;  // the volume's source path (device or image)

@@ -14,7 +14,8 @@ enum TDriveFSType : std::uint8_t {
   dfst_FAT12 = 2,
   dfst_FAT16 = 3,
   dfst_FAT32 = 4,
-  dfst_NTFS = 5
+  dfst_NTFS = 5,
+  dfst_exFAT = 6
 };
 
 // The geometry of a FAT volume and its cluster arithmetic: what the drive information shows and what the

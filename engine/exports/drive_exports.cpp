@@ -1,5 +1,10 @@
 // Error texts and the drive table, as the programs see them through the library.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
 #include <cstddef>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -24,6 +29,38 @@ std::uint8_t IconKindOf(fse::DriveIconKind kind) {
   return static_cast<std::uint8_t>(kind);
 }
 
+// A file's size in bytes, 0 when it cannot be told.
+std::int64_t FileBytes(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
+}
+
+// The number in a sysfs attribute file, -1 when there is none.
+std::int64_t SysfsNumber(const std::string& path) {
+  std::ifstream in(path);
+  std::int64_t value = -1;
+  return in >> value ? value : -1;
+}
+
+// Where the volume lies on its disk: a partition of a disk image by the partition table, a partition
+// device by the kernel's record of it (in 512-byte units whatever the sector size), else all of it.
+void PlaceOnDisk(const fse::DriveSource& source, _DriveDescription& description) {
+  if (source.isImage) {
+    description.partitionOffset = source.offset;
+    description.partitionLength =
+        source.length > 0 ? source.length : std::max<std::int64_t>(0, FileBytes(source.path) - source.offset);
+    return;
+  }
+  struct stat info {};
+  if (stat(source.path.c_str(), &info) != 0 || !S_ISBLK(info.st_mode)) return;
+  const std::string sysfs =
+      "/sys/dev/block/" + std::to_string(major(info.st_rdev)) + ":" + std::to_string(minor(info.st_rdev)) + "/";
+  const std::int64_t start = SysfsNumber(sysfs + "start");
+  const std::int64_t sectors = SysfsNumber(sysfs + "size");
+  description.partitionOffset = start > 0 ? start * 512 : 0;
+  description.partitionLength = sectors > 0 ? sectors * 512 : source.sizeBytes;
+}
+
 void Describe(const fse::DriveSource& source, _DriveDescription& description) {
   const fse::TDriveInfo info(source.letter);
   description = {};
@@ -43,6 +80,7 @@ void Describe(const fse::DriveSource& source, _DriveDescription& description) {
   description.deviceNumber = info.DeviceNumber();
   description.partitionNumber = info.PartitionNumber();
   description.isImage = source.isImage;
+  PlaceOnDisk(source, description);
 }
 
 }  // namespace

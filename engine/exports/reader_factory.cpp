@@ -1,5 +1,6 @@
 #include "exports/reader_factory.h"
 
+#include "exfat/exfat_volume.h"
 #include "fat/fat_volume.h"
 #include "ntfs/ntfs_volume.h"
 #include "platform/drive_table.h"
@@ -14,6 +15,7 @@ std::unique_ptr<TCommonVolume> CreateVolumeReader(char16_t drive, int& code) {
   }
   if (IsNTFSVolume(drive)) return std::make_unique<TNTFSVolume>();
   if (IsFATVolume(drive)) return std::make_unique<TFATVolume>();
+  if (IsExfatVolume(drive)) return std::make_unique<ExfatVolume>();
   RawVolumeHandle probe = kInvalidVolumeHandle;
   code = OpenVolumeHandle(probe, drive) == kErrorNone ? kErrorUnsupportedFileSystem : kErrorOpenVolume;
   CloseVolumeHandle(probe);

@@ -6,7 +6,7 @@ namespace {
 FseBool FSE_CALL ForwardProgress(int32_t status, const char16* data, int64_t current, int64_t total, void* user) {
   auto* bridge = static_cast<CallbackBridge*>(user);
   if (status == FSE_PROGRESS_FILE_SAVED) ++bridge->filesSaved;
-  if (status == FSE_PROGRESS_SAVE_FAILED) ++bridge->failuresReported;
+  if (status == FSE_PROGRESS_SAVE_FAILED || status == FSE_PROGRESS_FILE_PARTIAL) ++bridge->failuresReported;
   if (bridge->progress == nullptr) return 0;
   const FseBool stop = bridge->progress(status, data, current, total, bridge->userData);
   if (stop != 0) bridge->stopRequested = true;

@@ -20,7 +20,7 @@ struct CallbackBridge {
   void* userData = nullptr;
   bool stopRequested = false;
   int filesSaved = 0;        // progress status 3 seen since Attach
-  int failuresReported = 0;  // progress status 2 seen since Attach
+  int failuresReported = 0;  // progress status 2 or 4 seen since Attach
 
   // Installs the bridge on the volume with these callbacks and clears the stop request and counts.
   void Attach(TCommonVolume& volume, TOnProgressCallback onProgress, TEnumSubItems_Callback onEnumerate, void* user);

@@ -111,6 +111,7 @@ std::optional<ShortDirRecord> DecodeShortRecord(ByteSpan record) {
   std::copy_n(record.begin(), 8, r.name.begin());
   std::copy_n(record.begin() + 8, 3, r.extension.begin());
   r.attributes = record[11];
+  r.caseFlags = record[12];
   r.createTenMs = record[13];
   r.createTime = ReadLEOr<std::uint16_t>(record, 14);
   r.createDate = ReadLEOr<std::uint16_t>(record, 16);
@@ -143,8 +144,17 @@ bool IsImpossibleLiveRecord(const ShortDirRecord& record, const FatGeometry& geo
 }
 
 std::u16string ShortFileNameText(const ShortDirRecord& record) {
-  std::u16string text = TrimmedText(record.name);
-  const std::u16string extension = TrimmedText(record.extension);
+  constexpr std::uint8_t kLowerCaseName = 0x08;
+  constexpr std::uint8_t kLowerCaseExtension = 0x10;
+  const auto lowered = [](std::u16string text, bool lower) {
+    if (lower) {
+      for (char16_t& c : text) c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    }
+    return text;
+  };
+  std::u16string text = lowered(TrimmedText(record.name), (record.caseFlags & kLowerCaseName) != 0);
+  const std::u16string extension =
+      lowered(TrimmedText(record.extension), (record.caseFlags & kLowerCaseExtension) != 0);
   if (!extension.empty()) text += u"." + extension;
   return text;
 }

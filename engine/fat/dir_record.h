@@ -23,6 +23,7 @@ struct ShortDirRecord {
   std::array<std::uint8_t, 8> name{};
   std::array<std::uint8_t, 3> extension{};
   std::uint8_t attributes = 0;
+  std::uint8_t caseFlags = 0;    // 0x08: the name is shown in lower case, 0x10: the extension
   std::uint8_t createTenMs = 0;  // 10-millisecond steps (0-199) on top of createTime
   std::uint16_t createTime = 0;
   std::uint16_t createDate = 0;
@@ -63,7 +64,8 @@ struct ShortDirRecord {
 // Most bytes that are no directory record fail here, so the deep scan passes them in one sweep.
 [[nodiscard]] std::size_t NextCandidateRecord(ByteSpan records, std::size_t index, bool strict);
 
-// The 8.3 name as text (Windows-1252), each part cut at a NUL byte and trimmed.
+// The 8.3 name as text (Windows-1252), each part cut at a NUL byte and trimmed, and in lower case where
+// the record's case flags say so (as Windows shows names that differ from their short form only so).
 [[nodiscard]] std::u16string ShortFileNameText(const ShortDirRecord& record);
 
 // A DOS date and time as local wall-clock FILETIME; 0 when they name no real instant. tenMs adds the

@@ -5,6 +5,7 @@
 
 #include "fat/fat_data_stream.h"
 #include "fat/fat_volume.h"
+#include "fsengine/filetime.h"
 #include "fsengine/wide_string.h"
 
 namespace fse {
@@ -76,18 +77,23 @@ std::int64_t TFATVolume::SaveFile(TFatDirEntry& entry, SaveFolder& folder) {
     return 0;
   }
   std::int64_t copied = 0;
-  const bool complete = CopyStream(entry, *file, copied);
-  const bool closed = file->Close();
-  if (!closed || file->ErrorCode() != kErrorNone) {
-    NoteSaveStop(ReportSaveFailure(entry.Fullpath(), file->ErrorCode(), file->ErrorText()));
-  } else if (!complete && !saveStopped_) {
-    const std::string reason = "only " + std::to_string(copied) + " of " + std::to_string(entry.FileSize()) +
-                               " bytes could be read from the volume";
-    NoteSaveStop(ReportSaveFailure(entry.Fullpath(), kErrorReadData, reason));
-  } else if (complete) {
-    NoteSaveStop(ReportFileSaved(file->Path(), entry.Fullpath(), entry.EntrySector(), entry.EntryOffset(), copied));
+  if (!CopyStream(entry, *file, copied) && file->ErrorCode() == kErrorNone) {
+    code = saveStopped_ ? kErrorCancelled : kErrorReadData;
+    text = saveStopped_ ? "the save was stopped after " + std::to_string(copied) + " of " +
+                              std::to_string(entry.FileSize()) + " bytes"
+                        : "only " + std::to_string(copied) + " of " + std::to_string(entry.FileSize()) +
+                              " bytes could be read from the volume";
   }
-  return copied;
+  // FAT keeps wall-clock times: placed in this system's zone, as the listings show them.
+  const SaveSource source{entry.Fullpath(),
+                          entry.EntrySector(),
+                          entry.EntryOffset(),
+                          entry.FileSize(),
+                          LocalFileTimeToUtc(entry.AlteredTime()),
+                          LocalFileTimeToUtc(entry.ReadTime())};
+  std::int64_t kept = 0;
+  NoteSaveStop(FinishSavedFile(*file, source, code, text, kept));
+  return kept;
 }
 
 bool TFATVolume::CopyStream(TFatDirEntry& entry, OutputFile& file, std::int64_t& copied) {

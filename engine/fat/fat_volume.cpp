@@ -54,14 +54,24 @@ int TFATVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesuppo
   const bool rootUsable = CheckRoot();
   FisDeepScanning = false;
   scanStopped_ = false;
+  // Both phases are reported whatever the volume's size: reading its tables and free clusters (the
+  // sweep reports on the way only on large volumes), then building the tree in three steps.
+  const auto step = [this](int phase, std::int64_t current, std::int64_t total) {
+    if (DoProgress(phase, current, total)) scanStopped_ = true;
+  };
   FindDirectoryClusters();
+  const auto dataBytes = static_cast<std::int64_t>(geometry_.DataAreaBytes());
+  if (!scanStopped_) step(0, dataBytes, dataBytes);
   ParseDirectory(FRootDir.get(), geometry_.FixedRoot(), false);
+  if (!scanStopped_) step(1, 1, 3);
   CollectOrphans();
+  if (!scanStopped_) step(1, 2, 3);
   if (extendedscan && !scanStopped_) {
     FisDeepScanning = true;
     ParseDirectory(unknownDir_.get(), geometry_.FixedRoot(), true);
   }
   RateOverlaps();
+  if (!scanStopped_) step(1, 3, 3);
   dirClusters_.Clear();
   FRootDir->ComputeFolderFigures();
   unknownDir_->ComputeFolderFigures();

@@ -39,6 +39,8 @@ class TFATVolume : public TCommonVolume {
                             bool RestoreExistingFiles) override;
   // Case-insensitive full path ("E:\docs\a.txt"); a folder may be named with or without a trailing "\".
   bool PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) override;
+  [[nodiscard]] std::optional<std::vector<ByteRange>> FreeByteRanges() override;
+  bool DescribeEntry(PItemData entry, _EntryDetails& details) override;
 
   [[nodiscard]] const FatGeometry& Geometry() const { return geometry_; }
   [[nodiscard]] const FatTable& Fat() const { return FMainFat; }
@@ -101,6 +103,7 @@ class TFATVolume : public TCommonVolume {
   void NoteEmptyRootOfUsedVolume();
   void NoteRootDamage(std::string what);
   [[nodiscard]] TFatDirEntry* ResolveRecord(PItemData entry) const;
+  [[nodiscard]] std::int64_t DirectoryBytes(const TFatDirEntry& folder) const;
 
   // The directory walk (directory_walk.cpp) and its deep mode (deep_scan.cpp).
   void ParseDirectory(TFatDirEntry* dir, bool FixedRoot, bool deep);

@@ -25,6 +25,7 @@ inline constexpr std::uint32_t kAttrStandardInformation = 0x10;
 inline constexpr std::uint32_t kAttrAttributeList = 0x20;
 inline constexpr std::uint32_t kAttrFileName = 0x30;
 inline constexpr std::uint32_t kAttrData = 0x80;
+inline constexpr std::uint32_t kAttrIndexRoot = 0x90;
 inline constexpr std::uint32_t kAttrEnd = 0xFFFFFFFF;
 
 // The header of one attribute, checked against its record: every offset and length it gives lies inside

@@ -13,6 +13,12 @@ namespace {
 constexpr std::uint16_t kFlagInUse = 0x0001;
 constexpr std::uint16_t kFlagDirectory = 0x0002;
 
+// "$I30" in UTF-16LE: the name of a folder's index of file names.
+bool IsFolderIndexName(ByteSpan name) {
+  static constexpr std::uint8_t kI30[] = {'$', 0, 'I', 0, '3', 0, '0', 0};
+  return name.size() == sizeof kI30 && std::equal(name.begin(), name.end(), std::begin(kI30));
+}
+
 // The attribute object for a header the record keeps, or nullptr for types it does not keep.
 TNTFS_ATTRIBUTE* MakeAttribute(ParseContext& context, TNTFS_MFT_Record* record, const AttributeHeader& header,
                                ByteSpan bytes, std::uint32_t refnr) {
@@ -129,6 +135,10 @@ TNTFS_MFT_Record* TNTFS_MFT_Record::Create(ParseContext& context, ByteSpan recor
         result->information_ = *info;
         result->hasInformation_ = true;
       }
+    } else if (type == kAttrIndexRoot && !attribute->nonResident && IsFolderIndexName(attribute->nameBytes)) {
+      // Only its identity and size are kept, for listings that name the folder by its index.
+      result->Extras().indexRootId = attribute->id;
+      result->extras_->indexRootSize = static_cast<std::uint32_t>(attribute->value.size());
     } else if (TNTFS_ATTRIBUTE* made = MakeAttribute(context, result, *attribute, record, refnr)) {
       result->AppendAttribute(made);
     }

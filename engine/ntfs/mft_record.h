@@ -115,6 +115,10 @@ class TNTFS_MFT_Record {
   void SetOnPathWalk(bool on) { onPathWalk = on; }
   void SetDirectory(bool on) { FisDir = on; }
 
+  // A folder's index root ($INDEX_ROOT "$I30"): its attribute id and value size; 0 when there is none.
+  [[nodiscard]] std::uint16_t IndexRootId() const { return extras_ ? extras_->indexRootId : 0; }
+  [[nodiscard]] std::uint32_t IndexRootSize() const { return extras_ ? extras_->indexRootSize : 0; }
+
   // The generated name of a record without file names ("Unknown File (n_s)"), owned by the scan.
   [[nodiscard]] const char16_t* DummyFilename() const { return extras_ ? extras_->dummyFilename : nullptr; }
   void SetDummyFilename(const char16_t* name) { Extras().dummyFilename = name; }
@@ -139,6 +143,8 @@ class TNTFS_MFT_Record {
     int subFolderCount = 0;
     std::uint32_t refToBase = 0;
     std::uint16_t refToBaseSeq = 0;
+    std::uint16_t indexRootId = 0;
+    std::uint32_t indexRootSize = 0;
   };
   ExtraFields& Extras();
 

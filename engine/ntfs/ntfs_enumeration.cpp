@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::int64_t kRootRecord = 5;
 constexpr std::int64_t kFirstUserRecord = 23;
+// $Extend: the one system record listed, as the folder of the system files above kFirstUserRecord.
+constexpr std::int64_t kExtendRecord = 11;
 
 bool Has(TEnumTypes set, int member) {
   return (set & FSE_SET_BIT(member)) != 0;
@@ -150,7 +152,7 @@ void TNTFSVolume::EnumerateLevel(EnumContext& context, TNTFS_MFT_Record* parent,
   for (std::int64_t i = 0; i < total && result.errorcode != kErrorCancelled; ++i) {
     DoSlowDown();
     TNTFS_MFT_Record* record = allRecords ? GetRecord(i) : parent->GetChild(static_cast<int>(i));
-    if (record == nullptr || record->refnr() < kFirstUserRecord) continue;
+    if (record == nullptr || (record->refnr() < kFirstUserRecord && record->refnr() != kExtendRecord)) continue;
     EnumerateCandidate(context, parent, record, i + 1, total, result);
   }
   if (parent != nullptr) parent->SetVisiting(false);
@@ -184,6 +186,23 @@ bool TNTFSVolume::EnumerateCandidate(EnumContext& context, TNTFS_MFT_Record* par
         return false;
       }
     }
+  }
+  return true;
+}
+
+bool TNTFSVolume::DescribeEntry(PItemData entry, _EntryDetails& details) {
+  TNTFS_MFT_Record* record = Resolve(entry);
+  if (record == nullptr || FindItemData(record, entry->Reserved1, entry->Reserverd2) != entry) return false;
+  details.address = record->refnr();
+  if (const TNTFS_Information_Attribute* info = record->InformationAttribute()) details.changeTime = info->ChangeTime();
+  if (const auto* stream = static_cast<const TNTFS_ATTRIBUTE*>(entry->Reserverd2)) {
+    details.attributeType = stream->AttributeType();
+    details.attributeId = static_cast<std::uint16_t>(stream->AttributeID());
+    details.size = stream->DataLen();
+  } else if (record->isDirectory()) {
+    details.attributeType = kAttrIndexRoot;
+    details.attributeId = record->IndexRootId();
+    details.size = record->IndexRootSize();
   }
   return true;
 }

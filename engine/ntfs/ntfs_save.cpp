@@ -109,7 +109,7 @@ std::int64_t TNTFSVolume::SaveStreams(TNTFS_MFT_Record* record, SaveFolder* fold
       bytes += a->DataLen();
       continue;
     }
-    FileOpening opening;
+    SaveProblem opening;
     auto file = folder->CreateFileNamed(SafeFileName(name) + ":" + SafeFileName(a->AttributeName()), opening.code,
                                         opening.reason);
     bytes += SaveStream(record, a, std::move(file), opening, volumePath + u":" + std::u16string(a->AttributeName()));
@@ -119,27 +119,31 @@ std::int64_t TNTFSVolume::SaveStreams(TNTFS_MFT_Record* record, SaveFolder* fold
 
 // Writes one stream (none: an empty file) into a file just created, and reports how that went.
 std::int64_t TNTFSVolume::SaveStream(TNTFS_MFT_Record* record, TNTFS_ATTRIBUTE* stream,
-                                     std::unique_ptr<OutputFile> file, const FileOpening& opening,
+                                     std::unique_ptr<OutputFile> file, const SaveProblem& opening,
                                      const std::u16string& shownPath) {
   if (!file) {
     saveCancelled_ = ReportSaveFailure(shownPath, opening.code, opening.reason);
     return 0;
   }
-  const std::int64_t bytes = stream != nullptr ? WriteStream(stream, *file, shownPath) : 0;
-  if (!file->Close()) {
-    saveCancelled_ = ReportSaveFailure(shownPath, file->ErrorCode(), file->ErrorText()) || saveCancelled_;
-  } else if (!saveCancelled_) {
-    saveCancelled_ = ReportFileSaved(file->Path(), shownPath, record->refnr(), record->SeqNr(),
-                                     stream == nullptr ? 0 : stream->DataLen());
-  }
-  return bytes;
+  SaveProblem problem;
+  if (stream != nullptr) WriteStream(stream, *file, problem);
+  const TNTFS_Information_Attribute* times = record->InformationAttribute();
+  const SaveSource source{shownPath,
+                          record->refnr(),
+                          record->SeqNr(),
+                          stream == nullptr ? 0 : stream->DataLen(),
+                          times != nullptr ? times->AlteredTimeUtc() : 0,
+                          times != nullptr ? times->ReadTimeUtc() : 0};
+  std::int64_t kept = 0;
+  saveCancelled_ = FinishSavedFile(*file, source, problem.code, problem.reason, kept) || saveCancelled_;
+  return kept;
 }
 
 // Writes the unnamed stream as the file and each named stream as a sibling "file:stream", named after
 // the file as it was really written (so that name(1).txt gets name(1).txt:stream).
 std::int64_t TNTFSVolume::SaveFile(TNTFS_MFT_Record* record, SaveFolder& folder, std::u16string_view name,
                                    const std::u16string& volumePath) {
-  FileOpening opening;
+  SaveProblem opening;
   std::string writtenName = SafeFileName(name);
   std::int64_t bytes = 0;
   TNTFS_ATTRIBUTE* unnamed = record->FindAttribute(kAttrData, u"");
@@ -157,11 +161,11 @@ std::int64_t TNTFSVolume::SaveFile(TNTFS_MFT_Record* record, SaveFolder& folder,
   return bytes;
 }
 
-std::int64_t TNTFSVolume::WriteStream(TNTFS_ATTRIBUTE* stream, OutputFile& file, const std::u16string& volumePath) {
+void TNTFSVolume::WriteStream(TNTFS_ATTRIBUTE* stream, OutputFile& file, SaveProblem& problem) {
   ReadStream* reader = stream->GetReadStream();
   if (reader == nullptr) {
-    saveCancelled_ = ReportSaveFailure(volumePath, kErrorReadData, "the stream cannot be read");
-    return 0;
+    problem = {kErrorReadData, "the stream cannot be read"};
+    return;
   }
   reader->Seek(0, SeekOrigin::Begin);
   // No larger than the stream: zeroing a whole piece for each small file cost more than copying it.
@@ -170,24 +174,28 @@ std::int64_t TNTFSVolume::WriteStream(TNTFS_ATTRIBUTE* stream, OutputFile& file,
   while (written < reader->Size()) {
     const std::int64_t want = std::min(kCopyPiece, reader->Size() - written);
     const std::int64_t got = reader->Read(buffer.data(), want);
-    if (got > 0 && !file.Write(std::span(buffer).first(static_cast<std::size_t>(got)))) {
-      saveCancelled_ = ReportSaveFailure(volumePath, file.ErrorCode(), file.ErrorText());
-      return written;
-    }
+    if (got > 0 && !file.Write(std::span(buffer).first(static_cast<std::size_t>(got)))) return;
     written += std::max<std::int64_t>(got, 0);
     if (DoProgress(0, std::max<std::int64_t>(got, 0), 0)) {
       saveCancelled_ = true;
-      return written;
+      if (written < stream->DataLen()) {
+        problem = {kErrorCancelled, "the save was stopped after " + std::to_string(written) + " of " +
+                                        std::to_string(stream->DataLen()) + " bytes"};
+      }
+      return;
     }
     if (got < want) {
       const auto* data = dynamic_cast<const TNTFS_NONRESIDENT_ATTRIBUTE*>(stream);
       const std::string what = data != nullptr && data->Damaged() ? "damaged compressed data" : "read error";
-      saveCancelled_ = ReportSaveFailure(volumePath, kErrorReadData,
-                                         what + " at byte " + std::to_string(written) + " of the stream");
-      return written;
+      problem = {kErrorReadData, what + " at byte " + std::to_string(written) + " of " +
+                                     std::to_string(stream->DataLen()) + "; the rest is missing"};
+      return;
     }
   }
-  return written;
+  if (written < stream->DataLen()) {
+    problem = {kErrorReadData, "the stream's data runs hold only " + std::to_string(written) + " of " +
+                                   std::to_string(stream->DataLen()) + " bytes"};
+  }
 }
 
 }  // namespace fse

@@ -33,6 +33,16 @@ std::int64_t CountUsedClusters(const std::vector<std::uint8_t>& bitmap, std::int
   return used;
 }
 
+// Clusters past the end of a volume cut short cannot be read: they count as taken, like clusters past
+// the bitmap's end.
+void MarkUnreadableClustersUsed(std::vector<std::uint8_t>& bitmap, std::int64_t readableClusters) {
+  if (readableClusters < 0 || readableClusters >= static_cast<std::int64_t>(bitmap.size()) * 8) return;
+  bitmap.resize(static_cast<std::size_t>((readableClusters + 7) / 8));
+  for (std::int64_t c = readableClusters; c < static_cast<std::int64_t>(bitmap.size()) * 8; ++c) {
+    bitmap[static_cast<std::size_t>(c / 8)] |= static_cast<std::uint8_t>(1u << (c % 8));
+  }
+}
+
 }  // namespace
 
 TNTFSVolume::~TNTFSVolume() {
@@ -156,6 +166,11 @@ int TNTFSVolume::ReadMft() {
     return code;
   }
   int code = kErrorNone;
+  const std::int64_t claimed = FVolumeData.NumberSectors * FVolumeData.BytesPerSector;
+  if (const std::int64_t present = VolumeSizeBytes(FVolume); present > 0 && present < claimed) {
+    NoteDamage("volume", "it ends after " + std::to_string(present) + " of its " + std::to_string(claimed) +
+                             " bytes (cut short): what lies past the end cannot be read");
+  }
   if (mftLayout_.FromMirror()) {
     NoteDamage(DamageSite{DamagedStructure::kMftRecord, 0, FVolumeData.MftStartLcn * FVolumeData.BytesPerCluster},
                mftLayout_.Problem() + "; its copy in $MFTMirr was used");
@@ -453,6 +468,9 @@ void TNTFSVolume::ComputeOverwritten() {
   if (!haveBitmap) {
     NoteDamage(DamageSite{DamagedStructure::kBitmap, -1, RecordOffset(kBitmapRecord)},
                "$Bitmap cannot be read: deleted streams are rated as overwritten");
+  }
+  if (const std::int64_t present = VolumeSizeBytes(FVolume); present > 0 && FVolumeData.BytesPerCluster > 0) {
+    MarkUnreadableClustersUsed(bitmap, present / FVolumeData.BytesPerCluster);
   }
   std::vector<TNTFS_NONRESIDENT_ATTRIBUTE*> deleted;
   std::unordered_map<const DataRun*, std::int64_t> taken;

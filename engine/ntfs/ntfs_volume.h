@@ -36,6 +36,8 @@ class TNTFSVolume : public TCommonVolume {
   std::int64_t RecycleEntry(PItemData entry, const std::u16string& DestinationFolder,
                             bool RestoreExistingFiles) override;
   bool PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) override;
+  [[nodiscard]] std::optional<std::vector<ByteRange>> FreeByteRanges() override;
+  bool DescribeEntry(PItemData entry, _EntryDetails& details) override;
 
   // The record table: MFT slots first, then placeholders.
   [[nodiscard]] std::int64_t MFTRecordCount() const {
@@ -107,14 +109,14 @@ class TNTFSVolume : public TCommonVolume {
                         const std::u16string& volumePath);
   std::int64_t SaveStreams(TNTFS_MFT_Record* record, SaveFolder* folder, std::u16string_view name,
                            TNTFS_ATTRIBUTE* only, bool dryRun, const std::u16string& volumePath);
-  // Why a target file could not be created.
-  struct FileOpening {
+  // Why a target file could not be created, or not written whole.
+  struct SaveProblem {
     int code = kErrorNone;
     std::string reason;
   };
   std::int64_t SaveStream(TNTFS_MFT_Record* record, TNTFS_ATTRIBUTE* stream, std::unique_ptr<OutputFile> file,
-                          const FileOpening& opening, const std::u16string& shownPath);
-  std::int64_t WriteStream(TNTFS_ATTRIBUTE* stream, OutputFile& file, const std::u16string& volumePath);
+                          const SaveProblem& opening, const std::u16string& shownPath);
+  void WriteStream(TNTFS_ATTRIBUTE* stream, OutputFile& file, SaveProblem& problem);
 
   NTFS_VOLUME_DATA_BUFFER FVolumeData;
   MftLayout mftLayout_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,8 +22,13 @@ inline constexpr RawVolumeHandle kInvalidVolumeHandle = -1;
 [[nodiscard]] std::string VolumeDevicePath(char16_t drive);
 
 // Opens the drive read-only: block devices unbuffered (O_DIRECT) where the kernel allows it, image
-// files through the page cache. Returns 0 with a valid handle or 1 with handle -1.
+// files through the page cache, image containers (split raw, EWF, VHD/VHDX, VMDK, QCOW2) through their
+// libraries as the disks they hold. Returns 0 with a valid handle or 1 with handle -1.
 int OpenVolumeHandle(RawVolumeHandle& handle, char16_t drive);
+// Where damage of the source that reads fail on is told (a container's chunk whose checksum fails):
+// where on the image, and what, each damaged range once per handle.
+using DamageSink = std::function<void(std::string where, std::string what)>;
+void SetDamageSink(RawVolumeHandle handle, DamageSink sink);
 // 0 when an open handle was closed, 3 when it was not open; the handle is -1 afterwards.
 int CloseVolumeHandle(RawVolumeHandle& handle);
 
@@ -52,5 +58,6 @@ void GetDeviceNumber(RawVolumeHandle handle, int& deviceType, int& deviceNumber,
 
 [[nodiscard]] bool IsFATVolume(char16_t drive);
 [[nodiscard]] bool IsNTFSVolume(char16_t drive);
+[[nodiscard]] bool IsExfatVolume(char16_t drive);
 
 }  // namespace fse

@@ -19,7 +19,10 @@
 
 #include "drive/fat_boot_sector.h"
 #include "drive/ntfs_boot_sector.h"
+#include "exfat/boot_region.h"
 #include "fsengine/le_reader.h"
+#include "source/image_source.h"
+#include "source/probe_view.h"
 
 namespace fse {
 namespace {
@@ -59,7 +62,7 @@ std::map<std::string, std::string> MountPointsByDevice() {
 
 // Our own boot-sector test, for volumes blkid does not name (or names ambiguously): the readers' own.
 void ProbeBootSector(DriveSource& source) {
-  const int fd = open(source.path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenProbeDescriptor(source.path, source.offset, source.length);
   if (fd < 0) return;
   std::array<std::uint8_t, 512> sector{};
   const ssize_t got = pread(fd, sector.data(), sector.size(), static_cast<off_t>(source.offset));
@@ -68,10 +71,17 @@ void ProbeBootSector(DriveSource& source) {
   const ByteSpan boot(sector);
   if (HasNtfsSignature(boot)) {
     source.fsType = "ntfs";
+  } else if (HasExfatSignature(boot)) {
+    source.fsType = "exfat";
   } else if (LooksLikeFatBootSector(boot)) {
     source.fsType = "vfat";
     source.fsVersion = ParseFatBootSector(boot).Fat32Layout ? "FAT32" : "FAT16";
   }
+}
+
+// The kinds of file system (as blkid names them) that a reader of ours reads.
+bool IsReadableFileSystem(const std::string& fsType) {
+  return fsType == "ntfs" || fsType == "vfat" || fsType == "exfat";
 }
 
 int DeviceIndex(const std::string& diskName) {
@@ -153,6 +163,7 @@ std::vector<DriveSource> DiscoverBlockDevices() {
 std::string FileSystemName(const DriveSource& source) {
   if (source.fsType == "ntfs") return "NTFS";
   if (source.fsType == "vfat") return source.fsVersion == "FAT32" ? "FAT32" : "FAT";
+  if (source.fsType == "exfat") return "exFAT";
   return source.fsType;
 }
 
@@ -160,7 +171,7 @@ void ProbeFileSystem(DriveSource& source) {
   source.fsType.clear();
   source.fsVersion.clear();
   source.label.clear();
-  const int fd = open(source.path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenProbeDescriptor(source.path, source.offset, source.length);
   blkid_probe probe = fd < 0 ? nullptr : blkid_new_probe();
   if (probe != nullptr && blkid_probe_set_device(probe, fd, source.offset, source.length) == 0) {
     blkid_probe_enable_superblocks(probe, 1);
@@ -174,7 +185,7 @@ void ProbeFileSystem(DriveSource& source) {
   }
   if (probe != nullptr) blkid_free_probe(probe);
   if (fd >= 0) close(fd);
-  if (source.fsType != "ntfs" && source.fsType != "vfat") {
+  if (!IsReadableFileSystem(source.fsType)) {
     DriveSource ours = source;
     ProbeBootSector(ours);
     if (!ours.fsType.empty() && (source.fsType.empty() || source.path.find("/dev/") != 0)) {
@@ -187,8 +198,8 @@ void ProbeFileSystem(DriveSource& source) {
 
 std::vector<DriveSource> PartitionVolumes(const DriveSource& disk) {
   std::vector<DriveSource> volumes;
-  if (disk.fsType == "ntfs" || disk.fsType == "vfat") return volumes;
-  const int fd = open(disk.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (IsReadableFileSystem(disk.fsType)) return volumes;
+  const int fd = OpenProbeDescriptor(disk.path, 0, 0);
   if (fd < 0) return volumes;
   blkid_probe probe = blkid_new_probe();
   if (probe != nullptr && blkid_probe_set_device(probe, fd, 0, 0) == 0) {
@@ -212,7 +223,7 @@ std::vector<DriveSource> PartitionVolumes(const DriveSource& disk) {
       volume.sizeBytes = volume.length;
       volume.partitionNumber = blkid_partition_get_partno(partition);
       ProbeFileSystem(volume);
-      if (volume.fsType != "ntfs" && volume.fsType != "vfat") continue;
+      if (!IsReadableFileSystem(volume.fsType)) continue;
       volume.description = disk.description + ", partition " + std::to_string(volume.partitionNumber);
       volumes.push_back(std::move(volume));
     }
@@ -260,27 +271,24 @@ std::optional<char16_t> DriveTable::AddImage(const std::string& path, char16_t w
     error = "'" + path + "' is neither a disk image nor a block device";
     return std::nullopt;
   }
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot read '" + path + "': " + std::strerror(errno);
-    return std::nullopt;
-  }
+  // Opening the image as the source it is tells its kind and finds what is wrong with it (a missing
+  // segment or parent) before it becomes a drive.
+  const auto image = OpenImageSource(path, error);
+  if (!image) return std::nullopt;
   DriveSource source;
   source.path = fs::absolute(path).lexically_normal();
   source.isImage = S_ISREG(info.st_mode);
   source.kind = DriveKind::Image;
   source.description = fs::path(path).filename();
-  source.sizeBytes = info.st_size;
+  source.sizeBytes = image->MediaSize();
+  if (image->Kind() != "raw") source.container = image->Kind();
   if (S_ISBLK(info.st_mode)) {
-    std::uint64_t bytes = 0;
-    if (ioctl(fd, BLKGETSIZE64, &bytes) == 0) source.sizeBytes = static_cast<std::int64_t>(bytes);
     int sectorSize = 0;
-    if (ioctl(fd, BLKSSZGET, &sectorSize) == 0 && sectorSize > 0)
+    if (ioctl(image->Descriptor(), BLKSSZGET, &sectorSize) == 0 && sectorSize > 0)
       source.logicalSectorSize = static_cast<std::uint32_t>(sectorSize);
     source.kind = DriveKind::Fixed;
     source.deviceType = 7;
   }
-  close(fd);
   ProbeFileSystem(source);
   std::vector<DriveSource> volumes = PartitionVolumes(source);
   if (volumes.empty()) volumes.push_back(std::move(source));

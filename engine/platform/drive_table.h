@@ -17,6 +17,7 @@ struct DriveSource {
   char16_t letter = 0;
   std::string path;  // device node or image file
   bool isImage = false;
+  std::string container;    // "EWF", "VHD", "split raw" ... for an image container; empty otherwise
   std::string mountPoint;   // where the volume is mounted; empty when it is not
   std::string fsType;       // "ntfs", "vfat", "exfat", ... as probed; empty when unknown
   std::string fsVersion;    // "FAT12", "FAT16", "FAT32" for vfat

@@ -58,6 +58,18 @@ std::int64_t FileTimeToLocal(std::int64_t utcFileTime) {
   return ShiftByLocalOffsetAt(utcFileTime, seconds);
 }
 
+std::int64_t LocalFileTimeToUtc(std::int64_t localFileTime) {
+  if (localFileTime <= 0) return 0;
+  const std::int64_t wallSeconds = FileTimeToUnixSeconds(localFileTime);
+  const auto wallClock = static_cast<std::time_t>(wallSeconds);
+  std::tm parts{};
+  if (static_cast<std::int64_t>(wallClock) != wallSeconds || gmtime_r(&wallClock, &parts) == nullptr) return 0;
+  parts.tm_isdst = -1;
+  const std::time_t utc = std::mktime(&parts);
+  if (utc == static_cast<std::time_t>(-1)) return 0;
+  return UnixSecondsToFileTime(utc) + localFileTime % kFileTimeTicksPerSecond;
+}
+
 std::int64_t FileTimeToLocalByCurrentOffset(std::int64_t utcFileTime) {
   if (utcFileTime <= 0) return utcFileTime;
   return ShiftByLocalOffsetAt(utcFileTime, std::time(nullptr));

@@ -35,11 +35,14 @@ TEST(CliLibraryExports, ExportsOnlyTheApi) {
   std::istringstream lines(nm.output);
   std::string address, type, name;
   while (lines >> address >> type >> name) exported.insert(name);
-  const std::set<std::string> api = {
-      "OpenVolume",        "CloseVolume",     "EnumSubItems",  "IsFolderEmpty",          "HasDeletedChilds",
-      "GetSubFolderCount", "GetBaseEntries",  "SaveEntry",     "EntryIsIndirectChildOf", "GetErrorText",
-      "AddImageDrive",     "GetDriveLetters", "DescribeDrive", "IsPathOnDrive",          "GetDamageNoteCount",
-      "GetDamageNote"};
+  const std::set<std::string> api = {"OpenVolume",     "CloseVolume",      "EnumSubItems",
+                                     "IsFolderEmpty",  "HasDeletedChilds", "GetSubFolderCount",
+                                     "GetBaseEntries", "SaveEntry",        "EntryIsIndirectChildOf",
+                                     "GetErrorText",   "AddImageDrive",    "GetDriveLetters",
+                                     "DescribeDrive",  "IsPathOnDrive",    "GetDamageNoteCount",
+                                     "GetDamageNote",  "SetSaveOptions",   "StartCarve",
+                                     "WaitCarve",      "StopCarve",        "HashDriveSource",
+                                     "GetEntryDetails"};
   EXPECT_EQ(exported, api);
 }
 
@@ -60,7 +63,9 @@ TEST(CliBinding, BindsEveryFunctionByName) {
                                               reinterpret_cast<const void*>(lib.AddImageDrive),
                                               reinterpret_cast<const void*>(lib.GetDriveLetters),
                                               reinterpret_cast<const void*>(lib.DescribeDrive),
-                                              reinterpret_cast<const void*>(lib.IsPathOnDrive)};
+                                              reinterpret_cast<const void*>(lib.IsPathOnDrive),
+                                              reinterpret_cast<const void*>(lib.SetSaveOptions),
+                                              reinterpret_cast<const void*>(lib.GetEntryDetails)};
   for (std::size_t i = 0; i < functions.size(); ++i) EXPECT_NE(functions[i], nullptr) << "function " << i;
 }
 

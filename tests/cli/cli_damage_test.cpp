@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "cli_test_support.h"
 
@@ -37,6 +38,31 @@ TEST(CliDamage, ScanListAndRecoverNameTheDamageAndExit3) {
     EXPECT_NE(run.err.find("damaged: FAT boot sector: the volume claims"), std::string::npos) << args[0] << "\n"
                                                                                               << run.err;
   }
+}
+
+// An NTFS volume cut short: named as damaged, and deleted files wholly past the end rated 0 while those
+// before it keep their rating.
+TEST(CliDamage, TruncatedNtfsIsNamedAndWhatLiesPastTheEndIsRatedZero) {
+  REQUIRE_FIXTURE(image, "ntfs-basic");
+  const fs::path copy = DamagedCopy(image, "ntfs-truncated", 0, "");
+  fs::resize_file(copy, 2590 * 4096 + 1000);  // inside photos/img_0002.raw, before frag/
+  const auto scan = clitest::RunCli({"scan", copy.string()});
+  EXPECT_EQ(scan.exitCode, 3) << scan.err;
+  EXPECT_NE(scan.err.find("damaged: volume: it ends after 10609640 of its "), std::string::npos) << scan.err;
+  const auto qualities = [](const fs::path& source, int exitCode) {
+    const auto ls = clitest::RunCli({"ls", source.string(), "--deleted", "-r", "--format", "csv"});
+    EXPECT_EQ(ls.exitCode, exitCode) << ls.err;
+    std::map<std::string, std::string> quality;
+    for (const auto& row : clitest::ParseCsv(ls.out)) quality[clitest::ManifestPath(row)] = row.at("quality");
+    return quality;
+  };
+  auto quality = qualities(copy, 3);
+  auto intact = qualities(image, 0);
+  for (const std::string past : {"\\frag\\backup.zip", "\\old party \xF0\x9F\x8E\x88.txt"}) {
+    EXPECT_EQ(quality[past], "0") << past;
+  }
+  EXPECT_NE(intact["\\frag\\backup.zip"], "0");
+  EXPECT_EQ(quality["\\photos\\img_0001.raw"], intact["\\photos\\img_0001.raw"]);
 }
 
 TEST(CliDamage, AnOpenThatFindsNothingSaysWhy) {

@@ -21,7 +21,7 @@ TEST(CliFileTypes, CategoriesBecomeMasks) {
   REQUIRE_FIXTURE(fat, "fat16-basic");
   REQUIRE_FIXTURE(ntfs, "ntfs-basic");
   EXPECT_EQ(ListedNames(fat, {"--type", "pictures"}),
-            (std::set<std::string>{"_MG_0001.JPG", "Holiday at the Beach.jpg", "_HUMB01.JPG"}));
+            (std::set<std::string>{"_MG_0001.JPG", "Holiday at the Beach.jpg", "_humb01.jpg"}));
   EXPECT_EQ(ListedNames(ntfs, {"--type", "Video,archives"}),
             (std::set<std::string>{"video-a.mpg", "video-b.mpg", "movie.mkv", "backup.zip"}));
   // A category and a mask: an entry passes when either matches.

@@ -1,11 +1,13 @@
 // retrievo-cli for forensic work: the recovery report with its hashes, the body file that `mactime`
 // reads, and progress as JSON lines.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "cli_test_support.h"
@@ -85,10 +87,18 @@ TEST(CliReport, CsvReportMatchesTheFilesWrittenAndTheListing) {
       if (row.at("path").starts_with("Unknown File")) continue;  // nameless records are not listed by path
       const auto entry = listed.find(row.at("path") + "#" + row.at("id"));
       ASSERT_NE(entry, listed.end()) << fixture << ": " << row.at("path") << " id " << row.at("id");
-      for (const std::string column : {"quality", "modified", "created", "accessed"}) {
-        EXPECT_EQ(row.at(column), entry->second.at(column)) << row.at("path") << " " << column;
+      EXPECT_EQ(row.at("quality"), entry->second.at("quality")) << row.at("path");
+      // The report gives the listing's local times with their offset from UTC.
+      for (const std::string column : {"modified", "created", "accessed", "changed"}) {
+        std::string listedTime = entry->second.at(column);
+        if (!listedTime.empty()) listedTime[10] = 'T';
+        EXPECT_EQ(row.at(column).substr(0, 19), listedTime) << row.at("path") << " " << column;
+        if (!listedTime.empty()) {
+          EXPECT_EQ(row.at(column).size(), 25u) << row.at(column);
+        }
       }
-      EXPECT_EQ(row.at("id_ex"), entry->second.at("idEx")) << row.at("path");
+      EXPECT_EQ(row.at("address"), entry->second.at("address")) << row.at("path");
+      EXPECT_EQ(row.at("id_ex"), entry->second.at("id_ex")) << row.at("path");
     }
     std::size_t filesOnDisk = 0;
     for (const auto& entry : fs::recursive_directory_iterator(out)) filesOnDisk += entry.is_regular_file() ? 1 : 0;
@@ -102,15 +112,92 @@ TEST(CliReport, CsvReportMatchesTheFilesWrittenAndTheListing) {
   }
 }
 
-// The JSON report is one document (checked by Python's parser) with failures in it.
+// An image cut short (as a copy of a failing disk can be): files wholly past the end fail, the one the
+// cut runs through is partial, and the report's rows and summary say exactly what lies on disk.
+TEST(CliReport, SummaryEqualsWhatIsOnDiskWhenTheImageIsCutShort) {
+  REQUIRE_FIXTURE(image, "ntfs-basic");
+  const auto folder = testsupport::ScratchDir("cli-report-cut");
+  const auto cut = folder / "cut.img";
+  fs::copy_file(image, cut);
+  fs::resize_file(cut, 2590 * 4096 + 1000);  // inside photos/img_0002.raw, before the frag/ files
+  for (const bool discard : {false, true}) {
+    const auto out = folder / (discard ? "out-discard" : "out-keep");
+    const auto report = folder / (discard ? "discard.csv" : "keep.csv");
+    std::vector<std::string> args{"recover",    cut.string(), "--all-deleted", "--to",
+                                  out.string(), "--report",   report.string()};
+    if (discard) args.push_back("--discard-partial");
+    const auto run = RunCli(args);
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+
+    std::map<std::string, int> statuses;
+    std::set<std::string> listed;
+    std::int64_t writtenBytes = 0;
+    for (const auto& row : clitest::ParseCsv(ReadText(report))) {
+      const std::string& status = row.at("status");
+      if (status == "summary") continue;
+      ++statuses[status];
+      const std::string& file = row.at("written_to");
+      EXPECT_EQ(run.out.find("wrote " + file + " ("),
+                status == "written" ? run.out.find("wrote " + file + " (") : std::string::npos)
+          << status << " " << row.at("path");
+      if (file.empty()) {
+        EXPECT_NE(status, "written") << row.at("path");
+        EXPECT_TRUE(status == "failed" || discard) << row.at("path");
+        continue;
+      }
+      listed.insert(file);
+      EXPECT_TRUE(fs::path(file).is_absolute()) << file;
+      EXPECT_EQ(file.ends_with(".partial"), status == "partial") << file;
+      EXPECT_EQ(row.at("sha256"), testsupport::Sha256OfFile(file)) << file;
+      EXPECT_EQ(row.at("size"), std::to_string(fs::file_size(file))) << file;
+      if (status == "written") {
+        EXPECT_EQ(row.at("size"), row.at("expected_size")) << file;
+        writtenBytes += std::stoll(row.at("size"));
+      } else {
+        EXPECT_LT(std::stoll(row.at("size")), std::stoll(row.at("expected_size"))) << file;
+      }
+    }
+    EXPECT_GT(statuses["written"], 0);
+    EXPECT_GE(statuses["partial"], 1);
+    EXPECT_GT(statuses["failed"], 0);
+
+    std::set<std::string> onDisk;
+    std::int64_t wholeBytes = 0, partialBytes = 0, partialFiles = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(out)) {
+      if (!entry.is_regular_file()) continue;
+      onDisk.insert(entry.path().string());
+      const bool partial = entry.path().string().ends_with(".partial");
+      (partial ? partialBytes : wholeBytes) += static_cast<std::int64_t>(entry.file_size());
+      partialFiles += partial ? 1 : 0;
+    }
+    EXPECT_EQ(onDisk, listed);
+    EXPECT_EQ(wholeBytes, writtenBytes);
+    const auto rows = clitest::ParseCsv(ReadText(report));
+    EXPECT_EQ(SummaryValue(rows, "files_written"), std::to_string(onDisk.size() - partialFiles));
+    EXPECT_EQ(SummaryValue(rows, "bytes_written"), std::to_string(wholeBytes));
+    EXPECT_EQ(SummaryValue(rows, "files_partial"), std::to_string(statuses["partial"]));
+    EXPECT_EQ(SummaryValue(rows, "bytes_partial"), std::to_string(partialBytes));
+    EXPECT_EQ(partialFiles, discard ? 0 : statuses["partial"]);
+    EXPECT_EQ(SummaryValue(rows, "failed"), std::to_string(statuses["failed"]));
+    EXPECT_NE(run.out.find(std::to_string(onDisk.size() - partialFiles) + " files written (" +
+                           std::to_string(wholeBytes) + " bytes)"),
+              std::string::npos)
+        << run.out;
+  }
+}
+
+// The JSON report is one document (checked by Python's parser) with failures in it: the image ends
+// before the data of docs/letter.txt, whose resident stream is still written.
 TEST(CliReport, JsonReportHoldsFailuresAndParses) {
   REQUIRE_FIXTURE(image, "ntfs-basic");
   if (!testsupport::HaveTool("python3")) GTEST_SKIP() << "python3 is needed to read the JSON report";
   const auto folder = testsupport::ScratchDir("cli-report-json");
-  std::ofstream(folder / "a-file") << "x";
+  const auto cut = folder / "cut.img";
+  fs::copy_file(image, cut);
+  fs::resize_file(cut, 2560 * 4096);
   const auto report = folder / "report.json";
-  const auto run = RunCli({"recover", image.string(), "docs/notes.txt", "docs/letter.txt", "--to",
-                           (folder / "a-file").string(), "--report", report.string()});
+  const auto run = RunCli({"recover", cut.string(), "docs/notes.txt", "docs/letter.txt", "--to",
+                           (folder / "out").string(), "--report", report.string()});
   EXPECT_EQ(run.exitCode, 3) << run.err;
   const auto check = testsupport::RunCommand(
       {"python3", "-c",
@@ -121,9 +208,37 @@ TEST(CliReport, JsonReportHoldsFailuresAndParses) {
        report.string()});
   ASSERT_EQ(check.exitCode, 0) << ReadText(report);
   EXPECT_EQ(check.output,
-            "C: 2 0\n"
-            "failed C:\\docs\\notes.txt 68 True True\n"
-            "failed C:\\docs\\letter.txt 69 True True\n");
+            "C: 1 2\n"
+            "written C:\\docs\\notes.txt 68 True False\n"
+            "failed C:\\docs\\letter.txt 69 True True\n"
+            "written C:\\docs\\letter.txt:Zone.Identifier 69 True False\n");
+}
+
+// A destination that cannot be made is one error naming the cause, before anything is scanned.
+TEST(CliRecover, DestinationThatCannotBeMadeIsOneErrorWithItsCause) {
+  REQUIRE_FIXTURE(image, "ntfs-basic");
+  const auto folder = testsupport::ScratchDir("cli-destination-blocked");
+  std::ofstream(folder / "a-file") << "x";
+  const auto readOnly = folder / "read-only";
+  fs::create_directories(readOnly);
+  const bool mounted = mount("tmpfs", readOnly.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+  struct Case {
+    fs::path destination;
+    std::string cause;
+  };
+  std::vector<Case> cases{{folder / "a-file" / "sub", "Not a directory"}};
+  if (mounted) cases.push_back({readOnly / "out", "Read-only file system"});
+  for (const Case& c : cases) {
+    const auto run = RunCli({"recover", image.string(), "--all-deleted", "--to", c.destination.string()});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("cannot create the destination folder " + c.destination.string() + ": " + c.cause),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  if (mounted) umount(readOnly.c_str());
+  if (!mounted) GTEST_SKIP() << "a read-only file system needs root to mount; only the blocked path was tried";
 }
 
 // Times in the body file are UTC whatever the local zone: they equal The Sleuth Kit's for every deleted
@@ -161,33 +276,42 @@ TEST(CliBodyFile, TimesEqualThePeersAndMactimeReadsIt) {
   std::ofstream(body) << run.out;
   const auto timeline = testsupport::RunCommand({"mactime", "-b", body.string(), "-z", "UTC", "-d"});
   ASSERT_EQ(timeline.exitCode, 0);
-  EXPECT_NE(timeline.output.find("Mon May 01 2023 13:00:00,300,ma..,r/rrwxrwxrwx,0,0,68-1,"
+  EXPECT_NE(timeline.output.find("Mon May 01 2023 13:00:00,300,ma..,-/rrwxrwxrwx,0,0,68-128-2,"
                                  "\"C:\\docs\\notes.txt (deleted)\""),
             std::string::npos)
       << timeline.output;
 }
 
-// Each line on standard error is one JSON object of a named operation, its percentage rising to 100.
+// Each line on standard error is one JSON object of a named operation. A scan reports both its phases on
+// either file system, a save one percentage over all its items; each only grows, ends at 100 and comes
+// with a real rate.
 TEST(CliProgress, JsonLinesForScansAndSaves) {
-  REQUIRE_FIXTURE(image, "ntfs-basic");
-  const auto out = testsupport::ScratchDir("cli-progress-json");
-  const auto run = RunCli({"recover", image.string(), "docs", "--all", "--to", out.string(), "--progress", "json"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::regex line(R"re(\{"operation": "(scan|save)", "percent": (\d+), "label": ".*", "rate": [0-9.]+, )re"
-                        R"re("unit": "(MB/s|records/s)"\})re");
-  std::map<std::string, int> lastPercent;
-  for (const auto& text : Split(run.err, '\n')) {
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(text, match, line)) << text;
-    const int percent = std::stoi(match[2]);
-    EXPECT_LE(percent, 100);
-    if (match[1] == "scan") {
-      EXPECT_GE(percent, lastPercent["scan"]) << text;
+  for (const std::string fixture : {"ntfs-basic", "fat16-basic"}) {
+    REQUIRE_FIXTURE(image, fixture);
+    const auto out = testsupport::ScratchDir("cli-progress-json-" + fixture);
+    const auto run = RunCli({"recover", image.string(), "--all-deleted", "--to", out.string(), "--progress", "json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::regex line(R"re(\{"operation": "(scan|save)", "percent": (\d+), "label": "(.*)", "rate": ([0-9.]+), )re"
+                          R"re("unit": "(MB/s|steps/s)"\})re");
+    std::map<std::string, int> lastPercent;
+    std::map<std::string, double> fastest;
+    std::set<std::string> scanLabels;
+    for (const auto& text : Split(run.err, '\n')) {
+      std::smatch match;
+      ASSERT_TRUE(std::regex_match(text, match, line)) << text;
+      const int percent = std::stoi(match[2]);
+      EXPECT_LE(percent, 100);
+      EXPECT_GE(percent, lastPercent[match[1]]) << fixture << ": " << text;
+      lastPercent[match[1]] = percent;
+      fastest[match[1]] = std::max(fastest[match[1]], std::stod(match[4]));
+      if (match[1] == "scan") scanLabels.insert(match[3]);
     }
-    lastPercent[match[1]] = percent;
+    EXPECT_EQ(lastPercent["scan"], 100) << fixture;
+    EXPECT_EQ(lastPercent["save"], 100) << fixture;
+    EXPECT_EQ(scanLabels, (std::set<std::string>{"reading the volume's tables", "building the tree"})) << fixture;
+    EXPECT_GT(fastest["scan"], 0.0) << fixture;
+    EXPECT_GT(fastest["save"], 0.0) << fixture;
   }
-  EXPECT_EQ(lastPercent["scan"], 100);
-  EXPECT_EQ(lastPercent["save"], 100);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <set>
+#include <tuple>
 
 #include "cli_test_support.h"
 
@@ -122,7 +123,7 @@ TEST(CliList, PathsAndFoldersOnNtfs) {
   REQUIRE_FIXTURE(image, "ntfs-basic");
   std::set<std::string> paths;
   for (const auto& row : List(image, {"docs", "-r"})) paths.insert(clitest::ManifestPath(row));
-  for (const std::string path : {"\\docs\\notes.txt", "\\docs\\2023\\q2\\draft.txt", "\\docs\\2023\\"}) {
+  for (const std::string path : {"\\docs\\notes.txt", "\\docs\\2023\\q2\\draft.txt", "\\docs\\2023"}) {
     EXPECT_TRUE(paths.contains(path)) << path;
   }
 }
@@ -185,6 +186,29 @@ TEST(CliList, EveryPathTheListingPrintsCanBeListedOrRead) {
     }
   }
   EXPECT_GT(checked, 50);
+}
+
+// $Extend is listed like the system files inside it; a folder's path ends without a separator on NTFS
+// as on FAT; the identity columns are named as in the report, with the address the peers' tools take.
+TEST(CliList, ExtendFolderPathsAndIdentityColumns) {
+  REQUIRE_FIXTURE(ntfs, "ntfs-basic");
+  const auto root = List(ntfs, {});
+  EXPECT_TRUE(Names(root).contains("$Extend")) << testing::PrintToString(Names(root));
+  EXPECT_TRUE(Names(List(ntfs, {"$Extend"})).contains("$Quota"));
+  for (const auto& [fixture, folder, address] :
+       {std::tuple{"ntfs-basic", "docs", "66-144-2"}, std::tuple{"fat16-basic", "Docs", "12"}}) {
+    REQUIRE_FIXTURE(image, fixture);
+    int seen = 0;
+    for (const auto& row : List(image, {})) {
+      if (row.at("name") != folder) continue;
+      ++seen;
+      EXPECT_EQ(row.at("path"), std::string("C:\\") + folder) << fixture;
+      EXPECT_EQ(row.at("address"), address) << fixture;
+      EXPECT_FALSE(row.at("id_ex").empty()) << fixture;
+      EXPECT_EQ(row.count("idEx"), 0u) << fixture;
+    }
+    EXPECT_EQ(seen, 1) << fixture;
+  }
 }
 
 TEST(CliList, SystemFoldersAndLostFoldersByPath) {

@@ -1,7 +1,9 @@
 // retrievo-cli's answers to wrong calls and unusable sources: exit code and a message that says what to do.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "cli_test_support.h"
@@ -102,6 +104,12 @@ TEST(CliDrives, ListsTheImagesGiven) {
   EXPECT_EQ(fileSystemBySource[ntfs.string()], "NTFS");
   EXPECT_EQ(fileSystemBySource[fat.string()], "FAT12");
   EXPECT_NE(run.out.find("X:," + ntfs.string()), std::string::npos) << run.out;
+  // A bare volume is all of its image.
+  for (const auto& row : rows) {
+    if (row.at("source") != ntfs.string() && row.at("source") != fat.string()) continue;
+    EXPECT_EQ(row.at("offset"), "0") << row.at("source");
+    EXPECT_EQ(row.at("length"), std::to_string(std::filesystem::file_size(row.at("source")))) << row.at("source");
+  }
 }
 
 TEST(CliDrives, PartitionsOfAWholeDiskAreDrivesOfTheirOwn) {
@@ -119,11 +127,33 @@ TEST(CliDrives, PartitionsOfAWholeDiskAreDrivesOfTheirOwn) {
   for (const int number : {1, 2, 3, 5, 6, 7}) expected.insert(file + ", partition " + std::to_string(number));
   EXPECT_EQ(names, expected);
 
-  // The disk alone does not say which volume: the message names the letters to choose from.
-  for (const auto& args : {std::vector<std::string>{"ls", disk.string()}, {"ls", "--image", disk.string()}}) {
+  // Each volume's place on the disk: a FAT boot sector at its offset, no larger than its length.
+  std::ifstream bytes(disk, std::ios::binary);
+  for (const auto& row : clitest::ParseCsv(run.out)) {
+    if (row.at("source") != disk.string()) continue;
+    const std::int64_t offset = std::stoll(row.at("offset"));
+    const std::int64_t length = std::stoll(row.at("length"));
+    EXPECT_GT(offset, 0) << row.at("name");
+    std::vector<unsigned char> boot(512);
+    bytes.seekg(offset);
+    bytes.read(reinterpret_cast<char*>(boot.data()), 512);
+    EXPECT_EQ(boot[510] << 8 | boot[511], 0x55AA) << row.at("name");
+    const std::int64_t sectors =
+        (boot[19] | boot[20] << 8) != 0
+            ? (boot[19] | boot[20] << 8)
+            : (boot[32] | boot[33] << 8 | boot[34] << 16 | static_cast<std::int64_t>(boot[35]) << 24);
+    EXPECT_GE(length, sectors * 512) << row.at("name");
+    EXPECT_LE(offset + length, static_cast<std::int64_t>(std::filesystem::file_size(disk))) << row.at("name");
+  }
+
+  // The disk alone does not say which volume: the message names the letters to choose from, in a
+  // command line of the command that was run.
+  for (const auto& args :
+       {std::vector<std::string>{"ls", disk.string()}, {"ls", "--image", disk.string()}, {"scan", disk.string()}}) {
     const auto ambiguous = RunCli(args);
     EXPECT_EQ(ambiguous.exitCode, 2);
     EXPECT_NE(ambiguous.err.find("holds 6 volumes"), std::string::npos) << ambiguous.err;
+    EXPECT_NE(ambiguous.err.find("`retrievo-cli " + args[0] + " --image "), std::string::npos) << ambiguous.err;
   }
   const auto chosen = RunCli({"scan", "--image", "P=" + disk.string(), "P:"});
   EXPECT_EQ(chosen.exitCode, 0) << chosen.err;

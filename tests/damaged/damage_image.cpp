@@ -62,6 +62,7 @@ struct Damager {
   }
 
   bool IsNtfs() const { return image.size() >= 512 && std::memcmp(image.data() + 3, "NTFS    ", 8) == 0; }
+  bool IsExfat() const { return image.size() >= 512 && std::memcmp(image.data() + 3, "EXFAT   ", 8) == 0; }
 };
 
 // The NTFS view: where the MFT and its records lie, from the boot sector as written.
@@ -188,6 +189,45 @@ void HostileFatEntry(Damager& d, const Fat& fat) {
   d.Say("hostile directory entry at " + std::to_string(e));
 }
 
+// The exFAT view: where the root directory lies, from the boot sector as written (absurd shifts fall
+// back to plain values).
+struct Exfat {
+  std::size_t root = 0;
+  std::size_t clusterBytes = 4096;
+
+  explicit Exfat(const Bytes& b) {
+    const std::uint64_t sectorShift = Get(b, 108, 1);
+    const std::uint64_t clusterShift = Get(b, 109, 1);
+    const std::uint64_t sector = sectorShift >= 9 && sectorShift <= 12 ? 1ULL << sectorShift : 512;
+    clusterBytes = static_cast<std::size_t>(clusterShift <= 16 ? sector << clusterShift : sector);
+    const std::uint64_t rootCluster = std::max<std::uint64_t>(Get(b, 96, 4), 2);
+    root = static_cast<std::size_t>(
+        std::min<std::uint64_t>((Get(b, 88, 4) * sector + (rootCluster - 2) * clusterBytes), b.size()));
+  }
+};
+
+// A Stream Extension or File entry (live or deleted) with hostile lengths, clusters or counts.
+void HostileExfatEntry(Damager& d) {
+  std::vector<std::size_t> entries;
+  for (std::size_t at = 0; at + 32 <= d.image.size(); at += 32) {
+    const std::uint8_t type = d.image[at] | 0x80;
+    if (type == 0x85 || type == 0xC0) entries.push_back(at);
+  }
+  if (entries.empty()) return;
+  const std::size_t e = entries[d.Below(entries.size())];
+  if ((d.image[e] | 0x80) == 0x85) {
+    Put(d.image, e + 1, 1, d.Hostile(1));  // secondary count
+  } else {
+    switch (d.Below(4)) {
+      case 0: Put(d.image, e + 24, 8, d.Hostile(8)); break;                                 // data length
+      case 1: Put(d.image, e + 8, 8, d.Hostile(8)); break;                                  // valid data length
+      case 2: Put(d.image, e + 20, 4, d.Hostile(4)); break;                                 // first cluster
+      default: Put(d.image, e + 1, 1, d.Hostile(1)); Put(d.image, e + 3, 1, d.Hostile(1));  // flags, name length
+    }
+  }
+  d.Say("hostile exFAT entry at " + std::to_string(e));
+}
+
 void AbsurdGeometry(Damager& d) {
   struct Field {
     std::size_t at;
@@ -196,10 +236,14 @@ void AbsurdGeometry(Damager& d) {
   const Field ntfs[] = {{0x0B, 2}, {0x0D, 1}, {0x28, 8}, {0x30, 8}, {0x38, 8}, {0x40, 1}, {0x44, 1}};
   const Field fat[] = {{0x0B, 2}, {0x0D, 1}, {0x0E, 2}, {0x10, 1}, {0x11, 2},
                        {0x13, 2}, {0x16, 2}, {0x20, 4}, {0x24, 4}, {0x2C, 4}};
+  const Field exfat[] = {{72, 8}, {80, 4}, {84, 4}, {88, 4}, {92, 4}, {96, 4}, {108, 1}, {109, 1}, {110, 1}};
   const bool isNtfs = d.IsNtfs();
+  const bool isExfat = d.IsExfat();
   const int count = 1 + static_cast<int>(d.Below(3));
   for (int i = 0; i < count; ++i) {
-    const Field f = isNtfs ? ntfs[d.Below(std::size(ntfs))] : fat[d.Below(std::size(fat))];
+    const Field f = isNtfs    ? ntfs[d.Below(std::size(ntfs))]
+                    : isExfat ? exfat[d.Below(std::size(exfat))]
+                              : fat[d.Below(std::size(fat))];
     const std::uint64_t value = d.Hostile(f.size);
     Put(d.image, f.at, f.size, value);
     d.Say("boot sector field " + std::to_string(f.at) + " = " + std::to_string(value));
@@ -208,11 +252,14 @@ void AbsurdGeometry(Damager& d) {
 
 void Damage(Damager& d, int kind) {
   const bool isNtfs = d.IsNtfs();
+  const bool isExfat = d.IsExfat();
   const Ntfs ntfs(d.image);
   const Fat fat(d.image);
-  const std::size_t metaFrom = isNtfs ? ntfs.mft : 0;
-  const std::size_t metaTo =
-      std::min(d.image.size(), isNtfs ? ntfs.mft + 64 * ntfs.recordSize : fat.root + fat.rootBytes);
+  const Exfat exfat(d.image);
+  const std::size_t metaFrom = isNtfs ? ntfs.mft : isExfat ? exfat.root : 0;
+  const std::size_t metaTo = std::min(d.image.size(), isNtfs    ? ntfs.mft + 64 * ntfs.recordSize
+                                                      : isExfat ? exfat.root + 16 * exfat.clusterBytes
+                                                                : fat.root + fat.rootBytes);
   switch (kind) {
     case 0: d.FlipBits(metaFrom, metaTo, 1 + static_cast<int>(d.Below(64))); break;
     case 1: AbsurdGeometry(d); break;
@@ -226,6 +273,8 @@ void Damage(Damager& d, int kind) {
       if (isNtfs) {
         const std::size_t records[] = {0, 1, 5, 6, 24 + d.Below(40)};
         d.Zero(ntfs.mft + records[d.Below(std::size(records))] * ntfs.recordSize, ntfs.recordSize * (1 + d.Below(3)));
+      } else if (isExfat) {
+        d.Zero(d.Below(2) == 0 ? exfat.root : 512 * d.Below(64), 512 * (1 + d.Below(16)));
       } else {
         d.Zero(d.Below(2) == 0 ? fat.root : 512 * d.Below(64),
                d.Below(2) == 0 ? fat.rootBytes : 512 * (1 + d.Below(16)));
@@ -234,12 +283,16 @@ void Damage(Damager& d, int kind) {
     case 4:
       if (isNtfs)
         HostileRuns(d, ntfs);
+      else if (isExfat)
+        HostileExfatEntry(d);
       else
         HostileFatEntry(d, fat);
       break;
     case 5:
       if (isNtfs)
         HostileNtfsName(d, ntfs);
+      else if (isExfat)
+        HostileExfatEntry(d);
       else
         HostileFatEntry(d, fat);
       break;

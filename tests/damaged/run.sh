@@ -69,6 +69,50 @@ for ((i = 0; i < count; ++i)); do
   ((failures < 10)) || break
 done
 
+# Damaged image containers of one fixture: pieces missing or cut short, chunks and tables overwritten.
+# Each is a clear error or a read with damage notes, never a crash, and the container stays unchanged.
+if command -v ewfacquire >/dev/null && command -v qemu-img >/dev/null; then
+  base=$(ls "$work"/originals/ntfs-basic.img "${originals[0]}" 2>/dev/null | head -1)
+  box=$work/containers
+  make_container() {
+    rm -rf "$box" && mkdir -p "$box"
+    case $1 in
+      ewf) ewfacquire -u -q -t "$box/disk" -S 4MiB "$base" >/dev/null 2>&1 && echo "$box/disk.E01" ;;
+      ewfz) ewfacquire -u -q -t "$box/disk" -c deflate:fast "$base" >/dev/null 2>&1 && echo "$box/disk.E01" ;;
+      vhd) qemu-img convert -f raw -O vpc "$base" "$box/disk.vhd" && echo "$box/disk.vhd" ;;
+      vhdx) qemu-img convert -f raw -O vhdx "$base" "$box/disk.vhdx" && echo "$box/disk.vhdx" ;;
+      vmdk) qemu-img convert -f raw -O vmdk "$base" "$box/disk.vmdk" && echo "$box/disk.vmdk" ;;
+      qcow2) qemu-img convert -f raw -O qcow2 "$base" "$box/disk.qcow2" && echo "$box/disk.qcow2" ;;
+      split) split -b 5M -d -a 3 --numeric-suffixes=1 "$base" "$box/disk." && echo "$box/disk.001" ;;
+    esac
+  }
+  # Overwrites COUNT bytes of FILE at OFFSET with a fixed pattern.
+  overwrite() { yes 'damaged!' | head -c "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
+  container_cases=(
+    "ewf|rm $box/disk.E03" "ewf|rm $box/disk.E05" "ewf|truncate -s 2000000 $box/disk.E03"
+    "ewf|overwrite $box/disk.E01 3000000 16" "ewf|overwrite $box/disk.E02 100 4096"
+    "ewfz|overwrite $box/disk.E01 200000 64" "ewfz|truncate -s 300000 $box/disk.E01"
+    "vhd|truncate -s 8M $box/disk.vhd" "vhd|overwrite $box/disk.vhd 1536 4096"
+    "vhdx|truncate -s 5M $box/disk.vhdx" "vhdx|overwrite $box/disk.vhdx 196608 65536"
+    "vmdk|truncate -s 1M $box/disk.vmdk" "vmdk|overwrite $box/disk.vmdk 512 8192"
+    "qcow2|truncate -s 1M $box/disk.qcow2" "qcow2|overwrite $box/disk.qcow2 65536 8192"
+    "split|rm $box/disk.002" "split|truncate -s 1000 $box/disk.002"
+  )
+  for case in "${container_cases[@]}"; do
+    failed_before=$failures
+    image=$(make_container "${case%%|*}") || { fail "$case" "the container could not be made"; continue; }
+    eval "${case#*|}"
+    before=$(cat "$box"/* | sha256sum)
+    rm -rf "$work/to" && mkdir -p "$work/to/dest"
+    run "$case" scan scan "$image"
+    run "$case" ls ls "$image" --all -r --streams --format csv
+    run "$case" recover recover "$image" --all-deleted --to "$work/to/dest"
+    [[ $(cat "$box"/* | sha256sum) == "$before" ]] || fail "$case" "the container was changed"
+    ((failures == failed_before)) || echo "  container case: $case" >&2
+    i=$((i + 1))
+  done
+fi
+
 rm -rf "$work"
 echo "$i damaged images, $failures failures"
 ((failures == 0))

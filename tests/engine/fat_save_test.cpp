@@ -106,9 +106,9 @@ TEST(FatSave, FolderWithDeletedOnlyWritesDeletedFilesAndTheFoldersToThem) {
   volume->SetCallBackUserData(&log);
   const fs::path target = testsupport::ScratchDir("fat-save-deleted");
   EXPECT_EQ(volume->RecycleEntry(docs, target.u16string(), false), 6000 + 4500 + 3500);
-  const std::map<std::string, std::uintmax_t> expected = {{"Docs/_ETTER.TXT", 6000},
+  const std::map<std::string, std::uintmax_t> expected = {{"Docs/_etter.txt", 6000},
                                                           {"Docs/Meeting Minutes 2023.txt", 4500},
-                                                          {"Docs/2023/Q2/_RAFT.TXT", 3500},
+                                                          {"Docs/2023/Q2/_raft.txt", 3500},
                                                           {"Docs/empty-old.txt", 0}};
   EXPECT_EQ(FilesBelow(target), expected);
   EXPECT_FALSE(fs::exists(target / "Docs" / "2023" / "Q1"));
@@ -121,7 +121,7 @@ TEST(FatSave, FolderWithDeletedOnlyWritesDeletedFilesAndTheFoldersToThem) {
     last = r.current;
   }
   EXPECT_EQ(last, 14000);
-  EXPECT_EQ(fse::ToUtf8(volume->CurrentData()), fattest::Utf8(docs->strFullPath) + "\\2023\\Q2\\_RAFT.TXT");
+  EXPECT_EQ(fse::ToUtf8(volume->CurrentData()), fattest::Utf8(docs->strFullPath) + "\\2023\\Q2\\_raft.txt");
 }
 
 TEST(FatSave, ExistingNamesGetACounter) {
@@ -199,8 +199,8 @@ TEST(FatSave, StopFromTheCallerEndsTheSave) {
 }
 
 // A copy of the image cut short in the middle of a live file: the missing part is reported, never
-// filled with stale bytes, and what was there is kept.
-TEST(FatSave, UnreadableDataIsReportedAndTheFileKeepsWhatWasRead) {
+// filled with stale bytes, and what was there is kept as a partial file when asked.
+TEST(FatSave, UnreadableDataIsReportedAndThePartialFileHoldsWhatWasRead) {
   REQUIRE_FIXTURE(image, "fat16-basic");
   const fs::path cut = testsupport::ScratchDir("fat-save-cut") / "cut.img";
   fs::copy_file(image, cut);
@@ -226,11 +226,12 @@ TEST(FatSave, UnreadableDataIsReportedAndTheFileKeepsWhatWasRead) {
   EXPECT_EQ(stream->Read(buffer.data(), 5000), 1000);
   EXPECT_TRUE(stream->HadReadError());
   const fs::path target = testsupport::ScratchDir("fat-save-cut-out");
+  volume->SetSaveOptions(FSE_SAVE_KEEP_PARTIAL);
   EXPECT_EQ(volume->RecycleEntry(plan, target.u16string(), true), 1000);
   EXPECT_EQ(volume->SaveErrorCode(), fse::kErrorReadData);
-  EXPECT_EQ(fs::file_size(target / "PLAN.TXT"), 1000u);
+  EXPECT_EQ(fs::file_size(target / "plan.txt.partial"), 1000u);
   ASSERT_FALSE(log.reports.empty());
-  EXPECT_EQ(log.reports.back().status, fse::kProgressSaveFailed);
+  EXPECT_EQ(log.reports.back().status, fse::kProgressFilePartial);
 }
 
 TEST(FatSave, ScanningListingAndSavingLeaveTheImageUnchanged) {

@@ -118,6 +118,16 @@ TEST(FatDirRecord, ShortNames) {
             u"\u00E5BC.TXT");
   EXPECT_EQ(name("A\0BCDEFGTXT"), u"A.TXT") << "a NUL ends each part";
   EXPECT_EQ(name("\x80URO    TXT"), u"\u20ACURO.TXT") << "Windows-1252";
+  // Byte 12: names that differ from their short form only in case are stored upper case with flags.
+  const auto withCase = [](const char* bytes, std::uint8_t flags) {
+    auto record = ShortRecord(bytes, 0x20, 5, 1);
+    record[12] = flags;
+    return ShortFileNameText(*DecodeShortRecord(record));
+  };
+  EXPECT_EQ(withCase("README  TXT", 0x08), u"readme.TXT");
+  EXPECT_EQ(withCase("README  TXT", 0x10), u"README.txt");
+  EXPECT_EQ(withCase("_EPORT1 DOC", 0x18), u"_eport1.doc");
+  EXPECT_EQ(withCase("\x80URO    TXT", 0x18), u"\u20ACuro.txt") << "only A-Z change";
   EXPECT_TRUE(DecodeShortRecord(ShortRecord(".          ", 0x10, 5, 0))->IsDotRecord());
   EXPECT_TRUE(DecodeShortRecord(ShortRecord("..         ", 0x10, 5, 0))->IsDotRecord());
   EXPECT_FALSE(DecodeShortRecord(ShortRecord("...        ", 0x10, 5, 0))->IsDotRecord());

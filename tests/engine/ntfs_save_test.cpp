@@ -181,14 +181,15 @@ TEST(NtfsSave, FailuresAreReportedAndTheSaveGoesOn) {
   }
   chmod((readOnly / "docs").c_str(), 0700);
 
-  // Reading needs the volume: after CloseVolume every stream fails, the files are still created.
+  // Reading needs the volume: after CloseVolume every stream fails, and no empty file is left behind.
   v.volume->CloseVolume();
   progress.events.clear();
   const fs::path closed = testsupport::ScratchDir("ntfs-save-closed");
   EXPECT_EQ(v.volume->RecycleEntry(docs, closed.u16string(), false), 0);
   EXPECT_EQ(v.volume->SaveErrorCode(), fse::kErrorReadData);
   EXPECT_GE(std::ranges::count(progress.events, 2, &std::pair<int, std::string>::first), 3);
-  EXPECT_TRUE(fs::exists(closed / "docs" / "2023" / "q2" / "draft.txt"));
+  EXPECT_TRUE(fs::is_directory(closed / "docs" / "2023" / "q2"));
+  EXPECT_FALSE(fs::exists(closed / "docs" / "2023" / "q2" / "draft.txt"));
   v.volume->SetOnProgressCallBack(nullptr);
 }
 

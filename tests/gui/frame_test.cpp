@@ -2,6 +2,7 @@
 // minimum time, the online check's reuse and attempts, help addresses, size texts, progress, stars.
 #include <QBuffer>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTcpServer>
@@ -62,6 +63,7 @@ class FrameTest : public QObject {
   void maximiseAndRestoreKeepTheFrameRules();
   void headerMovesOnlyPastTheDragDistance();
   void lockedWindowKeepsItsSize();
+  void frameEdgesShowTheirResizeCursor();
   void helpOpensInOwnWindowWithoutBrowser();
   void chunkedCopyWithProgressAndCancel();
   void uniqueFileNames();
@@ -135,11 +137,19 @@ void FrameTest::helpOpensInOwnWindowWithoutBrowser() {
   frame::SetApplicationHelpFile(frame::HelpFileFor(QStringLiteral("EN")));
   TVelintoBorderlessForm form(VelintoHeader::HelpButton | VelintoHeader::CloseButton);
   form.setObjectName(QStringLiteral("fmMain"));
+  form.resize(500, 400);
+  form.CenterOnScreen();
   form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
   QTest::keyClick(&form, Qt::Key_F1);
   QTextBrowser* help = frame::HelpWindow();
   QVERIFY(help != nullptr);
   QTRY_VERIFY(help->isVisible());
+  // Over the middle of the window that asked, not at the screen's edge.
+  QVERIFY2(std::abs(help->frameGeometry().center().x() - form.frameGeometry().center().x()) <= 3,
+           qPrintable(QStringLiteral("help at %1, window at %2")
+                          .arg(help->frameGeometry().center().x())
+                          .arg(form.frameGeometry().center().x())));
   QVERIFY(help->source().isLocalFile());
   QVERIFY2(!help->toPlainText().trimmed().isEmpty(), "the bundled help page is shown");
   help->close();
@@ -221,6 +231,30 @@ void FrameTest::lockedWindowKeepsItsSize() {
   QCOMPARE(form.windowState(), Qt::WindowNoState);
 }
 
+// Every side of the sizing frame resizes, not only the corner grip: the pointer shows which way.
+void FrameTest::frameEdgesShowTheirResizeCursor() {
+  TVelintoBorderlessForm form(VelintoHeader::CloseButton | VelintoHeader::MaximizeButton);
+  form.resize(400, 300);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  const auto cursorAt = [&form](QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, form.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &move);
+    return form.cursor().shape();
+  };
+  QCOMPARE(cursorAt({1, 150}), Qt::SizeHorCursor);
+  QCOMPARE(cursorAt({398, 150}), Qt::SizeHorCursor);
+  QCOMPARE(cursorAt({200, 1}), Qt::SizeVerCursor);
+  QCOMPARE(cursorAt({200, 298}), Qt::SizeVerCursor);
+  QCOMPARE(cursorAt({1, 1}), Qt::SizeFDiagCursor);
+  QCOMPARE(cursorAt({398, 1}), Qt::SizeBDiagCursor);
+  QCOMPARE(cursorAt({398, 298}), Qt::SizeFDiagCursor);
+  // Maximised there is no frame to pull.
+  form.showMaximized();
+  QTRY_VERIFY(form.windowState() & Qt::WindowMaximized);
+  QCOMPARE(cursorAt({1, 150}), Qt::ArrowCursor);
+}
+
 void FrameTest::splashStaysTwoSeconds() {
   SplashForm splash;
   QElapsedTimer timer;
@@ -297,15 +331,16 @@ void FrameTest::helpAddresses() {
 void FrameTest::sizeTexts_data() {
   QTest::addColumn<qint64>("bytes");
   QTest::addColumn<QString>("text");
-  QTest::newRow("0") << qint64(0) << "0 Byte";
-  QTest::newRow("1024") << qint64(1024) << "1024 Byte";
+  QTest::newRow("0") << qint64(0) << "0 bytes";
+  QTest::newRow("1") << qint64(1) << "1 byte";
+  QTest::newRow("1024") << qint64(1024) << "1024 bytes";
   QTest::newRow("1025") << qint64(1025) << "1.00 KB";
   QTest::newRow("1048576") << qint64(1048576) << "1,024.00 KB";
   QTest::newRow("1048577") << qint64(1048577) << "1.00 MB";
   QTest::newRow("1073741824") << qint64(1073741824) << "1,024.00 MB";
   QTest::newRow("1073741825") << qint64(1073741825) << "1.00 GB";
   QTest::newRow("5 GiB") << qint64(5368709120) << "5.00 GB";
-  QTest::newRow("negative") << qint64(-5) << "-5 Byte";
+  QTest::newRow("negative") << qint64(-5) << "-5 bytes";
 }
 
 void FrameTest::sizeTexts() {

@@ -1,13 +1,20 @@
 // The program in German: every text of the wizard and of the main window after a scan is the German
 // one of the translation table.
 #include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTabBar>
 
+#include "frmrecycleoptions.h"
 #include "gui_test_support.h"
+#include "help.h"
 #include "retrievo_program.h"
+#include "shell_info.h"
+#include "size_text.h"
 #include "support/test_images.h"
 
 namespace {
@@ -51,6 +58,7 @@ class GermanTest : public QObject {
   void initTestCase();
   void wizardSpeaksGerman();
   void mainWindowSpeaksGerman();
+  void germanThroughout();
   void cleanupTestCase();
 
  private:
@@ -106,6 +114,55 @@ void GermanTest::mainWindowSpeaksGerman() {
   QCOMPARE(guitest::RowTexts(main->FileList()->Model(), {}),
            QStringList({QStringLiteral("Gelöscht"), QStringLiteral("Nicht gelöscht")}));
   guitest::SaveScreenshot(main, QStringLiteral("main-window-de"));
+}
+
+// What Qt and the system supply follows the interface too: numbers, dates and the calendar, type names,
+// Qt's own buttons; the paths of lost entries, the help's shortcuts and the recovery settings' title.
+void GermanTest::germanThroughout() {
+  TfmMain* main = program_->MainWindow();
+  QVERIFY(main->isVisible());
+  main->FolderTree()->setCurrentIndex(main->TreeModel()->TopLevelIndex(nt_unknownfolders));
+  QVERIFY2(main->StatusText(1).contains(QStringLiteral("Unbekannte Dateien und Ordner")),
+           qPrintable(main->StatusText(1)));
+  QVERIFY2(!main->StatusText(1).contains(QStringLiteral("Unknown")), qPrintable(main->StatusText(1)));
+  guitest::SaveScreenshot(main, QStringLiteral("main-de-status"));
+
+  QCOMPARE(SizeText(2918), QStringLiteral("2,85 KB"));
+  QCOMPARE(SizeText(71), QStringLiteral("71 Byte"));
+  QDateEdit date(QDate(2026, 12, 14));
+  date.setCalendarPopup(true);
+  QVERIFY2(date.text().startsWith(QStringLiteral("14.12.")), qPrintable(date.text()));
+  QCOMPARE(date.calendarWidget()->locale().monthName(12), QStringLiteral("Dezember"));
+  QCOMPARE(date.calendarWidget()->locale().dayName(1, QLocale::ShortFormat), QStringLiteral("Mo."));
+
+  char16 name[] = u"brief.txt";
+  _ItemData text{};
+  text.strFileName = name;
+  text.iIconIndex = -1;
+  ShellInfo::Instance().Fetch(&text);
+  const QString type = QString::fromUtf16(text.strTypeName);
+  FreeWideString(text.strTypeName);
+  QVERIFY2(!type.isEmpty() && type != QStringLiteral("plain text document"), qPrintable(type));
+
+  QMessageBox question(QMessageBox::Question, QStringLiteral("?"), QStringLiteral("?"),
+                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  QCOMPARE(question.button(QMessageBox::Yes)->text(), QStringLiteral("&Ja"));
+  QCOMPARE(question.button(QMessageBox::No)->text(), QStringLiteral("&Nein"));
+  QCOMPARE(question.button(QMessageBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+
+  // Ctrl+N starts a new scan, and the German help says so.
+  QCOMPARE(main->findChild<QAction*>(QStringLiteral("btn_scan"))->shortcut(), QKeySequence(QKeySequence::New));
+  QFile help(frame::HelpFileFor(QStringLiteral("DE")));
+  QVERIFY(help.open(QIODevice::ReadOnly));
+  const QString page = QString::fromUtf8(help.readAll());
+  QVERIFY(page.contains(QStringLiteral("<kbd>Strg</kbd>+<kbd>N</kbd> – neuer Scan")));
+
+  TformRecycleOptions options(main);
+  options.show();
+  const auto* title = options.Header()->findChild<QLabel*>(QStringLiteral("lbl_title"));
+  QCOMPARE(title->text(), QStringLiteral("Wiederherstellungsoptionen"));
+  QVERIFY2(title->width() >= title->sizeHint().width(), qPrintable(QString::number(title->width())));
+  guitest::SaveScreenshot(&options, QStringLiteral("recovery-settings-de"));
 }
 
 void GermanTest::cleanupTestCase() {

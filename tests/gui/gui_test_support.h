@@ -31,6 +31,17 @@ QString RecycleFixture(const QString& name);
 // A copy of ntfs-basic whose MFT record of compressed\random.bin fails its update-sequence check: the
 // library opens it with code 9 (damaged but usable). Empty when the fixture is missing.
 QString DamagedNtfsImage();
+// A FAT32 image of 1 GiB (sparse) for the long jobs, made once with mkfs.fat and mtools: in its root
+// "letter.txt" (kLetterText, modified at kLetterModified), "filler.bin" (13,000,000 bytes) and
+// "_IDEO1.MP4", "_IDEO2.MP4" (64 MiB each), all of seeded random bytes but the letter. Empty when the
+// tools are missing.
+QString LargeFilesImage();
+inline constexpr char kLetterText[] = "Dear reader,\nthis letter is small enough for any destination.\n";
+// 2021-03-04 05:06:08 UTC (the tests run in UTC; FAT keeps local times to two seconds).
+inline constexpr qint64 kLetterModified = 1614834368;
+// A FAT32 of 64 MiB whose live file BIGMAMMA claims 0xFFFFFFFF bytes on a cluster chain that points to
+// itself. Empty when the tools are missing.
+QString LoopingChainImage();
 // Starts the program with one image, runs the wizard's scan on it and waits for the main window.
 // Empty on success, else what went wrong.
 QString StartAndScan(RetrievoProgram& program, const QString& image);

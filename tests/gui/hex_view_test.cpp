@@ -4,7 +4,9 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
+#include <QMenu>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -119,6 +121,8 @@ class HexViewTest : public QObject {
   void selectionClampedToStream();
   void failuresAreReported_data();
   void failuresAreReported();
+  void keysAndShiftExtendTheSelection();
+  void copyAsHexDigits();
   void screenshot();
 };
 
@@ -483,6 +487,84 @@ void HexViewTest::failuresAreReported() {
   if (!copies) QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
+void HexViewTest::keysAndShiftExtendTheSelection() {
+  const int size = 4096;
+  ByteStream stream(Counting(size, 'A'));
+  ShownEditor shown;
+  THexEditor* editor = shown.editor;
+  editor->SetStream(&stream);
+  const auto selection = [editor] { return std::make_pair(editor->SelectionStart(), editor->SelectionEnd()); };
+  using Range = std::pair<int64_t, int64_t>;
+
+  shown.Click(shown.Center(2, 2, false));  // byte 0x12
+  QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ShiftModifier, shown.Center(3, 5, true));
+  QCOMPARE(selection(), Range(0x12, 0x25));
+  QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
+  QCOMPARE(selection(), Range(0x12, 0x26));
+  QTest::keyClick(editor, Qt::Key_Down, Qt::ShiftModifier);
+  QCOMPARE(selection(), Range(0x12, 0x36));
+  // A Shift+click before the anchor turns the range round the anchor.
+  QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ShiftModifier, shown.Center(1, 4, false));
+  QCOMPARE(selection(), Range(0x04, 0x12));
+  QTest::keyClick(editor, Qt::Key_Home);
+  QCOMPARE(selection(), Range(0x00, 0x00));
+  QTest::keyClick(editor, Qt::Key_Left);
+  QCOMPARE(selection(), Range(0x00, 0x00));
+  QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
+  QCOMPARE(selection(), Range(0x00, 0x0F));
+  QTest::keyClick(editor, Qt::Key_Right);
+  QCOMPARE(selection(), Range(0x10, 0x10));
+
+  const int64_t page = int64_t{editor->VisibleLines()} * 16;
+  QTest::keyClick(editor, Qt::Key_PageDown, Qt::ShiftModifier);
+  QCOMPARE(selection(), Range(0x10, 0x10 + page));
+  QVERIFY(editor->Offset() > 0);  // the moving end stays in view
+  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+  QCOMPARE(selection(), Range(size - 1, size - 1));
+  QCOMPARE(editor->ScrollPosition(), editor->ScrollMax() - static_cast<uint64_t>(editor->VisibleLines()) + 1);
+  QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(selection(), Range(0, size - 1));
+  QCOMPARE(editor->Offset(), qint64(0));
+  QTest::keyClick(editor, Qt::Key_PageUp, Qt::ShiftModifier);
+  QCOMPARE(selection(), Range(0, size - 1));
+  // Without Shift the vertical keys still scroll the view and leave the selection alone.
+  QTest::keyClick(editor, Qt::Key_Down);
+  QCOMPARE(editor->Offset(), qint64(16));
+  QCOMPARE(selection(), Range(0, size - 1));
+}
+
+void HexViewTest::copyAsHexDigits() {
+  ByteStream stream(QByteArray("MZ\x90\x00\r\n", 6) + Counting(20, 'a'));
+  ShownEditor shown;
+  shown.editor->SetStream(&stream);
+  shown.editor->SetSelectionStart(0);
+  shown.editor->SetSelectionEnd(17);
+  QApplication::clipboard()->clear();
+  QTest::keyClick(shown.editor, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("4D 5A 90 00 0D 0A 61 62 63 64 65 66 67 68 69 6A\n6B 6C"));
+  QTest::keyClick(shown.editor, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("MZ..\r\nabcdefghijkl"));
+  QString error;
+  QVERIFY(shown.editor->CopyToClipBoard(&error, THexEditor::CopyAs::HexDigits));
+  QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("4D 5A")));
+
+  // The view's menu offers both forms.
+  QStringList offered;
+  QTimer::singleShot(0, shown.editor, [&offered] {
+    QMenu* menu = nullptr;
+    if (!QTest::qWaitFor(
+            [&menu] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }))
+      return;
+    for (const QAction* action : menu->actions()) offered.append(action->text());
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, shown.Center(1, 1, false),
+                          shown.editor->viewport()->mapToGlobal(shown.Center(1, 1, false)));
+  QApplication::sendEvent(shown.editor->viewport(), &event);
+  QVERIFY2(offered.contains(QStringLiteral("Copy as Text")) && offered.contains(QStringLiteral("Copy as Hex Digits")),
+           qPrintable(offered.join(", ")));
+}
+
 void HexViewTest::screenshot() {
   REQUIRE_FIXTURE(image, "ntfs-basic");
   QFile file(QString::fromStdString(image.string()));
@@ -496,6 +578,14 @@ void HexViewTest::screenshot() {
   QTRY_VERIFY(shown.editor->verticalScrollBar()->isVisible());
   const QString path = guitest::SaveScreenshot(&shown.window, QStringLiteral("hexview"));
   QVERIFY(QFileInfo::exists(path));
+  // A selection made with a click, Shift+click and Shift+arrows over three rows.
+  shown.Click(shown.Center(1, 3, false));
+  QTest::mouseClick(shown.editor->viewport(), Qt::LeftButton, Qt::ShiftModifier, shown.Center(4, 10, true));
+  QTest::keyClick(shown.editor, Qt::Key_Right, Qt::ShiftModifier);
+  QCOMPARE(shown.editor->SelectionEnd(), qint64(0x3B));
+  guitest::SaveScreenshot(&shown.window, QStringLiteral("hex-selection"));
+  shown.editor->SetSelectionStart(3);
+  shown.editor->SetSelectionEnd(0x27);
   QCOMPARE(shown.editor->VisibleRows().front().offsetText, QStringLiteral("00000000"));
   QCOMPARE(CharacterCells(shown.editor->VisibleRows().front()).mid(3, 4), QStringLiteral("NTFS"));
 }

@@ -111,10 +111,17 @@ class RecoverTest : public QObject {
   void targetOnTheScannedVolumeWarns();
   void recycleBinFilesOfAnUnmountedImage();
   void germanWindowsAndMessages();
+  void cancelledRecoveryOfLargeFiles_data();
+  void cancelledRecoveryOfLargeFiles();
+  void fullDestinationLeavesNoCutOffFile_data();
+  void fullDestinationLeavesNoCutOffFile();
 
  private:
   QModelIndex SelectFolder(const QStringList& path);
+  // Selects the named files of lv_File (in either group, names compared without case), nothing else.
   void SelectFiles(const QStringList& names);
+  // The program in the language given (EN, DE), scanned the large-files image, its root listed.
+  void StartOnLargeFilesImage(const QString& language);
   QString ManifestHash(const QString& path) const;
 
   std::unique_ptr<RetrievoProgram> program_;
@@ -133,14 +140,13 @@ QModelIndex RecoverTest::SelectFolder(const QStringList& path) {
   return guitest::SelectFolder(program_->MainWindow(), path);
 }
 
-// Selects the named files of lv_File (in either group), nothing else.
 void RecoverTest::SelectFiles(const QStringList& names) {
   FileListView* list = program_->MainWindow()->FileList();
   QItemSelectionModel* selection = list->ReportView()->selectionModel();
   selection->clearSelection();
   const FileListModel* model = list->Model();
   const auto selectNamed = [&](const QModelIndex& index) {
-    if (names.contains(index.data().toString()))
+    if (names.contains(index.data().toString(), Qt::CaseInsensitive))
       selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
   };
   for (int top = 0; top < model->rowCount(); ++top) {
@@ -308,7 +314,8 @@ void RecoverTest::cancelDuringTheFirstOfThreeItems() {
   AnswerMessage(&message, QMessageBox::Ok);
   main->btn_recoverClick();
   QTRY_VERIFY(message.shown);
-  QCOMPARE(main->RecoverStatus()->pg_total->value(), 33);
+  // At least the share of the items done, more when the first item was the larger part.
+  QVERIFY(main->RecoverStatus()->pg_total->value() >= 33);
   QVERIFY2(message.text.startsWith(QStringLiteral("The recovery was stopped.")), qPrintable(message.text));
   QVERIFY2(FilesBelow(target).size() <= 1, qPrintable(FilesBelow(target).join(',')));
 }
@@ -451,6 +458,128 @@ void RecoverTest::germanWindowsAndMessages() {
   main->btn_recoverClick();
   QTRY_VERIFY(message.shown);
   QVERIFY2(message.text.contains(QStringLiteral("konnten nicht wiederhergestellt werden")), qPrintable(message.text));
+}
+
+void RecoverTest::StartOnLargeFilesImage(const QString& language) {
+  program_.reset();
+  SetLanguageCode(QCoreApplication::applicationFilePath(), language);
+  const QString image = guitest::LargeFilesImage();
+  if (image.isEmpty()) QSKIP("needs mkfs.fat and mtools");
+  program_ = std::make_unique<RetrievoProgram>(guitest::LibraryPath());
+  const QString failure = guitest::StartAndScan(*program_, image);
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  QVERIFY(SelectFolder({}).isValid());
+}
+
+void RecoverTest::cancelledRecoveryOfLargeFiles_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<bool>("keep");
+  QTest::addColumn<QString>("stopped");
+  QTest::addColumn<QString>("left");
+  QTest::addColumn<QString>("screenshot");
+  QTest::newRow("removed") << "EN" << false << "The recovery was stopped.\n1 file had been recovered completely."
+                           << "1 incomplete file was removed."
+                           << "recover-cancelled";
+  QTest::newRow("kept, German") << "DE" << true << "Die Wiederherstellung wurde abgebrochen."
+                                << "1 unvollständige Datei wurde mit der Endung .partial behalten."
+                                << "recover-cancelled-de";
+}
+
+// Two files of 64 MiB: the overall bar goes by bytes (half way through the first file is a quarter of
+// the whole), and a recovery cancelled inside the second leaves no cut-off file under its own name.
+void RecoverTest::cancelledRecoveryOfLargeFiles() {
+  QFETCH(QString, language);
+  QFETCH(bool, keep);
+  QFETCH(QString, stopped);
+  QFETCH(QString, left);
+  QFETCH(QString, screenshot);
+  const auto english =
+      qScopeGuard([] { SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("EN")); });
+  StartOnLargeFilesImage(language);
+  TfmMain* main = program_->MainWindow();
+  main->findChild<QAction*>(QStringLiteral("tb_keeppartial"))->setChecked(keep);
+  SelectFiles({QStringLiteral("_IDEO1.MP4"), QStringLiteral("_IDEO2.MP4")});
+  QCOMPARE(main->FileList()->SelectedItems().size(), 2);
+  const QString target = FreshFolder(QStringLiteral("large-") + language);
+  ChooseFolder(target);
+  TfrmRecoverStatus* status = main->RecoverStatus();
+  const auto* file = status->findChild<QLabel*>(QStringLiteral("lb_file"));
+  int totalHalfWayThroughFirst = -1;
+  QTimer press;
+  connect(&press, &QTimer::timeout, this, [&] {
+    if (!status->isVisible()) return;
+    if (file->text() == QLatin1String("_IDEO1.MP4") && status->ProgressBar1->value() >= 50 &&
+        totalHalfWayThroughFirst < 0) {
+      totalHalfWayThroughFirst = status->pg_total->value();
+    }
+    if (file->text() == QLatin1String("_IDEO2.MP4") && status->ProgressBar1->value() >= 30) {
+      press.stop();
+      guitest::SaveScreenshot(status, QStringLiteral("recover-progress-total"));
+      status->btn_cancel->click();
+    }
+  });
+  press.start(0);
+  Message message;
+  AnswerMessage(&message, QMessageBox::Ok, screenshot);
+  main->btn_recoverClick();
+  QTRY_VERIFY_WITH_TIMEOUT(message.shown, 120000);
+  QVERIFY2(totalHalfWayThroughFirst >= 20 && totalHalfWayThroughFirst <= 40,
+           qPrintable(QString::number(totalHalfWayThroughFirst)));
+  QVERIFY2(message.text.startsWith(stopped), qPrintable(message.text));
+  QVERIFY2(message.text.contains(left), qPrintable(message.text));
+  QCOMPARE(message.details.count(QStringLiteral("\\_IDEO2.MP4:")), 1);
+  QCOMPARE(QFileInfo(target + QStringLiteral("/_IDEO1.MP4")).size(), qint64{64} << 20);
+  const QString second = target + QStringLiteral("/_IDEO2.MP4");
+  QVERIFY2(!QFileInfo::exists(second), "a cut-off file never keeps its own name");
+  QCOMPARE(QFileInfo::exists(second + QStringLiteral(".partial")), keep);
+  if (keep) QVERIFY(QFileInfo(second + QStringLiteral(".partial")).size() > 0);
+}
+
+void RecoverTest::fullDestinationLeavesNoCutOffFile_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<bool>("keep");
+  QTest::addColumn<QString>("left");
+  QTest::addColumn<QString>("screenshot");
+  QTest::newRow("removed") << "EN" << false << "1 incomplete file was removed."
+                           << "recover-disk-full";
+  QTest::newRow("kept, German") << "DE" << true << "1 unvollständige Datei wurde mit der Endung .partial behalten."
+                                << "recover-disk-full-de";
+}
+
+// A destination of 2 MiB: the letter is written, the 13 MB filler is cut off and removed (or kept as
+// filler.bin.partial when chosen), and the message counts it once and says what was left.
+void RecoverTest::fullDestinationLeavesNoCutOffFile() {
+  QFETCH(QString, language);
+  QFETCH(bool, keep);
+  QFETCH(QString, left);
+  QFETCH(QString, screenshot);
+  const auto english =
+      qScopeGuard([] { SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("EN")); });
+  StartOnLargeFilesImage(language);
+  TfmMain* main = program_->MainWindow();
+  const QString target = FreshFolder(QStringLiteral("full-") + language);
+  if (testsupport::RunCommand({"mount", "-t", "tmpfs", "-o", "size=2m", "tmpfs", target.toStdString()}).exitCode != 0)
+    QSKIP("a tmpfs cannot be mounted here");
+  const auto unmount = qScopeGuard([&] { testsupport::RunCommand({"umount", target.toStdString()}); });
+  main->findChild<QAction*>(QStringLiteral("tb_keeppartial"))->setChecked(keep);
+  QCOMPARE(program_->Config()->keepPartialFiles, keep);
+  SelectFiles({QStringLiteral("letter.txt"), QStringLiteral("filler.bin")});
+  QCOMPARE(main->FileList()->SelectedItems().size(), 2);
+  ChooseFolder(target);
+  Message message;
+  AnswerMessage(&message, QMessageBox::Ok, screenshot);
+  main->btn_recoverClick();
+  QTRY_VERIFY_WITH_TIMEOUT(message.shown, 60000);
+  QVERIFY2(message.text.contains(left), qPrintable(message.text));
+  QCOMPARE(message.details.count(QStringLiteral("filler.bin:"), Qt::CaseInsensitive), 1);
+  QStringList written = FilesBelow(target);
+  for (QString& name : written) name = name.toLower();
+  QCOMPARE(written, keep ? QStringList({QStringLiteral("filler.bin.partial"), QStringLiteral("letter.txt")})
+                         : QStringList({QStringLiteral("letter.txt")}));
+  if (language == QLatin1String("EN")) {
+    QVERIFY2(message.text.contains(QStringLiteral("1 file written.")), qPrintable(message.text));
+    QVERIFY2(message.text.contains(QStringLiteral("1 file could not be recovered:")), qPrintable(message.text));
+  }
 }
 
 RETRIEVO_GUI_TEST_MAIN(RecoverTest, "recover")

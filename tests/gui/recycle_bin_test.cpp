@@ -1,7 +1,9 @@
 // The "Recycle Bin" branch after a scan of images whose drive has a recycle bin, read through the
 // scanned volume (the images are not mounted).
 #include <QAbstractItemModelTester>
+#include <QTimeZone>
 
+#include "file_time.h"
 #include "gui_test_support.h"
 #include "retrievo_program.h"
 
@@ -17,21 +19,27 @@ void RecycleBinTest::binBranchListsRecycledFiles_data() {
   QTest::addColumn<QString>("fixture");
   QTest::addColumn<QString>("recycledFolder");
   QTest::addColumn<QString>("fileInFolder");
+  QTest::addColumn<qint64>("fileSize");
+  QTest::addColumn<QDateTime>("folderDeleted");
   QTest::addColumn<QString>("screenshot");
-  QTest::newRow("NTFS, $Recycle.Bin and RECYCLER") << "ntfs-recycle"
-                                                   << "Projects"
-                                                   << "plan.txt"
-                                                   << "recycle-bin-ntfs";
+  // The tests run in UTC: the index files' deletion times are shown as they stand.
+  QTest::newRow("NTFS, $Recycle.Bin and RECYCLER")
+      << "ntfs-recycle"
+      << "Projects"
+      << "plan.txt" << qint64{140} << QDateTime(QDate(2024, 2, 1), QTime(12, 0), QTimeZone::utc())
+      << "recycle-bin-ntfs";
   QTest::newRow("FAT32, RECYCLED") << "fat-recycle"
                                    << "TEMP"
-                                   << "OLD.TXT"
-                                   << "";
+                                   << "OLD.TXT" << qint64{26}
+                                   << QDateTime(QDate(2001, 6, 2), QTime(12, 0), QTimeZone::utc()) << "recycle-folder";
 }
 
 void RecycleBinTest::binBranchListsRecycledFiles() {
   QFETCH(QString, fixture);
   QFETCH(QString, recycledFolder);
   QFETCH(QString, fileInFolder);
+  QFETCH(qint64, fileSize);
+  QFETCH(QDateTime, folderDeleted);
   QFETCH(QString, screenshot);
   if (!RetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
   const QString image = guitest::RecycleFixture(fixture);
@@ -55,8 +63,9 @@ void RecycleBinTest::binBranchListsRecycledFiles() {
     QVERIFY(!item->bisDirectory);
     QCOMPARE(item->wQuality, 100);
   }
-  QCOMPARE(main->StatusText(0),
-           (list->ItemCount() == 1 ? QStringLiteral("%1 item") : QStringLiteral("%1 items")).arg(list->ItemCount()));
+  QCOMPARE(
+      main->StatusText(0),
+      (list->ItemCount() == 1 ? QStringLiteral("%1 Object") : QStringLiteral("%1 Objects")).arg(list->ItemCount()));
   QCOMPARE(main->FileList()->Model()->SortColumn(), int(FileListModel::colModified));
 
   main->FolderTree()->expand(bin);
@@ -64,8 +73,16 @@ void RecycleBinTest::binBranchListsRecycledFiles() {
   const QModelIndex folder = guitest::FindRow(main->TreeModel(), bin, recycledFolder);
   QVERIFY2(folder.isValid(), qPrintable(folders.join(", ")));
   main->FolderTree()->setCurrentIndex(folder);
-  QVERIFY2(guitest::RowTexts(list, {}).contains(fileInFolder), qPrintable(guitest::RowTexts(list, {}).join(", ")));
-  if (!screenshot.isEmpty()) {
+  const QStringList names = guitest::RowTexts(list, {});
+  QVERIFY2(names.contains(fileInFolder), qPrintable(names.join(", ")));
+  // A file inside a recycled folder has its size in the bin and the folder's deletion time.
+  const QModelIndex file = list->index(static_cast<int>(names.indexOf(fileInFolder)), 0);
+  QCOMPARE(list->Item(file)->lStreamDataSize, fileSize);
+  QCOMPARE(FileTimeToDateTime(list->Item(file)->lModifiedTime), folderDeleted);
+  QCOMPARE(list->index(file.row(), FileListModel::colModified).data().toString(),
+           FileTimeText(list->Item(file)->lModifiedTime));
+  if (screenshot == QLatin1String("recycle-folder")) guitest::SaveScreenshot(main, screenshot);
+  if (screenshot == QLatin1String("recycle-bin-ntfs")) {
     main->FolderTree()->setCurrentIndex(bin);
     guitest::SaveScreenshot(main, screenshot);
   }

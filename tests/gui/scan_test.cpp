@@ -1,14 +1,20 @@
 // The recovery program as a user meets it: start with a fixture image, the wizard, the scan with its
 // progress, then the main window with its tree, lists, sorting, filters and columns.
 #include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
+
+#include <filesystem>
 
 #include "gui_test_support.h"
 #include "retrievo_program.h"
@@ -42,6 +48,10 @@ class ScanTest : public QObject {
   void viewStylesAndGroups();
   void screenshotOfMainWindow();
   void damagedVolumeIsShownAndNamed();
+  void deepScanShowsRateAndTimeLeft();
+  void cancelledScanKeepsThePreviousOne();
+  void unsupportedImageSaysWhy();
+  void liveFileOnALoopingChainIsShownWithItsDamage();
   void cleanupTestCase();
 
  private:
@@ -150,7 +160,7 @@ void ScanTest::folderListsItsFilesInGroups() {
   const QModelIndex notes = guitest::FindRow(list, list->index(0, 0), QStringLiteral("notes.txt"));
   QCOMPARE(notes.data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
   QCOMPARE(notes.siblingAtColumn(FileListModel::colDeleted).data().toString(), QStringLiteral("Yes"));
-  QCOMPARE(notes.siblingAtColumn(FileListModel::colSize).data().toString(), QStringLiteral("300 Byte"));
+  QCOMPARE(notes.siblingAtColumn(FileListModel::colSize).data().toString(), QStringLiteral("300 bytes"));
   QVERIFY(notes.siblingAtColumn(FileListModel::colFolder).data().toString().endsWith(QStringLiteral("\\docs\\")));
   QVERIFY(!notes.siblingAtColumn(FileListModel::colType).data().toString().isEmpty());
   QCOMPARE(main->StatusText(0),
@@ -192,7 +202,7 @@ void ScanTest::recycleBinNodeWithoutBin() {
   QVERIFY(!main->TreeModel()->hasChildren(bin));
   main->FolderTree()->setCurrentIndex(bin);
   QCOMPARE(main->FileList()->Model()->ItemCount(), 0);
-  QCOMPARE(main->StatusText(0), QStringLiteral("0 items"));
+  QCOMPARE(main->StatusText(0), QStringLiteral("0 Objects"));
 }
 
 void ScanTest::sortingFollowsTheColumnRules_data() {
@@ -266,7 +276,12 @@ void ScanTest::columnMenuTogglesBothLists() {
   QMenu* menu = main->ColumnsMenu();
   QStringList captions;
   for (QAction* action : menu->actions()) captions.append(action->text());
-  QCOMPARE(captions, QStringList({"Filename", "Size", "Type", "Modified", "Folder", "Quality", "Deleted", "Health"}));
+  QCOMPARE(captions, QStringList({"Filename", "Size", "Type", "Modified", "Folder", "Quality", "Deleted", "Status"}));
+  // Each command is named like the header of the column it shows or hides.
+  const QAbstractItemModel* columns = main->FileList()->Model();
+  for (QAction* action : menu->actions()) {
+    QCOMPARE(columns->headerData(action->data().toInt(), Qt::Horizontal).toString(), action->text());
+  }
   QAction* size = menu->actions().at(1);
   emit menu->aboutToShow();
   QVERIFY(size->isChecked());
@@ -343,6 +358,164 @@ void ScanTest::damagedVolumeIsShownAndNamed() {
   QTRY_COMPARE(guitest::RowTexts(list, {}), QStringList({QStringLiteral("Deleted"), QStringLiteral("Not deleted")}));
   QVERIFY(guitest::RowTexts(list, list->index(0, 0)).contains(QStringLiteral("notes.txt")));
   QVERIFY(guitest::RowTexts(list, list->index(1, 0)).contains(QStringLiteral("report.txt")));
+}
+
+// The deep scan of a 1 GiB FAT32 takes seconds: the wizard says how fast it goes and how long it still
+// takes.
+void ScanTest::deepScanShowsRateAndTimeLeft() {
+  treeTester_.reset();
+  listTester_.reset();
+  program_.reset();
+  const QString image = guitest::LargeFilesImage();
+  if (image.isEmpty()) QSKIP("needs mkfs.fat and mtools");
+  program_ = std::make_unique<RetrievoProgram>(guitest::LibraryPath());
+  QCOMPARE(program_->Start({QStringLiteral("retrievo"), QStringLiteral("--image"), image}),
+           RetrievoProgram::kRunEventLoop);
+  Tfmnewscan* wizard = program_->Wizard();
+  QTRY_VERIFY(wizard->isVisible());
+  auto* deep = wizard->findChild<QCheckBox*>(QStringLiteral("chk_deepscan"));
+  QVERIFY(deep->isVisible());
+  deep->setChecked(true);
+  const auto* label = wizard->findChild<QLabel*>(QStringLiteral("lbl_scanprogress"));
+  QString withRate;
+  QTimer watch;
+  connect(&watch, &QTimer::timeout, this, [&] {
+    if (!withRate.isEmpty()) return;
+    // The timer runs inside the scan's progress reports: a short wait in each makes the scan last
+    // long enough for a rate on any machine.
+    if (!label->text().contains(QStringLiteral("left"))) {
+      QThread::msleep(20);
+      return;
+    }
+    withRate = label->text();
+    guitest::SaveScreenshot(wizard, QStringLiteral("scan-rate"));
+  });
+  watch.start(0);
+  QSignalSpy finished(wizard, &Tfmnewscan::finished);
+  QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("btn_start")), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 120000);
+  QCOMPARE(finished.at(0).at(0).toInt(), static_cast<int>(Tfmnewscan::mrOk));
+  const QRegularExpression shape(
+      QStringLiteral("^\\d+ % completed\\.\\.\\. – ([\\d,.]+ MB/s, )?about \\d+ (s|min \\d+ s) left$"));
+  QVERIFY2(shape.match(withRate).hasMatch(), qPrintable(withRate));
+  QTRY_VERIFY(program_->MainWindow()->isVisible());
+}
+
+// A new scan that is cancelled leaves the drive shown before as it was, and its volume open.
+void ScanTest::cancelledScanKeepsThePreviousOne() {
+  if (program_ == nullptr || !program_->MainWindow()->isVisible()) QSKIP("needs the scan of the previous case");
+  TfmMain* main = program_->MainWindow();
+  Tfmnewscan* wizard = program_->Wizard();
+  const VolumeID volume = wizard->FVolume;
+  const QChar drive = wizard->FCurrentDrive;
+  QVERIFY(guitest::SelectFolder(main, {}).isValid());
+  const QStringList before = guitest::RowTexts(main->FileList()->Model(), {});
+  QVERIFY(!before.isEmpty());
+  QSignalSpy finished(wizard, &Tfmnewscan::finished);
+  main->NewScan(true);
+  QTRY_VERIFY(wizard->isVisible());
+  wizard->findChild<QCheckBox*>(QStringLiteral("chk_deepscan"))->setChecked(true);
+  const auto* label = wizard->findChild<QLabel*>(QStringLiteral("lbl_scanprogress"));
+  QTimer press;
+  connect(&press, &QTimer::timeout, this, [&] {
+    if (!label->text().contains(QStringLiteral("left"))) {
+      QThread::msleep(20);
+      return;
+    }
+    press.stop();
+    wizard->findChild<QPushButton*>(QStringLiteral("btn_cancel2"))->click();
+  });
+  press.start(0);
+  QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("btn_start")), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 120000);
+  QCOMPARE(finished.at(0).at(0).toInt(), static_cast<int>(Tfmnewscan::mrCancel));
+  QCOMPARE(wizard->FVolume, volume);
+  QCOMPARE(wizard->FCurrentDrive, drive);
+  QVERIFY(main->FolderTree()->isEnabled());
+  QVERIFY(guitest::SelectFolder(main, {}).isValid());
+  QCOMPARE(guitest::RowTexts(main->FileList()->Model(), {}), before);
+  guitest::SaveScreenshot(main, QStringLiteral("scan-cancelled-kept"));
+}
+
+// An image the library cannot read is called unsupported with the reason the library noted.
+void ScanTest::unsupportedImageSaysWhy() {
+  treeTester_.reset();
+  listTester_.reset();
+  program_.reset();
+  const auto fixture = testsupport::FixtureImage("fat16-basic");
+  QVERIFY2(fixture.has_value(), "fixture image fat16-basic missing");
+  const std::filesystem::path copy = testsupport::ScratchDir("unsupported-fat") / "no-geometry.img";
+  std::filesystem::copy_file(*fixture, copy);
+  {
+    // No sector count: the boot sector still says FAT, but no layout can be made of it.
+    QFile image(QString::fromStdString(copy.string()));
+    QVERIFY(image.open(QIODevice::ReadWrite));
+    image.seek(19);
+    image.write(QByteArray(2, '\0'));
+  }
+  QString text;
+  QString reason;
+  QTimer answerer;
+  connect(&answerer, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr || !box->isVisible()) continue;
+      text = box->text();
+      reason = box->informativeText();
+      guitest::SaveScreenshot(box, QStringLiteral("wizard-unsupported"));
+      box->button(QMessageBox::Ok)->click();
+    }
+  });
+  answerer.start(20);
+  program_ = std::make_unique<RetrievoProgram>(guitest::LibraryPath());
+  QCOMPARE(
+      program_->Start({QStringLiteral("retrievo"), QStringLiteral("--image"), QString::fromStdString(copy.string())}),
+      RetrievoProgram::kRunEventLoop);
+  Tfmnewscan* wizard = program_->Wizard();
+  QTRY_VERIFY(wizard->isVisible());
+  QSignalSpy finished(wizard, &Tfmnewscan::finished);
+  QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("btn_start")), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 60000);
+  QCOMPARE(finished.at(0).at(0).toInt(), static_cast<int>(Tfmnewscan::mrCancel));
+  QCOMPARE(text, QStringLiteral("This filesystem is not supported!"));
+  QVERIFY2(reason.contains(QStringLiteral("no usable FAT geometry")), qPrintable(reason));
+  QCOMPARE(wizard->FVolume, 0);
+  QCOMPARE(program_->MainWindow()->StatusText(0), QStringLiteral("No drive has been scanned yet."));
+}
+
+// A live file whose cluster chain loops and whose size is past the volume: the wizard says that the
+// drive is damaged and names the file's chain, and the file is listed all the same.
+void ScanTest::liveFileOnALoopingChainIsShownWithItsDamage() {
+  treeTester_.reset();
+  listTester_.reset();
+  program_.reset();
+  const QString image = guitest::LoopingChainImage();
+  if (image.isEmpty()) QSKIP("needs mkfs.fat and mtools");
+  QString text;
+  QString details;
+  QTimer answerer;
+  connect(&answerer, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr || !box->isVisible()) continue;
+      text = box->text();
+      details = box->detailedText();
+      box->button(QMessageBox::Ok)->click();
+    }
+  });
+  answerer.start(20);
+  program_ = std::make_unique<RetrievoProgram>(guitest::LibraryPath());
+  const QString failure = guitest::StartAndScan(*program_, image);
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  QVERIFY(program_->Wizard()->VolumeDamaged());
+  QVERIFY2(text.startsWith(QStringLiteral("The drive is damaged.")), qPrintable(text));
+  QVERIFY2(!details.isEmpty(), "the library's note is shown");
+  QVERIFY(guitest::SelectFolder(program_->MainWindow(), {}).isValid());
+  const QAbstractItemModel* list = program_->MainWindow()->FileList()->Model();
+  QStringList names;
+  for (int group = 0; group < list->rowCount(); ++group) names += guitest::RowTexts(list, list->index(group, 0));
+  QVERIFY2(names.contains(QStringLiteral("BIGMAMMA")), qPrintable(names.join(", ")));
+  guitest::SaveScreenshot(program_->MainWindow(), QStringLiteral("looping-chain"));
 }
 
 void ScanTest::cleanupTestCase() {

@@ -8,6 +8,7 @@
 
 #include "fmextensions.h"
 #include "formadvancedSearch.h"
+#include "frmFolders.h"
 #include "gui_test_support.h"
 #include "retrievo_program.h"
 #include "support/test_images.h"
@@ -111,6 +112,8 @@ class SearchTest : public QObject {
   void cancelKeepsThePreviousOptions();
   void addFiletypesFillsTheMask();
   void browseChoosesTheFolder();
+  void searchFolderIsReadOnly();
+  void sizeFieldsTakeWhatIsTyped();
   void recycleBinSearch();
   void germanWindows();
   void cleanupTestCase();
@@ -148,9 +151,11 @@ void SearchTest::firstSearchCoversAllDeletedFiles() {
     guitest::SaveScreenshot(form, QStringLiteral("search"));
   });
   QCOMPARE(folder, QStringLiteral("All deleted Files"));
-  QCOMPARE(main_->TabIndex(), 2);
+  // Cancelled: back on the folder list it was started from.
+  QCOMPARE(main_->TabIndex(), 1);
 
   RunSearch(main_, Folder([](TformAdvancedSearch* form) { form->ed_wildmask->setText(QStringLiteral("*.txt")); }));
+  QCOMPARE(main_->TabIndex(), 2);
   const QStringList names = Names(main_->SearchList()->Model());
   for (const char* deleted : {"notes.txt", "letter.txt", "draft.txt", "old-log.txt"}) {
     QVERIFY2(names.contains(QLatin1String(deleted)), qPrintable(names.join(", ")));
@@ -344,8 +349,8 @@ void SearchTest::cancelKeepsThePreviousOptions() {
     QCOMPARE(form->ed_wildmask->text(), QStringLiteral("*.txt"));
     QVERIFY(form->cb_checksize->isChecked());
     QCOMPARE(form->cb_searchsizetype->currentIndex(), 1);
-    QCOMPARE(form->ed_sizefrom->value(), 1);
-    QCOMPARE(form->ed_sizeto->value(), 50);
+    QCOMPARE(form->ed_sizefrom->value(), qint64(1));
+    QCOMPARE(form->ed_sizeto->value(), qint64(50));
     QCOMPARE(form->cb_flaghidden->checkState(), Qt::Unchecked);
     QCOMPARE(form->cb_flagsystem->checkState(), Qt::PartiallyChecked);
     QCOMPARE(form->sl_quality->value(), 40);
@@ -386,27 +391,96 @@ void SearchTest::addFiletypesFillsTheMask() {
 
 void SearchTest::browseChoosesTheFolder() {
   SelectFolder(QStringLiteral("docs"));
+  main_->SetTabIndex(1);
   const QModelIndex docs = main_->FolderTree()->currentIndex();
+  const QStringList listed = Names(main_->FileList()->Model());
   QString folder;
   int filter = -1;
+  bool treeStayed = false;
+  QString startedOn;
   InspectWindow(main_, [&](TformAdvancedSearch* form) {
     form->cb_filter->setCurrentIndex(0);
-    QTimer::singleShot(0, form, [this] {
-      auto* chooser = WaitForModal<QDialog>();
+    QTimer::singleShot(0, form, [&, this] {
+      auto* chooser = WaitForModal<Tformfolders>();
       if (chooser == nullptr) return;
-      main_->FolderTree()->setCurrentIndex(main_->TreeModel()->TopLevelIndex(nt_allfiles));
+      // The chooser has a tree of its own; the main window keeps its tree, its folder and its list.
+      treeStayed = main_->FolderTree()->window() == main_ && main_->FolderTree()->isVisibleTo(main_);
+      startedOn = chooser->Tree()->currentIndex().data().toString();
+      guitest::SaveScreenshot(main_, QStringLiteral("search-browse-main"));
+      chooser->Tree()->setCurrentIndex(main_->TreeModel()->TopLevelIndex(nt_allfiles));
       chooser->accept();
     });
     form->btn_browseClick();
     folder = form->ed_searchfolder->text();
     filter = form->cb_filter->currentIndex();
   });
+  QVERIFY(treeStayed);
+  QCOMPARE(startedOn, QStringLiteral("docs"));
   QCOMPARE(folder, QStringLiteral("All deleted Files"));
   QCOMPARE(filter, 1);
-  // The tree is back in the main window, on the node selected before, and lists nothing new.
-  QCOMPARE(main_->FolderTree()->window(), static_cast<QWidget*>(main_));
   QCOMPARE(main_->FolderTree()->currentIndex(), docs);
-  QCOMPARE(main_->TabIndex(), 2);
+  QCOMPARE(Names(main_->FileList()->Model()), listed);
+  // The cancelled search went back to the folder it was started from.
+  QCOMPARE(main_->TabIndex(), 1);
+}
+
+// The folder field only shows what "Browse..." chose: it takes no typing and does not look as if it did.
+void SearchTest::searchFolderIsReadOnly() {
+  SelectFolder(QStringLiteral("docs"));
+  QString before;
+  QString after;
+  bool looksReadOnly = false;
+  InspectWindow(main_, [&](TformAdvancedSearch* form) {
+    before = form->ed_searchfolder->text();
+    QTest::keyClicks(form->ed_searchfolder, QStringLiteral("xyz"));
+    after = form->ed_searchfolder->text();
+    looksReadOnly = form->ed_searchfolder->palette().color(QPalette::Base) == form->palette().color(QPalette::Window);
+  });
+  QCOMPARE(after, before);
+  QVERIFY(looksReadOnly);
+}
+
+// Sizes beyond the old 10,000 of a unit are taken as typed; a backwards range or one past the volume
+// keeps the window open with a word instead of searching for nothing.
+void SearchTest::sizeFieldsTakeWhatIsTyped() {
+  SelectFolder(QStringLiteral("docs"));
+  QString typedFrom;
+  QString typedTo;
+  QString backwards;
+  QString tooLarge;
+  bool stayedOpen = false;
+  RunSearch(main_, Folder([&](TformAdvancedSearch* form) {
+              form->cb_checksize->setChecked(true);
+              form->cb_searchsizetype->setCurrentIndex(0);
+              for (SizeField* field : {form->ed_sizefrom, form->ed_sizeto}) field->clear();
+              QTest::keyClicks(form->ed_sizefrom, QStringLiteral("200000"));
+              QTest::keyClicks(form->ed_sizeto, QStringLiteral("100000"));
+              typedFrom = form->ed_sizefrom->text();
+              typedTo = form->ed_sizeto->text();
+              form->findChild<QPushButton*>(QStringLiteral("btn_ok"))->click();
+              stayedOpen = form->isVisible();
+              backwards = form->lb_sizeerror->isVisible() ? form->lb_sizeerror->text() : QString();
+              guitest::SaveScreenshot(form, QStringLiteral("search-size"));
+              form->ed_sizeto->setValue(qint64(1) << 40);
+              form->findChild<QPushButton*>(QStringLiteral("btn_ok"))->click();
+              tooLarge = form->lb_sizeerror->text();
+              form->ed_sizefrom->setValue(1000);
+              form->ed_sizeto->setValue(100000);
+            }));
+  QCOMPARE(typedFrom, QStringLiteral("200000"));
+  QCOMPARE(typedTo, QStringLiteral("100000"));
+  QVERIFY(stayedOpen);
+  QCOMPARE(backwards, QStringLiteral("The size range runs backwards: \"from\" is larger than \"to\"."));
+  QVERIFY2(tooLarge.startsWith(QStringLiteral("Sizes go up to the size of the volume")), qPrintable(tooLarge));
+  const std::vector<PItemData> found = Items(main_->SearchList()->Model());
+  QVERIFY(!found.empty());
+  for (PItemData item : found) {
+    QVERIFY(item->bisDirectory != 0 || (item->lStreamDataSize >= 1000 && item->lStreamDataSize <= 100000));
+  }
+  InspectWindow(main_, [](TformAdvancedSearch* form) {
+    QCOMPARE(form->ed_sizefrom->value(), qint64(1000));
+    QCOMPARE(form->ed_sizeto->value(), qint64(100000));
+  });
 }
 
 void SearchTest::recycleBinSearch() {
@@ -433,7 +507,7 @@ void SearchTest::recycleBinSearch() {
   QVERIFY(!flat.isEmpty());
   for (PItemData item : Items(main_->SearchList()->Model())) QVERIFY(TRecylceEntry::FromItemData(item) != nullptr);
   QVERIFY(search(true, "*.c").contains(QStringLiteral("main.c")));
-  QCOMPARE(main_->StatusText(0), QStringLiteral("1 Objects found"));
+  QCOMPARE(main_->StatusText(0), QStringLiteral("1 Object found"));
 }
 
 void SearchTest::germanWindows() {
@@ -446,11 +520,19 @@ void SearchTest::germanWindows() {
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
   main_ = program_->MainWindow();
   QString title;
-  InspectWindow(main_, [&title](TformAdvancedSearch* form) {
+  QString sizeWord;
+  InspectWindow(main_, [&title, &sizeWord](TformAdvancedSearch* form) {
     title = form->windowTitle();
     guitest::SaveScreenshot(form, QStringLiteral("search-de"));
+    form->cb_checksize->setChecked(true);
+    form->ed_sizefrom->setValue(200000);
+    form->ed_sizeto->setValue(100000);
+    form->findChild<QPushButton*>(QStringLiteral("btn_ok"))->click();
+    sizeWord = form->lb_sizeerror->text();
+    guitest::SaveScreenshot(form, QStringLiteral("search-size-de"));
   });
   QCOMPARE(title, QStringLiteral("Neue Suche"));
+  QVERIFY2(sizeWord.startsWith(QStringLiteral("Der Größenbereich")), qPrintable(sizeWord));
   TfrmExtensionForm types(frame::DataFolder(), QStringLiteral("DE"));
   types.show();
   QCOMPARE(types.windowTitle(), QStringLiteral("Nach Dateityp filtern"));

@@ -2,13 +2,16 @@
 // parameters, the refusal without root, what the main window keeps at exit.
 #include <QAction>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "gui_test_support.h"
 #include "language_flags.h"
 #include "retrievo_program.h"
+#include "support/test_images.h"
 
 class StartupTest : public QObject {
   Q_OBJECT
@@ -24,6 +27,7 @@ class StartupTest : public QObject {
   void imageArguments();
   void secondInstanceHandsOverParameters();
   void nonRootStartRefused();
+  void secondStartHandsTheImageOver();
 
  private:
   static QSettings Stored() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Velinto", "Retrievo"); }
@@ -189,6 +193,53 @@ void StartupTest::nonRootStartRefused() {
   QCOMPARE(program.state(), QProcess::Running);  // the message box waits for the user
   program.kill();
   program.waitForFinished();
+}
+
+// A second "retrievo --image" while one runs: it says so and ends; the running program adds the image
+// and offers it in the wizard, or says why it cannot.
+void StartupTest::secondStartHandsTheImageOver() {
+  if (!RetrievoProgram::IsAdministrator()) QSKIP("the program refuses to start without root; run the tests as root");
+  const auto other = testsupport::FixtureImage("fat16-basic");
+  QVERIFY(other.has_value());
+  RetrievoProgram program(guitest::LibraryPath());
+  const QString failure = guitest::StartAndScanFixture(program, "ntfs-basic");
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  Tfmnewscan* wizard = program.Wizard();
+  QVERIFY(!wizard->isVisible());
+
+  const auto startSecond = [](const QStringList& arguments) {
+    QProcess second;
+    second.start(guitest::ProgramPath(), arguments);
+    if (!second.waitForStarted() || !second.waitForFinished(20000)) return QByteArray("<did not end>");
+    return second.exitCode() == 0 ? second.readAllStandardError() : QByteArray("<failed>");
+  };
+  const QByteArray said = startSecond({"--image", QString::fromStdString(other->string())});
+  QVERIFY2(said.contains("already running"), said.constData());
+  QTRY_VERIFY_WITH_TIMEOUT(wizard->isVisible(), 10000);
+  const _DriveDescription* offered = wizard->DriveList()->SelectedDrive();
+  QVERIFY(offered != nullptr);
+  QCOMPARE(QString::fromStdU16String(DRIVE_DESCRIPTION_TEXT(*offered, sourcePath)),
+           QString::fromStdString(other->string()));
+  guitest::SaveScreenshot(wizard, QStringLiteral("second-start"));
+  // Esc closes the wizard as its close button does; the scanned volume stays.
+  QTest::keyClick(wizard, Qt::Key_Escape);
+  QTRY_VERIFY(!wizard->isVisible());
+  QVERIFY(program.MainWindow()->isVisible());
+
+  // The warning runs its own loop: a timer answers it from there.
+  QString warning;
+  QTimer answer;
+  connect(&answer, &QTimer::timeout, [&warning] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      warning = box->text();
+      box->accept();
+    }
+  });
+  answer.start(50);
+  QVERIFY(startSecond({"--image", "/nowhere/disk.img"}).contains("already running"));
+  QTRY_VERIFY_WITH_TIMEOUT(!warning.isEmpty(), 10000);
+  QVERIFY2(warning.contains(QStringLiteral("/nowhere/disk.img")), qPrintable(warning));
+  QVERIFY(!wizard->isVisible());
 }
 
 RETRIEVO_GUI_TEST_MAIN(StartupTest, "startup")

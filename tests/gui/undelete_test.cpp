@@ -89,6 +89,7 @@ class UndeleteTest : public QObject {
   void restoreToAnotherFolderWritesTheFiles();
   void restoreThatFailsSaysSo();
   void restoreToTheScannedVolumeAsksFirst();
+  void restoreCanBeCancelled();
   void mainWindowInGerman();
   void damagedVolumeListsWhatCouldBeRead();
   void cleanupTestCase();
@@ -208,7 +209,7 @@ void UndeleteTest::cellsOfTheList() {
                         Case{100, "Perfect"}, Case{101, "Perfect"}}) {
     QCOMPARE(DeletedFilesModel::QualityText(c.quality), QString::fromLatin1(c.text));
   }
-  QCOMPARE(SizeText(1024), QStringLiteral("1024 Byte"));
+  QCOMPARE(SizeText(1024), QStringLiteral("1024 bytes"));
   QCOMPARE(SizeText(1025), QStringLiteral("1.00 KB"));
   QCOMPARE(DeletedFilesModel::DeleteDateText(0), QStringLiteral("N/A"));
   const QString date =
@@ -284,7 +285,7 @@ void UndeleteTest::maskAndFolderNarrowTheList() {
     QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
     Child<QLineEdit>("ed_directory")->setText(QStringLiteral("%1:\\nowhere").arg(fatDrive_));
     QTRY_COMPARE(searched.count(), 1);
-    QCOMPARE(answer.Last().text, QStringLiteral("This directory isn´t valid. Please choose a valid directory"));
+    QCOMPARE(answer.Last().text, QStringLiteral("This directory isn't valid. Please choose a valid directory"));
     QCOMPARE(answer.Last().icon, QMessageBox::Warning);
   }
   QCOMPARE(Main()->Model()->ItemCount(), inDocs);
@@ -299,10 +300,9 @@ void UndeleteTest::maskAndFolderNarrowTheList() {
 void UndeleteTest::sizeFilterWithItsUnits() {
   auto* check = Child<QCheckBox>("cb_checksize");
   auto* unit = Child<QComboBox>("cb_searchsizetype");
-  auto* from = Child<QSpinBox>("ed_sizefrom");
-  auto* to = Child<QSpinBox>("ed_sizeto");
+  auto* from = Child<SizeField>("ed_sizefrom");
+  auto* to = Child<SizeField>("ed_sizeto");
   QVERIFY(!unit->isEnabled() && !from->isEnabled() && !to->isEnabled());
-  QCOMPARE(from->maximum(), 10000);
   const _EnumOptions& options = Main()->CurrentEnumOptions();
   struct Case {
     int unit;
@@ -330,6 +330,18 @@ void UndeleteTest::sizeFilterWithItsUnits() {
     // The fixture has deleted files of 1500 bytes and between 5 and 9 KB, none of megabytes.
     QCOMPARE(Main()->Model()->ItemCount() > 0, c.unit != 2);
   }
+  {
+    // Counts past 10,000 of a unit are taken as typed.
+    QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
+    unit->setCurrentIndex(0);
+    from->clear();
+    QTest::keyClicks(from, QStringLiteral("100000"));
+    to->clear();
+    QTest::keyClicks(to, QStringLiteral("200000"));
+    QTRY_VERIFY(searched.count() >= 1 && !Main()->SearchTimer()->isActive());
+    QCOMPARE(options.lSizeFrom, qint64(100000));
+    QCOMPARE(options.lSizeTo, qint64(200000));
+  }
   QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
   check->setChecked(false);
   QTRY_COMPARE(searched.count(), 1);
@@ -341,11 +353,21 @@ void UndeleteTest::dateFilterTakesThePickersAsTheyStand() {
   auto* check = Child<QCheckBox>("cb_checkdate");
   auto* from = Child<QDateTimeEdit>("datefrom");
   auto* to = Child<QDateTimeEdit>("dateto");
-  QCOMPARE(from->dateTime(), QDateTime(QDate(2008, 5, 16), QTime(13, 3, 11)));
   const _EnumOptions& options = Main()->CurrentEnumOptions();
   const int all = Main()->Model()->ItemCount();
   QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
+  // The pickers start at the oldest and newest times of the deleted entries: ticking the box alone,
+  // for any kind of date, keeps every entry.
+  QVERIFY(from->dateTime() <= to->dateTime());
+  QVERIFY2(from->dateTime().date().year() >= 1980 && to->dateTime() <= QDateTime::currentDateTime().addDays(1),
+           qPrintable(from->dateTime().toString() + " .. " + to->dateTime().toString()));
   check->setChecked(true);
+  for (int kind = 0; kind < 3; ++kind) {
+    Child<QComboBox>("cb_searchdatetype")->setCurrentIndex(kind);
+    QTRY_COMPARE(searched.count(), kind + 1);
+    QCOMPARE(Main()->Model()->ItemCount(), all);
+  }
+  searched.clear();
   Child<QComboBox>("cb_searchdatetype")->setCurrentIndex(1);
   from->setDateTime(QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
   to->setDateTime(QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)));
@@ -474,6 +496,38 @@ void UndeleteTest::restoreToTheScannedVolumeAsksFirst() {
   QCOMPARE(answer.Last().text, QStringLiteral("1 of 1 files could not be recovered."));
 }
 
+// "Cancel" beside the restore's progress stops it at the library's next report; the message says how
+// far it came instead of announcing success.
+void UndeleteTest::restoreCanBeCancelled() {
+  SelectRowsNamed({"letter.txt", "notes.txt"});
+  const auto folder = testsupport::ScratchDir("undelete-restore-cancel");
+  Main()->SetFolderChooser([&](QWidget*, const QString&) { return QString::fromStdString(folder.string()); });
+  Main()->SetFolderOpener([](const QString&) {});
+  auto* cancel = Child<QPushButton>("btn_cancelrestore");
+  QVERIFY(!cancel->isVisible());
+  bool listUsable = true;
+  QTimer press;
+  connect(&press, &QTimer::timeout, this, [&] {
+    if (!cancel->isVisible()) return;
+    press.stop();
+    listUsable = Main()->FileList()->isEnabled();
+    guitest::SaveScreenshot(Main(), QStringLiteral("undelete-restore-cancel"));
+    cancel->click();
+  });
+  press.start(0);
+  QSignalSpy restored(Main(), &TfmUndeleteMain::restored);
+  const BoxAnswerer answer(QMessageBox::Ok);
+  QTest::mouseClick(Child<QPushButton>("btn_recover"), Qt::LeftButton);
+  QCOMPARE(restored.count(), 1);
+  QVERIFY2(!listUsable, "the list waits while a restore runs");
+  QTRY_VERIFY(answer.Last().count > 0);
+  QVERIFY2(answer.Last().text.startsWith(QStringLiteral("The recovery was stopped: ")), qPrintable(answer.Last().text));
+  QVERIFY2(answer.Last().text.endsWith(QStringLiteral(" of 2 files have been recovered.")),
+           qPrintable(answer.Last().text));
+  QVERIFY(!cancel->isVisible());
+  QVERIFY(Main()->FileList()->isEnabled());
+}
+
 void UndeleteTest::mainWindowInGerman() {
   SelectRowsNamed({"letter.txt", "notes.txt"});
   Main()->resize(1100, 680);
@@ -505,6 +559,14 @@ void UndeleteTest::mainWindowInGerman() {
   QVERIFY2(german.match(dates.first()).hasMatch(), qPrintable(dates.first()));
   Main()->resize(1100, 680);
   guitest::SaveScreenshot(Main(), QStringLiteral("undelete-main-de"));
+
+  // The date filter ticked without touching the pickers keeps the list whole.
+  const int all = Main()->Model()->ItemCount();
+  QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
+  Child<QCheckBox>("cb_checkdate")->setChecked(true);
+  QTRY_COMPARE(searched.count(), 1);
+  QCOMPARE(Main()->Model()->ItemCount(), all);
+  guitest::SaveScreenshot(Main(), QStringLiteral("undelete-dates-de"));
 }
 
 // A volume with damaged records (code 9) is listed, and the scan window says that it is damaged.

@@ -76,5 +76,6 @@ inline constexpr ErrorCodeTexts kErrorCodeTexts[] = {
 // Progress statuses of a save beyond the byte count (status 0).
 inline constexpr int kProgressSaveFailed = FSE_PROGRESS_SAVE_FAILED;
 inline constexpr int kProgressFileSaved = FSE_PROGRESS_FILE_SAVED;
+inline constexpr int kProgressFilePartial = FSE_PROGRESS_FILE_PARTIAL;
 
 }  // namespace fse

@@ -27,6 +27,12 @@ struct FileSystemLibrary {
   decltype(&::GetDriveLetters) GetDriveLetters = nullptr;
   decltype(&::DescribeDrive) DescribeDrive = nullptr;
   decltype(&::IsPathOnDrive) IsPathOnDrive = nullptr;
+  decltype(&::SetSaveOptions) SetSaveOptions = nullptr;
+  decltype(&::StartCarve) StartCarve = nullptr;
+  decltype(&::WaitCarve) WaitCarve = nullptr;
+  decltype(&::StopCarve) StopCarve = nullptr;
+  decltype(&::HashDriveSource) HashDriveSource = nullptr;
+  decltype(&::GetEntryDetails) GetEntryDetails = nullptr;
 
   // Convenience over GetErrorText.
   [[nodiscard]] std::u16string ErrorText(int code) const;

@@ -24,6 +24,9 @@ inline constexpr std::int64_t kFileTimeUnixEpochSeconds = 11'644'473'600;
 // A UTC FILETIME in the system's local time, by the time-zone rules in force at that instant.
 // 0 (unknown) stays 0; a value outside what the C library can convert is returned unchanged.
 [[nodiscard]] std::int64_t FileTimeToLocal(std::int64_t utcFileTime);
+// A local wall-clock FILETIME (as FAT stores times, and as the library hands times out) as UTC, placed
+// in the system's time zone; 0 stays 0, and so does a value that cannot be placed.
+[[nodiscard]] std::int64_t LocalFileTimeToUtc(std::int64_t localFileTime);
 // The same by the offset in force now, whatever the rules were at that instant.
 [[nodiscard]] std::int64_t FileTimeToLocalByCurrentOffset(std::int64_t utcFileTime);
 

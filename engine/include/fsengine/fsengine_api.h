@@ -8,12 +8,19 @@
 typedef int32_t VolumeID;
 
 // Progress statuses beyond the scan phases 0 and 1, reported while SaveEntry runs.
-// status 2: one item could not be saved (or only in part); data = "<path on the volume>\t<reason>".
-// status 3: one file was written, currentRead = its size in bytes; data = a list of zero-terminated
-//           strings: the path written, the entry's path on the volume ("E:\docs\a.txt", "...:stream"),
-//           its lEntryID and lEntryIDEx in decimal (read as one string, data is the path written).
+// status 2: an item of which nothing was written; data = "<path on the volume>\t<reason>".
+// status 3: one file was written whole, currentRead = its size in bytes; data = a list of
+//           zero-terminated strings: the path written, the entry's path on the volume ("E:\docs\a.txt",
+//           "...:stream"), its lEntryID and lEntryIDEx in decimal (read as one string, data is the path
+//           written). It has the entry's modified and access times.
+// status 4: one file of which only a part was written (a read or write error, a stop): removed, or kept
+//           as NAME.partial with FSE_SAVE_KEEP_PARTIAL; never also reported as status 2. currentRead =
+//           bytes written, totalsize = bytes expected; data = zero-terminated strings: the path kept
+//           (empty when removed), the entry's path on the volume, lEntryID, lEntryIDEx, bytes written,
+//           bytes expected (decimal), the reason.
 #define FSE_PROGRESS_SAVE_FAILED 2
 #define FSE_PROGRESS_FILE_SAVED 3
+#define FSE_PROGRESS_FILE_PARTIAL 4
 
 // On success errorcode 0 (9: some records damaged, 10: stopped by the callback; the parsed part is
 // usable) and a handle != 0. Any other code leaves *volume 0, which every other function rejects.
@@ -30,11 +37,34 @@ FSE_EXPORT FseBool FSE_CALL HasDeletedChilds(VolumeID volume, PItemData entry);
 FSE_EXPORT int32_t FSE_CALL GetSubFolderCount(VolumeID volume, PItemData entry);
 FSE_EXPORT void FSE_CALL GetBaseEntries(VolumeID volume, PItemData* root, PItemData* unknownFilesAndFolders);
 // Returns 0 when everything was written, else the engine error code of the first failure (10 when the
-// callback asked to stop); every failure is also reported through the callback with status 2.
+// callback asked to stop); every failure is also reported through the callback (status 2 or 4).
 FSE_EXPORT int32_t FSE_CALL SaveEntry(VolumeID volume, PItemData entry, const char16* destinationFolder,
                                       FseBool deletedOnly, TOnProgressCallback callback, void* userData);
 FSE_EXPORT FseBool FSE_CALL EntryIsIndirectChildOf(VolumeID volume, PItemData entry, int64_t parentId,
                                                    int64_t parentIdEx);
+
+// What a timeline or a forensic listing needs of an entry beyond _ItemData (GetEntryDetails).
+#pragma pack(push, 1)
+typedef struct _EntryDetails {
+  uint32_t cbSize;         // sizeof(_EntryDetails), set by the caller
+  int64_t changeTime;      // when the entry's record last changed (NTFS: the MFT change time of its standard
+                           // information), local time like the times of _ItemData; 0 where none is kept (FAT)
+  int64_t address;         // the entry's number on the volume as The Sleuth Kit's tools take it: the MFT
+                           // record number (NTFS), the directory-entry address (FAT: 2 is the root folder)
+  uint32_t attributeType;  // NTFS: the attribute the entry stands for (128 data, 144 a folder's index); else 0
+  uint16_t attributeId;    // NTFS: that attribute's id
+  int64_t size;            // a file's or stream's bytes; a folder's index (NTFS) or directory clusters (FAT)
+} _EntryDetails;
+#pragma pack(pop)
+
+// Fills the details of an entry the enumeration handed out for this volume; false (details zeroed) for
+// an unknown handle or entry, or a cbSize other than sizeof(_EntryDetails).
+FSE_EXPORT FseBool FSE_CALL GetEntryDetails(VolumeID volume, PItemData entry, _EntryDetails* details);
+
+// Save options of a volume (flags, default 0) for its SaveEntry calls. FSE_SAVE_KEEP_PARTIAL: a file not
+// written whole is kept as NAME.partial instead of being removed.
+#define FSE_SAVE_KEEP_PARTIAL 1u
+FSE_EXPORT void FSE_CALL SetSaveOptions(VolumeID volume, uint32_t flags);
 
 // The text of an engine error code, into a buffer of capacity characters (always terminated).
 FSE_EXPORT void FSE_CALL GetErrorText(int32_t code, char16* text, uint32_t capacity);
@@ -85,6 +115,8 @@ typedef struct _DriveDescription {
   int32_t deviceNumber;
   int32_t partitionNumber;
   FseBool isImage;
+  int64_t partitionOffset;  // where the volume starts on its disk or disk image, in bytes (0: bare volume)
+  int64_t partitionLength;  // its length in bytes
 } _DriveDescription;
 #pragma pack(pop)
 
@@ -101,5 +133,57 @@ FSE_EXPORT FseBool FSE_CALL DescribeDrive(char16 letter, _DriveDescription* desc
 // folder merely beside an image file is not on the drive: writing there cannot change the image. A folder
 // whose place cannot be made out counts as on the drive.
 FSE_EXPORT FseBool FSE_CALL IsPathOnDrive(const char* path, char16 letter);
+
+// Carving: files found by their content in the free clusters of a drive's file system, or in every
+// sector of the drive. StartCarve returns at once with a volume handle; the scan runs on a worker
+// thread of the library and calls the callback from there: status 0 with bytes scanned and bytes to
+// scan, status FSE_PROGRESS_CARVED_FILE for each file found (data = its path, currentRead = its byte
+// offset, totalsize = its length). Returning true stops the scan. The carved files enumerate, save and
+// read through the handle like the entries of any volume (under "Carved Files", one folder per type),
+// also while the scan runs; CloseVolume stops it.
+#define FSE_PROGRESS_CARVED_FILE 5
+#define FSE_CARVE_WHOLE 1u             // every sector of the drive, not only the free clusters
+#define FSE_CARVE_KEEP_UNVALIDATED 2u  // also hits that failed validation (quality 0)
+#define FSE_CARVE_RUNNING (-1)
+
+#pragma pack(push, 1)
+typedef struct _CarveOptions {
+  uint32_t cbSize;
+  uint32_t flags;            // FSE_CARVE_*
+  int64_t minSize;           // bytes; smaller files are left out
+  const char16* extensions;  // "jpg;pdf;docx" (the carved files' extensions), null or empty: all
+} _CarveOptions;
+#pragma pack(pop)
+
+// 0 and a handle in *volume, or an engine error code (the drive cannot be opened) and 0.
+FSE_EXPORT int32_t FSE_CALL StartCarve(uint32_t drive, const _CarveOptions* options, TOnProgressCallback callback,
+                                       void* userData, VolumeID* volume);
+// Waits up to timeoutMs for the scan: FSE_CARVE_RUNNING while it runs, else its result (0 done, 10
+// stopped, 15 no free space known: the file system cannot be read, carve the whole drive instead).
+FSE_EXPORT int32_t FSE_CALL WaitCarve(VolumeID volume, uint32_t timeoutMs);
+// Asks the scan to stop; WaitCarve tells when it has.
+FSE_EXPORT void FSE_CALL StopCarve(VolumeID volume);
+
+// The whole source a drive lies on (the disk or image file; for an image container the disk it holds,
+// not the container's files), read from start to end and hashed. Texts are zero-terminated ASCII,
+// hashes lower-case hex, empty when not computed or not stored.
+#pragma pack(push, 1)
+typedef struct _SourceHashes {
+  char kind[16];        // "raw", "split raw", "EWF", "VHD", "VHDX", "VMDK", "QCOW2"
+  int64_t mediaBytes;   // the bytes read
+  int64_t unreadBytes;  // bytes that could not be read as stored (hashed as zeros)
+  char sha256[65];
+  char md5[33];  // MD5 and SHA-1 of what was read: computed when the image stores them
+  char sha1[41];
+  char storedMd5[33];  // as stored in the image when it was made (EWF)
+  char storedSha1[41];
+} _SourceHashes;
+#pragma pack(pop)
+
+// Reads and hashes the source of the drive. The callback (may be null) gets status 0 with the bytes
+// read so far and the media size; returning true stops (code 10). Returns 0, 10, or 1 with
+// hashes->kind empty when the source cannot be opened.
+FSE_EXPORT int32_t FSE_CALL HashDriveSource(char16 letter, _SourceHashes* hashes, TOnProgressCallback callback,
+                                            void* userData);
 
 #endif

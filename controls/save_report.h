@@ -1,0 +1,23 @@
+// What the library reports while it saves, as both programs read it: a file it could not write whole
+// (progress status 4), and the line that names such a file in a closing message.
+#pragma once
+
+#include <QString>
+
+#include "fsengine/fileSystemDLLHeader.h"
+
+struct PartialSave {
+  // Where the incomplete file was kept ("NAME.partial"); empty when it was removed.
+  QString keptPath;
+  // The entry's path on the volume.
+  QString entryPath;
+  qint64 written = 0;
+  qint64 expected = 0;
+  QString reason;
+};
+
+// The status-4 data: zero-terminated strings (kept path, entry path, entry id, id ex, bytes written,
+// bytes expected, reason). Missing strings stay empty or 0.
+PartialSave ParsePartialSave(const char16* data);
+// "E:\big.mp4: No space left on device; 2 MB of 13 MB written, removed" (or "kept as ...").
+QString PartialSaveText(const PartialSave& partial);

@@ -1,0 +1,86 @@
+#include "exfat/boot_region.h"
+
+#include <algorithm>
+
+namespace fse {
+namespace {
+
+constexpr char kName[] = "EXFAT   ";
+
+}  // namespace
+
+bool HasExfatSignature(ByteSpan boot) {
+  const auto name = SubSpan(boot, exfat_boot::kFileSystemName, 8);
+  return name && std::equal(name->begin(), name->end(), kName);
+}
+
+std::optional<ExfatGeometry> ParseExfatBootSector(ByteSpan boot, std::string& why) {
+  using namespace exfat_boot;
+  if (boot.size() < kMinimumSize || !HasExfatSignature(boot)) {
+    why = "no exFAT boot sector";
+    return std::nullopt;
+  }
+  if (ReadLEOr<std::uint16_t>(boot, kBootSignature) != 0xAA55) {
+    why = "the boot signature is missing";
+    return std::nullopt;
+  }
+  const std::uint8_t sectorShift = boot[kBytesPerSectorShift];
+  const std::uint8_t clusterShift = boot[kSectorsPerClusterShift];
+  if (sectorShift < 9 || sectorShift > 12 || clusterShift > 25 - sectorShift) {
+    why = "sector size 2^" + std::to_string(sectorShift) + " or cluster shift " + std::to_string(clusterShift) +
+          " out of range";
+    return std::nullopt;
+  }
+  ExfatGeometry g;
+  g.BytesPerSector = 1u << sectorShift;
+  g.SectorsPerCluster = 1u << clusterShift;
+  g.BytesPerCluster = g.BytesPerSector << clusterShift;
+  const auto volumeLength = ReadLEOr<std::uint64_t>(boot, kVolumeLength);
+  g.FatOffsetSector = ReadLEOr<std::uint32_t>(boot, kFatOffset);
+  g.FatSectors = ReadLEOr<std::uint32_t>(boot, kFatLength);
+  g.HeapOffsetSector = ReadLEOr<std::uint32_t>(boot, kClusterHeapOffset);
+  g.ClusterCount = ReadLEOr<std::uint32_t>(boot, kClusterCount);
+  g.RootCluster = ReadLEOr<std::uint32_t>(boot, kFirstClusterOfRoot);
+  g.SerialNumber = ReadLEOr<std::uint32_t>(boot, kVolumeSerialNumber);
+  g.NumberOfFats = boot[kNumberOfFats];
+  // Volumes end at 2^64 - 1 sectors in the format; anything past 2^48 bytes is no real medium.
+  if (volumeLength == 0 || volumeLength > (std::uint64_t{1} << (48 - sectorShift))) {
+    why = "volume length " + std::to_string(volumeLength) + " sectors out of range";
+    return std::nullopt;
+  }
+  g.VolumeSectors = static_cast<std::int64_t>(volumeLength);
+  const std::int64_t heapEnd = g.HeapOffsetSector + g.ClusterCount * static_cast<std::int64_t>(g.SectorsPerCluster);
+  const std::int64_t fatEnd = g.FatOffsetSector + g.FatSectors * std::max<std::int64_t>(1, g.NumberOfFats);
+  if (g.NumberOfFats < 1 || g.NumberOfFats > 2 || g.FatOffsetSector < 24 || g.FatSectors == 0 ||
+      fatEnd > g.HeapOffsetSector || heapEnd > g.VolumeSectors || g.ClusterCount == 0 ||
+      g.FatSectors * g.BytesPerSector < (g.ClusterCount + 2) * 4 || !g.IsValidCluster(g.RootCluster)) {
+    why = "the FAT, the cluster heap or the root directory lies outside the volume or overlaps";
+    return std::nullopt;
+  }
+  return g;
+}
+
+std::uint32_t BootRegionChecksum(ByteSpan sectors) {
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < sectors.size(); ++i) {
+    if (i == exfat_boot::kVolumeFlags || i == exfat_boot::kVolumeFlags + 1 || i == exfat_boot::kPercentInUse) continue;
+    sum = ((sum & 1) != 0 ? 0x80000000u : 0u) + (sum >> 1) + sectors[i];
+  }
+  return sum;
+}
+
+bool BootRegionChecks(ByteSpan region, std::uint32_t bytesPerSector) {
+  using namespace exfat_boot;
+  if (bytesPerSector == 0 || region.size() < kRegionSectors * bytesPerSector) return false;
+  std::string why;
+  const auto geometry = ParseExfatBootSector(region.first(bytesPerSector), why);
+  if (!geometry || geometry->BytesPerSector != bytesPerSector) return false;
+  const std::uint32_t sum = BootRegionChecksum(region.first(kChecksumSector * bytesPerSector));
+  const ByteSpan check = region.subspan(kChecksumSector * bytesPerSector, bytesPerSector);
+  for (std::size_t at = 0; at + 4 <= check.size(); at += 4) {
+    if (ReadLEOr<std::uint32_t>(check, at) != sum) return false;
+  }
+  return true;
+}
+
+}  // namespace fse

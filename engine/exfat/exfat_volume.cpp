@@ -1,0 +1,259 @@
+#include "exfat/exfat_volume.h"
+
+#include <algorithm>
+
+#include "fsengine/wide_string.h"
+#include "platform/drive_table.h"
+
+namespace fse {
+namespace {
+
+constexpr std::uint32_t kMaxSectorBytes = 4096;
+// The up-case table maps 65536 code units of two bytes; the bitmap of 2^32 clusters takes 512 MiB.
+constexpr std::uint64_t kMaxUpcaseBytes = 2 * 65536 + 1024;
+
+}  // namespace
+
+ExfatVolume::ExfatVolume()
+    : root_(std::make_unique<ExfatEntry>(this)), unknownDir_(std::make_unique<ExfatEntry>(this)) {}
+
+ExfatVolume::~ExfatVolume() = default;
+
+int ExfatVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupport) {
+  FStats = {};
+  const int opened = TCommonVolume::OpenVolume(drive, extendedscan, undeletesupport);
+  if (opened != kErrorNone) return opened;
+  FDrive = NormalizeDriveLetter(drive);
+  ResetTree();
+  if (!ReadBootRegion() && !ReadBackupBootRegion()) return kErrorUnsupportedFileSystem;
+  const std::int64_t volumeBytes = geometry_.VolumeSectors * geometry_.BytesPerSector;
+  const std::int64_t device = VolumeSizeBytes(FVolume);
+  scanEndBytes_ = device > 0 ? std::min(volumeBytes, device) : volumeBytes;
+  if (scanEndBytes_ < volumeBytes) {
+    NoteDamage("exFAT boot sector", "the volume claims " + std::to_string(volumeBytes) + " bytes but only " +
+                                        std::to_string(scanEndBytes_) + " can be read");
+  }
+  ReadFat();
+  FillRoot();
+  scanStopped_ = false;
+  const DirectoryBytes rootBytes = ReadDirectory(DirectoryRuns(*root_));
+  ReadRootMetadata(rootBytes);
+  WalkTree(root_.get());
+  if (extendedscan && !scanStopped_) DeepScan();
+  RateOverlaps();
+  root_->ComputeFolderFigures();
+  unknownDir_->ComputeFolderFigures();
+  FRootEntry->lFolderBaseSize = root_->FolderBaseSize();
+  FRootEntry->lFolderTotalSize = root_->FolderTotalSize();
+  directoryClusters_.clear();
+  return scanStopped_ ? kErrorCancelled : kErrorNone;
+}
+
+bool ExfatVolume::ReadBootRegion() {
+  std::vector<std::uint8_t> region(exfat_boot::kRegionSectors * kMaxSectorBytes);
+  region.resize(ReadBytes(0, region));
+  std::string why;
+  const auto parsed = ParseExfatBootSector(region, why);
+  if (!parsed) {
+    NoteDamage("exFAT boot sector", why);
+    return false;
+  }
+  geometry_ = *parsed;
+  if (!BootRegionChecks(region, geometry_.BytesPerSector)) {
+    // The main region's geometry stays in use when the backup does not check either.
+    if (ReadBackupBootRegion()) return true;
+    NoteDamage("exFAT boot region", "the main boot region fails its checksum and no backup region checks");
+    geometry_ = *parsed;
+  }
+  return true;
+}
+
+bool ExfatVolume::ReadBackupBootRegion() {
+  for (std::uint32_t sector = 512; sector <= kMaxSectorBytes; sector *= 2) {
+    std::vector<std::uint8_t> region(exfat_boot::kRegionSectors * sector);
+    if (ReadBytes(exfat_boot::kBackupRegionSector * sector, region) != region.size()) continue;
+    if (!BootRegionChecks(region, sector)) continue;
+    std::string why;
+    geometry_ = *ParseExfatBootSector(region, why);
+    NoteDamage("exFAT boot region", "the main boot region fails its check; the backup region (sectors 12-23) is used");
+    return true;
+  }
+  return false;
+}
+
+void ExfatVolume::ReadFat() {
+  const std::int64_t offset = geometry_.FatOffsetSector * geometry_.BytesPerSector;
+  const auto needed = static_cast<std::uint64_t>(geometry_.ClusterEnd()) * exfat_fat::kEntryBytes;
+  const std::uint64_t available = scanEndBytes_ > offset ? static_cast<std::uint64_t>(scanEndBytes_ - offset) : 0;
+  std::vector<std::uint8_t> table(std::min(needed, available));
+  if (table.size() < needed || ReadBytes(offset, table) != table.size()) {
+    NoteDamage("exFAT FAT", "the FAT cannot be read whole");
+  }
+  fat_ = ExfatFat(std::move(table));
+}
+
+std::vector<std::uint8_t> ExfatVolume::ReadMetadataFile(ByteSpan entry, std::size_t firstClusterField,
+                                                        std::size_t lengthField, const char* what) {
+  const auto first = ReadLEOr<std::uint32_t>(entry, firstClusterField);
+  const auto length = ReadLEOr<std::uint64_t>(entry, lengthField);
+  if (!geometry_.IsValidCluster(first) || length == 0 || length > geometry_.HeapBytes()) {
+    NoteDamage(std::string("exFAT ") + what, "its directory entry names no place in the cluster heap");
+    return {};
+  }
+  const std::int64_t clusters = geometry_.ClustersFor(static_cast<std::int64_t>(length));
+  std::vector<ExfatRun> runs = fat_.Chain(geometry_, first, clusters);
+  // A chain that ends early is no chain: the file lies contiguously, as formatters write it.
+  if (RunClusters(runs) < clusters) runs = {{first, std::min(clusters, geometry_.ClusterEnd() - first)}};
+  DirectoryBytes read = ReadDirectory(runs);
+  if (read.bytes.size() < length) NoteDamage(std::string("exFAT ") + what, "cannot be read whole");
+  read.bytes.resize(std::min<std::size_t>(read.bytes.size(), static_cast<std::size_t>(length)));
+  return std::move(read.bytes);
+}
+
+void ExfatVolume::ReadRootMetadata(const DirectoryBytes& root) {
+  const ByteSpan bytes(root.bytes);
+  bool bitmapSeen = false;
+  for (std::size_t at = 0; at + kExfatEntrySize <= bytes.size(); at += kExfatEntrySize) {
+    const ByteSpan entry = bytes.subspan(at, kExfatEntrySize);
+    if (entry[0] == kExfatEndOfDirectory) break;
+    if (entry[0] == exfat_bitmap_entry::kType && !bitmapSeen) {
+      // With two FATs there are two bitmaps; the first serves the first FAT.
+      bitmapSeen = true;
+      bitmap_ = AllocationBitmap(ReadMetadataFile(entry, exfat_bitmap_entry::kFirstCluster,
+                                                  exfat_bitmap_entry::kDataLength, "allocation bitmap"),
+                                 geometry_.ClusterCount);
+    } else if (entry[0] == exfat_upcase_entry::kType) {
+      const auto length = ReadLEOr<std::uint64_t>(entry, exfat_upcase_entry::kDataLength);
+      if (length > kMaxUpcaseBytes) {
+        NoteDamage("exFAT up-case table", "its size of " + std::to_string(length) + " bytes is out of range");
+        continue;
+      }
+      const std::vector<std::uint8_t> table =
+          ReadMetadataFile(entry, exfat_upcase_entry::kFirstCluster, exfat_upcase_entry::kDataLength, "up-case table");
+      if (UpcaseTableChecksum(table) != ReadLEOr<std::uint32_t>(entry, exfat_upcase_entry::kTableChecksum)) {
+        NoteDamage("exFAT up-case table", "fails its checksum; names compare by what it holds");
+      }
+      upcase_ = UpcaseTable(table);
+    } else if (entry[0] == exfat_label_entry::kType) {
+      const std::size_t count = std::min<std::size_t>(entry[exfat_label_entry::kCharacterCount], 11);
+      label_.clear();
+      for (std::size_t i = 0; i < count; ++i) {
+        label_.push_back(
+            static_cast<char16_t>(ReadLEOr<std::uint16_t>(entry, exfat_label_entry::kVolumeLabel + 2 * i)));
+      }
+    }
+  }
+  if (!bitmapSeen) NoteDamage("exFAT root folder", "names no allocation bitmap; every cluster counts as in use");
+}
+
+void ExfatVolume::ResetTree() {
+  entryIndex_.clear();
+  directoryClusters_.clear();
+  root_ = std::make_unique<ExfatEntry>(this);
+  unknownDir_ = std::make_unique<ExfatEntry>(this);
+  fat_ = ExfatFat();
+  bitmap_ = AllocationBitmap();
+  upcase_ = UpcaseTable();
+  label_.clear();
+  geometry_ = ExfatGeometry{};
+}
+
+void ExfatVolume::FillRoot() {
+  const std::int64_t rootSector = geometry_.ClusterOffset(geometry_.RootCluster) / geometry_.BytesPerSector;
+  FRootString = std::u16string(1, FDrive) + u":\\";
+  FRootEntry->bisDeleted = 0;
+  FRootEntry->bisDirectory = 1;
+  FRootEntry->lEntryID = rootSector;
+  FRootEntry->lEntryIDEx = -1;
+  FRootEntry->strFullPath = FRootString.data();
+  ExfatEntry& root = *root_;
+  root.isDirectory_ = true;
+  root.entrySector_ = rootSector;
+  root.entryOffset_ = -1;
+  root.firstCluster_ = geometry_.RootCluster;
+  root.fullPath_ = FRootString;
+  ExfatEntry& unknown = *unknownDir_;
+  unknown.isDirectory_ = true;
+  unknown.entrySector_ = FSE_PARENT_UNKNOWN_FILES;
+  unknown.entryOffset_ = 0;
+  unknown.name_ = kUnknownFilesAndFolders;
+  unknown.TakePathFrom(root);
+}
+
+ExfatEntry* ExfatVolume::FindEntry(std::int64_t sector, std::int32_t offset) const {
+  if (offset == -1) return sector == root_->EntrySector() ? root_.get() : nullptr;
+  if (sector == unknownDir_->EntrySector() && offset == unknownDir_->EntryOffset()) return unknownDir_.get();
+  if ((offset < 0 && offset != kPlaceholderOffset) || sector < 0) return nullptr;
+  const auto it = entryIndex_.find(IdentityKey(sector, offset));
+  return it == entryIndex_.end() ? nullptr : it->second;
+}
+
+ExfatEntry* ExfatVolume::ResolveRecord(PItemData entry) const {
+  if (entry == nullptr) return nullptr;
+  return FindEntry(entry->lEntryID, static_cast<std::int32_t>(entry->lEntryIDEx));
+}
+
+std::size_t ExfatVolume::ReadBytes(std::int64_t offset, std::span<std::uint8_t> out) const {
+  return ReadVolumeBytes(FVolume, offset, out);
+}
+
+void ExfatVolume::NoteDataRead(std::int64_t bytes) {
+  const bool stop = DoProgress(0, bytes, bytes);
+  if (FIsRecycling) NoteSaveStop(stop);
+}
+
+std::vector<ExfatRun> ExfatVolume::DataRuns(const ExfatEntry& entry) const {
+  if (entry.IsDeleted()) return entry.DeletedRuns();
+  const std::int64_t first = entry.FirstCluster();
+  if (!geometry_.IsValidCluster(first) || entry.DataLength() <= 0) return {};
+  const std::int64_t clusters = geometry_.ClustersFor(entry.DataLength());
+  if (entry.NoFatChain()) return {{first, std::min(clusters, geometry_.ClusterEnd() - first)}};
+  return fat_.Chain(geometry_, first, clusters);
+}
+
+bool ExfatVolume::isFolderEmpty(PItemData entry) {
+  const ExfatEntry* found = ResolveRecord(entry);
+  return found == nullptr || !found->HasFiles();
+}
+
+bool ExfatVolume::HasDeletedChilds(PItemData entry) {
+  const ExfatEntry* found = ResolveRecord(entry);
+  return found != nullptr && found->HasDeletedChildren();
+}
+
+int ExfatVolume::SubFolderCount(PItemData entry) {
+  const ExfatEntry* found = ResolveRecord(entry);
+  if (found == nullptr) return 0;
+  return static_cast<int>(std::count_if(found->Children().begin(), found->Children().end(),
+                                        [](const auto& child) { return child->IsDirectory(); }));
+}
+
+bool ExfatVolume::EntryIsIndirectChildOf(PItemData entry, std::int64_t parentId, std::int64_t parentIdEx) {
+  const ExfatEntry* found = ResolveRecord(entry);
+  const ExfatEntry* parent = FindEntry(parentId, static_cast<std::int32_t>(parentIdEx));
+  return found != nullptr && parent != nullptr && found->Parent() == parent;
+}
+
+bool ExfatVolume::PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) {
+  id = -1;
+  idx = -1;
+  if (path.empty()) return false;
+  const bool folderOnly = path.size() > 3 && path.back() == u'\\';
+  const std::u16string_view wanted = folderOnly ? std::u16string_view(path).substr(0, path.size() - 1) : path;
+  std::vector<const ExfatEntry*> pending{unknownDir_.get(), root_.get()};
+  while (!pending.empty()) {
+    const ExfatEntry* entry = pending.back();
+    pending.pop_back();
+    if ((!folderOnly || entry->IsDirectory()) && upcase_.EqualNames(entry->FullPath(), wanted)) {
+      id = entry->EntrySector();
+      idx = entry->EntryOffset();
+      return true;
+    }
+    for (auto child = entry->Children().rbegin(); child != entry->Children().rend(); ++child) {
+      pending.push_back(child->get());
+    }
+  }
+  return false;
+}
+
+}  // namespace fse

@@ -1,0 +1,19 @@
+#include "source/library_support.h"
+
+#include <filesystem>
+
+namespace fse {
+
+std::string ResolveParentPath(const std::string& child, const std::string& stored, std::string& missing) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!stored.empty() && stored.front() == '/' && fs::is_regular_file(stored, ec)) return stored;
+  const std::size_t slash = stored.find_last_of("\\/");
+  const std::string name = slash == std::string::npos ? stored : stored.substr(slash + 1);
+  const fs::path beside = fs::path(child).parent_path() / name;
+  if (!name.empty() && fs::is_regular_file(beside, ec)) return beside.string();
+  missing = name.empty() ? stored : beside.string();
+  return {};
+}
+
+}  // namespace fse

@@ -1,0 +1,30 @@
+// What the container sources share: the text of an error handed out by a container library (which
+// owns it until freed), and where the parent of a differencing image lies.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace fse {
+
+template <typename Error, typename Released>
+std::string TakeLibraryError(Error*& error, int (*backtrace)(Error*, char*, std::size_t),
+                             Released (*release)(Error**)) {
+  if (error == nullptr) return "unknown error";
+  std::array<char, 1024> text{};
+  backtrace(error, text.data(), text.size());
+  release(&error);
+  error = nullptr;
+  std::string message(text.data());
+  while (!message.empty() && (message.back() == '\n' || message.back() == '.')) message.pop_back();
+  // The libraries name the whole call chain, the cause first.
+  if (const auto cut = message.find('\n'); cut != std::string::npos) message.resize(cut);
+  return message;
+}
+
+// The parent file of a differencing image as the child names it (a Windows or POSIX path, or a bare
+// name): the path itself when it exists, else that name in the child's folder. Empty when neither
+// exists; missing then says which file was looked for.
+[[nodiscard]] std::string ResolveParentPath(const std::string& child, const std::string& stored, std::string& missing);
+
+}  // namespace fse

@@ -263,9 +263,8 @@ TEST(HostileNtfs, CutRecordAndFixUpCountOfZeroAreNoted) {
     opened = OpenNtfs(copy);
     ASSERT_NE(opened.volume->Stats().itotalfiles, 0) << c.what;
     const auto& notes = opened.volume->DamageNotes();
-    const auto note = std::find_if(notes.begin(), notes.end(), [&](const fse::DamageNote& n) {
-      return n.what.find(c.note) != std::string::npos;
-    });
+    const auto note = std::find_if(notes.begin(), notes.end(),
+                                   [&](const fse::DamageNote& n) { return n.what.find(c.note) != std::string::npos; });
     ASSERT_NE(note, notes.end()) << c.what << "\n" << Notes(*opened.volume);
     EXPECT_EQ(note->site.structure, fse::DamagedStructure::kMftRecord) << c.what;
     EXPECT_EQ(note->site.index, header.recordNumber) << c.what;

@@ -91,7 +91,7 @@ bool TFATVolume::ContinueWalk(DirectoryWalk& walk) {
     } else {
       const std::uint32_t next = FMainFat.GetFatEntry(walk.iterationCluster);
       if (!geometry_.IsValidCluster(next)) {
-        if (next != kFatEndOfChain) NoteFolderChainBreak(walk, next);
+        if (!IsEndOfChain(next)) NoteFolderChainBreak(walk, next);
         return false;
       }
       if (!walk.visitedClusters.insert(next).second) {

@@ -58,10 +58,10 @@ ChainCheck CheckChain(const FatTable& fat, const FatGeometry& geometry, std::int
   for (std::int64_t i = 1; i < repeat; ++i) {
     const std::uint32_t next = fat.GetFatEntry(cluster);
     if (!geometry.IsValidCluster(next)) {
-      const ChainFault fault = next == 0                ? ChainFault::kFree
-                               : next == kFatEndOfChain ? ChainFault::kShort
-                               : next == kFatNoEntry    ? ChainFault::kPastTable
-                                                        : ChainFault::kOutside;
+      const ChainFault fault = next == 0             ? ChainFault::kFree
+                               : IsEndOfChain(next)  ? ChainFault::kShort
+                               : next == kFatNoEntry ? ChainFault::kPastTable
+                                                     : ChainFault::kOutside;
       return {fault, i, cluster};
     }
     cluster = next;

@@ -18,12 +18,6 @@ std::uint32_t NormaliseFat16(std::uint32_t value) {
   return value;
 }
 
-// Every end-of-chain mark (0x0FFFFFF8 to 0x0FFFFFFF) is one value, so that a chain walk knows a proper end.
-std::uint32_t NormaliseFat32(std::uint32_t value) {
-  value &= 0x0FFFFFFF;
-  return value >= kFatEndOfChain ? kFatEndOfChain : value;
-}
-
 }  // namespace
 
 std::uint32_t FatTable::GetFatEntry(std::int64_t cluster) const {
@@ -36,7 +30,7 @@ std::uint32_t FatTable::GetFatEntry(std::int64_t cluster) const {
       return NormaliseFat12((n & 1) != 0 ? word >> 4 : word & 0xFFF);
     }
     case dfst_FAT16: return NormaliseFat16(ReadLEOr<std::uint16_t>(bytes, n * 2));
-    case dfst_FAT32: return NormaliseFat32(ReadLEOr<std::uint32_t>(bytes, n * 4));
+    case dfst_FAT32: return ReadLEOr<std::uint32_t>(bytes, n * 4) & 0x0FFFFFFF;
     default: return 0;
   }
 }

@@ -12,6 +12,10 @@ namespace fse {
 inline constexpr std::uint32_t kFatReservedValue = 0x0FFFFFF0;
 inline constexpr std::uint32_t kFatBadCluster = 0x0FFFFFF7;
 inline constexpr std::uint32_t kFatEndOfChain = 0x0FFFFFF8;
+// Every end-of-chain mark of every width: a chain that reaches one ends properly.
+[[nodiscard]] constexpr bool IsEndOfChain(std::uint32_t value) {
+  return value >= kFatEndOfChain && value <= 0x0FFFFFFF;
+}
 // What a cluster beyond the table that was read has: no entry (never a cluster number, never "free").
 inline constexpr std::uint32_t kFatNoEntry = 0xFFFFFFFF;
 
@@ -21,8 +25,9 @@ class FatTable {
   FatTable(TDriveFSType type, std::vector<std::uint8_t> bytes) : type_(type), bytes_(std::move(bytes)) {}
 
   // The value of the cluster: FAT12/16 end-of-chain marks become 0x0FFFFFF8, bad-cluster marks
-  // 0x0FFFFFF7 (FAT12) or 0x0FFFFFF0 (FAT16), other reserved values 0x0FFFFFF0; FAT32 values are masked
-  // to 28 bits, their end-of-chain marks become 0x0FFFFFF8. A cluster beyond the table has kFatNoEntry.
+  // 0x0FFFFFF7 (FAT12) or 0x0FFFFFF0 (FAT16), other reserved values 0x0FFFFFF0; FAT32 values are only
+  // masked to 28 bits (their end marks stay 0x0FFFFFF8 to 0x0FFFFFFF). A cluster beyond the table has
+  // kFatNoEntry.
   [[nodiscard]] std::uint32_t GetFatEntry(std::int64_t cluster) const;
   // Free for sure: the table says so.
   [[nodiscard]] bool IsFree(std::int64_t cluster) const { return GetFatEntry(cluster) == 0; }

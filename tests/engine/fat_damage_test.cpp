@@ -141,3 +141,19 @@ TEST(FatDamage, BrokenChainOfALiveFileEndsItsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sound volumes of every width, their chains ending in whatever end mark the formatter wrote: no notes.
+TEST(FatDamage, SoundVolumesGiveNoNotes) {
+  for (const char* fixture : {"fat12-basic", "fat16-basic", "fat32-basic"}) {
+    const auto image = testsupport::FixtureImage(fixture);
+    ASSERT_TRUE(image.has_value()) << fixture;
+    auto volume = fattest::OpenImage(*image);
+    std::string all;
+    for (const fse::DamageNote& note : volume->DamageNotes()) all += note.where + ": " + note.what + "\n";
+    EXPECT_TRUE(all.empty()) << fixture << "\n" << all;
+  }
+}
+
+}  // namespace

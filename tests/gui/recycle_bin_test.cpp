@@ -28,9 +28,10 @@ void RecycleBinTest::binBranchListsRecycledFiles_data() {
       << "Projects"
       << "plan.txt" << qint64{140} << QDateTime(QDate(2024, 2, 1), QTime(12, 0), QTimeZone::utc())
       << "recycle-bin-ntfs";
+  // mtools stores "old.txt" as a short name with the lowercase flags set, so it reads in lower case.
   QTest::newRow("FAT32, RECYCLED") << "fat-recycle"
                                    << "TEMP"
-                                   << "OLD.TXT" << qint64{26}
+                                   << "old.txt" << qint64{26}
                                    << QDateTime(QDate(2001, 6, 2), QTime(12, 0), QTimeZone::utc()) << "recycle-folder";
 }
 

@@ -163,8 +163,13 @@ TEST_P(RecyclerLayouts, RecycledFoldersListTheirContents) {
   ASSERT_NE(plan, nullptr);
   ASSERT_NE(src, nullptr);
   EXPECT_EQ(plan->Origfilename(), R"(C:\Users\ann\Projects\plan.txt)");
-  EXPECT_EQ(plan->FileSize(), 0);
-  EXPECT_EQ(plan->DeleteTime(), 0);
+  // A file inside a recycled folder has its size in the bin and the folder's deletion time.
+  const auto tree = UnpackTree("ntfs-recycle", "ntfs-recycle-truth");
+  const auto planBytes = FileBytes(tree / ("$Recycle.Bin/" + kSid.toStdString() + "-1001/$RFOLD01/plan.txt"));
+  ASSERT_FALSE(planBytes.isEmpty());
+  EXPECT_EQ(plan->FileSize(), planBytes.size());
+  EXPECT_NE(projects->DeleteTime(), 0);
+  EXPECT_EQ(plan->DeleteTime(), projects->DeleteTime());
   EXPECT_TRUE(plan->IndexFileName().isEmpty());
   EXPECT_EQ(Text(plan->ItemData()->strFileName), "plan.txt");
   EXPECT_TRUE(src->isDirectory());

@@ -77,13 +77,13 @@ void ExpectLostTree(fse::TFATVolume& volume) {
     contents[path.substr(path.find("/ARCHIVE1") + 1)] = item;
   }
   ASSERT_EQ(contents.size(), 5u) << "the placeholder, ARCHIVE1, SUBDIR99 and two files, each once";
-  ASSERT_EQ(contents.count("ARCHIVE1/REPORT.TXT"), 1u);
-  ASSERT_EQ(contents.count("ARCHIVE1/SUBDIR99/DEEP.TXT"), 1u);
-  EXPECT_EQ(StreamSha256(contents["ARCHIVE1/REPORT.TXT"]), Sha256Of(kFormattedReport));
-  EXPECT_EQ(StreamSha256(contents["ARCHIVE1/SUBDIR99/DEEP.TXT"]), Sha256Of(kFormattedDeep));
-  EXPECT_EQ(+contents["ARCHIVE1/REPORT.TXT"]->wQuality, 100);
+  ASSERT_EQ(contents.count("ARCHIVE1/report.txt"), 1u);
+  ASSERT_EQ(contents.count("ARCHIVE1/SUBDIR99/deep.txt"), 1u);
+  EXPECT_EQ(StreamSha256(contents["ARCHIVE1/report.txt"]), Sha256Of(kFormattedReport));
+  EXPECT_EQ(StreamSha256(contents["ARCHIVE1/SUBDIR99/deep.txt"]), Sha256Of(kFormattedDeep));
+  EXPECT_EQ(+contents["ARCHIVE1/report.txt"]->wQuality, 100);
   // The path a listing shows leads back to the entry.
-  const PItemData deep = contents["ARCHIVE1/SUBDIR99/DEEP.TXT"];
+  const PItemData deep = contents["ARCHIVE1/SUBDIR99/deep.txt"];
   const std::u16string shown = deep->strFullPath;
   EXPECT_TRUE(shown.find(u":\\Unknown Files and Folders\\Unknown Folder (") != std::u16string::npos);
   std::int64_t id = 0;
@@ -105,17 +105,21 @@ TEST_F(FatDeepScanFormatted, DeepScanMakesNothingTwice) {
 
 struct ProgressCount {
   int calls = 0;
+  int status = -1;
   std::int64_t last = -1;
   std::int64_t total = 0;
   bool stop = false;
 };
 
-FseBool FSE_CALL CountProgress(int32_t, const char16*, int64_t current, int64_t total, void* user) {
+// Within one run of a phase the count only grows; the byte passes (status 0) run over the data area.
+FseBool FSE_CALL CountProgress(int32_t status, const char16*, int64_t current, int64_t total, void* user) {
   auto* count = static_cast<ProgressCount*>(user);
   ++count->calls;
+  if (status != count->status) count->last = -1;
+  count->status = status;
   EXPECT_GT(current, count->last);
   count->last = current;
-  count->total = total;
+  if (status == 0) count->total = total;
   return count->stop ? 1 : 0;
 }
 

@@ -78,12 +78,12 @@ TEST_F(FatListing, Filters) {
   _EnumOptions byMask = RootOptions(true);
   byMask.strWildMask = mask.data();
   EXPECT_EQ(Paths(byMask), (std::set<std::string>{"README.TXT", "Photos/Holiday at the Beach.jpg",
-                                                  "Photos/_MG_0001.JPG", "Photos/Thumbs/_HUMB01.JPG"}));
+                                                  "Photos/_MG_0001.JPG", "Photos/Thumbs/_humb01.jpg"}));
 
   _EnumOptions bySize = RootOptions(true);
   bySize.lSizeFrom = 3000;
   bySize.lSizeTo = 3000;
-  EXPECT_EQ(Paths(bySize).count("Docs/REPORT.TXT"), 1u);
+  EXPECT_EQ(Paths(bySize).count("Docs/report.txt"), 1u);
   for (const PItemData item : Enumerate(*volume_, bySize)) EXPECT_EQ(+item->lStreamDataSize, 3000);
 
   _EnumOptions noFolders = RootOptions(true);
@@ -155,7 +155,7 @@ TEST_F(FatListing, RecursiveListingReportsDescendantsBeforeTheirFolder) {
   const auto at = [&order](const std::string& path) {
     return std::find(order.begin(), order.end(), path) - order.begin();
   };
-  EXPECT_LT(at("Docs/2023/Q1/PLAN.TXT"), at("Docs/2023/Q1"));
+  EXPECT_LT(at("Docs/2023/Q1/plan.txt"), at("Docs/2023/Q1"));
   EXPECT_LT(at("Docs/2023/Q1"), at("Docs/2023"));
   EXPECT_LT(at("Docs/2023"), at("Docs"));
 }
@@ -197,7 +197,7 @@ TEST_F(FatListing, PathToIdIgnoresCaseAndTakesFoldersWithABackslash) {
   const std::u16string root(volume_->RootEntry()->strFullPath);
   std::int64_t id = 0;
   std::int64_t idx = 0;
-  const PItemData plan = Item("Docs/2023/Q1/PLAN.TXT");
+  const PItemData plan = Item("Docs/2023/Q1/plan.txt");
   EXPECT_TRUE(volume_->PathToID(root + u"docs\\2023\\q1\\plan.txt", id, idx));
   EXPECT_EQ(id, +plan->lEntryID);
   EXPECT_EQ(idx, +plan->lEntryIDEx);

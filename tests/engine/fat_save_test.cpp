@@ -288,7 +288,7 @@ TEST(FatSave, NamesFromTheVolumeNeverLeaveTheDestination) {
   auto volume = OpenImage(image);
   const fs::path target = work / "out";
   EXPECT_EQ(volume->RecycleEntry(volume->RootEntry(), target.u16string(), true), 14);
-  const std::map<std::string, std::uintmax_t> expected = {{".._.._.._evil.txt", 7}, {"_../INNER.TXT", 7}};
+  const std::map<std::string, std::uintmax_t> expected = {{".._.._.._evil.txt", 7}, {"_../inner.txt", 7}};
   EXPECT_EQ(FilesBelow(target), expected);
   for (const auto& e : fs::recursive_directory_iterator(work)) {
     if (e.is_regular_file() && !e.path().string().starts_with(target.string())) {

@@ -159,8 +159,8 @@ TEST_P(SaveOfACutImage, FileIsRemovedOrKeptAsPartialAndReportedOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothReaders, SaveOfACutImage,
-                         ::testing::Values(CutCase{"fat16-basic", false, "Docs\\2023\\Q1\\PLAN.TXT", 5000, false},
-                                           CutCase{"fat16-basic", false, "Docs\\2023\\Q1\\PLAN.TXT", 5000, true},
+                         ::testing::Values(CutCase{"fat16-basic", false, "Docs\\2023\\Q1\\plan.txt", 5000, false},
+                                           CutCase{"fat16-basic", false, "Docs\\2023\\Q1\\plan.txt", 5000, true},
                                            CutCase{"ntfs-basic", true, "docs\\2023\\q1\\plan.txt", 5000, false},
                                            CutCase{"ntfs-basic", true, "docs\\2023\\q1\\plan.txt", 5000, true}),
                          [](const auto& param) {

@@ -264,7 +264,10 @@ TEST(CliLibraryVolume, SaveFailuresAndStopsReachTheCaller) {
   EXPECT_EQ(Lib().SaveEntry(volume.Handle(), letter, fse::ToUtf16((folder / "out").string()).c_str(), 1, &RecordSave,
                             &stopped),
             10);
-  EXPECT_TRUE(stopped.written.empty()) << "a file stopped half way is not reported as written";
+  // The stop comes with the first progress, after the first piece: a file reported written is whole.
+  for (const std::string& written : stopped.written) {
+    EXPECT_EQ(std::filesystem::file_size(written), static_cast<std::uintmax_t>(letter->lStreamDataSize)) << written;
+  }
 
   SaveLog quiet;
   EXPECT_EQ(Lib().SaveEntry(volume.Handle(), letter, u"", 1, &RecordSave, &quiet), 12);

@@ -66,7 +66,7 @@ TEST(CliSource, UnusableSourcesEndWithCode2AndAReason) {
   std::ofstream(zeros) << std::string(1 << 20, '\0');
   const std::vector<BadCall> calls = {
       {{"scan", "/nonexistent/disk.img"}, 2, "cannot find '/nonexistent/disk.img'"},
-      {{"scan", zeros.string()}, 2, "only NTFS and FAT12/16/32 volumes can be read"},
+      {{"scan", zeros.string()}, 2, "only NTFS, FAT12/16/32 and exFAT volumes can be read"},
       {{"scan", "Q:"}, 2, "there is no drive Q:"},
       {{"scan", "--image", "/nonexistent/disk.img"}, 2, "cannot find '/nonexistent/disk.img'"},
   };

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  g++ cmake ninja-build pkg-config git
+  g++ cmake ninja-build pkg-config git ccache
   # engine; the file-type catalogue's XML reader (the command line shares it, so it cannot be Qt's)
   libblkid-dev libexpat1-dev
   # carving: CRCs and inflating (zip, gzip)

@@ -6,8 +6,9 @@
 namespace cli {
 namespace {
 
-// The peers show read-only and system entries without write permission.
+// The peers show read-only and system entries without write permission, and on NTFS hidden ones too.
 constexpr std::uint32_t kAttributeReadOnly = 0x1;
+constexpr std::uint32_t kAttributeHidden = 0x2;
 constexpr std::uint32_t kAttributeSystem = 0x4;
 
 // The format has no escape for its separator: a '|' (or a line break) in a name would shift the
@@ -20,7 +21,8 @@ std::string Field(std::string text) {
 }
 
 std::string Mode(const _ItemData& entry, bool ntfs) {
-  const bool readOnly = (entry.dwFileFlags & (kAttributeReadOnly | kAttributeSystem)) != 0;
+  const std::uint32_t withoutWrite = kAttributeReadOnly | kAttributeSystem | (ntfs ? kAttributeHidden : 0u);
+  const bool readOnly = (entry.dwFileFlags & withoutWrite) != 0;
   const std::string permissions = readOnly ? "r-xr-xr-x" : "rwxrwxrwx";
   const char type = entry.bisDirectory != 0 ? 'd' : 'r';
   const char nameType = ntfs && entry.bisDeleted != 0 ? '-' : type;

@@ -81,25 +81,50 @@ TEST_P(BodyFileBesideFls, EveryFieldAgrees) {
 
   const Lines ours = ParseBody(run.out, true);
   const bool fat = !ours.empty() && ours.begin()->second[2].find('-') == std::string::npos;
+  std::map<std::string, const std::vector<std::string>*> oursByAddress;
+  for (const auto& [name, line] : ours) oursByAddress.emplace(line[2], &line);
+  const Lines peerLines = ParseBody(peer.output, false);
   int compared = 0;
-  for (const auto& [name, theirs] : ParseBody(peer.output, false)) {
+  for (const auto& [name, theirs] : peerLines) {
     const auto [first, last] = ours.equal_range(name);
     if (first == last) continue;
-    auto match = first;
-    while (match != last && match->second[2] != theirs[2]) ++match;
-    ASSERT_NE(match, last) << name << ": address " << theirs[2] << ", ours " << first->second[2];
-    const auto& mine = match->second;
+    const std::vector<std::string>* match = nullptr;
+    for (auto at = first; at != last && match == nullptr; ++at) {
+      if (at->second[2] == theirs[2]) match = &at->second;
+    }
+    if (match == nullptr && fat) {
+      // fls cuts some long names short (it loses long-name slots), so that entry is found by its address.
+      const auto byAddress = oursByAddress.find(theirs[2]);
+      if (byAddress != oursByAddress.end() && byAddress->second->at(1).size() > name.size()) match = byAddress->second;
+    }
+    if (match == nullptr && !fat) {
+      // fls gives an attribute from an extension record whose id repeats a base record's one a new id of its own.
+      const std::string recordAndType = theirs[2].substr(0, theirs[2].rfind('-') + 1);
+      for (auto at = first; at != last && match == nullptr; ++at) {
+        if (at->second[2].starts_with(recordAndType)) match = &at->second;
+      }
+    }
+    ASSERT_NE(match, nullptr) << name << ": address " << theirs[2] << ", ours " << first->second[2];
+    const auto& mine = *match;
     ++compared;
+    const bool stream = name.find(':', name.rfind('/') + 1) != std::string::npos;
     // UID (field 4) is left out: fls writes 48 where its own istat shows owner 0.
     for (const std::size_t field : {3u, 5u, 6u, 7u, 8u, 9u, 10u}) {
       if (fat && field == 10 && mine[10] != theirs[10] && std::stoll(mine[10]) == std::stoll(theirs[10]) + 1 &&
           CreationSteps(image, std::stoll(mine[2])) == 100) {
         continue;  // fls drops the second that 100 steps of 10 ms make
       }
+      if (fat && field == 6 && theirs[3].starts_with("d/d") && name.ends_with(" (deleted)") && theirs[6] == "0") {
+        continue;  // fls sizes a deleted folder 0, its cluster chain being gone; we give the clusters recovered
+      }
+      if (field == 3 && stream && theirs[3].starts_with("d/d") && mine[3] == "r/r" + theirs[3].substr(3)) {
+        continue;  // fls gives a folder's named stream the folder's type; we give the stream its own
+      }
       EXPECT_EQ(mine[field], theirs[field]) << p.name << ": " << name << " field " << field;
     }
   }
-  EXPECT_GT(compared, 3) << p.name;
+  // Small images list fewer entries than that.
+  EXPECT_GE(compared, std::min<int>(4, static_cast<int>(peerLines.size()))) << p.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(FixturesAndCorpus, BodyFileBesideFls,

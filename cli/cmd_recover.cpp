@@ -299,6 +299,7 @@ int RunSave(const Arguments& args, const CarveRequest* carve) {
   if (carve == nullptr && allDeleted == (words.size() > 1))
     throw UsageError("recover takes either PATH... or --all-deleted");
   if (args.Has("--hash-source") && !reportPath) throw UsageError("--hash-source writes into the --report FILE");
+  if (reportPath) RecoveryReport::CheckName(*reportPath);
   const ProgressFormat format = ProgressFormatOf(args);
   const char16 letter = ResolveSource(args, &words[0], command);
   CheckDestination(args, *destination, letter);

@@ -173,8 +173,13 @@ const _ItemData* EntryIndex::FindByPath(const std::string& volumePath) const {
   return it == byPath_.end() ? nullptr : it->second;
 }
 
+void RecoveryReport::CheckName(const std::string& path) {
+  const std::string extension = Extension(path);
+  if (extension != ".csv" && extension != ".json") throw UsageError("--report writes FILE.csv or FILE.json");
+}
+
 RecoveryReport::RecoveryReport(const std::string& path) : path_(path), json_(Extension(path) == ".json") {
-  if (!json_ && Extension(path) != ".csv") throw UsageError("--report writes FILE.csv or FILE.json");
+  CheckName(path);
   out_ = std::fopen(path.c_str(), "w");
   if (out_ == nullptr) throw UsageError("cannot create the report " + path + ": " + std::strerror(errno));
   rows_ = MakeRowWriter(json_ ? "json" : "csv", {}, {}, out_);

@@ -80,6 +80,8 @@ class RecoveryReport {
  public:
   // Creates FILE (.csv or .json); throws UsageError for another extension or when it cannot be written.
   explicit RecoveryReport(const std::string& path);
+  // Throws UsageError unless path names a .csv or .json file: checked before anything is created.
+  static void CheckName(const std::string& path);
   RecoveryReport(const RecoveryReport&) = delete;
   RecoveryReport& operator=(const RecoveryReport&) = delete;
   ~RecoveryReport();

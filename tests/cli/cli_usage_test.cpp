@@ -21,6 +21,8 @@ struct BadCall {
 TEST(CliUsage, WrongCallsSayWhatToWrite) {
   REQUIRE_FIXTURE(image, "ntfs-basic");
   const std::string img = image.string();
+  // A destination that does not exist yet: a wrong call must not create it.
+  const std::string to = (testsupport::ScratchDir("cli-usage") / "not-made").string();
   const std::vector<BadCall> calls = {
       {{}, 1, "usage: retrievo-cli COMMAND"},
       {{"undelete"}, 1, "unknown command 'undelete'"},
@@ -39,9 +41,9 @@ TEST(CliUsage, WrongCallsSayWhatToWrite) {
       {{"ls", img, "--progress", "xml"}, 1, "--progress takes bar or json"},
       {{"ls", img, "--mask", "[ab"}, 1, "Invalid file name mask"},
       {{"recover", img, "--all-deleted"}, 1, "needs --to DIR"},
-      {{"recover", img, "--to", "/tmp/x"}, 1, "either PATH... or --all-deleted"},
-      {{"recover", img, "--all-deleted", "--to", "/tmp/x", "--report", "/tmp/r.txt"}, 1, "FILE.csv or FILE.json"},
-      {{"recover", img, "--all-deleted", "--to", "/tmp/x", "--hash-source"}, 1, "into the --report FILE"},
+      {{"recover", img, "--to", to}, 1, "either PATH... or --all-deleted"},
+      {{"recover", img, "--all-deleted", "--to", to, "--report", to + ".txt"}, 1, "FILE.csv or FILE.json"},
+      {{"recover", img, "--all-deleted", "--to", to, "--hash-source"}, 1, "into the --report FILE"},
       {{"cat", img}, 1, "cat takes SOURCE and PATH"},
   };
   for (const auto& call : calls) {
@@ -49,6 +51,7 @@ TEST(CliUsage, WrongCallsSayWhatToWrite) {
     EXPECT_EQ(run.exitCode, call.exitCode) << testing::PrintToString(call.args);
     EXPECT_NE(run.err.find(call.message), std::string::npos) << testing::PrintToString(call.args) << "\n" << run.err;
   }
+  EXPECT_FALSE(std::filesystem::exists(to)) << "a refused call made its destination";
 }
 
 TEST(CliUsage, EveryCommandHasHelpWithTheExitCodes) {

@@ -10,6 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "exfat/boot_region.h"
 #include "exfat/entry_set.h"
 #include "exfat/exfat_volume.h"
@@ -29,6 +31,20 @@ using fse::ByteSpan;
 
 testsupport::CommandResult Shell(const std::string& command) {
   return testsupport::RunCommand({"sh", "-c", command});
+}
+
+// A public sample unpacked into the test cache once. Test processes run side by side, so each unpacks into a
+// file of its own and renames it into place: nobody reads a half-written copy.
+bool UnpackOnce(const std::string& xzSource, const fs::path& target) {
+  if (fs::exists(target)) return true;
+  fs::create_directories(target.parent_path());
+  const fs::path temporary = target.string() + ".tmp" + std::to_string(getpid());
+  if (Shell("xz -dc '" + xzSource + "' > '" + temporary.string() + "'").exitCode != 0) {
+    fs::remove(temporary);
+    return false;
+  }
+  fs::rename(temporary, target);
+  return true;
 }
 
 // ---- structures -------------------------------------------------------------------------------
@@ -228,11 +244,8 @@ class ExfatSample : public ExfatVolumeTest {
   void SetUp() override {
     if (!fs::exists(kSample)) GTEST_SKIP() << "forensics-samples-exfat is not installed";
     if (!testsupport::HaveTool("tsk_recover")) GTEST_SKIP() << "sleuthkit is not installed";
-    fs::create_directories(testsupport::CacheDir());
     disk_ = testsupport::CacheDir() / "forensics-fs.exfat";
-    if (!fs::exists(disk_)) {
-      ASSERT_EQ(Shell("xz -dc '" + std::string(kSample) + "' > '" + disk_.string() + "'").exitCode, 0);
-    }
+    ASSERT_TRUE(UnpackOnce(kSample, disk_));
   }
 
   // The exFAT partition alone (it starts at sector 2048), to lay damage on.
@@ -339,11 +352,8 @@ TEST_F(ExfatSample, DeepScanFindsTheSetsOfAFolderWhoseEntryIsGone) {
 TEST(ExfatDisks, MultipleFileSystemDiskOffersExfatBesideNtfs) {
   const char* sample = "/usr/share/forensics-samples/fs.multiple.xz";
   if (!fs::exists(sample)) GTEST_SKIP() << "forensics-samples-multiple is not installed";
-  fs::create_directories(testsupport::CacheDir());
   const fs::path disk = testsupport::CacheDir() / "forensics-fs.multiple";
-  if (!fs::exists(disk)) {
-    ASSERT_EQ(Shell("xz -dc '" + std::string(sample) + "' > '" + disk.string() + "'").exitCode, 0);
-  }
+  ASSERT_TRUE(UnpackOnce(sample, disk));
   std::string error;
   const auto first = fse::DriveTable::Instance().AddImage(disk.string(), 0, error);
   ASSERT_TRUE(first.has_value()) << error;

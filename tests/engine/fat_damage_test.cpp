@@ -101,7 +101,7 @@ TEST(FatDamage, BrokenChainOfALiveFileEndsItsRead) {
     EXPECT_TRUE(volume->DamageNotes().empty());
     const PItemData item = fattest::FindByPath(fattest::ListTree(*volume), "THREE.BIN");
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->wQuality, 100);
+    EXPECT_EQ(+item->wQuality, 100);
     const fse::FatGeometry& g = volume->Geometry();
     const fse::TFatDirEntry* entry = volume->FindEntry(item->lEntryID, static_cast<std::int32_t>(item->lEntryIDEx));
     ASSERT_NE(entry, nullptr);
@@ -130,7 +130,7 @@ TEST(FatDamage, BrokenChainOfALiveFileEndsItsRead) {
     auto volume = fattest::OpenImage(image);
     const PItemData item = fattest::FindByPath(fattest::ListTree(*volume), "THREE.BIN");
     ASSERT_NE(item, nullptr) << c.what;
-    EXPECT_EQ(item->wQuality, c.quality) << c.what;
+    EXPECT_EQ(+item->wQuality, c.quality) << c.what;
     EXPECT_EQ(ReadableBytes(*item, 8192), 2 * volume->Geometry().BytesPerCluster) << c.what;
     std::string all;
     for (const fse::DamageNote& note : volume->DamageNotes()) all += note.where + ": " + note.what + "\n";

@@ -160,13 +160,17 @@ struct Fat {
     const std::uint64_t firstFat = Get(b, 0x0E, 2);
     const std::uint64_t rootSectors = (Get(b, 0x11, 2) * 32 + bps - 1) / bps;
     const std::uint64_t afterFats = firstFat + Get(b, 0x10, 1) * fatSectors;
+    const std::uint64_t rootCluster = Get(b, 0x2C, 4);
     if (fat16 != 0) {
       root = static_cast<std::size_t>(afterFats * bps);
       rootBytes = static_cast<std::size_t>(rootSectors * bps);
-    } else {
-      root = static_cast<std::size_t>((afterFats + (Get(b, 0x2C, 4) - 2) * spc) * bps);
+    } else if (rootCluster >= 2) {
+      root = static_cast<std::size_t>((afterFats + (rootCluster - 2) * spc) * bps);
       rootBytes = static_cast<std::size_t>(spc * bps);
     }
+    // Another file system's boot sector (exFAT) or a damaged one can point anywhere: stay in the image.
+    root = std::min(root, b.size());
+    rootBytes = std::min(rootBytes, b.size() - root);
   }
 };
 

@@ -7,20 +7,13 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "common/percent.h"
 #include "exfat/exfat_volume.h"
 
 namespace fse {
 namespace {
 
 constexpr std::int64_t kMaxSkippedClusters = 1024;
-
-// 100 * part / whole, rounded to the nearest integer with halves to the even one; whole > 0.
-std::int32_t PercentHalfEven(std::int64_t part, std::int64_t whole) {
-  const std::int64_t quotient = 100 * part / whole;
-  const std::int64_t twiceRemainder = 2 * (100 * part % whole);
-  const bool up = twiceRemainder > whole || (twiceRemainder == whole && quotient % 2 != 0);
-  return static_cast<std::int32_t>(up ? quotient + 1 : quotient);
-}
 
 bool AllFree(const AllocationBitmap& bitmap, const std::vector<ExfatRun>& runs) {
   for (const ExfatRun& run : runs) {

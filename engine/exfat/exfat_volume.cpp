@@ -40,6 +40,7 @@ int ExfatVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupp
   ReadRootMetadata(rootBytes);
   WalkTree(root_.get());
   if (extendedscan && !scanStopped_) DeepScan();
+  PlaceInterleavedFiles();
   RateOverlaps();
   root_->ComputeFolderFigures();
   unknownDir_->ComputeFolderFigures();

@@ -97,6 +97,12 @@ class ExfatVolume : public TCommonVolume {
   // Deleted data and its rating (exfat_quality.cpp).
   void RateDeletedFile(ExfatEntry& entry) const;
   void RateOverlaps();
+  // Deleted files written in turns, piece by piece (interleaved_files.cpp).
+  [[nodiscard]] std::vector<ExfatEntry*> ClearedChainFiles() const;
+  void PlaceInterleavedFiles();
+  [[nodiscard]] std::int64_t FreeClustersBetween(std::int64_t first, std::int64_t end, std::int64_t enough) const;
+  // Places the files from the first on that were written in turns; returns how many it took (at least 1).
+  std::size_t DealInTurns(std::span<ExfatEntry* const> files);
 
   // The deep scan (exfat_deep_scan.cpp).
   void DeepScan();

@@ -81,8 +81,10 @@ class ExfatVolume : public TCommonVolume {
   bool ReadBackupBootRegion();
   void ReadFat();
   void ReadRootMetadata(const DirectoryBytes& root);
+  // The bytes of the file a root entry names (bitmap, up-case table); damage is noted at site.
   std::vector<std::uint8_t> ReadMetadataFile(ByteSpan entry, std::size_t firstClusterField, std::size_t lengthField,
-                                             const char* what);
+                                             DamageSite site);
+  [[nodiscard]] DamageSite UpcaseSite(ByteSpan entry) const;
   void FillRoot();
   [[nodiscard]] ExfatEntry* ResolveRecord(PItemData entry) const;
 
@@ -91,6 +93,8 @@ class ExfatVolume : public TCommonVolume {
   [[nodiscard]] std::vector<ExfatRun> DirectoryRuns(const ExfatEntry& dir) const;
   DirectoryBytes ReadDirectory(const std::vector<ExfatRun>& runs);
   void ParseDirectory(ExfatEntry* dir, const DirectoryBytes& contents, std::vector<ExfatEntry*>& folders);
+  // Where an entry set lies, as a damage site: its cluster and its byte on the volume.
+  [[nodiscard]] DamageSite EntrySetSite(std::int64_t volumeOffset) const;
   ExfatEntry* MakeEntry(ExfatEntry* dir, const ExfatEntrySet& set, std::int64_t volumeOffset, bool deep);
   [[nodiscard]] bool ClaimDirectoryClusters(const std::vector<ExfatRun>& runs, bool deleted);
 

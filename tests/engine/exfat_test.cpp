@@ -3,6 +3,7 @@
 // in rounds (tests/fixtures/make-exfat.py) against its manifest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -317,7 +318,14 @@ TEST_F(ExfatSample, SetWhoseChecksumFailsIsListedAtQualityZero) {
     EXPECT_EQ(+item->wQuality, 0);
   }
   EXPECT_TRUE(listed);
-  EXPECT_TRUE(Mentions(*volume, "fails its checksum"));
+  const auto& notes = volume->DamageNotes();
+  const auto note = std::find_if(notes.begin(), notes.end(),
+                                 [](const auto& n) { return n.what.find("fails its checksum") != std::string::npos; });
+  ASSERT_NE(note, notes.end());
+  // Where the set lies: its File entry two entries before the name.
+  EXPECT_EQ(note->site.structure, fse::DamagedStructure::kEntrySet);
+  EXPECT_EQ(note->site.offset, static_cast<std::int64_t>(at - 2 - 64));
+  EXPECT_GE(note->site.index, 2);
 }
 
 TEST_F(ExfatSample, DeepScanFindsTheSetsOfAFolderWhoseEntryIsGone) {

@@ -14,6 +14,8 @@ constexpr std::uint64_t kMaxUpcaseBytes = 2 * 65536 + 1024;
 
 }  // namespace
 
+template class EntryTreeVolume<ExfatEntry>;
+
 ExfatVolume::ExfatVolume()
     : root_(std::make_unique<ExfatEntry>(this)), unknownDir_(std::make_unique<ExfatEntry>(this)) {}
 
@@ -206,11 +208,6 @@ ExfatEntry* ExfatVolume::FindEntry(std::int64_t sector, std::int32_t offset) con
   return it == entryIndex_.end() ? nullptr : it->second;
 }
 
-ExfatEntry* ExfatVolume::ResolveRecord(PItemData entry) const {
-  if (entry == nullptr) return nullptr;
-  return FindEntry(entry->lEntryID, static_cast<std::int32_t>(entry->lEntryIDEx));
-}
-
 std::size_t ExfatVolume::ReadBytes(std::int64_t offset, std::span<std::uint8_t> out) const {
   return ReadVolumeBytes(FVolume, offset, out);
 }
@@ -229,49 +226,8 @@ std::vector<ExfatRun> ExfatVolume::DataRuns(const ExfatEntry& entry) const {
   return fat_.Chain(geometry_, first, clusters);
 }
 
-bool ExfatVolume::isFolderEmpty(PItemData entry) {
-  const ExfatEntry* found = ResolveRecord(entry);
-  return found == nullptr || !found->HasFiles();
-}
-
-bool ExfatVolume::HasDeletedChilds(PItemData entry) {
-  const ExfatEntry* found = ResolveRecord(entry);
-  return found != nullptr && found->HasDeletedChildren();
-}
-
-int ExfatVolume::SubFolderCount(PItemData entry) {
-  const ExfatEntry* found = ResolveRecord(entry);
-  if (found == nullptr) return 0;
-  return static_cast<int>(std::count_if(found->Children().begin(), found->Children().end(),
-                                        [](const auto& child) { return child->IsDirectory(); }));
-}
-
-bool ExfatVolume::EntryIsIndirectChildOf(PItemData entry, std::int64_t parentId, std::int64_t parentIdEx) {
-  const ExfatEntry* found = ResolveRecord(entry);
-  const ExfatEntry* parent = FindEntry(parentId, static_cast<std::int32_t>(parentIdEx));
-  return found != nullptr && parent != nullptr && found->Parent() == parent;
-}
-
-bool ExfatVolume::PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) {
-  id = -1;
-  idx = -1;
-  if (path.empty()) return false;
-  const bool folderOnly = path.size() > 3 && path.back() == u'\\';
-  const std::u16string_view wanted = folderOnly ? std::u16string_view(path).substr(0, path.size() - 1) : path;
-  std::vector<const ExfatEntry*> pending{unknownDir_.get(), root_.get()};
-  while (!pending.empty()) {
-    const ExfatEntry* entry = pending.back();
-    pending.pop_back();
-    if ((!folderOnly || entry->IsDirectory()) && upcase_.EqualNames(entry->FullPath(), wanted)) {
-      id = entry->EntrySector();
-      idx = entry->EntryOffset();
-      return true;
-    }
-    for (auto child = entry->Children().rbegin(); child != entry->Children().rend(); ++child) {
-      pending.push_back(child->get());
-    }
-  }
-  return false;
+bool ExfatVolume::SameName(std::u16string_view a, std::u16string_view b) const {
+  return upcase_.EqualNames(a, b);
 }
 
 }  // namespace fse

@@ -110,6 +110,7 @@ class ExfatVolume : public EntryTreeVolume<ExfatEntry> {
   // Deleted files written in turns, piece by piece (interleaved_files.cpp).
   [[nodiscard]] std::vector<ExfatEntry*> ClearedChainFiles() const;
   void PlaceInterleavedFiles();
+  [[nodiscard]] bool HoldsOther(std::int64_t cluster) const;
   [[nodiscard]] std::int64_t FreeClustersBetween(std::int64_t first, std::int64_t end, std::int64_t enough) const;
   // Places the files from the first on that were written in turns; returns how many it took (at least 1).
   std::size_t DealInTurns(std::span<ExfatEntry* const> files);

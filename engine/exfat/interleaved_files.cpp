@@ -58,9 +58,14 @@ void ExfatVolume::PlaceInterleavedFiles() {
   for (std::size_t i = 0; i < files.size();) i += DealInTurns(std::span<ExfatEntry* const>(files).subspan(i));
 }
 
+// In use now, or read as a directory (a deleted folder's clusters held its entries, not file data).
+bool ExfatVolume::HoldsOther(std::int64_t cluster) const {
+  return bitmap_.InUse(cluster) || directoryClusters_.contains(cluster);
+}
+
 std::int64_t ExfatVolume::FreeClustersBetween(std::int64_t first, std::int64_t end, std::int64_t enough) const {
   std::int64_t free = 0;
-  for (std::int64_t c = first; c < end && free < enough; ++c) free += bitmap_.InUse(c) ? 0 : 1;
+  for (std::int64_t c = first; c < end && free < enough; ++c) free += HoldsOther(c) ? 0 : 1;
   return free;
 }
 
@@ -100,7 +105,7 @@ std::size_t ExfatVolume::DealInTurns(std::span<ExfatEntry* const> files) {
   while (dealt < total) {
     for (Placement& p : placements) {
       for (std::int64_t taken = 0; taken < piece && p.left > 0; ++taken, --p.left, ++dealt, ++cursor) {
-        while (cursor < geometry_.ClusterEnd() && bitmap_.InUse(cursor) && skipped <= kMaxSkippedClusters) {
+        while (cursor < geometry_.ClusterEnd() && HoldsOther(cursor) && skipped <= kMaxSkippedClusters) {
           ++cursor;
           ++skipped;
         }

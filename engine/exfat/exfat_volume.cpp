@@ -28,7 +28,7 @@ int ExfatVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupp
   FDrive = NormalizeDriveLetter(drive);
   ResetTree();
   if (!ReadBootRegion() && !ReadBackupBootRegion()) return kErrorUnsupportedFileSystem;
-  const std::int64_t volumeBytes = geometry_.VolumeSectors * geometry_.BytesPerSector;
+  const std::int64_t volumeBytes = geometry_.volumeSectors * geometry_.bytesPerSector;
   const std::int64_t device = VolumeSizeBytes(FVolume);
   scanEndBytes_ = device > 0 ? std::min(volumeBytes, device) : volumeBytes;
   if (scanEndBytes_ < volumeBytes) {
@@ -63,7 +63,7 @@ bool ExfatVolume::ReadBootRegion() {
     return false;
   }
   geometry_ = *parsed;
-  if (!BootRegionChecks(region, geometry_.BytesPerSector)) {
+  if (!BootRegionChecks(region, geometry_.bytesPerSector)) {
     // The main region's geometry stays in use when the backup does not check either.
     if (ReadBackupBootRegion()) return true;
     NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0, "exFAT boot region"},
@@ -88,7 +88,7 @@ bool ExfatVolume::ReadBackupBootRegion() {
 }
 
 void ExfatVolume::ReadFat() {
-  const std::int64_t offset = geometry_.FatOffsetSector * geometry_.BytesPerSector;
+  const std::int64_t offset = geometry_.fatOffsetSector * geometry_.bytesPerSector;
   const auto needed = static_cast<std::uint64_t>(geometry_.ClusterEnd()) * exfat_fat::kEntryBytes;
   const std::uint64_t available = scanEndBytes_ > offset ? static_cast<std::uint64_t>(scanEndBytes_ - offset) : 0;
   std::vector<std::uint8_t> table(std::min(needed, available));
@@ -137,7 +137,7 @@ void ExfatVolume::ReadRootMetadata(const DirectoryBytes& root) {
       bitmap_ =
           AllocationBitmap(ReadMetadataFile(entry, exfat_bitmap_entry::kFirstCluster, exfat_bitmap_entry::kDataLength,
                                             DamageSite{DamagedStructure::kBitmap, -1, -1, "exFAT allocation bitmap"}),
-                           geometry_.ClusterCount);
+                           geometry_.clusterCount);
     } else if (entry[0] == exfat_upcase_entry::kType) {
       const auto length = ReadLEOr<std::uint64_t>(entry, exfat_upcase_entry::kDataLength);
       if (length > kMaxUpcaseBytes) {
@@ -160,8 +160,8 @@ void ExfatVolume::ReadRootMetadata(const DirectoryBytes& root) {
     }
   }
   if (!bitmapSeen) {
-    NoteDamage(DamageSite{DamagedStructure::kDirectoryCluster, geometry_.RootCluster,
-                          geometry_.ClusterOffset(geometry_.RootCluster), "exFAT root folder"},
+    NoteDamage(DamageSite{DamagedStructure::kDirectoryCluster, geometry_.rootCluster,
+                          geometry_.ClusterOffset(geometry_.rootCluster), "exFAT root folder"},
                "names no allocation bitmap; every cluster counts as in use");
   }
 }
@@ -179,7 +179,7 @@ void ExfatVolume::ResetTree() {
 }
 
 void ExfatVolume::FillRoot() {
-  const std::int64_t rootSector = geometry_.ClusterOffset(geometry_.RootCluster) / geometry_.BytesPerSector;
+  const std::int64_t rootSector = geometry_.ClusterOffset(geometry_.rootCluster) / geometry_.bytesPerSector;
   FRootString = std::u16string(1, FDrive) + u":\\";
   FRootEntry->bisDeleted = 0;
   FRootEntry->bisDirectory = 1;
@@ -190,7 +190,7 @@ void ExfatVolume::FillRoot() {
   root.isDirectory_ = true;
   root.entrySector_ = rootSector;
   root.entryOffset_ = -1;
-  root.firstCluster_ = geometry_.RootCluster;
+  root.firstCluster_ = geometry_.rootCluster;
   root.fullPath_ = FRootString;
   ExfatEntry& unknown = *unknownDir_;
   unknown.isDirectory_ = true;

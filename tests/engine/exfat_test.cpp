@@ -71,7 +71,7 @@ TEST(ExfatStructures, BootSectorGeometryAndWhatItRefuses) {
   std::string why;
   const auto g = fse::ParseExfatBootSector(BootSector(), why);
   ASSERT_TRUE(g.has_value()) << why;
-  EXPECT_EQ(g->BytesPerCluster, 4096u);
+  EXPECT_EQ(g->bytesPerCluster, 4096u);
   EXPECT_EQ(g->ClusterOffset(2), 4096 * 512);
   struct Case {
     const char* what;
@@ -402,7 +402,7 @@ TEST_F(ExfatVolumeTest, FilesWrittenInTurnsComeBackFromTheirPieces) {
     const auto geometry =
         fse::ParseExfatBootSector(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), 512), why);
     ASSERT_TRUE(geometry.has_value()) << why;
-    std::size_t slot = static_cast<std::size_t>(geometry->ClusterOffset(geometry->RootCluster));
+    std::size_t slot = static_cast<std::size_t>(geometry->ClusterOffset(geometry->rootCluster));
     while (bytes[slot] != 0) slot += 32;
     std::map<std::string, std::string> written;
     for (const File& file : files) {

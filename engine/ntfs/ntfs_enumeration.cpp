@@ -9,8 +9,6 @@
 namespace fse {
 namespace {
 
-constexpr std::int64_t kRootRecord = 5;
-constexpr std::int64_t kFirstUserRecord = 23;
 // $Extend: the one system record listed, as the folder of the system files above kFirstUserRecord.
 constexpr std::int64_t kExtendRecord = 11;
 

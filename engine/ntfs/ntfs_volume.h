@@ -22,6 +22,10 @@
 
 namespace fse {
 
+// The root folder's record, and the first record that is not a system file's.
+inline constexpr std::int64_t kRootRecord = 5;
+inline constexpr std::int64_t kFirstUserRecord = 23;
+
 class TNTFSVolume : public TCommonVolume {
  public:
   TNTFSVolume() = default;

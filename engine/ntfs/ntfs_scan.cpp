@@ -78,6 +78,10 @@ int TNTFSVolume::ReadMft() {
   return code;
 }
 
+ParseContext TNTFSVolume::ScanContext() {
+  return ParseContext{arena_, runPool_, FVolumeData.TotalClusters, FUndeleteSupport, this, FVolumeData.BytesPerCluster};
+}
+
 void TNTFSVolume::ParseSlot(std::span<std::uint8_t> slot, std::uint32_t index, int& code) {
   if (!HasFileSignature(slot)) return;
   if (const FixUpResult fixUp = DoFixUp(slot); fixUp != FixUpResult::Ok) {
@@ -85,8 +89,7 @@ void TNTFSVolume::ParseSlot(std::span<std::uint8_t> slot, std::uint32_t index, i
     if (code == kErrorNone) code = kErrorSectorCorrupt;
     return;
   }
-  ParseContext context{arena_,           runPool_, FVolumeData.TotalClusters,
-                       FUndeleteSupport, this,     FVolumeData.BytesPerCluster};
+  ParseContext context = ScanContext();
   TNTFS_MFT_Record* record = TNTFS_MFT_Record::Create(context, slot, index);
   if (record->IsBaseRecord()) {
     FFileRecords[index] = record;

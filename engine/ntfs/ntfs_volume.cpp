@@ -1,6 +1,9 @@
 #include "ntfs/ntfs_volume.h"
 
+#include <memory>
 #include <string>
+
+#include "ntfs/nonresident_attribute.h"
 
 namespace fse {
 namespace {
@@ -19,9 +22,22 @@ TNTFSVolume::Streams& TNTFSVolume::StreamsOf(TNTFS_ATTRIBUTE* attribute) {
   return *streams;
 }
 
+TNTFS_NONRESIDENT_ATTRIBUTE* TNTFSVolume::DecodedStreamOf(const RereadDataAttribute* attribute) {
+  const auto [kept, made] = decoded_.try_emplace(attribute, nullptr);
+  if (made) {
+    ParseContext context = ScanContext();
+    kept->second = attribute->Decode(context);
+  }
+  return kept->second;
+}
+
 void TNTFSVolume::ClearRecords() {
   for (const auto& kept : streams_) std::destroy_at(kept.second);
   streams_ = {};
+  for (const auto& kept : decoded_) {
+    if (kept.second != nullptr) std::destroy_at(kept.second);
+  }
+  decoded_ = {};
   for (const auto& kept : FItemDatas) FreeItemData(kept.second);
   FItemDatas = {};
   for (TNTFS_MFT_Record* r : FFileRecords) {

@@ -19,6 +19,7 @@
 #include "ntfs/data_stream.h"
 #include "ntfs/mft_reader.h"
 #include "ntfs/mft_record.h"
+#include "ntfs/reread_attribute.h"
 
 namespace fse {
 
@@ -71,6 +72,9 @@ class TNTFSVolume : public TCommonVolume {
     TCommonStream common;
   };
   Streams& StreamsOf(TNTFS_ATTRIBUTE* attribute);
+  // The decoded form of a stream kept without its runs, made when it is first read; nullptr when its
+  // record can no longer be read or changed (noted as damage once).
+  TNTFS_NONRESIDENT_ATTRIBUTE* DecodedStreamOf(const RereadDataAttribute* attribute);
 
   // Paths as the entries show them, built once and kept.
   const char16_t* FullPathOf(TNTFS_FILENAME_ATTRIBUTE* name);
@@ -86,6 +90,7 @@ class TNTFSVolume : public TCommonVolume {
 
   void ClearRecords();
   int ReadMft();
+  [[nodiscard]] ParseContext ScanContext();
   void ParseSlot(std::span<std::uint8_t> slot, std::uint32_t index, int& code);
   TNTFS_MFT_Record* NewPlaceholder(std::uint32_t ref, std::uint16_t seq, bool isDir);
   void JoinExtensionRecords();
@@ -132,7 +137,8 @@ class TNTFSVolume : public TCommonVolume {
   std::vector<TNTFS_MFT_Record*> extensionRecords_;  // only while opening
   std::vector<TNTFS_MFT_Record*> orphans_;           // only while opening
   std::vector<TNTFS_MFT_Record*> childLinks_;
-  std::unordered_map<const TNTFS_ATTRIBUTE*, Streams*> streams_;  // made in the arena
+  std::unordered_map<const TNTFS_ATTRIBUTE*, Streams*> streams_;                          // made in the arena
+  std::unordered_map<const RereadDataAttribute*, TNTFS_NONRESIDENT_ATTRIBUTE*> decoded_;  // made in the arena
   // The _ItemData records handed out, by record (one per name and stream): kept here rather than in
   // the records, since only the listed few have any.
   std::unordered_multimap<const TNTFS_MFT_Record*, PItemData> FItemDatas;

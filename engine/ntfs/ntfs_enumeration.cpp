@@ -222,7 +222,7 @@ PItemData TNTFSVolume::ItemDataFor(TNTFS_MFT_Record* record, TNTFS_FILENAME_ATTR
     item->lStreamDataSize = stream->DataLen();
     if (FUndeleteSupport) {
       item->strDataStreamName = const_cast<char16_t*>(stream->AttributeNameZ());
-      item->Reserved3 = stream->CommonStream();
+      item->Reserved3 = NewCommonStream(stream);
       item->wQuality = stream->Quality();
     }
   } else if (record->isDirectory()) {

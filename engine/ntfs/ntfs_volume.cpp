@@ -16,10 +16,16 @@ TNTFSVolume::~TNTFSVolume() {
   ClearRecords();
 }
 
-TNTFSVolume::Streams& TNTFSVolume::StreamsOf(TNTFS_ATTRIBUTE* attribute) {
-  Streams*& streams = streams_[attribute];
-  if (streams == nullptr) streams = arena_.New<Streams>(attribute);
-  return *streams;
+TDataStream& TNTFSVolume::StreamOf(TNTFS_ATTRIBUTE* attribute) {
+  TDataStream*& stream = streams_[attribute];
+  if (stream == nullptr) stream = arena_.New<TDataStream>(attribute);
+  return *stream;
+}
+
+TCommonStream* TNTFSVolume::NewCommonStream(TNTFS_ATTRIBUTE* attribute) {
+  auto* common = arena_.New<TCommonStream>();
+  common->SetNTFSAttribute(attribute);
+  return common;
 }
 
 TNTFS_NONRESIDENT_ATTRIBUTE* TNTFSVolume::DecodedStreamOf(const RereadDataAttribute* attribute) {

@@ -123,6 +123,13 @@ std::unique_ptr<ImageSource> OpenVhdiSource(const std::string& path, std::string
                      (libvhdi_file_get_media_size(file, &size, &libraryError) == 1 ||
                       (error = "cannot read the size of '" + path + "': " + VhdiError(libraryError), false));
   libvhdi_file_get_file_type(file, &fileType, nullptr);
+  // A fixed or dynamic VHD that stands alone is read through its block table; libvhdi has checked it.
+  if (ready && chain.size() == 1 && fileType == LIBVHDI_FILE_TYPE_VHD) {
+    if (auto direct = OpenVhdBlockSource(path, static_cast<std::int64_t>(size))) {
+      Release(file);
+      return direct;
+    }
+  }
   const int fd = ready ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
   if (!ready || fd < 0) {
     if (ready) error = "cannot read '" + path + "'";

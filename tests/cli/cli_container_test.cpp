@@ -61,6 +61,17 @@ fs::path DifferencingVhd(const fs::path& raw, const fs::path& folder) {
   return folder / "disk.vhd";
 }
 
+// A differencing VHDX over a dynamic one that holds a spoilt copy of the disk: the child holds what was
+// spoilt, in whole blocks and in blocks present in part, so a read that misses either shows.
+fs::path DifferencingVhdx(const fs::path& raw, const fs::path& folder, const std::string& extra = {}) {
+  std::vector<std::string> command{"python3",
+                                   (testsupport::SourceDir() / "tests/fixtures/make-differencing-vhdx.py").string(),
+                                   raw.string(), folder.string()};
+  if (!extra.empty()) command.push_back(extra);
+  RunTool(command);
+  return folder / "disk.vhdx";
+}
+
 const ContainerKind kKinds[] = {
     {"EWF",
      [](const fs::path& raw, const fs::path& f) {
@@ -76,6 +87,7 @@ const ContainerKind kKinds[] = {
                      const fs::path& f) { return Qemu(raw, f / "disk.vhd", "vpc", "subformat=fixed,force_size=on"); }},
     {"VHD differencing", [](const fs::path& raw, const fs::path& f) { return DifferencingVhd(raw, f); }},
     {"VHDX", [](const fs::path& raw, const fs::path& f) { return Qemu(raw, f / "disk.vhdx", "vhdx", ""); }},
+    {"VHDX differencing", [](const fs::path& raw, const fs::path& f) { return DifferencingVhdx(raw, f); }},
     {"VMDK sparse", [](const fs::path& raw, const fs::path& f) { return Qemu(raw, f / "disk.vmdk", "vmdk", ""); }},
     {"VMDK flat", [](const fs::path& raw,
                      const fs::path& f) { return Qemu(raw, f / "disk.vmdk", "vmdk", "subformat=monolithicFlat"); }},
@@ -282,6 +294,10 @@ TEST(ContainerErrors, MissingOrCutShortPiecesAreNamed) {
 
   fs::create_directories(scratch / "vhd");
   const fs::path vhd = DifferencingVhd(raw, scratch / "vhd");
+  fs::create_directories(scratch / "vhdx");
+  const fs::path vhdx = DifferencingVhdx(raw, scratch / "vhdx");
+  fs::create_directories(scratch / "unnamed");
+  const fs::path unnamed = DifferencingVhdx(raw, scratch / "unnamed", "--no-parent-path");
 
   struct Case {
     const char* what;
@@ -298,6 +314,9 @@ TEST(ContainerErrors, MissingOrCutShortPiecesAreNamed) {
       {"split segment missing", scratch / "split.001", [&] { fs::remove(scratch / "split.002"); }, "split.002"},
       {"QCOW backing file missing", scratch / "child.qcow2", [&] { fs::remove(base); }, "base.qcow2"},
       {"VHD parent missing", vhd, [&] { fs::remove(scratch / "vhd" / "parent.vhd"); }, "parent.vhd"},
+      {"VHDX parent missing", vhdx, [&] { fs::remove(scratch / "vhdx" / "parent.vhdx"); }, "parent.vhdx"},
+      // Read alone, a differencing disk would show zeros wherever its parent holds the data.
+      {"VHDX parent not named", unnamed, [] {}, "unnamed/disk.vhdx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -72,6 +72,14 @@ fs::path DifferencingVhdx(const fs::path& raw, const fs::path& folder, const std
   return folder / "disk.vhdx";
 }
 
+// A VMDK snapshot without grains of its own over a sparse VMDK: every read goes to the parent.
+fs::path VmdkSnapshot(const fs::path& raw, const fs::path& folder) {
+  const fs::path parent = Qemu(raw, folder / "parent.vmdk", "vmdk", "");
+  RunTool({"qemu-img", "create", "-q", "-f", "vmdk", "-b", parent.filename().string(), "-F", "vmdk",
+           (folder / "disk.vmdk").string()});
+  return folder / "disk.vmdk";
+}
+
 const ContainerKind kKinds[] = {
     {"EWF",
      [](const fs::path& raw, const fs::path& f) {
@@ -89,6 +97,7 @@ const ContainerKind kKinds[] = {
     {"VHDX", [](const fs::path& raw, const fs::path& f) { return Qemu(raw, f / "disk.vhdx", "vhdx", ""); }},
     {"VHDX differencing", [](const fs::path& raw, const fs::path& f) { return DifferencingVhdx(raw, f); }},
     {"VMDK sparse", [](const fs::path& raw, const fs::path& f) { return Qemu(raw, f / "disk.vmdk", "vmdk", ""); }},
+    {"VMDK snapshot", [](const fs::path& raw, const fs::path& f) { return VmdkSnapshot(raw, f); }},
     {"VMDK flat", [](const fs::path& raw,
                      const fs::path& f) { return Qemu(raw, f / "disk.vmdk", "vmdk", "subformat=monolithicFlat"); }},
     {"QCOW2", [](const fs::path& raw, const fs::path& f) { return Qemu(raw, f / "disk.qcow2", "qcow2", ""); }},
@@ -296,6 +305,8 @@ TEST(ContainerErrors, MissingOrCutShortPiecesAreNamed) {
   const fs::path vhd = DifferencingVhd(raw, scratch / "vhd");
   fs::create_directories(scratch / "vhdx");
   const fs::path vhdx = DifferencingVhdx(raw, scratch / "vhdx");
+  fs::create_directories(scratch / "vmdk");
+  const fs::path vmdk = VmdkSnapshot(raw, scratch / "vmdk");
   fs::create_directories(scratch / "unnamed");
   const fs::path unnamed = DifferencingVhdx(raw, scratch / "unnamed", "--no-parent-path");
 
@@ -315,6 +326,7 @@ TEST(ContainerErrors, MissingOrCutShortPiecesAreNamed) {
       {"QCOW backing file missing", scratch / "child.qcow2", [&] { fs::remove(base); }, "base.qcow2"},
       {"VHD parent missing", vhd, [&] { fs::remove(scratch / "vhd" / "parent.vhd"); }, "parent.vhd"},
       {"VHDX parent missing", vhdx, [&] { fs::remove(scratch / "vhdx" / "parent.vhdx"); }, "parent.vhdx"},
+      {"VMDK parent missing", vmdk, [&] { fs::remove(scratch / "vmdk" / "parent.vmdk"); }, "parent.vmdk"},
       // Read alone, a differencing disk would show zeros wherever its parent holds the data.
       {"VHDX parent not named", unnamed, [] {}, "unnamed/disk.vhdx"},
   };

@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 
 #include "fsengine/le_reader.h"
 #include "source/image_source.h"
+#include "source/library_support.h"
 
 namespace fse {
 namespace {
@@ -31,17 +31,6 @@ std::optional<T> ReadBE(ByteSpan buffer, std::size_t offset) {
   std::uint64_t value = 0;
   for (std::size_t i = 0; i < sizeof(T); ++i) value = value << 8 | buffer[offset + i];
   return static_cast<T>(value);
-}
-
-bool PreadAll(int fd, std::uint8_t* out, std::int64_t length, std::int64_t offset) {
-  for (std::int64_t done = 0; done < length;) {
-    const ssize_t got =
-        pread(fd, out + done, static_cast<std::size_t>(length - done), static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    done += got;
-  }
-  return true;
 }
 
 // Where each block of a dynamic disk lies: the sector of the bitmap in front of its data, or

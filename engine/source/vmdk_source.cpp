@@ -137,6 +137,15 @@ std::unique_ptr<ImageSource> OpenVmdkSource(const std::string& path, std::string
   const bool ready = OpenParents(chain, path, error) &&
                      (libvmdk_handle_get_media_size(handle, &size, &libraryError) == 1 ||
                       (error = "cannot read the size of '" + path + "': " + VmdkError(libraryError), false));
+  // A monolithic sparse disk of its own is read through its grain tables; libvmdk has checked it.
+  int diskType = 0;
+  if (ready && chain.size() == 1 && libvmdk_handle_get_disk_type(handle, &diskType, nullptr) == 1 &&
+      diskType == LIBVMDK_DISK_TYPE_MONOLITHIC_SPARSE) {
+    if (auto direct = OpenVmdkSparseSource(path, static_cast<std::int64_t>(size))) {
+      Release(handle);
+      return direct;
+    }
+  }
   const int fd = ready ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
   if (!ready || fd < 0) {
     if (ready) error = "cannot read '" + path + "'";

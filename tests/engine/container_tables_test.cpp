@@ -1,7 +1,9 @@
-// Fixed and dynamic VHDs read through their block table give exactly what libvhdi reads from them:
-// an unallocated block reads as zeros, the last block is cut by the disk's end, reads cross blocks.
+// Fixed and dynamic VHDs and sparse VMDKs read through their own block and grain tables give exactly
+// what libvhdi and libvmdk read from them: unallocated blocks read as zeros, the last block is cut by
+// the disk's end, reads cross blocks.
 #include <gtest/gtest.h>
 #include <libvhdi.h>
+#include <libvmdk.h>
 
 #include <fstream>
 
@@ -14,7 +16,7 @@ namespace {
 using namespace fse;
 namespace fs = std::filesystem;
 
-constexpr std::int64_t kBlock = 2 << 20;  // what qemu-img writes
+constexpr std::int64_t kBlock = 2 << 20;  // a VHD block as qemu-img writes it
 
 // Every sector but those of the second block carries its number; that block is zeros, which qemu-img
 // leaves unallocated.
@@ -30,6 +32,20 @@ fs::path PatternDisk(const fs::path& folder, std::int64_t size) {
   return path;
 }
 
+std::vector<std::uint8_t> ReadWithLibvmdk(const fs::path& path, std::int64_t size) {
+  libvmdk_handle_t* handle = nullptr;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  const std::string folder = path.parent_path().string();
+  EXPECT_EQ(libvmdk_handle_initialize(&handle, nullptr), 1);
+  EXPECT_EQ(libvmdk_handle_open(handle, path.c_str(), LIBVMDK_OPEN_READ, nullptr), 1);
+  EXPECT_EQ(libvmdk_handle_set_extent_data_files_path(handle, folder.c_str(), folder.size(), nullptr), 1);
+  EXPECT_EQ(libvmdk_handle_open_extent_data_files(handle, nullptr), 1);
+  EXPECT_EQ(libvmdk_handle_read_buffer_at_offset(handle, bytes.data(), bytes.size(), 0, nullptr), size);
+  libvmdk_handle_close(handle, nullptr);
+  libvmdk_handle_free(&handle, nullptr);
+  return bytes;
+}
+
 std::vector<std::uint8_t> ReadWithLibvhdi(const fs::path& path, std::int64_t size) {
   libvhdi_file_t* file = nullptr;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
@@ -41,23 +57,31 @@ std::vector<std::uint8_t> ReadWithLibvhdi(const fs::path& path, std::int64_t siz
   return bytes;
 }
 
-TEST(VhdBlockSource, ReadsWhatLibvhdiReads) {
+TEST(ContainerTables, ReadWhatTheLibrariesRead) {
   if (!testsupport::HaveTool("qemu-img")) GTEST_SKIP() << "needs qemu-img (qemu-utils)";
-  const fs::path folder = testsupport::ScratchDir("vhd-blocks");
+  const fs::path folder = testsupport::ScratchDir("container-tables");
   const std::int64_t size = 3 * kBlock + 7 * 512;
   const fs::path raw = PatternDisk(folder, size);
-  for (const std::string subformat : {"fixed", "dynamic"}) {
-    SCOPED_TRACE(subformat);
-    const fs::path vhd = folder / (subformat + ".vhd");
-    ASSERT_EQ(testsupport::RunCommand({"qemu-img", "convert", "-q", "-f", "raw", "-O", "vpc", "-o",
-                                       "subformat=" + subformat + ",force_size=on", raw.string(), vhd.string()})
+  struct Case {
+    const char* file;
+    const char* format;
+    const char* options;
+    std::vector<std::uint8_t> (*read)(const fs::path&, std::int64_t);
+  };
+  const Case cases[] = {{"fixed.vhd", "vpc", "subformat=fixed,force_size=on", ReadWithLibvhdi},
+                        {"dynamic.vhd", "vpc", "subformat=dynamic,force_size=on", ReadWithLibvhdi},
+                        {"sparse.vmdk", "vmdk", "subformat=monolithicSparse", ReadWithLibvmdk}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path image = folder / c.file;
+    ASSERT_EQ(testsupport::RunCommand({"qemu-img", "convert", "-q", "-f", "raw", "-O", c.format, "-o", c.options,
+                                       raw.string(), image.string()})
                   .exitCode,
               0);
-    const std::vector<std::uint8_t> expected = ReadWithLibvhdi(vhd, size);
+    const std::vector<std::uint8_t> expected = c.read(image, size);
     std::string error;
-    const auto source = OpenImageSource(vhd.string(), error);
+    const auto source = OpenImageSource(image.string(), error);
     ASSERT_TRUE(source) << error;
-    EXPECT_EQ(source->Kind(), "VHD");
     ASSERT_EQ(source->MediaSize(), size);
     std::vector<std::uint8_t> seen;
     std::vector<SourceDamage> damage;

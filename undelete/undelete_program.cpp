@@ -38,9 +38,9 @@ void UndeleteProgram::LoadLanguage() {
   language_ = LanguageCode(QCoreApplication::applicationFilePath()).toUpper();
   frame::SetCurrentLanguageCode(language_);
   frame::SetApplicationHelpFile(frame::HelpFileFor(language_));
+  ApplyInterfaceLanguage(language_, qtTranslator_);
   if (language_ != QLatin1String("DE")) return;
   if (translator_.load(QStringLiteral(":/i18n/undelete_de.qm"))) QCoreApplication::installTranslator(&translator_);
-  ApplyInterfaceLanguage(language_, qtTranslator_);
 }
 
 // The main window is made first and shown; it opens the scan window when it appears. A second start

@@ -62,7 +62,7 @@ FixUpResult FixUpRecord(std::span<std::uint8_t> record, std::uint32_t bytesPerSe
   // larger sectors say so through the count.
   std::size_t stride = bytesPerSector;
   if (stride == 0 || sectors * stride != record.size()) stride = 512;
-  if (sectors * stride != record.size() || !FitsIn(view, offset, count * 2u)) return FixUpResult::BadCount;
+  if (sectors * stride != record.size() || !FitsIn(view, offset, std::size_t{2} * count)) return FixUpResult::BadCount;
   const auto value = ReadLEOr<std::uint16_t>(view, offset);
   for (std::size_t k = 1; k <= sectors; ++k) {
     const std::size_t last = k * stride - 2;

@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "boot/ntfs_boot_sector.h"
 #include "common/common_volume.h"
 #include "common/save_target.h"
-#include "drive/ntfs_boot_sector.h"
 #include "ntfs/arena.h"
 #include "ntfs/data_runs.h"
 #include "ntfs/data_stream.h"

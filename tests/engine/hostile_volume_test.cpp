@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "drive/ntfs_boot_sector.h"
+#include "boot/ntfs_boot_sector.h"
 #include "fat_test_support.h"
 #include "ntfs/nonresident_attribute.h"
 #include "ntfs_test_support.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace fse {
@@ -11,7 +12,6 @@ struct Edge {
   std::int64_t at;
   bool starts;  // ends sort first: a claim ending where another starts does not overlap it
   std::size_t claim;
-  auto operator<=>(const Edge&) const = default;
 };
 
 // An overlap of one claim that is open since a cluster, closed when it ends.
@@ -47,7 +47,7 @@ ClaimOverlaps SweepClusterClaims(std::span<const ClusterClaim> claims) {
     edges.push_back({claims[i].first, true, i});
     edges.push_back({claims[i].end, false, i});
   }
-  std::ranges::sort(edges);
+  std::ranges::sort(edges, {}, [](const Edge& e) { return std::tuple(e.at, e.starts, e.claim); });
   ClaimOverlaps result;
   OpenRanges shared(claims.size(), result.shared);
   OpenRanges lost(claims.size(), result.lost);

@@ -101,10 +101,16 @@ TNTFS_MFT_Record::~TNTFS_MFT_Record() {
     std::destroy_at(a);
     a = next;
   }
+  if (hasExtras_) delete extras_;
 }
 
 TNTFS_MFT_Record::ExtraFields& TNTFS_MFT_Record::Extras() {
-  if (!extras_) extras_ = std::make_unique<ExtraFields>();
+  if (!hasExtras_) {
+    auto* made = new ExtraFields();
+    made->firstParent = parent_;
+    extras_ = made;
+    hasExtras_ = true;
+  }
   return *extras_;
 }
 
@@ -221,13 +227,13 @@ void TNTFS_MFT_Record::AdoptAttribute(TNTFS_ATTRIBUTE* attribute) {
 }
 
 int TNTFS_MFT_Record::ParentRecordsCount() const {
-  if (parent_ == nullptr) return 0;
-  return 1 + (extras_ ? static_cast<int>(extras_->moreParents.size()) : 0);
+  if (FirstParent() == nullptr) return 0;
+  return 1 + (hasExtras_ ? static_cast<int>(extras_->moreParents.size()) : 0);
 }
 
 TNTFS_MFT_Record* TNTFS_MFT_Record::ParentRecord(int index) const {
-  if (index == 0) return parent_;
-  if (!extras_ || index < 0 || index > static_cast<int>(extras_->moreParents.size())) return nullptr;
+  if (index == 0) return FirstParent();
+  if (!hasExtras_ || index < 0 || index > static_cast<int>(extras_->moreParents.size())) return nullptr;
   return extras_->moreParents[static_cast<std::size_t>(index - 1)];
 }
 
@@ -241,16 +247,17 @@ TNTFS_MFT_Record* TNTFS_MFT_Record::FindParent(std::int64_t ref, std::int64_t se
 }
 
 void TNTFS_MFT_Record::ClearParents() {
-  parent_ = nullptr;
-  if (extras_) extras_->moreParents.clear();
+  SetFirstParent(nullptr);
+  if (hasExtras_) extras_->moreParents.clear();
 }
 
 void TNTFS_MFT_Record::AddParent(TNTFS_MFT_Record* parent) {
-  if (parent_ == nullptr) {
-    parent_ = parent;
+  if (FirstParent() == nullptr) {
+    SetFirstParent(parent);
     return;
   }
-  if (parent_ == parent || (extras_ && std::ranges::find(extras_->moreParents, parent) != extras_->moreParents.end())) {
+  if (FirstParent() == parent ||
+      (hasExtras_ && std::ranges::find(extras_->moreParents, parent) != extras_->moreParents.end())) {
     return;
   }
   Extras().moreParents.push_back(parent);
@@ -265,7 +272,7 @@ void TNTFS_MFT_Record::SetFolderFigures(bool hasFiles, bool hasDeletedChilds, st
   FHasFiles = hasFiles;
   FHasDeletedChilds = hasDeletedChilds;
   FStatsUpdated = true;
-  if (baseSize == 0 && totalSize == 0 && subFolders == 0 && !extras_) return;
+  if (baseSize == 0 && totalSize == 0 && subFolders == 0 && !hasExtras_) return;
   Extras().FFolderBaseSize = baseSize;
   extras_->FTotalFolderSize = totalSize;
   extras_->FSubFolderCount = subFolders;

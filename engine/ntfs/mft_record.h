@@ -56,13 +56,13 @@ class TNTFS_MFT_Record {
   [[nodiscard]] bool Deleted() const { return FDeleted; }
   [[nodiscard]] bool IsBaseRecord() const { return FisBaseRecord; }
   // The base record of an extension record (0 for base records).
-  [[nodiscard]] std::int64_t RefToBase() const { return extras_ ? extras_->FRefToBase : 0; }
-  [[nodiscard]] std::int64_t RefToBaseSeq() const { return extras_ ? extras_->FRefToBaseSeq : 0; }
+  [[nodiscard]] std::int64_t RefToBase() const { return hasExtras_ ? extras_->FRefToBase : 0; }
+  [[nodiscard]] std::int64_t RefToBaseSeq() const { return hasExtras_ ? extras_->FRefToBaseSeq : 0; }
   [[nodiscard]] bool HasDeletedChilds() const { return FHasDeletedChilds; }
   [[nodiscard]] bool HasFiles() const { return FHasFiles; }
-  [[nodiscard]] std::int64_t Totalfolderize() const { return extras_ ? extras_->FTotalFolderSize : 0; }
-  [[nodiscard]] std::int64_t FolderBasesize() const { return extras_ ? extras_->FFolderBaseSize : 0; }
-  [[nodiscard]] int SubFolderCount() const { return extras_ ? extras_->FSubFolderCount : 0; }
+  [[nodiscard]] std::int64_t Totalfolderize() const { return hasExtras_ ? extras_->FTotalFolderSize : 0; }
+  [[nodiscard]] std::int64_t FolderBasesize() const { return hasExtras_ ? extras_->FFolderBaseSize : 0; }
+  [[nodiscard]] int SubFolderCount() const { return hasExtras_ ? extras_->FSubFolderCount : 0; }
   [[nodiscard]] std::int64_t TotalMainDataSize() const;
   [[nodiscard]] const TNTFS_Information_Attribute* InformationAttribute() const {
     return hasInformation_ ? &information_ : nullptr;
@@ -91,17 +91,17 @@ class TNTFS_MFT_Record {
   [[nodiscard]] TNTFS_MFT_Record* FindParent(std::int64_t ref, std::int64_t seq) const;
   void ClearParents();
   void AddParent(TNTFS_MFT_Record* parent);
-  [[nodiscard]] int ChildCount() const { return extras_ ? static_cast<int>(extras_->childCount) : 0; }
+  [[nodiscard]] int ChildCount() const { return hasExtras_ ? static_cast<int>(extras_->childCount) : 0; }
   [[nodiscard]] TNTFS_MFT_Record* GetChild(int index) const;
   // Child lists are built in two passes over one shared array: count, then place and fill.
   void CountChild() { ++Extras().childCount; }
   void PlaceChildren(TNTFS_MFT_Record** first) {
-    if (!extras_) return;
+    if (!hasExtras_) return;
     extras_->FChilds = first;
     extras_->childCount = 0;
   }
   void AppendChild(TNTFS_MFT_Record* child) { extras_->FChilds[extras_->childCount++] = child; }
-  [[nodiscard]] std::uint32_t ChildSlots() const { return extras_ ? extras_->childCount : 0; }
+  [[nodiscard]] std::uint32_t ChildSlots() const { return hasExtras_ ? extras_->childCount : 0; }
 
   // Folder figures, set by the scan's statistics pass.
   void SetFolderFigures(bool hasFiles, bool hasDeletedChilds, std::int64_t baseSize, std::int64_t totalSize,
@@ -116,16 +116,16 @@ class TNTFS_MFT_Record {
   void SetDirectory(bool on) { FisDir = on; }
 
   // A folder's index root ($INDEX_ROOT "$I30"): its attribute id and value size; 0 when there is none.
-  [[nodiscard]] std::uint16_t IndexRootId() const { return extras_ ? extras_->indexRootId : 0; }
-  [[nodiscard]] std::uint32_t IndexRootSize() const { return extras_ ? extras_->indexRootSize : 0; }
+  [[nodiscard]] std::uint16_t IndexRootId() const { return hasExtras_ ? extras_->indexRootId : 0; }
+  [[nodiscard]] std::uint32_t IndexRootSize() const { return hasExtras_ ? extras_->indexRootSize : 0; }
 
   // The generated name of a record without file names ("Unknown File (n_s)"), owned by the scan.
-  [[nodiscard]] const char16_t* DummyFilename() const { return extras_ ? extras_->FDummyFilename : nullptr; }
+  [[nodiscard]] const char16_t* DummyFilename() const { return hasExtras_ ? extras_->FDummyFilename : nullptr; }
   void SetDummyFilename(const char16_t* name) { Extras().FDummyFilename = name; }
 
   // The path of a folder's first file name as the scan builds it (TNTFSVolume::FullPathOf), kept once
   // built: the paths of everything inside start with it. Files' paths are built when asked for.
-  [[nodiscard]] const char16_t* FolderPath() const { return extras_ ? extras_->folderPath : nullptr; }
+  [[nodiscard]] const char16_t* FolderPath() const { return hasExtras_ ? extras_->folderPath : nullptr; }
   void SetFolderPath(const char16_t* path) { Extras().folderPath = path; }
 
  private:
@@ -133,6 +133,7 @@ class TNTFS_MFT_Record {
   // many plain files stay small. A volume holds one record per MFT slot, so every byte here counts a million
   // times.
   struct ExtraFields {
+    TNTFS_MFT_Record* firstParent = nullptr;
     std::vector<TNTFS_MFT_Record*> moreParents;
     TNTFS_MFT_Record** FChilds = nullptr;
     const char16_t* FDummyFilename = nullptr;
@@ -147,11 +148,17 @@ class TNTFS_MFT_Record {
     std::uint32_t indexRootSize = 0;
   };
   ExtraFields& Extras();
+  [[nodiscard]] TNTFS_MFT_Record* FirstParent() const { return hasExtras_ ? extras_->firstParent : parent_; }
+  void SetFirstParent(TNTFS_MFT_Record* parent) { (hasExtras_ ? extras_->firstParent : parent_) = parent; }
 
   TNTFSVolume* FVolume;
   TNTFS_ATTRIBUTE* firstAttribute_ = nullptr;
-  TNTFS_MFT_Record* parent_ = nullptr;
-  std::unique_ptr<ExtraFields> extras_;
+  // The first parent, or the extra fields, which then hold it: most records are files with one parent
+  // and no extra fields.
+  union {
+    TNTFS_MFT_Record* parent_ = nullptr;
+    ExtraFields* extras_;
+  };
   TNTFS_Information_Attribute information_;
   std::uint32_t FRefNr;
   std::uint16_t FSeqNr;
@@ -164,6 +171,7 @@ class TNTFS_MFT_Record {
   bool FStatsUpdated : 1 = false;
   bool visiting_ : 1 = false;
   bool onPathWalk_ : 1 = false;
+  bool hasExtras_ : 1 = false;
 };
 
 }  // namespace fse

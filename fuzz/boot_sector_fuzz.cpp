@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "drive/fat_boot_sector.h"
-#include "drive/ntfs_boot_sector.h"
+#include "boot/fat_boot_sector.h"
+#include "boot/ntfs_boot_sector.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fse::ByteSpan sector(data, size);

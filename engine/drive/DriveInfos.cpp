@@ -4,8 +4,9 @@
 
 #include <vector>
 
+#include "boot/exfat_boot_region.h"
 #include "drive/fat_table_layout.h"
-#include "exfat/boot_region.h"
+#include "ntfs/volume_data.h"
 
 namespace fse {
 namespace {

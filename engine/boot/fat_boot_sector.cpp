@@ -1,8 +1,8 @@
-#include "drive/fat_boot_sector.h"
+#include "boot/fat_boot_sector.h"
 
 #include <algorithm>
 
-#include "drive/fat_boot_sector_layout.h"
+#include "boot/fat_boot_sector_layout.h"
 
 namespace fse {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "exfat/boot_sector_layout.h"
+#include "boot/exfat_boot_sector_layout.h"
 #include "fsengine/le_reader.h"
 
 namespace fse {

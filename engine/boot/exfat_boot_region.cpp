@@ -10,7 +10,7 @@ constexpr char kName[] = "EXFAT   ";
 }  // namespace
 
 bool HasExfatSignature(ByteSpan boot) {
-  const auto name = SubSpan(boot, exfat_boot::kFileSystemName, 8);
+  const auto name = SubSpan(boot, exfat_boot::kFileSystemName, exfat_boot::kFileSystemNameSize);
   return name && std::equal(name->begin(), name->end(), kName);
 }
 

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include "boot/fat_boot_sector_layout.h"
+
 namespace fse {
 namespace {
+
+namespace layout = fat_boot_sector_layout;
+namespace fat32 = fat32_boot_sector_layout;
 
 bool PowerOfTwo(std::uint32_t v) {
   return v != 0 && (v & (v - 1)) == 0;
@@ -13,24 +18,24 @@ bool PowerOfTwo(std::uint32_t v) {
 
 FatGeometry ParseFatBootSector(ByteSpan boot) {
   FatGeometry g;
-  if (boot.size() < 512) return g;
-  g.bytesPerSector = ReadLEOr<std::uint16_t>(boot, 0x0B);
-  g.sectorsPerCluster = ReadLEOr<std::uint8_t>(boot, 0x0D);
-  g.reservedSectors = ReadLEOr<std::uint16_t>(boot, 0x0E);
-  g.numberOfFats = ReadLEOr<std::uint8_t>(boot, 0x10);
-  g.rootDirEntryCount = ReadLEOr<std::uint16_t>(boot, 0x11);
-  const auto total32 = ReadLEOr<std::uint32_t>(boot, 0x20);
-  const std::uint32_t sectorCount = total32 != 0 ? total32 : ReadLEOr<std::uint16_t>(boot, 0x13);
+  if (boot.size() < layout::kSectorSize) return g;
+  g.bytesPerSector = ReadLEOr<std::uint16_t>(boot, layout::kBytesPerSector);
+  g.sectorsPerCluster = ReadLEOr<std::uint8_t>(boot, layout::kSectorsPerCluster);
+  g.reservedSectors = ReadLEOr<std::uint16_t>(boot, layout::kReservedSectors);
+  g.numberOfFats = ReadLEOr<std::uint8_t>(boot, layout::kNumberOfFats);
+  g.rootDirEntryCount = ReadLEOr<std::uint16_t>(boot, layout::kRootEntryCount);
+  const auto total32 = ReadLEOr<std::uint32_t>(boot, layout::kTotalSectors32);
+  const std::uint32_t sectorCount = total32 != 0 ? total32 : ReadLEOr<std::uint16_t>(boot, layout::kTotalSectors16);
   g.sectorCount = sectorCount;
-  const auto fat16Size = ReadLEOr<std::uint16_t>(boot, 0x16);
+  const auto fat16Size = ReadLEOr<std::uint16_t>(boot, layout::kFatSize16);
   g.fat32Layout = fat16Size == 0;
-  g.sectorsOfFat = g.fat32Layout ? ReadLEOr<std::uint32_t>(boot, 0x24) : fat16Size;
+  g.sectorsOfFat = g.fat32Layout ? ReadLEOr<std::uint32_t>(boot, fat32::kFatSize32) : fat16Size;
   g.bytesPerCluster = g.sectorsPerCluster * g.bytesPerSector;
 
   // Without these the geometry below would divide by zero: it is no FAT volume.
   if (g.bytesPerSector == 0 || g.sectorsPerCluster == 0) return g;
 
-  g.rootDirSectorCount = (g.rootDirEntryCount * 32 + g.bytesPerSector - 1) / g.bytesPerSector;
+  g.rootDirSectorCount = (g.rootDirEntryCount * layout::kRootEntrySize + g.bytesPerSector - 1) / g.bytesPerSector;
   const std::uint64_t fatArea = static_cast<std::uint64_t>(g.numberOfFats) * g.sectorsOfFat;
   const std::uint64_t firstData = g.reservedSectors + fatArea + static_cast<std::uint64_t>(g.rootDirSectorCount);
   if (firstData > 0xFFFFFFFFULL) return g;
@@ -46,7 +51,7 @@ FatGeometry ParseFatBootSector(ByteSpan boot) {
     g.fatType = dfst_FAT32;
   }
   if (g.fat32Layout) {
-    g.rootDirStartCluster = ReadLEOr<std::uint32_t>(boot, 0x2C);
+    g.rootDirStartCluster = ReadLEOr<std::uint32_t>(boot, fat32::kRootCluster);
     const std::uint64_t start =
         static_cast<std::uint64_t>(g.rootDirStartCluster >= 2 ? g.rootDirStartCluster - 2 : 0) * g.sectorsPerCluster +
         firstDataSector;
@@ -59,13 +64,14 @@ FatGeometry ParseFatBootSector(ByteSpan boot) {
 }
 
 bool LooksLikeFatBootSector(ByteSpan boot) {
-  if (boot.size() < 512) return false;
-  const bool jump = boot[0] == 0xEB || boot[0] == 0xE9;
-  const auto bytesPerSector = ReadLEOr<std::uint16_t>(boot, 0x0B);
-  const auto sectorsPerCluster = ReadLEOr<std::uint8_t>(boot, 0x0D);
-  const auto fats = ReadLEOr<std::uint8_t>(boot, 0x10);
+  if (boot.size() < layout::kSectorSize) return false;
+  const bool jump = boot[layout::kJump] == layout::kShortJump || boot[layout::kJump] == layout::kNearJump;
+  const auto bytesPerSector = ReadLEOr<std::uint16_t>(boot, layout::kBytesPerSector);
+  const auto sectorsPerCluster = ReadLEOr<std::uint8_t>(boot, layout::kSectorsPerCluster);
+  const auto fats = ReadLEOr<std::uint8_t>(boot, layout::kNumberOfFats);
   return jump && bytesPerSector >= 512 && bytesPerSector <= 4096 && PowerOfTwo(bytesPerSector) &&
-         PowerOfTwo(sectorsPerCluster) && ReadLEOr<std::uint16_t>(boot, 0x0E) != 0 && fats != 0 && fats <= 4;
+         PowerOfTwo(sectorsPerCluster) && ReadLEOr<std::uint16_t>(boot, layout::kReservedSectors) != 0 && fats != 0 &&
+         fats <= 4;
 }
 
 }  // namespace fse

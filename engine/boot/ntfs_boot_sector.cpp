@@ -2,8 +2,12 @@
 
 #include <cstring>
 
+#include "boot/ntfs_boot_sector_layout.h"
+
 namespace fse {
 namespace {
+
+namespace layout = ntfs_boot_sector_layout;
 
 // Clusters above 2 MiB and records above 64 KiB are no geometry NTFS writes: the sector is damaged.
 constexpr std::uint64_t kMaxBytesPerCluster = 2 << 20;
@@ -31,17 +35,19 @@ std::uint64_t RecordBytes(std::int8_t encoded, std::uint64_t bytesPerCluster) {
 }  // namespace
 
 bool HasNtfsSignature(ByteSpan boot) {
-  return boot.size() >= 512 && std::memcmp(boot.data() + 3, "NTFS    ", 8) == 0;
+  return boot.size() >= layout::kSectorSize &&
+         std::memcmp(boot.data() + layout::kOemId, "NTFS    ", layout::kOemIdSize) == 0;
 }
 
 bool ParseNtfsBootSector(ByteSpan boot, NTFS_VOLUME_DATA_BUFFER& data) {
   if (!HasNtfsSignature(boot)) return false;
-  const auto bytesPerSector = ReadLEOr<std::uint16_t>(boot, 0x0B);
-  const std::uint64_t sectorsPerCluster = SectorsPerCluster(ReadLEOr<std::uint8_t>(boot, 0x0D));
+  const auto bytesPerSector = ReadLEOr<std::uint16_t>(boot, layout::kBytesPerSector);
+  const std::uint64_t sectorsPerCluster = SectorsPerCluster(ReadLEOr<std::uint8_t>(boot, layout::kSectorsPerCluster));
   if (!PowerOfTwo(bytesPerSector) || bytesPerSector < 256 || !PowerOfTwo(sectorsPerCluster)) return false;
   const std::uint64_t bytesPerCluster = bytesPerSector * sectorsPerCluster;
-  const std::int64_t numberSectors = ReadLEOr<std::int64_t>(boot, 0x28);
-  const std::uint64_t recordBytes = RecordBytes(ReadLEOr<std::int8_t>(boot, 0x40), bytesPerCluster);
+  const std::int64_t numberSectors = ReadLEOr<std::int64_t>(boot, layout::kTotalSectors);
+  const std::uint64_t recordBytes =
+      RecordBytes(ReadLEOr<std::int8_t>(boot, layout::kClustersPerRecord), bytesPerCluster);
   // Byte offsets of the volume must stay inside 63 bits with room to add to them.
   if (bytesPerCluster > kMaxBytesPerCluster || numberSectors <= 0 ||
       numberSectors > (std::int64_t{1} << 62) / bytesPerSector || !PowerOfTwo(recordBytes) || recordBytes < 256 ||
@@ -52,11 +58,11 @@ bool ParseNtfsBootSector(ByteSpan boot, NTFS_VOLUME_DATA_BUFFER& data) {
   data.BytesPerCluster = static_cast<std::uint32_t>(bytesPerCluster);
   data.NumberSectors = numberSectors;
   data.TotalClusters = data.NumberSectors / static_cast<std::int64_t>(sectorsPerCluster);
-  data.MftStartLcn = ReadLEOr<std::int64_t>(boot, 0x30);
-  data.Mft2StartLcn = ReadLEOr<std::int64_t>(boot, 0x38);
+  data.MftStartLcn = ReadLEOr<std::int64_t>(boot, layout::kMftLcn);
+  data.Mft2StartLcn = ReadLEOr<std::int64_t>(boot, layout::kMftMirrorLcn);
   data.BytesPerFileRecordSegment = static_cast<std::uint32_t>(recordBytes);
   data.ClustersPerFileRecordSegment = data.BytesPerFileRecordSegment / data.BytesPerCluster;
-  data.VolumeSerialNumber = ReadLEOr<std::int64_t>(boot, 0x48);
+  data.VolumeSerialNumber = ReadLEOr<std::int64_t>(boot, layout::kVolumeSerialNumber);
   return data.MftStartLcn >= 0 && data.MftStartLcn < data.TotalClusters;
 }
 

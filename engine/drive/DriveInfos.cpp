@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "boot/exfat_boot_region.h"
+#include "drive/fat_table_layout.h"
 #include "ntfs/volume_data.h"
 
 namespace fse {
@@ -65,13 +66,17 @@ std::int64_t CountFatFreeClusters(RawVolumeHandle handle, const TFATInfos& fat) 
     std::optional<std::uint32_t> value;
     switch (fat.FATType()) {
       case dfst_FAT12: {
-        const auto word = ReadLE<std::uint16_t>(bytes, cluster + cluster / 2);
-        if (word) value = (cluster & 1) != 0 ? *word >> 4 : *word & 0xFFF;
+        const auto word = ReadLE<std::uint16_t>(bytes, fat_table_layout::Fat12Offset(cluster));
+        if (word) {
+          value = (cluster & 1) != 0 ? *word >> fat_table_layout::kFat12OddShift : *word & fat_table_layout::kFat12Mask;
+        }
         break;
       }
-      case dfst_FAT16: value = ReadLE<std::uint16_t>(bytes, cluster * 2); break;
+      case dfst_FAT16: value = ReadLE<std::uint16_t>(bytes, cluster * fat_table_layout::kFat16EntrySize); break;
       default:
-        if (const auto v = ReadLE<std::uint32_t>(bytes, cluster * 4)) value = *v & 0x0FFFFFFF;
+        if (const auto v = ReadLE<std::uint32_t>(bytes, cluster * fat_table_layout::kFat32EntrySize)) {
+          value = *v & fat_table_layout::kFat32Mask;
+        }
         break;
     }
     if (!value) break;

@@ -5,17 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "exfat/bitmap_entry_layout.h"
 #include "fsengine/le_reader.h"
 
 namespace fse {
-
-// Field offsets and sizes of the bitmap's directory entry (type 0x81).
-namespace exfat_bitmap_entry {
-inline constexpr std::uint8_t kType = 0x81;       // entry type, in use
-inline constexpr std::size_t kBitmapFlags = 1;    // 1: bit 0 = which of two FATs this bitmap serves
-inline constexpr std::size_t kFirstCluster = 20;  // 4: the bitmap's first cluster
-inline constexpr std::size_t kDataLength = 24;    // 8: the bitmap's size in bytes
-}  // namespace exfat_bitmap_entry
 
 class AllocationBitmap {
  public:

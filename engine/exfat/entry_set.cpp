@@ -59,24 +59,24 @@ std::optional<ExfatEntrySet> DecodeEntrySet(ByteSpan bytes) {
   namespace fe = exfat_file_entry;
   namespace se = exfat_stream_entry;
   namespace ne = exfat_name_entry;
-  if (bytes.size() < kExfatEntrySize || !IsFileEntryType(bytes[0])) return std::nullopt;
+  if (bytes.size() < kExfatEntrySize || !IsFileEntryType(bytes[kExfatEntryType])) return std::nullopt;
   ExfatEntrySet set;
-  set.deleted = (bytes[0] & kExfatInUse) == 0;
+  set.deleted = (bytes[kExfatEntryType] & kExfatInUse) == 0;
   set.secondaryCount = bytes[fe::kSecondaryCount];
   if (set.secondaryCount < kMinSecondaries || set.secondaryCount > kMaxSecondaries) return std::nullopt;
   if (bytes.size() < set.EntryCount() * kExfatEntrySize) return std::nullopt;
   const std::uint8_t state = set.deleted ? 0 : kExfatInUse;
   const ByteSpan file = bytes.first(kExfatEntrySize);
   const ByteSpan stream = bytes.subspan(kExfatEntrySize, kExfatEntrySize);
-  if (stream[0] != ((se::kType & ~kExfatInUse) | state)) return std::nullopt;
+  if (stream[kExfatEntryType] != ((se::kType & ~kExfatInUse) | state)) return std::nullopt;
   const std::size_t nameLength = stream[se::kNameLength];
   const std::size_t nameEntries = set.secondaryCount - 1u;
   if (nameLength == 0 || (nameLength + ne::kUnitsPerEntry - 1) / ne::kUnitsPerEntry > nameEntries) return std::nullopt;
   for (std::size_t i = 0; i < nameEntries; ++i) {
     const ByteSpan entry = bytes.subspan((i + 2) * kExfatEntrySize, kExfatEntrySize);
-    if (entry[0] != ((ne::kType & ~kExfatInUse) | state)) return std::nullopt;
+    if (entry[kExfatEntryType] != ((ne::kType & ~kExfatInUse) | state)) return std::nullopt;
     for (std::size_t u = 0; u < ne::kUnitsPerEntry && set.name.size() < nameLength; ++u) {
-      set.name.push_back(static_cast<char16_t>(ReadLEOr<std::uint16_t>(entry, ne::kFileName + 2 * u)));
+      set.name.push_back(static_cast<char16_t>(ReadLEOr<std::uint16_t>(entry, ne::kFileName + ne::kCharSize * u)));
     }
   }
   set.checksumOk = ReadLEOr<std::uint16_t>(file, fe::kSetChecksum) == EntrySetChecksum(bytes, set.EntryCount());

@@ -6,15 +6,9 @@
 #include <vector>
 
 #include "boot/exfat_boot_region.h"
+#include "exfat/fat_layout.h"
 
 namespace fse {
-
-// Field sizes of the table.
-namespace exfat_fat {
-inline constexpr std::size_t kEntryBytes = 4;             // 4: one value per cluster, clusters 0 and 1 reserved
-inline constexpr std::uint32_t kBadCluster = 0xFFFFFFF7;  // the cluster is bad
-inline constexpr std::uint32_t kEndOfChain = 0xFFFFFFFF;  // the chain ends here
-}  // namespace exfat_fat
 
 struct ExfatRun {
   std::int64_t first = 0;

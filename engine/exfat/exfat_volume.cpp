@@ -130,15 +130,15 @@ void ExfatVolume::ReadRootMetadata(const DirectoryBytes& root) {
   bool bitmapSeen = false;
   for (std::size_t at = 0; at + kExfatEntrySize <= bytes.size(); at += kExfatEntrySize) {
     const ByteSpan entry = bytes.subspan(at, kExfatEntrySize);
-    if (entry[0] == kExfatEndOfDirectory) break;
-    if (entry[0] == exfat_bitmap_entry::kType && !bitmapSeen) {
+    if (entry[kExfatEntryType] == kExfatEndOfDirectory) break;
+    if (entry[kExfatEntryType] == exfat_bitmap_entry::kType && !bitmapSeen) {
       // With two FATs there are two bitmaps; the first serves the first FAT.
       bitmapSeen = true;
       bitmap_ =
           AllocationBitmap(ReadMetadataFile(entry, exfat_bitmap_entry::kFirstCluster, exfat_bitmap_entry::kDataLength,
                                             DamageSite{DamagedStructure::kBitmap, -1, -1, "exFAT allocation bitmap"}),
                            geometry_.clusterCount);
-    } else if (entry[0] == exfat_upcase_entry::kType) {
+    } else if (entry[kExfatEntryType] == exfat_upcase_entry::kType) {
       const auto length = ReadLEOr<std::uint64_t>(entry, exfat_upcase_entry::kDataLength);
       if (length > kMaxUpcaseBytes) {
         NoteDamage(UpcaseSite(entry), "its size of " + std::to_string(length) + " bytes is out of range");
@@ -150,12 +150,13 @@ void ExfatVolume::ReadRootMetadata(const DirectoryBytes& root) {
         NoteDamage(UpcaseSite(entry), "fails its checksum; names compare by what it holds");
       }
       upcase_ = UpcaseTable(table);
-    } else if (entry[0] == exfat_label_entry::kType) {
-      const std::size_t count = std::min<std::size_t>(entry[exfat_label_entry::kCharacterCount], 11);
+    } else if (entry[kExfatEntryType] == exfat_label_entry::kType) {
+      const std::size_t count =
+          std::min<std::size_t>(entry[exfat_label_entry::kCharacterCount], exfat_label_entry::kMaxCharacters);
       label_.clear();
       for (std::size_t i = 0; i < count; ++i) {
-        label_.push_back(
-            static_cast<char16_t>(ReadLEOr<std::uint16_t>(entry, exfat_label_entry::kVolumeLabel + 2 * i)));
+        label_.push_back(static_cast<char16_t>(
+            ReadLEOr<std::uint16_t>(entry, exfat_label_entry::kVolumeLabel + exfat_label_entry::kCharSize * i)));
       }
     }
   }

@@ -8,17 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "exfat/upcase_entry_layout.h"
 #include "fsengine/le_reader.h"
 
 namespace fse {
-
-// Field offsets and sizes of the up-case table's directory entry (type 0x82).
-namespace exfat_upcase_entry {
-inline constexpr std::uint8_t kType = 0x82;       // entry type, in use
-inline constexpr std::size_t kTableChecksum = 4;  // 4: checksum of the table's bytes
-inline constexpr std::size_t kFirstCluster = 20;  // 4: the table's first cluster
-inline constexpr std::size_t kDataLength = 24;    // 8: the table's size in bytes
-}  // namespace exfat_upcase_entry
 
 class UpcaseTable {
  public:

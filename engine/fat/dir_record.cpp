@@ -1,11 +1,15 @@
 #include "fat/dir_record.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "fsengine/filetime.h"
 
 namespace fse {
 namespace {
+
+namespace layout = dir_record_layout;
+namespace long_name = long_name_layout;
 
 // A long name holds at most 255 characters, so at most 20 parts can belong to one record.
 constexpr std::size_t kMaxLongNameParts = 20;
@@ -95,8 +99,10 @@ std::size_t NextCandidateRecord(ByteSpan records, std::size_t index, bool strict
     const ByteSpan r = records.subspan(index * kDirRecordSize, kDirRecordSize);
     // Bitwise, not short-circuit: random bytes pass the first test at random, and a branch on it would
     // be mispredicted a quarter of the time.
-    const bool named = (table[r[0]] & table[r[1]] & table[r[2]] & (r[11] <= kMaxAttributes ? 1 : 0)) != 0;
-    if ((r[11] == kAttrLongName) | named) break;
+    const std::uint8_t attributes = r[layout::kAttributes];
+    const bool named = (table[r[layout::kName]] & table[r[layout::kName + 1]] & table[r[layout::kName + 2]] &
+                        (attributes <= kMaxAttributes ? 1 : 0)) != 0;
+    if ((attributes == kAttrLongName) | named) break;
   }
   return index;
 }
@@ -109,24 +115,24 @@ bool ShortDirRecord::IsDotRecord() const {
 std::optional<ShortDirRecord> DecodeShortRecord(ByteSpan record) {
   if (record.size() < kDirRecordSize) return std::nullopt;
   ShortDirRecord r;
-  std::copy_n(record.begin(), 8, r.name.begin());
-  std::copy_n(record.begin() + 8, 3, r.extension.begin());
-  r.attributes = record[11];
-  r.caseFlags = record[12];
-  r.createTenMs = record[13];
-  r.createTime = ReadLEOr<std::uint16_t>(record, 14);
-  r.createDate = ReadLEOr<std::uint16_t>(record, 16);
-  r.accessDate = ReadLEOr<std::uint16_t>(record, 18);
-  r.writeTime = ReadLEOr<std::uint16_t>(record, 22);
-  r.writeDate = ReadLEOr<std::uint16_t>(record, 24);
-  r.firstCluster =
-      static_cast<std::uint32_t>(ReadLEOr<std::uint16_t>(record, 20)) << 16 | ReadLEOr<std::uint16_t>(record, 26);
-  r.fileSize = ReadLEOr<std::uint32_t>(record, 28);
+  std::copy_n(record.begin() + layout::kName, layout::kNameSize, r.name.begin());
+  std::copy_n(record.begin() + layout::kExtension, layout::kExtensionSize, r.extension.begin());
+  r.attributes = record[layout::kAttributes];
+  r.caseFlags = record[layout::kCaseFlags];
+  r.createTenMs = record[layout::kCreateTenMs];
+  r.createTime = ReadLEOr<std::uint16_t>(record, layout::kCreateTime);
+  r.createDate = ReadLEOr<std::uint16_t>(record, layout::kCreateDate);
+  r.accessDate = ReadLEOr<std::uint16_t>(record, layout::kAccessDate);
+  r.writeTime = ReadLEOr<std::uint16_t>(record, layout::kWriteTime);
+  r.writeDate = ReadLEOr<std::uint16_t>(record, layout::kWriteDate);
+  r.firstCluster = static_cast<std::uint32_t>(ReadLEOr<std::uint16_t>(record, layout::kFirstClusterHigh)) << 16 |
+                   ReadLEOr<std::uint16_t>(record, layout::kFirstClusterLow);
+  r.fileSize = ReadLEOr<std::uint32_t>(record, layout::kFileSize);
   return r;
 }
 
 bool IsLongNameEntry(ByteSpan record) {
-  return record.size() > 11 && record[11] == kAttrLongName;
+  return record.size() > long_name::kAttributes && record[long_name::kAttributes] == kAttrLongName;
 }
 
 bool IsValidDirEntry(const ShortDirRecord& record, bool strict, const FatGeometry& geometry) {
@@ -172,10 +178,16 @@ void LongNameCollector::Add(ByteSpan record) {
   if (record.size() < kDirRecordSize) return;
   if (parts_.size() == kMaxLongNameParts) parts_.erase(parts_.begin());
   Part part;
-  part.sequence = record[0];
-  static constexpr std::size_t kUnitOffsets[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
-  for (std::size_t i = 0; i < 13; ++i)
-    part.units[i] = static_cast<char16_t>(ReadLEOr<std::uint16_t>(record, kUnitOffsets[i]));
+  part.sequence = record[long_name::kSequence];
+  // The part's characters lie in three pieces around its other fields.
+  std::size_t unit = 0;
+  for (const auto& [at, count] :
+       {std::pair{long_name::kName1, long_name::kName1Chars}, std::pair{long_name::kName2, long_name::kName2Chars},
+        std::pair{long_name::kName3, long_name::kName3Chars}}) {
+    for (std::size_t i = 0; i < count; ++i) {
+      part.units[unit++] = static_cast<char16_t>(ReadLEOr<std::uint16_t>(record, at + long_name::kCharSize * i));
+    }
+  }
   parts_.push_back(part);
 }
 
@@ -183,7 +195,7 @@ std::u16string LongNameCollector::NameFor(bool deleted) const {
   std::u16string name;
   for (auto part = parts_.rbegin(); part != parts_.rend(); ++part) {
     name.append(part->units.begin(), part->units.end());
-    if (!deleted && (part->sequence & 0x40) != 0) break;
+    if (!deleted && (part->sequence & long_name::kLastPart) != 0) break;
   }
   const std::size_t nul = name.find(u'\0');
   if (nul != std::u16string::npos) name.resize(nul);

@@ -8,20 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "fat/dir_record_layout.h"
 #include "fat/fat_geometry.h"
+#include "fat/long_name_layout.h"
 #include "fsengine/le_reader.h"
 
 namespace fse {
 
-inline constexpr std::size_t kDirRecordSize = 32;
-inline constexpr std::uint8_t kDeletedMark = 0xE5;
+inline constexpr std::size_t kDirRecordSize = dir_record_layout::kSize;
+// Values of a record's first name byte.
+inline constexpr std::uint8_t kDeletedMark = 0xE5;           // the record was deleted
+inline constexpr std::uint8_t kEndOfDirectory = 0x00;        // this and every later record are unused
+inline constexpr std::uint8_t kStandsForDeletedMark = 0x05;  // a name that really starts with 0xE5
 inline constexpr std::uint8_t kAttrVolumeLabel = 0x08;
 inline constexpr std::uint8_t kAttrDirectory = 0x10;
 inline constexpr std::uint8_t kAttrLongName = 0x0F;
 
 struct ShortDirRecord {
-  std::array<std::uint8_t, 8> name{};
-  std::array<std::uint8_t, 3> extension{};
+  std::array<std::uint8_t, dir_record_layout::kNameSize> name{};
+  std::array<std::uint8_t, dir_record_layout::kExtensionSize> extension{};
   std::uint8_t attributes = 0;
   std::uint8_t caseFlags = 0;    // 0x08: the name is shown in lower case, 0x10: the extension
   std::uint8_t createTenMs = 0;  // 10-millisecond steps (0-199) on top of createTime
@@ -85,7 +90,7 @@ class LongNameCollector {
  private:
   struct Part {
     std::uint8_t sequence = 0;
-    std::array<char16_t, 13> units{};
+    std::array<char16_t, long_name_layout::kCharsPerPart> units{};
   };
   std::vector<Part> parts_;
 };

@@ -9,15 +9,18 @@ namespace {
 
 // A long name has at most 20 parts; the sequence byte counts them from 1, 0x40 marks the last one.
 bool PlausibleLongNamePart(ByteSpan r) {
-  const std::uint8_t sequence = r[0];
-  const bool numbered = (sequence & 0x1F) >= 1 && (sequence & 0x1F) <= 20 && (sequence & 0xA0) == 0;
-  return (sequence == kDeletedMark || numbered) && r[12] == 0 && ReadLEOr<std::uint16_t>(r, 26) == 0;
+  namespace part = long_name_layout;
+  const std::uint8_t sequence = r[part::kSequence];
+  const std::uint8_t number = sequence & part::kPartNumber;
+  const bool numbered = number >= 1 && number <= 20 && (sequence & ~(part::kLastPart | part::kPartNumber)) == 0;
+  return (sequence == kDeletedMark || numbered) && r[part::kType] == 0 &&
+         ReadLEOr<std::uint16_t>(r, part::kFirstCluster) == 0;
 }
 
 bool PlausibleShortRecord(const ShortDirRecord& record, const FatGeometry& geometry) {
   // The 0xE5 mark of a deleted record passes the character test; 0x05 stands for a name's first byte 0xE5.
   ShortDirRecord named = record;
-  if (named.name[0] == 0x05) named.name[0] = kDeletedMark;
+  if (named.name[0] == kStandsForDeletedMark) named.name[0] = kDeletedMark;
   if (record.IsDotRecord()) {
     return record.IsDirectory() && (record.firstCluster == 0 || geometry.IsValidCluster(record.firstCluster));
   }
@@ -29,17 +32,17 @@ bool PlausibleShortRecord(const ShortDirRecord& record, const FatGeometry& geome
 
 bool HoldsDirectoryEnd(ByteSpan records) {
   for (std::size_t at = 0; at + kDirRecordSize <= records.size(); at += kDirRecordSize) {
-    if (records[at] == 0) return true;
+    if (records[at + dir_record_layout::kName] == kEndOfDirectory) return true;
   }
   return false;
 }
 
 std::optional<DirectoryClusterShape> ExamineDirectoryCluster(ByteSpan cluster, const FatGeometry& geometry) {
-  if (cluster.size() < kDirRecordSize || cluster[0] == 0) return std::nullopt;
+  if (cluster.size() < kDirRecordSize || cluster[dir_record_layout::kName] == kEndOfDirectory) return std::nullopt;
   DirectoryClusterShape shape;
   for (std::size_t at = 0; at + kDirRecordSize <= cluster.size(); at += kDirRecordSize) {
     const ByteSpan r = cluster.subspan(at, kDirRecordSize);
-    if (r[0] == 0) break;
+    if (r[dir_record_layout::kName] == kEndOfDirectory) break;
     if (IsLongNameEntry(r)) {
       if (!PlausibleLongNamePart(r)) return std::nullopt;
       continue;

@@ -6,18 +6,21 @@
 #include <vector>
 
 #include "ntfs/mft_record.h"
+#include "ntfs/mft_record_layout.h"
 #include "ntfs/ntfs_volume.h"
 #include "platform/debug_log.h"
 
 namespace fse {
 namespace {
 
-constexpr std::size_t kMinHeader = 0x18;
-constexpr std::size_t kNonResidentHeader = 0x40;
+namespace common = attribute_layout;
+namespace resident = resident_attribute_layout;
+namespace nonresident = nonresident_attribute_layout;
 
+// Parse checked that the attribute holds the resident header.
 bool ParseResident(AttributeHeader& h) {
-  const auto length = ReadLEOr<std::uint32_t>(h.whole, 0x10);
-  h.valueOffset = ReadLEOr<std::uint16_t>(h.whole, 0x14);
+  const auto length = ReadLEOr<std::uint32_t>(h.whole, resident::kValueLength);
+  h.valueOffset = ReadLEOr<std::uint16_t>(h.whole, resident::kValueOffset);
   const auto value = SubSpan(h.whole, h.valueOffset, length);
   if (!value) return false;
   h.value = *value;
@@ -25,14 +28,14 @@ bool ParseResident(AttributeHeader& h) {
 }
 
 bool ParseNonResident(AttributeHeader& h) {
-  if (h.whole.size() < kNonResidentHeader) return false;
-  h.firstVcn = ReadLEOr<std::int64_t>(h.whole, 0x10);
-  h.lastVcn = ReadLEOr<std::int64_t>(h.whole, 0x18);
-  const auto runOffset = ReadLEOr<std::uint16_t>(h.whole, 0x20);
-  h.compressionUnit = ReadLEOr<std::uint8_t>(h.whole, 0x22);
-  h.allocatedSize = ReadLEOr<std::int64_t>(h.whole, 0x28);
-  h.dataSize = ReadLEOr<std::int64_t>(h.whole, 0x30);
-  h.initializedSize = ReadLEOr<std::int64_t>(h.whole, 0x38);
+  if (h.whole.size() < nonresident::kHeaderSize) return false;
+  h.firstVcn = ReadLEOr<std::int64_t>(h.whole, nonresident::kFirstVcn);
+  h.lastVcn = ReadLEOr<std::int64_t>(h.whole, nonresident::kLastVcn);
+  const auto runOffset = ReadLEOr<std::uint16_t>(h.whole, nonresident::kRunListOffset);
+  h.compressionUnit = ReadLEOr<std::uint8_t>(h.whole, nonresident::kCompressionUnit);
+  h.allocatedSize = ReadLEOr<std::int64_t>(h.whole, nonresident::kAllocatedSize);
+  h.dataSize = ReadLEOr<std::int64_t>(h.whole, nonresident::kDataSize);
+  h.initializedSize = ReadLEOr<std::int64_t>(h.whole, nonresident::kInitializedSize);
   if (runOffset > h.whole.size() || h.firstVcn < 0 || h.allocatedSize < 0 || h.dataSize < 0 || h.initializedSize < 0) {
     return false;
   }
@@ -54,17 +57,21 @@ std::optional<AttributeHeader> AttributeHeader::Parse(ByteSpan record, std::size
     return std::nullopt;
   };
   AttributeHeader h;
-  h.type = ReadLEOr<std::uint32_t>(record, offset);
-  h.length = ReadLEOr<std::uint32_t>(record, offset + 4);
+  const auto type = ReadLE<std::uint32_t>(record, offset + common::kType);
+  const auto length = ReadLE<std::uint32_t>(record, offset + common::kLength);
+  if (!type || !length) return fail("it runs past its record");
+  h.type = *type;
+  h.length = *length;
+  // Every attribute is at least as long as the resident header, the shorter of the two forms.
   const auto whole = SubSpan(record, offset, h.length);
-  if (!whole || h.length < kMinHeader) return fail("it runs past its record");
+  if (!whole || h.length < resident::kHeaderSize) return fail("it runs past its record");
   h.whole = *whole;
-  h.nonResident = ReadLEOr<std::uint8_t>(h.whole, 0x08) != 0;
-  const std::size_t nameLength = ReadLEOr<std::uint8_t>(h.whole, 0x09);
-  const std::size_t nameOffset = ReadLEOr<std::uint16_t>(h.whole, 0x0A);
-  h.flags = ReadLEOr<std::uint16_t>(h.whole, 0x0C);
-  h.id = ReadLEOr<std::uint16_t>(h.whole, 0x0E);
-  const auto name = SubSpan(h.whole, nameOffset, nameLength * 2);
+  h.nonResident = ReadLEOr<std::uint8_t>(h.whole, common::kNonResident) != 0;
+  const std::size_t nameLength = ReadLEOr<std::uint8_t>(h.whole, common::kNameLength);
+  const std::size_t nameOffset = ReadLEOr<std::uint16_t>(h.whole, common::kNameOffset);
+  h.flags = ReadLEOr<std::uint16_t>(h.whole, common::kFlags);
+  h.id = ReadLEOr<std::uint16_t>(h.whole, common::kAttributeId);
+  const auto name = SubSpan(h.whole, nameOffset, nameLength * common::kNameCharSize);
   if (!name) return fail("its name lies outside it");
   h.nameBytes = *name;
   if (!(h.nonResident ? ParseNonResident(h) : ParseResident(h))) return fail("its value or run list lies outside it");
@@ -79,7 +86,9 @@ TNTFS_ATTRIBUTE::TNTFS_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader
 
 void TNTFS_ATTRIBUTE::TakeName(ByteSpan bytes, std::size_t count, std::size_t at) {
   auto* text = reinterpret_cast<char16_t*>(reinterpret_cast<std::byte*>(this) + at);
-  for (std::size_t i = 0; i < count; ++i) text[i] = static_cast<char16_t>(ReadLEOr<std::uint16_t>(bytes, 2 * i));
+  for (std::size_t i = 0; i < count; ++i) {
+    text[i] = static_cast<char16_t>(ReadLEOr<std::uint16_t>(bytes, attribute_layout::kNameCharSize * i));
+  }
   text[count] = 0;
   nameLength_ = static_cast<std::uint8_t>(count);
   nameAt_ = static_cast<std::uint8_t>(at);
@@ -104,7 +113,7 @@ TNTFS_RESIDENT_ATTRIBUTE::TNTFS_RESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, con
                                                    ByteSpan recordBytes, std::uint32_t sourceRecord)
     : TNTFS_ATTRIBUTE(record, header),
       sourceRecord_(sourceRecord),
-      sourceSeq_(ReadLEOr<std::uint16_t>(recordBytes, 0x10)),
+      sourceSeq_(ReadLEOr<std::uint16_t>(recordBytes, mft_record_layout::kSequenceNumber)),
       headerOffset_(static_cast<std::uint16_t>(header.whole.data() - recordBytes.data())) {
   FDataLen = static_cast<std::int64_t>(header.value.size());
 }
@@ -115,8 +124,8 @@ std::int64_t TNTFS_RESIDENT_ATTRIBUTE::ReadData(std::int64_t offset, std::span<s
   if (!FRecord->Volume()->ReadMftRecord(sourceRecord_, record)) return 0;
   // The record must still be the one scanned: a mounted volume may have reused it since.
   const auto header = AttributeHeader::Parse(record, headerOffset_);
-  if (ReadLEOr<std::uint16_t>(record, 0x10) != sourceSeq_ || !header || header->type != FAttType ||
-      header->id != FAttributeID || header->nonResident ||
+  if (ReadLEOr<std::uint16_t>(record, mft_record_layout::kSequenceNumber) != sourceSeq_ || !header ||
+      header->type != FAttType || header->id != FAttributeID || header->nonResident ||
       static_cast<std::int64_t>(header->value.size()) != FDataLen) {
     DebugLog("resident data of record " + std::to_string(sourceRecord_) + " changed since the scan");
     return 0;

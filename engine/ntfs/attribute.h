@@ -13,6 +13,7 @@
 #include "fsengine/le_reader.h"
 #include "fsengine/read_stream.h"
 #include "ntfs/arena.h"
+#include "ntfs/attribute_layout.h"
 #include "ntfs/data_runs.h"
 
 namespace fse {
@@ -78,7 +79,7 @@ class TNTFS_ATTRIBUTE : public StreamProvider {
   template <typename T, typename... Args>
   static T* Make(ParseContext& context, const AttributeHeader& header, Args&&... args) {
     static_assert(sizeof(T) <= 0xFF, "the name's place is kept in one byte");
-    const std::size_t length = std::min<std::size_t>(header.nameBytes.size() / 2, 0xFF);
+    const std::size_t length = std::min<std::size_t>(header.nameBytes.size() / attribute_layout::kNameCharSize, 0xFF);
     void* place = context.arena.Allocate(sizeof(T) + (length + 1) * sizeof(char16_t), alignof(T));
     T* made = new (place) T(std::forward<Args>(args)...);
     static_cast<TNTFS_ATTRIBUTE*>(made)->TakeName(header.nameBytes, length, sizeof(T));

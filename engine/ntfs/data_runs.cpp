@@ -8,6 +8,9 @@
 namespace fse {
 namespace {
 
+// A run starts with one byte: the width of its length field (low nibble) and of its cluster offset (high).
+constexpr std::size_t kRunHeaderSize = 1;
+
 // An unsigned little-endian number of size bytes at offset; nothing when it does not fit.
 std::optional<std::uint64_t> ReadVarUnsigned(ByteSpan bytes, std::size_t offset, unsigned size) {
   const auto field = SubSpan(bytes, offset, size);
@@ -56,8 +59,8 @@ TDataRunPart DecodeRunList(ByteSpan runList, std::int64_t startVcn, std::int64_t
     const unsigned offsetSize = *header >> 4;
     // Fields wider than 8 bytes are not read at all.
     const bool sizesFit = lengthSize != 0 && lengthSize <= 8 && offsetSize <= 8;
-    const auto length = sizesFit ? ReadVarUnsigned(runList, p + 1, lengthSize) : std::nullopt;
-    const auto delta = sizesFit ? ReadVarUnsigned(runList, p + 1 + lengthSize, offsetSize) : std::nullopt;
+    const auto length = sizesFit ? ReadVarUnsigned(runList, p + kRunHeaderSize, lengthSize) : std::nullopt;
+    const auto delta = sizesFit ? ReadVarUnsigned(runList, p + kRunHeaderSize + lengthSize, offsetSize) : std::nullopt;
     std::int64_t lcn = prev;
     if (!length || !delta || *length == 0 || *length > static_cast<std::uint64_t>(kMaxVcn) + 1 ||
         (offsetSize != 0 && __builtin_add_overflow(prev, SignExtend(*delta, offsetSize), &lcn))) {
@@ -81,7 +84,7 @@ TDataRunPart DecodeRunList(ByteSpan runList, std::int64_t startVcn, std::int64_t
     }
     pool.push_back(run);
     covered += run.length;
-    p += 1 + lengthSize + offsetSize;
+    p += kRunHeaderSize + lengthSize + offsetSize;
   }
   part.runCount = static_cast<std::uint32_t>(pool.size() - part.firstRun);
   return part;

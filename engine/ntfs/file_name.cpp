@@ -3,41 +3,44 @@
 #include <cstddef>
 #include <cstring>
 
+#include "ntfs/file_name_layout.h"
 #include "ntfs/mft_record.h"
 
 namespace fse {
 namespace {
 
-constexpr std::size_t kNameOffset = 0x42;
+namespace layout = file_name_layout;
 
 }  // namespace
 
 bool TNTFS_FILENAME_ATTRIBUTE::Valid(const AttributeHeader& header) {
-  if (header.nonResident || header.value.size() < kNameOffset) return false;
-  const std::size_t length = header.value[0x40];
-  return FitsIn(header.value, kNameOffset, length * 2);
+  if (header.nonResident || header.value.size() < layout::kName) return false;
+  const std::size_t length = header.value[layout::kNameLength];
+  return FitsIn(header.value, layout::kName, length * layout::kNameCharSize);
 }
 
 std::uint8_t TNTFS_FILENAME_ATTRIBUTE::NameSpaceOf(const AttributeHeader& header) {
-  return ReadLEOr<std::uint8_t>(header.value, 0x41);
+  return ReadLEOr<std::uint8_t>(header.value, layout::kNameSpace);
 }
 
 TNTFS_FILENAME_ATTRIBUTE::TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header)
     : TNTFS_ATTRIBUTE(record, header) {
   const ByteSpan v = header.value;
-  parentRef_ = ReadLEOr<std::uint64_t>(v, 0x00);
-  FFileFlags = ReadLEOr<std::uint32_t>(v, 0x38);
-  nameLength_ = ReadLEOr<std::uint8_t>(v, 0x40);
-  FNameSpace = ReadLEOr<std::uint8_t>(v, 0x41);
+  parentRef_ = ReadLEOr<std::uint64_t>(v, layout::kParentReference);
+  FFileFlags = ReadLEOr<std::uint32_t>(v, layout::kFileFlags);
+  nameLength_ = ReadLEOr<std::uint8_t>(v, layout::kNameLength);
+  FNameSpace = ReadLEOr<std::uint8_t>(v, layout::kNameSpace);
   FDataLen = static_cast<std::int64_t>(v.size());
 }
 
 TNTFS_FILENAME_ATTRIBUTE* TNTFS_FILENAME_ATTRIBUTE::Create(TNTFS_MFT_Record* record, const AttributeHeader& header,
                                                            ParseContext& context, bool keepTimes) {
-  const std::size_t length = ReadLEOr<std::uint8_t>(header.value, 0x40);
-  const ByteSpan chars = header.value.subspan(kNameOffset);
+  const std::size_t length = ReadLEOr<std::uint8_t>(header.value, layout::kNameLength);
+  const ByteSpan chars = header.value.subspan(layout::kName);
   bool narrow = true;
-  for (std::size_t i = 0; i < length && narrow; ++i) narrow = ReadLEOr<std::uint16_t>(chars, 2 * i) < 0x100;
+  for (std::size_t i = 0; i < length && narrow; ++i) {
+    narrow = ReadLEOr<std::uint16_t>(chars, layout::kNameCharSize * i) < 0x100;
+  }
   const std::size_t charSize = narrow ? 1 : sizeof(char16_t);
   static_assert(alignof(Times) <= alignof(TNTFS_FILENAME_ATTRIBUTE) &&
                 sizeof(TNTFS_FILENAME_ATTRIBUTE) % alignof(Times) == 0);
@@ -50,11 +53,12 @@ TNTFS_FILENAME_ATTRIBUTE* TNTFS_FILENAME_ATTRIBUTE::Create(TNTFS_MFT_Record* rec
   if (keepTimes) {
     const ByteSpan v = header.value;
     new (name + 1)
-        Times{ReadLEOr<std::int64_t>(v, 0x08), ReadLEOr<std::int64_t>(v, 0x10), ReadLEOr<std::int64_t>(v, 0x20)};
+        Times{ReadLEOr<std::int64_t>(v, layout::kCreationTime), ReadLEOr<std::int64_t>(v, layout::kModificationTime),
+              ReadLEOr<std::int64_t>(v, layout::kAccessTime)};
   }
   auto* text = const_cast<std::byte*>(name->NameBehind());
   for (std::size_t i = 0; i < length; ++i) {
-    const auto c = ReadLEOr<std::uint16_t>(chars, 2 * i);
+    const auto c = ReadLEOr<std::uint16_t>(chars, layout::kNameCharSize * i);
     if (narrow) {
       text[i] = static_cast<std::byte>(c);
     } else {

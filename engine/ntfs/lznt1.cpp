@@ -7,6 +7,11 @@ namespace fse {
 namespace {
 
 constexpr std::size_t kChunkBytes = 4096;
+// Each chunk starts with a 16-bit header: its stored size less one, and whether it is compressed.
+constexpr std::size_t kChunkHeaderSize = 2;
+constexpr std::uint16_t kChunkSizeMask = 0x0FFF;
+constexpr std::uint16_t kChunkCompressed = 0x8000;
+constexpr std::size_t kTokenSize = 2;  // a back-reference: offset and length in 16 bits
 
 // Bits of a back-reference token that give the length: fewer as the output of the chunk grows, so that
 // the offset can reach back to its start.
@@ -32,7 +37,7 @@ std::size_t DecompressChunk(ByteSpan data, std::span<std::uint8_t> out, bool& da
         damaged = true;
         return produced;
       }
-      in += 2;
+      in += kTokenSize;
       const unsigned lengthBits = LengthBits(produced);
       const std::size_t back = (*token >> lengthBits) + 1;
       const std::size_t length = (*token & ((1u << lengthBits) - 1)) + 3;
@@ -58,15 +63,15 @@ std::size_t Lznt1Decompress(ByteSpan in, std::span<std::uint8_t> out, bool& dama
   while (produced < out.size()) {
     const auto header = ReadLE<std::uint16_t>(in, pos);
     if (!header || *header == 0) break;
-    const std::size_t size = (*header & 0x0FFF) + 1;
-    const auto data = SubSpan(in, pos + 2, size);
+    const std::size_t size = (*header & kChunkSizeMask) + 1;
+    const auto data = SubSpan(in, pos + kChunkHeaderSize, size);
     if (!data) {
       damaged = true;
       break;
     }
     const auto room = out.subspan(produced, std::min(kChunkBytes, out.size() - produced));
     std::size_t got = 0;
-    if ((*header & 0x8000) != 0) {
+    if ((*header & kChunkCompressed) != 0) {
       got = DecompressChunk(*data, room, damaged);
     } else {
       got = std::min(room.size(), data->size());
@@ -76,10 +81,11 @@ std::size_t Lznt1Decompress(ByteSpan in, std::span<std::uint8_t> out, bool& dama
       produced += got;
       break;
     }
-    pos += 2 + size;
+    pos += kChunkHeaderSize + size;
     // A chunk that produced less than a whole chunk ends the unit's data unless more chunks follow, in
-    // which case its missing bytes are zeros.
-    produced += got < room.size() && ReadLEOr<std::uint16_t>(in, pos) != 0 ? room.size() : got;
+    // which case its missing bytes are zeros. The unit's bytes may end without a closing zero header.
+    const bool moreChunks = ReadLE<std::uint16_t>(in, pos).value_or(0) != 0;
+    produced += got < room.size() && moreChunks ? room.size() : got;
     if (got < room.size()) std::fill(room.begin() + static_cast<std::ptrdiff_t>(got), room.end(), 0);
   }
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(produced), out.end(), 0);

@@ -5,6 +5,8 @@
 
 #include "common/common_volume.h"
 #include "ntfs/attribute.h"
+#include "ntfs/attribute_layout.h"
+#include "ntfs/attribute_list_layout.h"
 #include "ntfs/data_runs.h"
 #include "ntfs/mft_record.h"
 
@@ -26,8 +28,8 @@ template <typename Test>
 std::optional<AttributeHeader> FindAttribute(ByteSpan record, Test accepts) {
   const RecordHeader header = RecordHeader::Parse(record);
   std::size_t p = header.firstAttribute;
-  while (p + 8 <= record.size()) {
-    const auto type = ReadLEOr<std::uint32_t>(record, p);
+  while (p + attribute_layout::kTypeAndLengthSize <= record.size()) {
+    const auto type = ReadLEOr<std::uint32_t>(record, p + attribute_layout::kType);
     if (type == kAttrEnd) break;
     const auto attribute = AttributeHeader::Parse(record, p);
     if (!attribute) break;
@@ -52,16 +54,17 @@ std::optional<AttributeHeader> FindAttributeList(ByteSpan record) {
 // Entries of an attribute list that place extents of the MFT's unnamed $DATA in other records.
 std::vector<ListEntry> MftDataEntries(ByteSpan list) {
   std::vector<ListEntry> entries;
+  namespace entry = attribute_list_layout;
   std::size_t p = 0;
-  while (p + 0x1A <= list.size()) {
-    const auto type = ReadLEOr<std::uint32_t>(list, p);
-    const auto length = ReadLEOr<std::uint16_t>(list, p + 4);
-    if (length < 0x1A) break;
-    const auto nameLength = ReadLEOr<std::uint8_t>(list, p + 6);
-    const auto reference = ReadLEOr<std::uint64_t>(list, p + 0x10);
+  while (p + entry::kEntrySize <= list.size()) {
+    const auto type = ReadLEOr<std::uint32_t>(list, p + entry::kType);
+    const auto length = ReadLEOr<std::uint16_t>(list, p + entry::kLength);
+    if (length < entry::kEntrySize) break;
+    const auto nameLength = ReadLEOr<std::uint8_t>(list, p + entry::kNameLength);
+    const auto reference = ReadLEOr<std::uint64_t>(list, p + entry::kRecordReference);
     const auto record = static_cast<std::uint32_t>(reference & 0xFFFFFFFFFFFFULL);
     if (type == kAttrData && nameLength == 0 && record != 0) {
-      entries.push_back({ReadLEOr<std::int64_t>(list, p + 8), record});
+      entries.push_back({ReadLEOr<std::int64_t>(list, p + entry::kFirstVcn), record});
     }
     p += length;
   }

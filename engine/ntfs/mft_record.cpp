@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "ntfs/attribute_layout.h"
+#include "ntfs/mft_record_layout.h"
 #include "ntfs/nonresident_attribute.h"
 #include "ntfs/reread_attribute.h"
 #include "platform/debug_log.h"
@@ -11,8 +13,7 @@
 namespace fse {
 namespace {
 
-constexpr std::uint16_t kFlagInUse = 0x0001;
-constexpr std::uint16_t kFlagDirectory = 0x0002;
+namespace layout = mft_record_layout;
 
 // "$I30" in UTF-16LE: the name of a folder's index of file names.
 bool IsFolderIndexName(ByteSpan name) {
@@ -47,14 +48,16 @@ TNTFS_ATTRIBUTE* MakeAttribute(ParseContext& context, TNTFS_MFT_Record* record, 
 }  // namespace
 
 bool HasFileSignature(ByteSpan record) {
-  return record.size() >= 4 && std::memcmp(record.data(), "FILE", 4) == 0;
+  return record.size() >= layout::kSignatureSize &&
+         std::memcmp(record.data() + layout::kSignature, "FILE", layout::kSignatureSize) == 0;
 }
 
 FixUpResult FixUpRecord(std::span<std::uint8_t> record, std::uint32_t bytesPerSector) {
   const ByteSpan view(record);
-  const auto offset = ReadLEOr<std::uint16_t>(view, 0x04);
-  const auto count = ReadLEOr<std::uint16_t>(view, 0x06);
-  if (offset != 0x2A && offset != 0x30) return FixUpResult::BadOffset;
+  if (view.size() < layout::kHeaderSize) return FixUpResult::BadCount;
+  const auto offset = ReadLEOr<std::uint16_t>(view, layout::kUpdateSequenceOffset);
+  const auto count = ReadLEOr<std::uint16_t>(view, layout::kUpdateSequenceCount);
+  if (offset != layout::kArrayOffsetNtfs30 && offset != layout::kArrayOffsetNtfs31) return FixUpResult::BadOffset;
   // Every sector of the record is protected: a count that leaves some out would let torn ones pass.
   if (count < 2) return FixUpResult::BadCount;
   const std::size_t sectors = count - 1u;
@@ -62,12 +65,13 @@ FixUpResult FixUpRecord(std::span<std::uint8_t> record, std::uint32_t bytesPerSe
   // larger sectors say so through the count.
   std::size_t stride = bytesPerSector;
   if (stride == 0 || sectors * stride != record.size()) stride = 512;
-  if (sectors * stride != record.size() || !FitsIn(view, offset, std::size_t{2} * count)) return FixUpResult::BadCount;
+  constexpr std::size_t kEntry = layout::kUpdateSequenceEntrySize;
+  if (sectors * stride != record.size() || !FitsIn(view, offset, kEntry * count)) return FixUpResult::BadCount;
   const auto value = ReadLEOr<std::uint16_t>(view, offset);
   for (std::size_t k = 1; k <= sectors; ++k) {
-    const std::size_t last = k * stride - 2;
+    const std::size_t last = k * stride - kEntry;
     if (ReadLEOr<std::uint16_t>(view, last) != value) return FixUpResult::BadSector;
-    WriteLE<std::uint16_t>(record, last, ReadLEOr<std::uint16_t>(view, offset + 2 * k));
+    WriteLE<std::uint16_t>(record, last, ReadLEOr<std::uint16_t>(view, offset + kEntry * k));
   }
   return FixUpResult::Ok;
 }
@@ -85,10 +89,10 @@ const char* DescribeFixUpResult(FixUpResult result) {
 
 RecordHeader RecordHeader::Parse(ByteSpan record) {
   RecordHeader h;
-  h.sequence = ReadLEOr<std::uint16_t>(record, 0x10);
-  h.firstAttribute = ReadLEOr<std::uint16_t>(record, 0x14);
-  h.flags = ReadLEOr<std::uint16_t>(record, 0x16);
-  h.baseReference = ReadLEOr<std::uint64_t>(record, 0x20);
+  h.sequence = ReadLEOr<std::uint16_t>(record, layout::kSequenceNumber);
+  h.firstAttribute = ReadLEOr<std::uint16_t>(record, layout::kFirstAttributeOffset);
+  h.flags = ReadLEOr<std::uint16_t>(record, layout::kFlags);
+  h.baseReference = ReadLEOr<std::uint64_t>(record, layout::kBaseRecordReference);
   return h;
 }
 
@@ -116,14 +120,15 @@ TNTFS_MFT_Record::ExtraFields& TNTFS_MFT_Record::Extras() {
 
 TNTFS_MFT_Record* TNTFS_MFT_Record::Create(ParseContext& context, ByteSpan record, std::uint32_t refnr) {
   const RecordHeader header = RecordHeader::Parse(record);
-  const bool deleted = (header.flags & kFlagInUse) == 0;
+  const bool deleted = (header.flags & layout::kFlagInUse) == 0;
   // A freed slot's sequence number was raised on deletion; references to the file carry the one before.
   std::uint16_t seq = header.sequence;
   if (deleted) {
     seq = static_cast<std::uint16_t>(seq - 1);
     if (seq == 0) seq = 0xFFFF;
   }
-  auto* result = context.arena.New<TNTFS_MFT_Record>(context.volume, refnr, seq, (header.flags & kFlagDirectory) != 0);
+  auto* result =
+      context.arena.New<TNTFS_MFT_Record>(context.volume, refnr, seq, (header.flags & layout::kFlagDirectory) != 0);
   result->FDeleted = deleted;
   result->FisBaseRecord = header.baseReference == 0;
   if (!result->FisBaseRecord) {
@@ -132,9 +137,9 @@ TNTFS_MFT_Record* TNTFS_MFT_Record::Create(ParseContext& context, ByteSpan recor
   }
   bool whole = result->FisBaseRecord;
   std::size_t p = header.firstAttribute;
-  while (p + 8 <= record.size()) {
-    const auto type = ReadLEOr<std::uint32_t>(record, p);
-    if (type == kAttrEnd || ReadLEOr<std::uint32_t>(record, p + 4) == 0) break;
+  while (p + attribute_layout::kTypeAndLengthSize <= record.size()) {
+    const auto type = ReadLEOr<std::uint32_t>(record, p + attribute_layout::kType);
+    if (type == kAttrEnd || ReadLEOr<std::uint32_t>(record, p + attribute_layout::kLength) == 0) break;
     const char* problem = "";
     const auto attribute = AttributeHeader::Parse(record, p, &problem);
     if (!attribute) {

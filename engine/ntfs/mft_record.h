@@ -27,7 +27,7 @@ FixUpResult FixUpRecord(std::span<std::uint8_t> record, std::uint32_t bytesPerSe
 // True when the buffer starts with the FILE signature.
 [[nodiscard]] bool HasFileSignature(ByteSpan record);
 
-// Header facts of a repaired record.
+// Header facts of a repaired record (the repair checked that the record holds the whole header).
 struct RecordHeader {
   std::uint16_t sequence = 0;
   std::uint16_t firstAttribute = 0;

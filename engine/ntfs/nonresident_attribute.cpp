@@ -47,7 +47,8 @@ TNTFS_NONRESIDENT_ATTRIBUTE::TNTFS_NONRESIDENT_ATTRIBUTE(TNTFS_MFT_Record* recor
                                     " exceeds its clusters or the volume; cut to " + std::to_string(FDataLen));
     }
   }
-  if ((flags_ & 0x00FF) != 0 && compressionUnit_ != 0 && compressionUnit_ != kCompressionUnit) {
+  if ((flags_ & attribute_layout::kFlagsCompression) != 0 && compressionUnit_ != 0 &&
+      compressionUnit_ != kCompressionUnit) {
     context.NoteDamage(refnr, "compressed stream with compression unit " + std::to_string(compressionUnit_) +
                                   "; its data cannot be read");
     unreadable_ = true;

@@ -20,10 +20,12 @@ class TNTFS_NONRESIDENT_ATTRIBUTE : public TNTFS_ATTRIBUTE {
 
   // The extents in VCN order; empty without undelete support.
   [[nodiscard]] std::span<const TDataRunPart> DataRunParts() const;
-  [[nodiscard]] bool Compressed() const { return (flags_ & 0x00FF) != 0 && compressionUnit_ != 0; }
+  [[nodiscard]] bool Compressed() const {
+    return (flags_ & attribute_layout::kFlagsCompression) != 0 && compressionUnit_ != 0;
+  }
   // A read met damage in the stream's own data (its quality is then 0).
   [[nodiscard]] bool Damaged() const { return damaged_; }
-  [[nodiscard]] bool Encrypted() const { return (flags_ & 0x4000) != 0; }
+  [[nodiscard]] bool Encrypted() const { return (flags_ & attribute_layout::kFlagEncrypted) != 0; }
   [[nodiscard]] std::int64_t InitializedSize() const { return initializedSize_; }
   // Rates a deleted stream of which this many stored clusters are now taken by something else.
   void SetOverwrittenClusters(std::int64_t clusters);

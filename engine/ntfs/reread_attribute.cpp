@@ -4,22 +4,18 @@
 #include <vector>
 
 #include "ntfs/mft_record.h"
+#include "ntfs/mft_record_layout.h"
 #include "ntfs/nonresident_attribute.h"
 #include "ntfs/ntfs_volume.h"
 
 namespace fse {
-namespace {
-
-constexpr std::uint16_t kCompressedFlags = 0x00FF;
-constexpr std::uint16_t kEncryptedFlag = 0x4000;
-
-}  // namespace
 
 bool RereadDataAttribute::Fits(const AttributeHeader& header, ParseContext& context) {
   const std::int64_t bpc = context.bytesPerCluster;
   if (!context.undeleteSupport || context.volume == nullptr || bpc <= 0 || !header.nonResident ||
-      header.firstVcn != 0 || ((header.flags & kCompressedFlags) != 0 && header.compressionUnit != 0) ||
-      (header.flags & kEncryptedFlag) != 0 || context.totalClusters < 0 ||
+      header.firstVcn != 0 ||
+      ((header.flags & attribute_layout::kFlagsCompression) != 0 && header.compressionUnit != 0) ||
+      (header.flags & attribute_layout::kFlagEncrypted) != 0 || context.totalClusters < 0 ||
       context.totalClusters > std::numeric_limits<std::int64_t>::max() / bpc ||
       header.dataSize > std::min(header.allocatedSize, context.totalClusters * bpc)) {
     return false;
@@ -39,7 +35,7 @@ RereadDataAttribute::RereadDataAttribute(TNTFS_MFT_Record* record, const Attribu
                                          std::uint32_t sourceRecord)
     : TNTFS_ATTRIBUTE(record, header),
       sourceRecord_(sourceRecord),
-      sourceSeq_(ReadLEOr<std::uint16_t>(recordBytes, 0x10)),
+      sourceSeq_(ReadLEOr<std::uint16_t>(recordBytes, mft_record_layout::kSequenceNumber)),
       headerOffset_(static_cast<std::uint16_t>(header.whole.data() - recordBytes.data())) {
   FDataLen = header.dataSize;
 }
@@ -68,8 +64,9 @@ TNTFS_NONRESIDENT_ATTRIBUTE* RereadDataAttribute::Decode(ParseContext& context) 
   }
   // The record must still be the one scanned: a mounted volume may have reused it since.
   const auto header = AttributeHeader::Parse(bytes, headerOffset_);
-  if (ReadLEOr<std::uint16_t>(bytes, 0x10) != sourceSeq_ || !header || header->type != FAttType ||
-      header->id != FAttributeID || !header->nonResident || header->firstVcn != 0 || header->dataSize != FDataLen) {
+  if (ReadLEOr<std::uint16_t>(bytes, mft_record_layout::kSequenceNumber) != sourceSeq_ || !header ||
+      header->type != FAttType || header->id != FAttributeID || !header->nonResident || header->firstVcn != 0 ||
+      header->dataSize != FDataLen) {
     context.NoteDamage(sourceRecord_, "changed since the scan: a stream it held then cannot be opened");
     return nullptr;
   }

@@ -1,15 +1,18 @@
 #include "ntfs/standard_information.h"
 
+#include "ntfs/standard_information_layout.h"
+
 namespace fse {
 
 std::optional<TNTFS_Information_Attribute> TNTFS_Information_Attribute::Parse(ByteSpan value) {
-  if (!FitsIn(value, 0, 0x24)) return std::nullopt;
+  namespace layout = standard_information_layout;
+  if (value.size() < layout::kUsedSize) return std::nullopt;
   TNTFS_Information_Attribute info;
-  info.FCreateTime = ReadLEOr<std::int64_t>(value, 0x00);
-  info.FAlteredTime = ReadLEOr<std::int64_t>(value, 0x08);
-  info.changeTime_ = ReadLEOr<std::int64_t>(value, 0x10);
-  info.FReadTime = ReadLEOr<std::int64_t>(value, 0x18);
-  info.FFileFlags = ReadLEOr<std::uint32_t>(value, 0x20);
+  info.FCreateTime = ReadLEOr<std::int64_t>(value, layout::kCreationTime);
+  info.FAlteredTime = ReadLEOr<std::int64_t>(value, layout::kModificationTime);
+  info.changeTime_ = ReadLEOr<std::int64_t>(value, layout::kMftChangeTime);
+  info.FReadTime = ReadLEOr<std::int64_t>(value, layout::kAccessTime);
+  info.FFileFlags = ReadLEOr<std::uint32_t>(value, layout::kFileFlags);
   return info;
 }
 

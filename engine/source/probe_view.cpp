@@ -9,6 +9,7 @@
 
 #include "fsengine/le_reader.h"
 #include "source/image_source.h"
+#include "source/partition_table_layout.h"
 
 namespace fse {
 namespace {
@@ -48,8 +49,10 @@ class View {
       Include(lba * kSector, kSector);
       const auto sector = Sector(lba);
       const ByteSpan bytes(sector);
-      if (ReadLEOr<std::uint16_t>(bytes, 510) != 0xAA55) return;
-      const std::uint32_t next = ReadLEOr<std::uint32_t>(bytes, 0x1CE + 8);
+      if (ReadLEOr<std::uint16_t>(bytes, mbr_layout::kSignature) != mbr_layout::kBootSignature) return;
+      // The second entry of an extended boot record names the next one.
+      const std::size_t second = mbr_layout::kPartitionTable + mbr_layout::kEntrySize;
+      const std::uint32_t next = ReadLEOr<std::uint32_t>(bytes, second + mbr_entry_layout::kFirstLba);
       if (next == 0) return;
       lba = extendedLba + next;
     }
@@ -58,20 +61,23 @@ class View {
   void IncludePartitionTables() {
     const auto mbr = Sector(0);
     const ByteSpan bytes(mbr);
-    if (ReadLEOr<std::uint16_t>(bytes, 510) == 0xAA55) {
-      for (int entry = 0; entry < 4; ++entry) {
-        const std::size_t at = 0x1BE + static_cast<std::size_t>(entry) * 16;
-        const std::uint8_t type = ReadLEOr<std::uint8_t>(bytes, at + 4);
-        if (type == 0x05 || type == 0x0F || type == 0x85) IncludeExtendedChain(ReadLEOr<std::uint32_t>(bytes, at + 8));
+    if (ReadLEOr<std::uint16_t>(bytes, mbr_layout::kSignature) == mbr_layout::kBootSignature) {
+      for (std::size_t entry = 0; entry < mbr_layout::kEntryCount; ++entry) {
+        const std::size_t at = mbr_layout::kPartitionTable + entry * mbr_layout::kEntrySize;
+        const std::uint8_t type = ReadLEOr<std::uint8_t>(bytes, at + mbr_entry_layout::kType);
+        if (type == 0x05 || type == 0x0F || type == 0x85) {
+          IncludeExtendedChain(ReadLEOr<std::uint32_t>(bytes, at + mbr_entry_layout::kFirstLba));
+        }
       }
     }
     // GPT entries usually follow the header within the first MiB; wherever the header puts them.
     const auto header = Sector(1);
     const ByteSpan gpt(header);
-    if (ReadLEOr<std::uint64_t>(gpt, 0) == 0x5452415020494645ULL) {  // "EFI PART"
-      const auto entriesLba = static_cast<std::int64_t>(ReadLEOr<std::uint64_t>(gpt, 0x48));
-      const std::int64_t entryBytes = static_cast<std::int64_t>(ReadLEOr<std::uint32_t>(gpt, 0x50)) *
-                                      static_cast<std::int64_t>(ReadLEOr<std::uint32_t>(gpt, 0x54));
+    if (ReadLEOr<std::uint64_t>(gpt, gpt_header_layout::kSignature) == gpt_header_layout::kSignatureValue) {
+      const auto entriesLba = static_cast<std::int64_t>(ReadLEOr<std::uint64_t>(gpt, gpt_header_layout::kEntriesLba));
+      const std::int64_t entryBytes =
+          static_cast<std::int64_t>(ReadLEOr<std::uint32_t>(gpt, gpt_header_layout::kEntryCount)) *
+          static_cast<std::int64_t>(ReadLEOr<std::uint32_t>(gpt, gpt_header_layout::kEntrySize));
       if (entriesLba > 0 && entriesLba < source_.MediaSize() / kSector)
         Include(entriesLba * kSector, std::min(entryBytes, kMaxGptEntryBytes));
     }

@@ -328,9 +328,12 @@ void TNTFSVolume::LinkParents() {
     for (TNTFS_ATTRIBUTE* a = orphan->FirstAttribute(); a != nullptr; a = a->Next()) {
       if (a->AttributeType() != kAttrFileName) continue;
       const auto* name = static_cast<TNTFS_FILENAME_ATTRIBUTE*>(a);
-      if (name->ParentRefNr() == orphan->refnr() || orphan->FindParent(name->ParentRefNr(), name->ParentSeqNr())) {
+      if (name->ParentRefNr() == orphan->refnr()) {
+        NoteDamage(DamageSite{DamagedStructure::kAttribute, orphan->refnr(), RecordOffset(orphan->refnr())},
+                   "its file name gives the record itself as its folder: it is listed under a lost folder");
         continue;
       }
+      if (orphan->FindParent(name->ParentRefNr(), name->ParentSeqNr())) continue;
       orphan->AddParent(NewPlaceholder(static_cast<std::uint32_t>(name->ParentRefNr()),
                                        static_cast<std::uint16_t>(name->ParentSeqNr()), true));
     }

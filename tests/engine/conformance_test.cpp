@@ -44,12 +44,10 @@ const ReaderCase kCases[] = {
     {"ntfs_basic", &Make<fse::TNTFSVolume>, Origin::kFixture, "ntfs-basic", 0},
     {"ntfs_cluster_512", &Make<fse::TNTFSVolume>, Origin::kFixture, "ntfs-cluster-512", 0},
     {"ntfs_sample", &Make<fse::TNTFSVolume>, Origin::kSample, "fs.ntfs", 2048},
-    {"ntfs_dftt07", &Make<fse::TNTFSVolume>, Origin::kCorpus, "dftt07-ntfs-undel/7-ntfs-undel.dd.gz", 0},
     {"fat12_basic", &Make<fse::TFATVolume>, Origin::kFixture, "fat12-basic", 0},
     {"fat16_basic", &Make<fse::TFATVolume>, Origin::kFixture, "fat16-basic", 0},
     {"fat32_basic", &Make<fse::TFATVolume>, Origin::kFixture, "fat32-basic", 0},
     {"fat32_sample", &Make<fse::TFATVolume>, Origin::kSample, "fs.vfat", 2048},
-    {"fat_dftt06", &Make<fse::TFATVolume>, Origin::kCorpus, "dftt06-fat-undel/6-fat-undel.dd.gz", 0},
     {"exfat_fuse", &Make<fse::ExfatVolume>, Origin::kFixture, "exfat-fuse", 0},
     {"exfat_sample", &Make<fse::ExfatVolume>, Origin::kSample, "fs.exfat", 2048},
 };

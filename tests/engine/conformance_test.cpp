@@ -44,6 +44,7 @@ const ReaderCase kCases[] = {
     {"ntfs_basic", &Make<fse::TNTFSVolume>, Origin::kFixture, "ntfs-basic", 0},
     {"ntfs_cluster_512", &Make<fse::TNTFSVolume>, Origin::kFixture, "ntfs-cluster-512", 0},
     {"ntfs_sample", &Make<fse::TNTFSVolume>, Origin::kSample, "fs.ntfs", 2048},
+    {"ntfs_dftt07", &Make<fse::TNTFSVolume>, Origin::kCorpus, "dftt07-ntfs-undel/7-ntfs-undel.dd.gz", 0},
     {"fat12_basic", &Make<fse::TFATVolume>, Origin::kFixture, "fat12-basic", 0},
     {"fat16_basic", &Make<fse::TFATVolume>, Origin::kFixture, "fat16-basic", 0},
     {"fat32_basic", &Make<fse::TFATVolume>, Origin::kFixture, "fat32-basic", 0},
@@ -384,23 +385,29 @@ std::size_t MftRecord(const Bytes& b, std::size_t volume, std::uint64_t n) {
 }
 
 // NTFS keeps no chains: its loop is a folder whose file name calls the folder its own parent. The first
-// live user folder gets it.
+// live user folder gets it. The MFT may lie in pieces: records are found by the number each holds.
 bool LoopFolder(Bytes& b, std::size_t volume) {
-  for (std::uint64_t n = 24; MftRecord(b, volume, n + 1) <= b.size(); ++n) {
-    const std::size_t record = MftRecord(b, volume, n);
-    if (!std::equal(b.begin() + record, b.begin() + record + 4, "FILE") || (Get(b, record + 0x16, 2) & 3) != 3)
+  const std::size_t recordSize = MftRecord(b, volume, 1) - MftRecord(b, volume, 0);
+  for (std::size_t record = MftRecord(b, volume, 0); record + recordSize <= b.size(); record += recordSize) {
+    const std::uint64_t number = Get(b, record + 0x2C, 4);
+    if (!std::equal(b.begin() + record, b.begin() + record + 4, "FILE") || number < 24 ||
+        (Get(b, record + 0x16, 2) & 3) != 3) {
       continue;
-    for (std::size_t at = record + Get(b, record + 0x14, 2); at + 0x18 < MftRecord(b, volume, n + 1);) {
+    }
+    // Every name of it (a long name and its short form are two).
+    bool looped = false;
+    for (std::size_t at = record + Get(b, record + 0x14, 2); at + 0x18 < record + recordSize;) {
       const std::uint64_t type = Get(b, at, 4);
       const std::uint64_t length = Get(b, at + 4, 4);
       if (type == 0xFFFFFFFF || length < 0x18) break;
       if (type == 0x30) {
-        Put(b, at + Get(b, at + 0x14, 2), 6, n);
+        Put(b, at + Get(b, at + 0x14, 2), 6, number);
         Put(b, at + Get(b, at + 0x14, 2) + 6, 2, Get(b, record + 0x10, 2));
-        return true;
+        looped = true;
       }
       at += length;
     }
+    if (looped) return true;
   }
   return false;
 }

@@ -46,7 +46,9 @@ std::optional<std::int64_t> UnendedChain(const ExfatFat& fat, const ExfatEntry& 
 void ExfatVolume::WalkTree(ExfatEntry* start) {
   std::vector<ExfatEntry*> pending{start};
   std::int64_t walked = 0;
-  while (!pending.empty() && !scanStopped_) {
+  // The first folder is read even after a stop: a stopped scan keeps at least its entries, as on the
+  // other file systems.
+  while (!pending.empty() && (walked == 0 || !scanStopped_)) {
     ExfatEntry* dir = pending.back();
     pending.pop_back();
     const std::vector<ExfatRun> runs = DirectoryRuns(*dir);

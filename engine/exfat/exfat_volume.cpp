@@ -44,7 +44,7 @@ int ExfatVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupp
   step(0, geometry_.ClusterCount, geometry_.ClusterCount);
   const DirectoryBytes rootBytes = ReadDirectory(DirectoryRuns(*root_));
   ReadRootMetadata(rootBytes);
-  if (!scanStopped_) WalkTree(root_.get());
+  WalkTree(root_.get());
   step(1, 1, 2);
   if (extendedscan && !scanStopped_) DeepScan();
   RateOverlaps();

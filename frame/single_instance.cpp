@@ -12,7 +12,7 @@ constexpr char kLineBreak[] = "\r\n";
 }  // namespace
 
 InstanceChannel::InstanceChannel(const QString& program, QObject* parent)
-    : QObject(parent), FName(ServerName(program)) {
+    : QObject(parent), name_(ServerName(program)) {
   server_.setSocketOptions(QLocalServer::UserAccessOption);
   connect(&server_, &QLocalServer::newConnection, this, &InstanceChannel::Receive);
 }
@@ -33,10 +33,10 @@ bool InstanceChannel::SendToRunningInstance(const QString& program, const QStrin
 }
 
 bool InstanceChannel::Listen() {
-  if (server_.listen(FName)) return true;
+  if (server_.listen(name_)) return true;
   // A socket left behind by an instance that did not end cleanly: nobody answered on it.
-  QLocalServer::removeServer(FName);
-  return server_.listen(FName);
+  QLocalServer::removeServer(name_);
+  return server_.listen(name_);
 }
 
 void InstanceChannel::Receive() {

@@ -23,6 +23,6 @@ class InstanceChannel : public QObject {
  private:
   void Receive();
 
-  QString FName;
+  QString name_;
   QLocalServer server_;
 };

@@ -8,13 +8,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fse::ByteSpan cluster(data, size);
   fse::FatGeometry geometry;
-  geometry.BytesPerSector = 512;
-  geometry.SectorsPerCluster = 8;
-  geometry.BytesPerCluster = 4096;
-  geometry.FirstdataSector = 1000;
-  geometry.ClusterCount = 100000;
-  geometry.SectorCount = 801000;
-  geometry.FatType = fse::dfst_FAT32;
+  geometry.bytesPerSector = 512;
+  geometry.sectorsPerCluster = 8;
+  geometry.bytesPerCluster = 4096;
+  geometry.firstDataSector = 1000;
+  geometry.clusterCount = 100000;
+  geometry.sectorCount = 801000;
+  geometry.fatType = fse::dfst_FAT32;
   for (const bool strict : {false, true}) {
     fse::LongNameCollector names;
     std::size_t next = 0;

@@ -38,7 +38,7 @@ std::optional<std::uint32_t> StoredAttributes(const QString& path) {
 
 class MountedRecycleSource final : public RecycleSource {
  public:
-  MountedRecycleSource(QChar drive, QString mountPoint) : FDrive(drive), mountPoint_(std::move(mountPoint)) {}
+  MountedRecycleSource(QChar drive, QString mountPoint) : drive_(drive), mountPoint_(std::move(mountPoint)) {}
 
   bool FolderExists(const QString& path) override {
     const auto local = Resolve(path);
@@ -88,7 +88,7 @@ class MountedRecycleSource final : public RecycleSource {
   static bool IsFolder(const QFileInfo& info) { return info.isDir() && !info.isSymLink(); }
 
   std::optional<QString> Resolve(const QString& path) const {
-    const auto parts = recycle::SplitDrivePath(path, FDrive);
+    const auto parts = recycle::SplitDrivePath(path, drive_);
     if (!parts) return std::nullopt;
     QString local = mountPoint_;
     for (const QString& part : *parts) {
@@ -108,7 +108,7 @@ class MountedRecycleSource final : public RecycleSource {
     return std::nullopt;
   }
 
-  QChar FDrive;
+  QChar drive_;
   QString mountPoint_;
 };
 

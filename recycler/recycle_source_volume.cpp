@@ -42,9 +42,9 @@ std::vector<PItemData> OnePerEntry(const std::vector<PItemData>& items) {
 class VolumeRecycleSource final : public RecycleSource {
  public:
   VolumeRecycleSource(const fse::FileSystemLibrary& library, VolumeID volume, QChar drive)
-      : library_(library), FVolume(volume), FDrive(drive) {
+      : library_(library), volume_(volume), drive_(drive) {
     PItemData unknown = nullptr;
-    library_.GetBaseEntries(FVolume, &root_, &unknown);
+    library_.GetBaseEntries(volume_, &root_, &unknown);
   }
 
   bool FolderExists(const QString& path) override {
@@ -87,7 +87,7 @@ class VolumeRecycleSource final : public RecycleSource {
 
  private:
   PItemData Resolve(const QString& path) {
-    const auto parts = recycle::SplitDrivePath(path, FDrive);
+    const auto parts = recycle::SplitDrivePath(path, drive_);
     if (!parts || root_ == nullptr) return nullptr;
     PItemData current = root_;
     for (const QString& part : *parts) {
@@ -116,13 +116,13 @@ class VolumeRecycleSource final : public RecycleSource {
     options.lParentFolderIDEx = folder->lEntryIDEx;
     std::vector<PItemData> found;
     _EnumResult result{};
-    library_.EnumSubItems(&result, FVolume, &options, &CollectEntry, &found);
+    library_.EnumSubItems(&result, volume_, &options, &CollectEntry, &found);
     return children_.emplace(key, OnePerEntry(found)).first->second;
   }
 
   const fse::FileSystemLibrary& library_;
-  VolumeID FVolume;
-  QChar FDrive;
+  VolumeID volume_;
+  QChar drive_;
   PItemData root_ = nullptr;
   std::map<std::pair<std::int64_t, std::int64_t>, std::vector<PItemData>> children_;
 };

@@ -24,15 +24,15 @@ QStringList FilterByMask(const QStringList& names, const QString& mask) {
   return matching;
 }
 
-ReadStreamDevice::ReadStreamDevice(fse::ReadStream* stream) : FStream(stream) {
+ReadStreamDevice::ReadStreamDevice(fse::ReadStream* stream) : stream_(stream) {
   open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 qint64 ReadStreamDevice::readData(char* data, qint64 maxSize) {
   const qint64 position = pos();
-  if (position >= FStream->Size()) return 0;
-  FStream->Seek(position, fse::SeekOrigin::Begin);
-  const std::int64_t got = FStream->Read(data, maxSize);
+  if (position >= stream_->Size()) return 0;
+  stream_->Seek(position, fse::SeekOrigin::Begin);
+  const std::int64_t got = stream_->Read(data, maxSize);
   return got > 0 ? got : -1;  // before the end, nothing read is a read error
 }
 

@@ -24,14 +24,14 @@ class ReadStreamDevice : public QIODevice {
  public:
   explicit ReadStreamDevice(fse::ReadStream* stream);
   [[nodiscard]] bool isSequential() const override { return false; }
-  [[nodiscard]] qint64 size() const override { return FStream->Size(); }
+  [[nodiscard]] qint64 size() const override { return stream_->Size(); }
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override;
   qint64 writeData(const char* data, qint64 maxSize) override;
 
  private:
-  fse::ReadStream* FStream;
+  fse::ReadStream* stream_;
 };
 
 }  // namespace recycle

@@ -28,13 +28,13 @@ FileListModel::FileListModel(QObject* parent) : QAbstractItemModel(parent) {}
 
 void FileListModel::BeginAdd() {
   beginResetModel();
-  FItems.clear();
+  items_.clear();
   adding_ = true;
 }
 
 void FileListModel::AddItem(PItemData item) {
   item->iIconIndex = -1;
-  FItems.push_back(item);
+  items_.push_back(item);
 }
 
 void FileListModel::EndAdd() {
@@ -46,7 +46,7 @@ void FileListModel::EndAdd() {
 
 void FileListModel::Clear() {
   beginResetModel();
-  FItems.clear();
+  items_.clear();
   RebuildGroups();
   endResetModel();
 }
@@ -82,13 +82,13 @@ void FileListModel::SortItems() {
   if (sortColumn_ < 0 || sortColumn_ >= kColumns) return;
   const int f = sortOrder_ == Qt::AscendingOrder ? 1 : -1;
   const int column = sortColumn_;
-  std::stable_sort(FItems.begin(), FItems.end(),
+  std::stable_sort(items_.begin(), items_.end(),
                    [column, f](PItemData a, PItemData b) { return CompareItems(a, b, column, f) < 0; });
 }
 
 void FileListModel::RebuildGroups() {
   for (auto& group : groupItems_) group.clear();
-  for (PItemData item : FItems) groupItems_.at(item->bisDeleted ? Deleted : NotDeleted).push_back(item);
+  for (PItemData item : items_) groupItems_.at(item->bisDeleted ? Deleted : NotDeleted).push_back(item);
 }
 
 std::vector<int> FileListModel::VisibleGroups() const {
@@ -100,21 +100,21 @@ std::vector<int> FileListModel::VisibleGroups() const {
 }
 
 const std::vector<PItemData>& FileListModel::RowsOf(const QModelIndex& parent) const {
-  if (!grouped_) return FItems;
+  if (!grouped_) return items_;
   return groupItems_.at(static_cast<std::size_t>(VisibleGroups().at(static_cast<std::size_t>(parent.row()))));
 }
 
 PItemData FileListModel::Item(const QModelIndex& index) const {
   if (!index.isValid() || IsGroupRow(index)) return nullptr;
   const std::vector<PItemData>& rows =
-      grouped_ ? groupItems_.at(static_cast<std::size_t>(index.internalId() - 1)) : FItems;
+      grouped_ ? groupItems_.at(static_cast<std::size_t>(index.internalId() - 1)) : items_;
   return rows.at(static_cast<std::size_t>(index.row()));
 }
 
 QModelIndex FileListModel::IndexOf(PItemData item, int column) const {
   if (!grouped_) {
-    const auto found = std::find(FItems.begin(), FItems.end(), item);
-    return found == FItems.end() ? QModelIndex() : index(static_cast<int>(found - FItems.begin()), column);
+    const auto found = std::find(items_.begin(), items_.end(), item);
+    return found == items_.end() ? QModelIndex() : index(static_cast<int>(found - items_.begin()), column);
   }
   const int group = item->bisDeleted ? Deleted : NotDeleted;
   const auto& rows = groupItems_.at(static_cast<std::size_t>(group));
@@ -130,7 +130,7 @@ bool FileListModel::IsGroupRow(const QModelIndex& index) const {
 QModelIndex FileListModel::index(int row, int column, const QModelIndex& parent) const {
   if (row < 0 || column < 0 || column >= kColumns) return {};
   if (!parent.isValid()) {
-    const auto count = grouped_ ? VisibleGroups().size() : FItems.size();
+    const auto count = grouped_ ? VisibleGroups().size() : items_.size();
     return static_cast<std::size_t>(row) < count ? createIndex(row, column, quintptr{0}) : QModelIndex();
   }
   if (!IsGroupRow(parent) || parent.column() != 0) return {};
@@ -148,7 +148,7 @@ QModelIndex FileListModel::parent(const QModelIndex& child) const {
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const {
-  if (!parent.isValid()) return static_cast<int>(grouped_ ? VisibleGroups().size() : FItems.size());
+  if (!parent.isValid()) return static_cast<int>(grouped_ ? VisibleGroups().size() : items_.size());
   if (!IsGroupRow(parent) || parent.column() != 0) return 0;
   return static_cast<int>(RowsOf(parent).size());
 }

@@ -25,7 +25,7 @@ class FileListModel : public QAbstractItemModel {
 
   void SetGrouped(bool grouped);
   [[nodiscard]] bool Grouped() const { return grouped_; }
-  [[nodiscard]] int ItemCount() const { return static_cast<int>(FItems.size()); }
+  [[nodiscard]] int ItemCount() const { return static_cast<int>(items_.size()); }
   [[nodiscard]] PItemData Item(const QModelIndex& index) const;
   [[nodiscard]] QModelIndex IndexOf(PItemData item, int column = 0) const;
   [[nodiscard]] bool IsGroupRow(const QModelIndex& index) const;
@@ -57,7 +57,7 @@ class FileListModel : public QAbstractItemModel {
   [[nodiscard]] std::vector<int> VisibleGroups() const;
   [[nodiscard]] const std::vector<PItemData>& RowsOf(const QModelIndex& parent) const;
 
-  std::vector<PItemData> FItems;
+  std::vector<PItemData> items_;
   std::array<std::vector<PItemData>, kGroups> groupItems_;
   bool grouped_ = true;
   bool adding_ = false;

@@ -50,9 +50,9 @@ void FolderTreeModel::AddTopLevelNodes(PItemData root, PItemData unknownFiles, c
               nullptr,
               nt_regular,
               root != nullptr ? QString::fromUtf16(root->strFullPath) : QString(),
-              root != nullptr ? library_->GetSubFolderCount(FVolume, root) : 0,
+              root != nullptr ? library_->GetSubFolderCount(volume_, root) : 0,
               false,
-              root != nullptr && library_->HasDeletedChilds(FVolume, root)};
+              root != nullptr && library_->HasDeletedChilds(volume_, root)};
   nodes[2] = {nullptr, recycler, nt_bitbucket, tr("Recycle Bin"), 0, false, false};
   nodes[3] = {unknownFiles, nullptr, nt_unknownfolders, unknownFilesCaption, 1, false, false};
   AddChildren({}, &root_, std::move(nodes));
@@ -180,10 +180,10 @@ std::vector<TNodeData> FolderTreeModel::FetchChildren(const TNodeData& node) {
   options.strWildMask = mask;
   options.lParentFolderID = node.entry->lEntryID;
   options.lParentFolderIDEx = node.entry->lEntryIDEx;
-  FolderEnumeration enumeration{library_, FVolume, showDeletedOnly_, hideEmptyFolders_, {}};
+  FolderEnumeration enumeration{library_, volume_, showDeletedOnly_, hideEmptyFolders_, {}};
   _EnumResult result{};
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  library_->EnumSubItems(&result, FVolume, &options, &FolderTreeModel::FolderCallback, &enumeration);
+  library_->EnumSubItems(&result, volume_, &options, &FolderTreeModel::FolderCallback, &enumeration);
   QApplication::restoreOverrideCursor();
   return std::move(enumeration.children);
 }

@@ -38,7 +38,7 @@ class FolderTreeModel : public QAbstractItemModel {
 
   FolderTreeModel(const fse::FileSystemLibrary* library, QObject* parent);
 
-  void SetVolume(VolumeID volume) { FVolume = volume; }
+  void SetVolume(VolumeID volume) { volume_ = volume; }
   void SetDustbinFolders(DustbinFolders folders) { dustbinFolders_ = std::move(folders); }
   // "Show deleted files only" and "Hide empty folders": applied to children fetched from now on.
   void SetFilters(bool showDeletedOnly, bool hideEmptyFolders);
@@ -74,7 +74,7 @@ class FolderTreeModel : public QAbstractItemModel {
   void AddChildren(const QModelIndex& parent, Node* node, std::vector<TNodeData> children);
 
   const fse::FileSystemLibrary* library_;
-  VolumeID FVolume = 0;
+  VolumeID volume_ = 0;
   DustbinFolders dustbinFolders_;
   bool showDeletedOnly_ = false;
   bool hideEmptyFolders_ = false;

@@ -3,32 +3,32 @@
 #include <QIODevice>
 
 StreamLoader::StreamLoader(QIODevice* stream, ChunkSink sink, Done done, QObject* parent)
-    : QObject(parent), FStream(stream), sink_(std::move(sink)), done_(std::move(done)) {
+    : QObject(parent), stream_(stream), sink_(std::move(sink)), done_(std::move(done)) {
   timer_.setInterval(0);
   connect(&timer_, &QTimer::timeout, this, &StreamLoader::ReadChunk);
 }
 
 void StreamLoader::Start() {
-  FPosition = 0;
+  position_ = 0;
   timer_.start();
 }
 
 // Each chunk seeks first: the hex view and other readers share the stream between the chunks.
 void StreamLoader::ReadChunk() {
-  const qint64 size = FStream->size();
-  if (FPosition >= size) {
+  const qint64 size = stream_->size();
+  if (position_ >= size) {
     timer_.stop();
     done_(true);
     return;
   }
   QByteArray chunk;
-  if (FStream->seek(FPosition)) chunk = FStream->read(std::min(kChunkSize, size - FPosition));
+  if (stream_->seek(position_)) chunk = stream_->read(std::min(kChunkSize, size - position_));
   if (chunk.isEmpty() || !sink_(chunk)) {
     timer_.stop();
     done_(false);
     return;
   }
-  FPosition += chunk.size();
+  position_ += chunk.size();
 }
 
 StreamLoader::ChunkSink StreamLoader::IntoBuffer(std::shared_ptr<QByteArray> buffer) {

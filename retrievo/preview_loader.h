@@ -36,9 +36,9 @@ class StreamLoader : public QObject {
  private:
   void ReadChunk();
 
-  QIODevice* FStream;
+  QIODevice* stream_;
   ChunkSink sink_;
   Done done_;
-  qint64 FPosition = 0;
+  qint64 position_ = 0;
   QTimer timer_;
 };

@@ -15,16 +15,16 @@ PreviewMediaView::PreviewMediaView(QWidget* parent)
       audio_(new QAudioOutput(this)),
       video_(new QVideoWidget(this)),
       play_(new QToolButton(this)),
-      FPosition(new QSlider(Qt::Horizontal, this)) {
+      position_(new QSlider(Qt::Horizontal, this)) {
   // The player reaches "loaded" only with an audio output, also where there is no sound device.
   player_->setAudioOutput(audio_);
   player_->setVideoOutput(video_);
   play_->setObjectName(QStringLiteral("btn_play"));
   play_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-  FPosition->setObjectName(QStringLiteral("sl_position"));
+  position_->setObjectName(QStringLiteral("sl_position"));
   auto* controls = new QHBoxLayout;
   controls->addWidget(play_);
-  controls->addWidget(FPosition, 1);
+  controls->addWidget(position_, 1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(video_, 1);
@@ -42,11 +42,11 @@ PreviewMediaView::PreviewMediaView(QWidget* parent)
         style()->standardIcon(state == QMediaPlayer::PlayingState ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
   });
   connect(player_, &QMediaPlayer::durationChanged, this,
-          [this](qint64 duration) { FPosition->setRange(0, static_cast<int>(duration)); });
+          [this](qint64 duration) { position_->setRange(0, static_cast<int>(duration)); });
   connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
-    if (!FPosition->isSliderDown()) FPosition->setValue(static_cast<int>(position));
+    if (!position_->isSliderDown()) position_->setValue(static_cast<int>(position));
   });
-  connect(FPosition, &QSlider::sliderMoved, player_, [this](int position) { player_->setPosition(position); });
+  connect(position_, &QSlider::sliderMoved, player_, [this](int position) { player_->setPosition(position); });
   connect(player_, &QMediaPlayer::mediaStatusChanged, this, &PreviewMediaView::StatusChanged);
   connect(player_, &QMediaPlayer::errorOccurred, this, [this] { Finish(true); });
   probeTimer_.setSingleShot(true);
@@ -67,7 +67,7 @@ void PreviewMediaView::Stop() {
   probeDone_ = nullptr;
   player_->stop();
   player_->setSource(QUrl());
-  FPosition->setValue(0);
+  position_->setValue(0);
 }
 
 void PreviewMediaView::StatusChanged(QMediaPlayer::MediaStatus status) {

@@ -37,7 +37,7 @@ class PreviewMediaView : public QWidget {
   QAudioOutput* audio_;
   QVideoWidget* video_;
   QToolButton* play_;
-  QSlider* FPosition;
+  QSlider* position_;
   QTimer probeTimer_;
   std::function<void(bool ok)> probeDone_;
   bool done_ = false;

@@ -31,8 +31,8 @@ DeletedFilesModel::DeletedFilesModel(QObject* parent) : QAbstractTableModel(pare
 
 void DeletedFilesModel::SetItems(std::vector<PItemData> items) {
   beginResetModel();
-  FItems = std::move(items);
-  for (PItemData item : FItems) item->iIconIndex = -1;
+  items_ = std::move(items);
+  for (PItemData item : items_) item->iIconIndex = -1;
   SortItems();
   endResetModel();
 }
@@ -42,7 +42,7 @@ void DeletedFilesModel::Clear() {
 }
 
 PItemData DeletedFilesModel::Item(int row) const {
-  return row >= 0 && row < ItemCount() ? FItems.at(static_cast<std::size_t>(row)) : nullptr;
+  return row >= 0 && row < ItemCount() ? items_.at(static_cast<std::size_t>(row)) : nullptr;
 }
 
 QString DeletedFilesModel::QualityText(int quality) {
@@ -109,7 +109,7 @@ void DeletedFilesModel::SortItems() {
   if (sortColumn_ < 0 || sortColumn_ >= kColumns) return;
   const int column = sortColumn_;
   const Qt::SortOrder order = sortOrder_;
-  std::stable_sort(FItems.begin(), FItems.end(),
+  std::stable_sort(items_.begin(), items_.end(),
                    [column, order](PItemData a, PItemData b) { return CompareItems(a, b, column, order) < 0; });
 }
 

@@ -19,7 +19,7 @@ class DeletedFilesModel : public QAbstractTableModel {
   void SetItems(std::vector<PItemData> items);
   void Clear();
   [[nodiscard]] PItemData Item(int row) const;
-  [[nodiscard]] int ItemCount() const { return static_cast<int>(FItems.size()); }
+  [[nodiscard]] int ItemCount() const { return static_cast<int>(items_.size()); }
 
   static QString QualityText(int quality);
   static QString DeleteDateText(qint64 fileTime);
@@ -37,7 +37,7 @@ class DeletedFilesModel : public QAbstractTableModel {
  private:
   void SortItems();
 
-  std::vector<PItemData> FItems;
+  std::vector<PItemData> items_;
   int sortColumn_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

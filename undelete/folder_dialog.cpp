@@ -24,7 +24,7 @@ QString PathOf(PItemData entry) {
 }  // namespace
 
 VolumeFolderDialog::VolumeFolderDialog(const fse::FileSystemLibrary* library, VolumeID volume, QWidget* parent)
-    : QDialog(parent), library_(library), FVolume(volume), tree_(new QTreeWidget(this)) {
+    : QDialog(parent), library_(library), volume_(volume), tree_(new QTreeWidget(this)) {
   setObjectName(QStringLiteral("dlg_selectdirectory"));
   resize(420, 460);
   tree_->setHeaderHidden(true);
@@ -39,7 +39,7 @@ VolumeFolderDialog::VolumeFolderDialog(const fse::FileSystemLibrary* library, Vo
 
   PItemData root = nullptr;
   PItemData unknown = nullptr;
-  library_->GetBaseEntries(FVolume, &root, &unknown);
+  library_->GetBaseEntries(volume_, &root, &unknown);
   if (root == nullptr) return;
   auto* top = new QTreeWidgetItem(tree_, {PathOf(root)});
   top->setIcon(0, QFileIconProvider().icon(QAbstractFileIconProvider::Drive));
@@ -66,13 +66,13 @@ void VolumeFolderDialog::AddChildren(QTreeWidgetItem* item) {
   options.lParentFolderIDEx = parent->lEntryIDEx;
   std::vector<PItemData> folders;
   _EnumResult result{};
-  library_->EnumSubItems(&result, FVolume, &options, &VolumeFolderDialog::FolderCallback, &folders);
+  library_->EnumSubItems(&result, volume_, &options, &VolumeFolderDialog::FolderCallback, &folders);
   const QIcon icon = QFileIconProvider().icon(QAbstractFileIconProvider::Folder);
   for (const PItemData folder : folders) {
     auto* child = new QTreeWidgetItem(item, {QString::fromUtf16(folder->strFileName)});
     child->setIcon(0, icon);
     child->setData(0, kEntryRole, QVariant::fromValue(static_cast<void*>(folder)));
-    child->setChildIndicatorPolicy(library_->GetSubFolderCount(FVolume, folder) > 0
+    child->setChildIndicatorPolicy(library_->GetSubFolderCount(volume_, folder) > 0
                                        ? QTreeWidgetItem::ShowIndicator
                                        : QTreeWidgetItem::DontShowIndicator);
   }

@@ -23,6 +23,6 @@ class VolumeFolderDialog : public QDialog {
   static FseBool FSE_CALL FolderCallback(PItemData item, int64_t current, int64_t total, void* userData);
 
   const fse::FileSystemLibrary* library_;
-  VolumeID FVolume;
+  VolumeID volume_;
   QTreeWidget* tree_;
 };

@@ -71,10 +71,10 @@ int main(int argc, char** argv) {
   fse::TFATVolume probe;
   probe.OpenVolume(*letter, false, false);
   const fse::FatGeometry& g = probe.Geometry();
-  const double covered = static_cast<double>((g.SectorCount - g.RootDirStartSector) * g.BytesPerSector);
+  const double covered = static_cast<double>((g.sectorCount - g.rootDirStartSector) * g.bytesPerSector);
   const double deepPass = BestSeconds(3, [&] { ScanAndListDeleted(*letter, true); }) - ours;
   const double cat = BestSeconds(3, [&] { Shell("cat " + quoted + " > /dev/null"); });
-  const double imageBytes = static_cast<double>(g.SectorCount) * g.BytesPerSector;
+  const double imageBytes = static_cast<double>(g.sectorCount) * g.bytesPerSector;
   std::printf("deep pass:              %.3f s over %.0f MiB: %.0f MiB/s\n", deepPass, covered / 1048576,
               covered / 1048576 / deepPass);
   std::printf("cat:                    %.3f s over %.0f MiB: %.0f MiB/s\n", cat, imageBytes / 1048576,

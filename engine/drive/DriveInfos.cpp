@@ -41,7 +41,7 @@ void TNTFSInfos::SetDrive(char16_t drive) {
   if (OpenVolumeHandle(handle, drive) != kErrorNone) return;
   NTFS_VOLUME_DATA_BUFFER data;
   if (QueryNtfsVolumeData(handle, data) == kErrorNone) {
-    FData = data;
+    data_ = data;
     valid_ = true;
   }
   CloseVolumeHandle(handle);
@@ -173,8 +173,8 @@ void TDriveInfo::FillExfat() {
     std::string why;
     const auto geometry = ReadBootSector(handle, sector) ? ParseExfatBootSector(sector, why) : std::nullopt;
     if (geometry) {
-      FBytesPerCluster = geometry->BytesPerCluster;
-      FSectorsPercluster = static_cast<int>(geometry->SectorsPerCluster);
+      FBytesPerCluster = geometry->bytesPerCluster;
+      FSectorsPercluster = static_cast<int>(geometry->sectorsPerCluster);
       FTotalSizeBytes = static_cast<std::int64_t>(geometry->HeapBytes());
     }
     CloseVolumeHandle(handle);

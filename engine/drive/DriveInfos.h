@@ -23,29 +23,29 @@ class TFATInfos {
   void AssignBootSector(ByteSpan bootSector);
 
   [[nodiscard]] const FatGeometry& Geometry() const { return geometry_; }
-  [[nodiscard]] std::uint16_t BytesPerSector() const { return static_cast<std::uint16_t>(geometry_.BytesPerSector); }
-  [[nodiscard]] std::uint32_t BytesPerCluster() const { return geometry_.BytesPerCluster; }
+  [[nodiscard]] std::uint16_t BytesPerSector() const { return static_cast<std::uint16_t>(geometry_.bytesPerSector); }
+  [[nodiscard]] std::uint32_t BytesPerCluster() const { return geometry_.bytesPerCluster; }
   [[nodiscard]] std::uint8_t SectorsPerCluster() const {
-    return static_cast<std::uint8_t>(geometry_.SectorsPerCluster);
+    return static_cast<std::uint8_t>(geometry_.sectorsPerCluster);
   }
-  [[nodiscard]] std::uint16_t ReservedSectors() const { return static_cast<std::uint16_t>(geometry_.ReservedSectors); }
-  [[nodiscard]] std::uint8_t NumberofFats() const { return static_cast<std::uint8_t>(geometry_.NumberofFats); }
+  [[nodiscard]] std::uint16_t ReservedSectors() const { return static_cast<std::uint16_t>(geometry_.reservedSectors); }
+  [[nodiscard]] std::uint8_t NumberofFats() const { return static_cast<std::uint8_t>(geometry_.numberOfFats); }
   [[nodiscard]] std::uint16_t RootDirEntryCount() const {
-    return static_cast<std::uint16_t>(geometry_.RootDirEntryCount);
+    return static_cast<std::uint16_t>(geometry_.rootDirEntryCount);
   }
-  [[nodiscard]] std::uint32_t SectorCount() const { return static_cast<std::uint32_t>(geometry_.SectorCount); }
-  [[nodiscard]] std::uint32_t SectorsofFAT() const { return geometry_.SectorsofFAT; }
+  [[nodiscard]] std::uint32_t SectorCount() const { return static_cast<std::uint32_t>(geometry_.sectorCount); }
+  [[nodiscard]] std::uint32_t SectorsofFAT() const { return geometry_.sectorsOfFat; }
   [[nodiscard]] std::uint32_t RootDirStartSector() const {
-    return static_cast<std::uint32_t>(geometry_.RootDirStartSector);
+    return static_cast<std::uint32_t>(geometry_.rootDirStartSector);
   }
-  [[nodiscard]] std::uint32_t RootDirStartCluster() const { return geometry_.RootDirStartCluster; }
+  [[nodiscard]] std::uint32_t RootDirStartCluster() const { return geometry_.rootDirStartCluster; }
   [[nodiscard]] std::uint32_t RootDirSectorCount() const {
-    return static_cast<std::uint32_t>(geometry_.RootDirSectorCount);
+    return static_cast<std::uint32_t>(geometry_.rootDirSectorCount);
   }
-  [[nodiscard]] std::uint32_t FirstdataSector() const { return static_cast<std::uint32_t>(geometry_.FirstdataSector); }
-  [[nodiscard]] std::uint32_t ClusterCount() const { return static_cast<std::uint32_t>(geometry_.ClusterCount); }
-  [[nodiscard]] TDriveFSType FATType() const { return geometry_.FatType; }
-  [[nodiscard]] bool Fat32Layout() const { return geometry_.Fat32Layout; }
+  [[nodiscard]] std::uint32_t FirstdataSector() const { return static_cast<std::uint32_t>(geometry_.firstDataSector); }
+  [[nodiscard]] std::uint32_t ClusterCount() const { return static_cast<std::uint32_t>(geometry_.clusterCount); }
+  [[nodiscard]] TDriveFSType FATType() const { return geometry_.fatType; }
+  [[nodiscard]] bool Fat32Layout() const { return geometry_.fat32Layout; }
 
  private:
   char16_t FDrive = 0;
@@ -58,26 +58,26 @@ class TNTFSInfos {
   // Assigning another letter queries that drive's volume data; the same letter does nothing.
   void SetDrive(char16_t drive);
 
-  [[nodiscard]] const NTFS_VOLUME_DATA_BUFFER& VolumeData() const { return FData; }
-  [[nodiscard]] std::int64_t VolumeSerialNumber() const { return FData.VolumeSerialNumber; }
-  [[nodiscard]] std::int64_t NumberSectors() const { return FData.NumberSectors; }
-  [[nodiscard]] std::int64_t TotalClusters() const { return FData.TotalClusters; }
-  [[nodiscard]] std::int64_t FreeClusters() const { return FData.FreeClusters; }
-  [[nodiscard]] std::int64_t TotalReserved() const { return FData.TotalReserved; }
-  [[nodiscard]] std::uint32_t BytesPerSector() const { return FData.BytesPerSector; }
-  [[nodiscard]] std::uint32_t BytesPerCluster() const { return FData.BytesPerCluster; }
-  [[nodiscard]] std::uint32_t BytesPerFileRecordSegment() const { return FData.BytesPerFileRecordSegment; }
-  [[nodiscard]] std::uint32_t ClustersPerFileRecordSegment() const { return FData.ClustersPerFileRecordSegment; }
-  [[nodiscard]] std::int64_t MftValidDataLength() const { return FData.MftValidDataLength; }
-  [[nodiscard]] std::int64_t MftStartLcn() const { return FData.MftStartLcn; }
-  [[nodiscard]] std::int64_t Mft2StartLcn() const { return FData.Mft2StartLcn; }
-  [[nodiscard]] std::int64_t MftZoneStart() const { return FData.MftZoneStart; }
-  [[nodiscard]] std::int64_t MftZoneEnd() const { return FData.MftZoneEnd; }
+  [[nodiscard]] const NTFS_VOLUME_DATA_BUFFER& VolumeData() const { return data_; }
+  [[nodiscard]] std::int64_t VolumeSerialNumber() const { return data_.VolumeSerialNumber; }
+  [[nodiscard]] std::int64_t NumberSectors() const { return data_.NumberSectors; }
+  [[nodiscard]] std::int64_t TotalClusters() const { return data_.TotalClusters; }
+  [[nodiscard]] std::int64_t FreeClusters() const { return data_.FreeClusters; }
+  [[nodiscard]] std::int64_t TotalReserved() const { return data_.TotalReserved; }
+  [[nodiscard]] std::uint32_t BytesPerSector() const { return data_.BytesPerSector; }
+  [[nodiscard]] std::uint32_t BytesPerCluster() const { return data_.BytesPerCluster; }
+  [[nodiscard]] std::uint32_t BytesPerFileRecordSegment() const { return data_.BytesPerFileRecordSegment; }
+  [[nodiscard]] std::uint32_t ClustersPerFileRecordSegment() const { return data_.ClustersPerFileRecordSegment; }
+  [[nodiscard]] std::int64_t MftValidDataLength() const { return data_.MftValidDataLength; }
+  [[nodiscard]] std::int64_t MftStartLcn() const { return data_.MftStartLcn; }
+  [[nodiscard]] std::int64_t Mft2StartLcn() const { return data_.Mft2StartLcn; }
+  [[nodiscard]] std::int64_t MftZoneStart() const { return data_.MftZoneStart; }
+  [[nodiscard]] std::int64_t MftZoneEnd() const { return data_.MftZoneEnd; }
   [[nodiscard]] bool Valid() const { return valid_; }
 
  private:
   char16_t FDrive = 0;
-  NTFS_VOLUME_DATA_BUFFER FData;
+  NTFS_VOLUME_DATA_BUFFER data_;
   bool valid_ = false;
 };
 

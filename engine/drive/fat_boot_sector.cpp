@@ -14,47 +14,47 @@ bool PowerOfTwo(std::uint32_t v) {
 FatGeometry ParseFatBootSector(ByteSpan boot) {
   FatGeometry g;
   if (boot.size() < 512) return g;
-  g.BytesPerSector = ReadLEOr<std::uint16_t>(boot, 0x0B);
-  g.SectorsPerCluster = ReadLEOr<std::uint8_t>(boot, 0x0D);
-  g.ReservedSectors = ReadLEOr<std::uint16_t>(boot, 0x0E);
-  g.NumberofFats = ReadLEOr<std::uint8_t>(boot, 0x10);
-  g.RootDirEntryCount = ReadLEOr<std::uint16_t>(boot, 0x11);
+  g.bytesPerSector = ReadLEOr<std::uint16_t>(boot, 0x0B);
+  g.sectorsPerCluster = ReadLEOr<std::uint8_t>(boot, 0x0D);
+  g.reservedSectors = ReadLEOr<std::uint16_t>(boot, 0x0E);
+  g.numberOfFats = ReadLEOr<std::uint8_t>(boot, 0x10);
+  g.rootDirEntryCount = ReadLEOr<std::uint16_t>(boot, 0x11);
   const auto total32 = ReadLEOr<std::uint32_t>(boot, 0x20);
   const std::uint32_t sectorCount = total32 != 0 ? total32 : ReadLEOr<std::uint16_t>(boot, 0x13);
-  g.SectorCount = sectorCount;
+  g.sectorCount = sectorCount;
   const auto fat16Size = ReadLEOr<std::uint16_t>(boot, 0x16);
-  g.Fat32Layout = fat16Size == 0;
-  g.SectorsofFAT = g.Fat32Layout ? ReadLEOr<std::uint32_t>(boot, 0x24) : fat16Size;
-  g.BytesPerCluster = g.SectorsPerCluster * g.BytesPerSector;
+  g.fat32Layout = fat16Size == 0;
+  g.sectorsOfFat = g.fat32Layout ? ReadLEOr<std::uint32_t>(boot, 0x24) : fat16Size;
+  g.bytesPerCluster = g.sectorsPerCluster * g.bytesPerSector;
 
   // Without these the geometry below would divide by zero: it is no FAT volume.
-  if (g.BytesPerSector == 0 || g.SectorsPerCluster == 0) return g;
+  if (g.bytesPerSector == 0 || g.sectorsPerCluster == 0) return g;
 
-  g.RootDirSectorCount = (g.RootDirEntryCount * 32 + g.BytesPerSector - 1) / g.BytesPerSector;
-  const std::uint64_t fatArea = static_cast<std::uint64_t>(g.NumberofFats) * g.SectorsofFAT;
-  const std::uint64_t firstData = g.ReservedSectors + fatArea + static_cast<std::uint64_t>(g.RootDirSectorCount);
+  g.rootDirSectorCount = (g.rootDirEntryCount * 32 + g.bytesPerSector - 1) / g.bytesPerSector;
+  const std::uint64_t fatArea = static_cast<std::uint64_t>(g.numberOfFats) * g.sectorsOfFat;
+  const std::uint64_t firstData = g.reservedSectors + fatArea + static_cast<std::uint64_t>(g.rootDirSectorCount);
   if (firstData > 0xFFFFFFFFULL) return g;
   const auto firstDataSector = static_cast<std::uint32_t>(firstData);
-  g.FirstdataSector = firstDataSector;
-  g.ClusterCount = sectorCount > firstDataSector ? (sectorCount - firstDataSector) / g.SectorsPerCluster : 0;
+  g.firstDataSector = firstDataSector;
+  g.clusterCount = sectorCount > firstDataSector ? (sectorCount - firstDataSector) / g.sectorsPerCluster : 0;
 
-  if (g.ClusterCount < 4085) {
-    g.FatType = dfst_FAT12;
-  } else if (g.ClusterCount < 65525) {
-    g.FatType = dfst_FAT16;
+  if (g.clusterCount < 4085) {
+    g.fatType = dfst_FAT12;
+  } else if (g.clusterCount < 65525) {
+    g.fatType = dfst_FAT16;
   } else {
-    g.FatType = dfst_FAT32;
+    g.fatType = dfst_FAT32;
   }
-  if (g.Fat32Layout) {
-    g.RootDirStartCluster = ReadLEOr<std::uint32_t>(boot, 0x2C);
+  if (g.fat32Layout) {
+    g.rootDirStartCluster = ReadLEOr<std::uint32_t>(boot, 0x2C);
     const std::uint64_t start =
-        static_cast<std::uint64_t>(g.RootDirStartCluster >= 2 ? g.RootDirStartCluster - 2 : 0) * g.SectorsPerCluster +
+        static_cast<std::uint64_t>(g.rootDirStartCluster >= 2 ? g.rootDirStartCluster - 2 : 0) * g.sectorsPerCluster +
         firstDataSector;
-    g.RootDirStartSector = std::min<std::uint64_t>(start, 0xFFFFFFFFULL);
+    g.rootDirStartSector = std::min<std::uint64_t>(start, 0xFFFFFFFFULL);
   } else {
-    g.RootDirStartSector = static_cast<std::uint32_t>(g.ReservedSectors + fatArea);
+    g.rootDirStartSector = static_cast<std::uint32_t>(g.reservedSectors + fatArea);
   }
-  if (g.NumberofFats == 0 || g.SectorsofFAT == 0 || g.ClusterCount == 0) g.FatType = dfst_UNKNOWN;
+  if (g.numberOfFats == 0 || g.sectorsOfFat == 0 || g.clusterCount == 0) g.fatType = dfst_UNKNOWN;
   return g;
 }
 

@@ -32,28 +32,28 @@ std::optional<ExfatGeometry> ParseExfatBootSector(ByteSpan boot, std::string& wh
     return std::nullopt;
   }
   ExfatGeometry g;
-  g.BytesPerSector = 1u << sectorShift;
-  g.SectorsPerCluster = 1u << clusterShift;
-  g.BytesPerCluster = g.BytesPerSector << clusterShift;
+  g.bytesPerSector = 1u << sectorShift;
+  g.sectorsPerCluster = 1u << clusterShift;
+  g.bytesPerCluster = g.bytesPerSector << clusterShift;
   const auto volumeLength = ReadLEOr<std::uint64_t>(boot, kVolumeLength);
-  g.FatOffsetSector = ReadLEOr<std::uint32_t>(boot, kFatOffset);
-  g.FatSectors = ReadLEOr<std::uint32_t>(boot, kFatLength);
-  g.HeapOffsetSector = ReadLEOr<std::uint32_t>(boot, kClusterHeapOffset);
-  g.ClusterCount = ReadLEOr<std::uint32_t>(boot, kClusterCount);
-  g.RootCluster = ReadLEOr<std::uint32_t>(boot, kFirstClusterOfRoot);
-  g.SerialNumber = ReadLEOr<std::uint32_t>(boot, kVolumeSerialNumber);
-  g.NumberOfFats = boot[kNumberOfFats];
+  g.fatOffsetSector = ReadLEOr<std::uint32_t>(boot, kFatOffset);
+  g.fatSectors = ReadLEOr<std::uint32_t>(boot, kFatLength);
+  g.heapOffsetSector = ReadLEOr<std::uint32_t>(boot, kClusterHeapOffset);
+  g.clusterCount = ReadLEOr<std::uint32_t>(boot, kClusterCount);
+  g.rootCluster = ReadLEOr<std::uint32_t>(boot, kFirstClusterOfRoot);
+  g.serialNumber = ReadLEOr<std::uint32_t>(boot, kVolumeSerialNumber);
+  g.numberOfFats = boot[kNumberOfFats];
   // Volumes end at 2^64 - 1 sectors in the format; anything past 2^48 bytes is no real medium.
   if (volumeLength == 0 || volumeLength > (std::uint64_t{1} << (48 - sectorShift))) {
     why = "volume length " + std::to_string(volumeLength) + " sectors out of range";
     return std::nullopt;
   }
-  g.VolumeSectors = static_cast<std::int64_t>(volumeLength);
-  const std::int64_t heapEnd = g.HeapOffsetSector + g.ClusterCount * static_cast<std::int64_t>(g.SectorsPerCluster);
-  const std::int64_t fatEnd = g.FatOffsetSector + g.FatSectors * std::max<std::int64_t>(1, g.NumberOfFats);
-  if (g.NumberOfFats < 1 || g.NumberOfFats > 2 || g.FatOffsetSector < 24 || g.FatSectors == 0 ||
-      fatEnd > g.HeapOffsetSector || heapEnd > g.VolumeSectors || g.ClusterCount == 0 ||
-      g.FatSectors * g.BytesPerSector < (g.ClusterCount + 2) * 4 || !g.IsValidCluster(g.RootCluster)) {
+  g.volumeSectors = static_cast<std::int64_t>(volumeLength);
+  const std::int64_t heapEnd = g.heapOffsetSector + g.clusterCount * static_cast<std::int64_t>(g.sectorsPerCluster);
+  const std::int64_t fatEnd = g.fatOffsetSector + g.fatSectors * std::max<std::int64_t>(1, g.numberOfFats);
+  if (g.numberOfFats < 1 || g.numberOfFats > 2 || g.fatOffsetSector < 24 || g.fatSectors == 0 ||
+      fatEnd > g.heapOffsetSector || heapEnd > g.volumeSectors || g.clusterCount == 0 ||
+      g.fatSectors * g.bytesPerSector < (g.clusterCount + 2) * 4 || !g.IsValidCluster(g.rootCluster)) {
     why = "the FAT, the cluster heap or the root directory lies outside the volume or overlaps";
     return std::nullopt;
   }
@@ -74,7 +74,7 @@ bool BootRegionChecks(ByteSpan region, std::uint32_t bytesPerSector) {
   if (bytesPerSector == 0 || region.size() < kRegionSectors * bytesPerSector) return false;
   std::string why;
   const auto geometry = ParseExfatBootSector(region.first(bytesPerSector), why);
-  if (!geometry || geometry->BytesPerSector != bytesPerSector) return false;
+  if (!geometry || geometry->bytesPerSector != bytesPerSector) return false;
   const std::uint32_t sum = BootRegionChecksum(region.first(kChecksumSector * bytesPerSector));
   const ByteSpan check = region.subspan(kChecksumSector * bytesPerSector, bytesPerSector);
   for (std::size_t at = 0; at + 4 <= check.size(); at += 4) {

@@ -40,32 +40,32 @@ inline constexpr std::size_t kBackupRegionSector = 12;       // first sector of 
 
 // The geometry of an exFAT volume. Byte offsets are from the volume's start; cluster 2 is the heap's first.
 struct ExfatGeometry {
-  std::uint32_t BytesPerSector = 0;
-  std::uint32_t BytesPerCluster = 0;
-  std::uint32_t SectorsPerCluster = 0;
-  std::int64_t VolumeSectors = 0;
-  std::int64_t FatOffsetSector = 0;
-  std::int64_t FatSectors = 0;
-  std::int64_t HeapOffsetSector = 0;
-  std::int64_t ClusterCount = 0;
-  std::uint32_t RootCluster = 0;
-  std::uint32_t SerialNumber = 0;
-  std::uint8_t NumberOfFats = 0;
+  std::uint32_t bytesPerSector = 0;
+  std::uint32_t bytesPerCluster = 0;
+  std::uint32_t sectorsPerCluster = 0;
+  std::int64_t volumeSectors = 0;
+  std::int64_t fatOffsetSector = 0;
+  std::int64_t fatSectors = 0;
+  std::int64_t heapOffsetSector = 0;
+  std::int64_t clusterCount = 0;
+  std::uint32_t rootCluster = 0;
+  std::uint32_t serialNumber = 0;
+  std::uint8_t numberOfFats = 0;
 
-  [[nodiscard]] std::int64_t ClusterEnd() const { return ClusterCount + 2; }
+  [[nodiscard]] std::int64_t ClusterEnd() const { return clusterCount + 2; }
   [[nodiscard]] bool IsValidCluster(std::int64_t cluster) const { return cluster >= 2 && cluster < ClusterEnd(); }
   [[nodiscard]] std::int64_t ClusterOffset(std::int64_t cluster) const {
-    return (HeapOffsetSector + (cluster - 2) * static_cast<std::int64_t>(SectorsPerCluster)) * BytesPerSector;
+    return (heapOffsetSector + (cluster - 2) * static_cast<std::int64_t>(sectorsPerCluster)) * bytesPerSector;
   }
   [[nodiscard]] std::int64_t ClustersFor(std::int64_t bytes) const {
-    return bytes <= 0 ? 0 : (bytes - 1) / BytesPerCluster + 1;
+    return bytes <= 0 ? 0 : (bytes - 1) / bytesPerCluster + 1;
   }
   // The cluster that holds a byte offset of the volume; below 2 in front of the heap.
   [[nodiscard]] std::int64_t ClusterOfOffset(std::int64_t offset) const {
-    const std::int64_t heap = HeapOffsetSector * BytesPerSector;
-    return offset < heap ? 0 : (offset - heap) / BytesPerCluster + 2;
+    const std::int64_t heap = heapOffsetSector * bytesPerSector;
+    return offset < heap ? 0 : (offset - heap) / bytesPerCluster + 2;
   }
-  [[nodiscard]] std::uint64_t HeapBytes() const { return static_cast<std::uint64_t>(ClusterCount) * BytesPerCluster; }
+  [[nodiscard]] std::uint64_t HeapBytes() const { return static_cast<std::uint64_t>(clusterCount) * bytesPerCluster; }
 };
 
 // Whether the sector names itself exFAT (its file-system name); the probes of the drive table ask this.

@@ -20,7 +20,7 @@ const std::vector<ExfatRun>& ExfatDataStream::Runs() {
 
 std::int64_t ExfatDataStream::ReadAt(std::int64_t position, std::span<std::uint8_t> out) {
   const ExfatVolume& volume = *entry_->Volume();
-  const std::int64_t clusterBytes = volume.Geometry().BytesPerCluster;
+  const std::int64_t clusterBytes = volume.Geometry().bytesPerCluster;
   const auto total = static_cast<std::int64_t>(out.size());
   // What lies past the valid data length was never written: zeros, without reading the volume.
   const std::int64_t valid = std::clamp<std::int64_t>(entry_->ValidDataLength() - position, 0, total);

@@ -20,7 +20,7 @@ std::u16string Decimal(std::int64_t value) {
 }  // namespace
 
 void ExfatVolume::DeepScan() {
-  const std::int64_t clusterBytes = geometry_.BytesPerCluster;
+  const std::int64_t clusterBytes = geometry_.bytesPerCluster;
   const std::int64_t piece = std::max<std::int64_t>(1, kPieceBytes / clusterBytes);
   const auto total = static_cast<std::int64_t>(geometry_.HeapBytes());
   std::int64_t lastReport = 0;
@@ -77,7 +77,7 @@ ExfatEntry* ExfatVolume::MakePlaceholder(std::int64_t cluster) {
   e.isDeleted_ = true;
   e.deepScanFound_ = true;
   e.attributes_ = exfat_file_entry::kAttrDirectory;
-  e.entrySector_ = geometry_.ClusterOffset(cluster) / geometry_.BytesPerSector;
+  e.entrySector_ = geometry_.ClusterOffset(cluster) / geometry_.bytesPerSector;
   e.entryOffset_ = kPlaceholderOffset;
   e.name_ = u"Unknown Folder (" + Decimal(cluster) + u")";
   e.TakePathFrom(*unknownDir_);

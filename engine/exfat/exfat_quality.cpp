@@ -111,7 +111,7 @@ void ExfatVolume::RateOverlaps() {
         for (const ExfatRun& run : child->DeletedRuns()) {
           spans.push_back({run.first, run.first + run.count, child.get()});
         }
-      } else if (!child->IsDeleted() && !child->NoFatChain() && child->DataLength() > geometry_.BytesPerCluster) {
+      } else if (!child->IsDeleted() && !child->NoFatChain() && child->DataLength() > geometry_.bytesPerCluster) {
         ++liveFiles;
         if (DataRuns(*child).size() > 1) ++liveInPieces;
       }

@@ -73,7 +73,7 @@ void ExfatVolume::WalkTree(ExfatEntry* start) {
 std::vector<ExfatRun> ExfatVolume::DirectoryRuns(const ExfatEntry& dir) const {
   const std::int64_t first = dir.FirstCluster();
   if (!geometry_.IsValidCluster(first)) return {};
-  const std::int64_t maxClusters = kMaxDirectoryBytes / geometry_.BytesPerCluster + 1;
+  const std::int64_t maxClusters = kMaxDirectoryBytes / geometry_.bytesPerCluster + 1;
   if (&dir == root_.get()) return fat_.Chain(geometry_, first, maxClusters);
   const std::int64_t clusters =
       std::min({geometry_.ClustersFor(dir.DataLength()), maxClusters, geometry_.ClusterEnd() - first});
@@ -104,7 +104,7 @@ bool ExfatVolume::ClaimDirectoryClusters(const std::vector<ExfatRun>& runs, bool
 
 ExfatVolume::DirectoryBytes ExfatVolume::ReadDirectory(const std::vector<ExfatRun>& runs) {
   DirectoryBytes read;
-  const std::int64_t clusterBytes = geometry_.BytesPerCluster;
+  const std::int64_t clusterBytes = geometry_.bytesPerCluster;
   for (const ExfatRun& run : runs) {
     const std::int64_t offset = geometry_.ClusterOffset(run.first);
     const std::int64_t bytes = std::clamp<std::int64_t>(run.count * clusterBytes, 0, scanEndBytes_ - offset);
@@ -122,7 +122,7 @@ ExfatVolume::DirectoryBytes ExfatVolume::ReadDirectory(const std::vector<ExfatRu
 
 void ExfatVolume::ParseDirectory(ExfatEntry* dir, const DirectoryBytes& contents, std::vector<ExfatEntry*>& folders) {
   const ByteSpan bytes(contents.bytes);
-  const std::int64_t clusterBytes = geometry_.BytesPerCluster;
+  const std::int64_t clusterBytes = geometry_.bytesPerCluster;
   for (std::size_t at = 0; at + kExfatEntrySize <= bytes.size();) {
     const std::uint8_t type = bytes[at];
     if (type == kExfatEndOfDirectory) break;
@@ -147,8 +147,8 @@ void ExfatVolume::ParseDirectory(ExfatEntry* dir, const DirectoryBytes& contents
 }
 
 ExfatEntry* ExfatVolume::MakeEntry(ExfatEntry* dir, const ExfatEntrySet& set, std::int64_t volumeOffset, bool deep) {
-  const std::int64_t sector = volumeOffset / geometry_.BytesPerSector;
-  const auto offset = static_cast<std::int32_t>(volumeOffset % geometry_.BytesPerSector);
+  const std::int64_t sector = volumeOffset / geometry_.bytesPerSector;
+  const auto offset = static_cast<std::int32_t>(volumeOffset % geometry_.bytesPerSector);
   if (FindEntry(sector, offset) != nullptr) return nullptr;
   auto entry = std::make_unique<ExfatEntry>(this);
   ExfatEntry& e = *entry;

@@ -26,7 +26,7 @@ int ExfatVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupp
   FDrive = NormalizeDriveLetter(drive);
   ResetTree();
   if (!ReadBootRegion() && !ReadBackupBootRegion()) return kErrorUnsupportedFileSystem;
-  const std::int64_t volumeBytes = geometry_.VolumeSectors * geometry_.BytesPerSector;
+  const std::int64_t volumeBytes = geometry_.volumeSectors * geometry_.bytesPerSector;
   const std::int64_t device = VolumeSizeBytes(FVolume);
   scanEndBytes_ = device > 0 ? std::min(volumeBytes, device) : volumeBytes;
   if (scanEndBytes_ < volumeBytes) {
@@ -41,7 +41,7 @@ int ExfatVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupp
   const auto step = [this](int phase, std::int64_t current, std::int64_t total) {
     if (!scanStopped_ && DoProgress(phase, current, total)) scanStopped_ = true;
   };
-  step(0, geometry_.ClusterCount, geometry_.ClusterCount);
+  step(0, geometry_.clusterCount, geometry_.clusterCount);
   const DirectoryBytes rootBytes = ReadDirectory(DirectoryRuns(*root_));
   ReadRootMetadata(rootBytes);
   WalkTree(root_.get());
@@ -67,7 +67,7 @@ bool ExfatVolume::ReadBootRegion() {
     return false;
   }
   geometry_ = *parsed;
-  if (!BootRegionChecks(region, geometry_.BytesPerSector)) {
+  if (!BootRegionChecks(region, geometry_.bytesPerSector)) {
     // The main region's geometry stays in use when the backup does not check either.
     if (ReadBackupBootRegion()) return true;
     NoteDamage("exFAT boot region", "the main boot region fails its checksum and no backup region checks");
@@ -90,7 +90,7 @@ bool ExfatVolume::ReadBackupBootRegion() {
 }
 
 void ExfatVolume::ReadFat() {
-  const std::int64_t offset = geometry_.FatOffsetSector * geometry_.BytesPerSector;
+  const std::int64_t offset = geometry_.fatOffsetSector * geometry_.bytesPerSector;
   const auto needed = static_cast<std::uint64_t>(geometry_.ClusterEnd()) * exfat_fat::kEntryBytes;
   const std::uint64_t available = scanEndBytes_ > offset ? static_cast<std::uint64_t>(scanEndBytes_ - offset) : 0;
   std::vector<std::uint8_t> table(std::min(needed, available));
@@ -129,7 +129,7 @@ void ExfatVolume::ReadRootMetadata(const DirectoryBytes& root) {
       bitmapSeen = true;
       bitmap_ = AllocationBitmap(ReadMetadataFile(entry, exfat_bitmap_entry::kFirstCluster,
                                                   exfat_bitmap_entry::kDataLength, "allocation bitmap"),
-                                 geometry_.ClusterCount);
+                                 geometry_.clusterCount);
     } else if (entry[0] == exfat_upcase_entry::kType) {
       const auto length = ReadLEOr<std::uint64_t>(entry, exfat_upcase_entry::kDataLength);
       if (length > kMaxUpcaseBytes) {
@@ -167,7 +167,7 @@ void ExfatVolume::ResetTree() {
 }
 
 void ExfatVolume::FillRoot() {
-  const std::int64_t rootSector = geometry_.ClusterOffset(geometry_.RootCluster) / geometry_.BytesPerSector;
+  const std::int64_t rootSector = geometry_.ClusterOffset(geometry_.rootCluster) / geometry_.bytesPerSector;
   FRootString = std::u16string(1, FDrive) + u":\\";
   FRootEntry->bisDeleted = 0;
   FRootEntry->bisDirectory = 1;
@@ -178,7 +178,7 @@ void ExfatVolume::FillRoot() {
   root.isDirectory_ = true;
   root.entrySector_ = rootSector;
   root.entryOffset_ = -1;
-  root.firstCluster_ = geometry_.RootCluster;
+  root.firstCluster_ = geometry_.rootCluster;
   root.fullPath_ = FRootString;
   ExfatEntry& unknown = *unknownDir_;
   unknown.isDirectory_ = true;

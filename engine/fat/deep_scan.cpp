@@ -18,7 +18,7 @@ bool TFATVolume::SkipChunk(const DirectoryWalk& walk, bool scanned) const {
 bool TFATVolume::ReportDeepProgress(DirectoryWalk& walk) {
   if (walk.cur - walk.lastReport <= kProgressEverySectors) return false;
   walk.lastReport = walk.cur;
-  const std::int64_t current = walk.cur * geometry_.BytesPerSector;
+  const std::int64_t current = walk.cur * geometry_.bytesPerSector;
   if (DoProgress(0, current, static_cast<std::int64_t>(geometry_.DataAreaBytes()))) scanStopped_ = true;
   return scanStopped_;
 }

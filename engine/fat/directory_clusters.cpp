@@ -53,30 +53,30 @@ std::optional<DirectoryClusterShape> ExamineDirectoryCluster(ByteSpan cluster, c
 }
 
 void DirectoryClusters::Clear() {
-  FItems.clear();
+  items_.clear();
   nextEligible_.clear();
   named_.clear();
 }
 
 void DirectoryClusters::Add(std::int64_t cluster, const DirectoryClusterShape& shape) {
-  FItems.push_back({cluster, shape.startsFolder, false});
+  items_.push_back({cluster, shape.startsFolder, false});
   named_.insert(shape.folderClusters.begin(), shape.folderClusters.end());
 }
 
 void DirectoryClusters::Claim(std::int64_t cluster) {
-  const auto it = std::lower_bound(FItems.begin(), FItems.end(), cluster,
+  const auto it = std::lower_bound(items_.begin(), items_.end(), cluster,
                                    [](const Item& item, std::int64_t c) { return item.cluster < c; });
-  if (it == FItems.end() || it->cluster != cluster) return;
+  if (it == items_.end() || it->cluster != cluster) return;
   it->claimed = true;
 }
 
 std::size_t DirectoryClusters::FirstEligible(std::size_t index) {
-  if (nextEligible_.size() != FItems.size() + 1) {
-    nextEligible_.resize(FItems.size() + 1);
+  if (nextEligible_.size() != items_.size() + 1) {
+    nextEligible_.resize(items_.size() + 1);
     for (std::size_t i = 0; i < nextEligible_.size(); ++i) nextEligible_[i] = i;
   }
   std::size_t root = index;
-  while (root < FItems.size() && (nextEligible_[root] != root || FItems[root].claimed || FItems[root].startsFolder)) {
+  while (root < items_.size() && (nextEligible_[root] != root || items_[root].claimed || items_[root].startsFolder)) {
     if (nextEligible_[root] == root) nextEligible_[root] = root + 1;
     root = nextEligible_[root];
   }
@@ -90,10 +90,10 @@ std::size_t DirectoryClusters::FirstEligible(std::size_t index) {
 }
 
 std::int64_t DirectoryClusters::NextContinuation(std::int64_t after) {
-  const auto it = std::upper_bound(FItems.begin(), FItems.end(), after,
+  const auto it = std::upper_bound(items_.begin(), items_.end(), after,
                                    [](std::int64_t c, const Item& item) { return c < item.cluster; });
-  const std::size_t index = FirstEligible(static_cast<std::size_t>(it - FItems.begin()));
-  return index < FItems.size() ? FItems[index].cluster : 0;
+  const std::size_t index = FirstEligible(static_cast<std::size_t>(it - items_.begin()));
+  return index < items_.size() ? items_[index].cluster : 0;
 }
 
 }  // namespace fse

@@ -47,12 +47,12 @@ class DirectoryClusters {
   [[nodiscard]] std::int64_t NextContinuation(std::int64_t after);
   // Whether some directory record found among these clusters names the cluster as a folder's first.
   [[nodiscard]] bool IsNamedByRecord(std::int64_t cluster) const { return named_.count(cluster) != 0; }
-  [[nodiscard]] const std::vector<Item>& Items() const { return FItems; }
+  [[nodiscard]] const std::vector<Item>& Items() const { return items_; }
 
  private:
   [[nodiscard]] std::size_t FirstEligible(std::size_t index);
 
-  std::vector<Item> FItems;
+  std::vector<Item> items_;
   // Union-find over item indexes: the next index from here on that can still continue a folder.
   std::vector<std::size_t> nextEligible_;
   std::unordered_set<std::int64_t> named_;

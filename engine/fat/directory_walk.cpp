@@ -31,7 +31,7 @@ void TFATVolume::ParseDirectory(TFatDirEntry* dir, bool FixedRoot, bool deep) {
     walk->dir = folder;
     walk->fixedRoot = fixedRoot;
     walk->deep = deepMode;
-    walk->cur = deepMode ? geometry_.RootDirStartSector : folder->StartSector();
+    walk->cur = deepMode ? geometry_.rootDirStartSector : folder->StartSector();
     walk->visitedClusters.insert(geometry_.SectorToCluster(walk->cur));
     walks.push_back(std::move(walk));
   };
@@ -43,7 +43,7 @@ void TFATVolume::ParseDirectory(TFatDirEntry* dir, bool FixedRoot, bool deep) {
       if (folder != nullptr && walks.size() < kMaxWalkDepth) begin(folder, false, false);
       if (folder != nullptr && walks.size() >= kMaxWalkDepth) {
         NoteDamage(DamageSite{DamagedStructure::kDirectoryCluster, geometry_.SectorToCluster(folder->StartSector()),
-                              folder->StartSector() * geometry_.BytesPerSector},
+                              folder->StartSector() * geometry_.bytesPerSector},
                    "folders nested more than " + std::to_string(kMaxWalkDepth) +
                        " deep: " + ToUtf8(folder->Fullpath()) + " is listed but not walked");
       }
@@ -76,7 +76,7 @@ bool TFATVolume::BeginIteration(DirectoryWalk& walk) {
       ReadChunk(walk);
       return true;
     }
-    walk.cur += geometry_.SectorsPerCluster;
+    walk.cur += geometry_.sectorsPerCluster;
     walk.names.Clear();
     if (!ContinueWalk(walk)) return false;
   }
@@ -87,7 +87,7 @@ bool TFATVolume::ContinueWalk(DirectoryWalk& walk) {
   if (walk.dir->isDeleted() && !walk.fixedRoot) return ContinueDeletedWalk(walk);
   if (!walk.dir->isDeleted()) {
     if (walk.fixedRoot) {
-      if (walk.cur >= geometry_.RootDirStartSector + geometry_.RootDirSectorCount) return false;
+      if (walk.cur >= geometry_.rootDirStartSector + geometry_.rootDirSectorCount) return false;
     } else {
       const std::uint32_t next = FMainFat.GetFatEntry(walk.iterationCluster);
       if (!geometry_.IsValidCluster(next)) {
@@ -116,17 +116,17 @@ bool TFATVolume::ContinueDeletedWalk(DirectoryWalk& walk) {
 
 void TFATVolume::ReadChunk(DirectoryWalk& walk) {
   const std::int64_t clusters = walk.deep ? kDeepChunkClusters : 1;
-  walk.chunkEnd = std::min(walk.cur + clusters * geometry_.SectorsPerCluster, scanEnd_);
+  walk.chunkEnd = std::min(walk.cur + clusters * geometry_.sectorsPerCluster, scanEnd_);
   ReadPiece(walk);
 }
 
 void TFATVolume::ReadPiece(DirectoryWalk& walk) {
   const std::int64_t pieceClusters =
-      walk.deep ? std::max<std::int64_t>(1, kDeepPieceBytes / std::max<std::int64_t>(1, geometry_.BytesPerCluster)) : 1;
-  const std::int64_t sectors = std::min(pieceClusters * geometry_.SectorsPerCluster, walk.chunkEnd - walk.cur);
+      walk.deep ? std::max<std::int64_t>(1, kDeepPieceBytes / std::max<std::int64_t>(1, geometry_.bytesPerCluster)) : 1;
+  const std::int64_t sectors = std::min(pieceClusters * geometry_.sectorsPerCluster, walk.chunkEnd - walk.cur);
   if (!ReadClusters(walk.chunk, sectors, walk.cur)) {
     NoteDamage(DamageSite{DamagedStructure::kDirectoryCluster, geometry_.SectorToCluster(walk.cur),
-                          walk.cur * geometry_.BytesPerSector},
+                          walk.cur * geometry_.bytesPerSector},
                std::to_string(sectors) + " sectors of " + ToUtf8(walk.dir->Fullpath()) +
                    " cannot be read (they read as zeros)");
   }
@@ -140,9 +140,9 @@ void TFATVolume::ReadPiece(DirectoryWalk& walk) {
 }
 
 bool TFATVolume::ReadClusters(std::vector<std::uint8_t>& buffer, std::int64_t sectorCount, std::int64_t startSector) {
-  const std::int64_t sectors = std::clamp<std::int64_t>(sectorCount, 0, geometry_.SectorCount - startSector);
-  buffer.resize(static_cast<std::size_t>(sectors) * geometry_.BytesPerSector);
-  return ReadBytes(startSector * geometry_.BytesPerSector, buffer) == buffer.size();
+  const std::int64_t sectors = std::clamp<std::int64_t>(sectorCount, 0, geometry_.sectorCount - startSector);
+  buffer.resize(static_cast<std::size_t>(sectors) * geometry_.bytesPerSector);
+  return ReadBytes(startSector * geometry_.bytesPerSector, buffer) == buffer.size();
 }
 
 TFatDirEntry* TFATVolume::TakeRecord(DirectoryWalk& walk) {
@@ -166,8 +166,8 @@ TFatDirEntry* TFATVolume::TakeRecord(DirectoryWalk& walk) {
   }
   TFatDirEntry* made = nullptr;
   const auto decoded = DecodeShortRecord(record);
-  const std::int64_t sector = walk.chunkSector + static_cast<std::int64_t>(position / geometry_.BytesPerSector);
-  const auto offset = static_cast<std::int32_t>(position % geometry_.BytesPerSector);
+  const std::int64_t sector = walk.chunkSector + static_cast<std::int64_t>(position / geometry_.bytesPerSector);
+  const auto offset = static_cast<std::int32_t>(position % geometry_.bytesPerSector);
   if (decoded && IsValidDirEntry(*decoded, walk.deep, geometry_)) {
     walk.emptyChunk = false;
     if (!decoded->IsDotRecord()) {
@@ -217,7 +217,7 @@ TFatDirEntry* TFATVolume::MakeEntry(DirectoryWalk& walk, const ShortDirRecord& r
     e.FLongFilename = e.FShortFilename;
   }
   e.TakePathFrom(*dir);
-  e.FEntryByte = sector * geometry_.BytesPerSector + offset;
+  e.entryByte_ = sector * geometry_.bytesPerSector + offset;
   if (e.FisDirectory) {
     ++(e.FisDeleted ? FStats.ideletedfolders : FStats.itotalfolders);
   } else {
@@ -236,7 +236,7 @@ void TFATVolume::NoteFolderChainBreak(const DirectoryWalk& walk, std::uint32_t n
                             : walk.visitedClusters.contains(next)
                                 ? "cluster " + std::to_string(next) + " again (a loop)"
                                 : "the bad or out-of-range value " + std::to_string(next);
-  NoteDamage(DamageSite{DamagedStructure::kClusterChain, first, walk.dir->FEntryByte},
+  NoteDamage(DamageSite{DamagedStructure::kClusterChain, first, walk.dir->entryByte_},
              "the chain of folder " + ToUtf8(walk.dir->Fullpath()) + " leads from cluster " +
                  std::to_string(walk.iterationCluster) + " to " + value + "; its walk ends there");
 }

@@ -26,8 +26,8 @@ std::int64_t TFATDataStream::ReadAt(std::int64_t position, std::span<std::uint8_
 std::int64_t TFATDataStream::ReadContiguous(std::int64_t position, std::span<std::uint8_t> out) {
   const TFATVolume& volume = *FEntry->Volume();
   const FatGeometry& g = volume.Geometry();
-  const std::int64_t start = FEntry->StartSector() * g.BytesPerSector + position;
-  const std::int64_t end = g.SectorCount * g.BytesPerSector;
+  const std::int64_t start = FEntry->StartSector() * g.bytesPerSector + position;
+  const std::int64_t end = g.sectorCount * g.bytesPerSector;
   const std::int64_t wanted = std::clamp<std::int64_t>(end - start, 0, static_cast<std::int64_t>(out.size()));
   return static_cast<std::int64_t>(volume.ReadBytes(start, out.first(static_cast<std::size_t>(wanted))));
 }
@@ -35,7 +35,7 @@ std::int64_t TFATDataStream::ReadContiguous(std::int64_t position, std::span<std
 std::int64_t TFATDataStream::ReadRuns(std::int64_t position, std::span<std::uint8_t> out) {
   const TFATVolume& volume = *FEntry->Volume();
   const FatGeometry& g = volume.Geometry();
-  const std::int64_t clusterBytes = g.BytesPerCluster;
+  const std::int64_t clusterBytes = g.bytesPerCluster;
   const auto total = static_cast<std::int64_t>(out.size());
   std::int64_t delivered = 0;
   std::int64_t runStart = 0;  // byte position of the run's first cluster in the file
@@ -45,7 +45,7 @@ std::int64_t TFATDataStream::ReadRuns(std::int64_t position, std::span<std::uint
     if (delivered < total && at < runStart + runBytes) {
       const std::int64_t inRun = at - runStart;
       const std::int64_t bytes = std::min(total - delivered, runBytes - inRun);
-      const std::int64_t offset = g.ClusterToSector(run.first) * g.BytesPerSector + inRun;
+      const std::int64_t offset = g.ClusterToSector(run.first) * g.bytesPerSector + inRun;
       const auto got = static_cast<std::int64_t>(
           volume.ReadBytes(offset, out.subspan(static_cast<std::size_t>(delivered), static_cast<std::size_t>(bytes))));
       delivered += got;
@@ -77,7 +77,7 @@ bool TFATDataStream::BeyondChain(std::int64_t index) const {
 std::int64_t TFATDataStream::ReadChain(std::int64_t position, std::span<std::uint8_t> out) {
   const TFATVolume& volume = *FEntry->Volume();
   const FatGeometry& g = volume.Geometry();
-  const std::int64_t clusterBytes = g.BytesPerCluster;
+  const std::int64_t clusterBytes = g.bytesPerCluster;
   std::int64_t index = position / clusterBytes;
   std::int64_t inCluster = position % clusterBytes;
   std::int64_t cluster = ClusterAt(index);
@@ -92,7 +92,7 @@ std::int64_t TFATDataStream::ReadChain(std::int64_t position, std::span<std::uin
       ++run;
     }
     const std::int64_t bytes = std::min(total - delivered, run * clusterBytes - inCluster);
-    const std::int64_t offset = g.ClusterToSector(cluster) * g.BytesPerSector + inCluster;
+    const std::int64_t offset = g.ClusterToSector(cluster) * g.bytesPerSector + inCluster;
     const auto got = static_cast<std::int64_t>(
         volume.ReadBytes(offset, out.subspan(static_cast<std::size_t>(delivered), static_cast<std::size_t>(bytes))));
     delivered += got;

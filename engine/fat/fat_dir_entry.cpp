@@ -52,19 +52,19 @@ void TFatDirEntry::TakePathFrom(const TFatDirEntry& parent) {
 }
 
 void TFatDirEntry::ComputeFolderFigures() {
-  FHasFiles = false;
-  FHasDeletedChilds = false;
-  FFolderBaseSize = 0;
+  hasFiles_ = false;
+  hasDeletedChilds_ = false;
+  folderBaseSize_ = 0;
   folderTotalSize_ = 0;
   for (const auto& child : children_) {
     child->ComputeFolderFigures();
-    FHasFiles = FHasFiles || !child->FisDirectory || child->FHasFiles;
-    FHasDeletedChilds = FHasDeletedChilds || child->FisDeleted || child->FHasDeletedChilds;
+    hasFiles_ = hasFiles_ || !child->FisDirectory || child->hasFiles_;
+    hasDeletedChilds_ = hasDeletedChilds_ || child->FisDeleted || child->hasDeletedChilds_;
     if (child->FisDeleted) continue;
     if (child->FisDirectory) {
       folderTotalSize_ += child->folderTotalSize_;
     } else {
-      FFolderBaseSize += child->FFilesize;
+      folderBaseSize_ += child->FFilesize;
       folderTotalSize_ += child->FFilesize;
     }
   }

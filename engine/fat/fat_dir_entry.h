@@ -50,9 +50,9 @@ class TFatDirEntry : public StreamProvider {
   [[nodiscard]] const std::vector<std::unique_ptr<TFatDirEntry>>& Children() const { return children_; }
 
   // Folder figures, fixed once the scan has finished.
-  [[nodiscard]] bool HasFiles() const { return FHasFiles; }
-  [[nodiscard]] bool GetHasDeletedChilds() const { return FHasDeletedChilds; }
-  [[nodiscard]] std::int64_t FolderBaseSize() const { return FFolderBaseSize; }
+  [[nodiscard]] bool HasFiles() const { return hasFiles_; }
+  [[nodiscard]] bool GetHasDeletedChilds() const { return hasDeletedChilds_; }
+  [[nodiscard]] std::int64_t FolderBaseSize() const { return folderBaseSize_; }
   [[nodiscard]] std::int64_t FoldertotalSize() const { return folderTotalSize_; }
 
   // The entry's data stream, made on first use.
@@ -95,12 +95,12 @@ class TFatDirEntry : public StreamProvider {
   std::vector<ClusterRun> deletedRuns_;
   std::int64_t readableClusters_ = -1;
   // Byte offset of its short record on the volume; -1 for the root and placeholders.
-  std::int64_t FEntryByte = -1;
+  std::int64_t entryByte_ = -1;
   TCommonStream FCommonStream;
   bool FDirect = false;
-  bool FHasFiles = false;
-  bool FHasDeletedChilds = false;
-  std::int64_t FFolderBaseSize = 0;
+  bool hasFiles_ = false;
+  bool hasDeletedChilds_ = false;
+  std::int64_t folderBaseSize_ = 0;
   std::int64_t folderTotalSize_ = 0;
 };
 

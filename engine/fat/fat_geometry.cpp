@@ -5,8 +5,8 @@ namespace fse {
 FatGeometry GeometryOf(const TFATInfos& infos, TDriveFSType driveType) {
   if (driveType != dfst_FAT12 && driveType != dfst_FAT16 && driveType != dfst_FAT32) return {};
   FatGeometry g = infos.Geometry();
-  if (g.BytesPerSector == 0 || g.SectorsPerCluster == 0) return {};
-  g.FatType = g.Fat32Layout ? dfst_FAT32 : driveType;
+  if (g.bytesPerSector == 0 || g.sectorsPerCluster == 0) return {};
+  g.fatType = g.fat32Layout ? dfst_FAT32 : driveType;
   return g;
 }
 

@@ -26,7 +26,7 @@ void AddSpans(TFatDirEntry& entry, const FatGeometry& g, std::vector<Span>& span
   }
   const std::int64_t first = g.SectorToCluster(entry.StartSector());
   if (!g.IsValidCluster(first)) return;
-  const std::int64_t count = (entry.FileSize() + g.BytesPerCluster - 1) / g.BytesPerCluster;
+  const std::int64_t count = (entry.FileSize() + g.bytesPerCluster - 1) / g.bytesPerCluster;
   spans.push_back({first, std::min(first + count, g.ClusterEnd()), &entry});
 }
 
@@ -38,7 +38,7 @@ struct PiecesCount {
 // Whether the file's cluster chain leaves the order of the volume somewhere.
 bool LiesInPieces(const TFatDirEntry& entry, const FatTable& fat, const FatGeometry& g) {
   std::int64_t cluster = g.SectorToCluster(entry.StartSector());
-  const std::int64_t count = (entry.FileSize() + g.BytesPerCluster - 1) / g.BytesPerCluster;
+  const std::int64_t count = (entry.FileSize() + g.bytesPerCluster - 1) / g.bytesPerCluster;
   for (std::int64_t i = 1; i < count && g.IsValidCluster(cluster); ++i) {
     const std::uint32_t next = fat.GetFatEntry(cluster);
     if (!g.IsValidCluster(next)) return false;
@@ -72,7 +72,7 @@ std::unordered_map<TFatDirEntry*, std::int64_t> SharedClusters(
 }  // namespace
 
 void TFATVolume::RateOverlaps() {
-  if (geometry_.BytesPerCluster == 0) return;
+  if (geometry_.bytesPerCluster == 0) return;
   std::vector<Span> spans;
   PiecesCount live;
   std::vector<TFatDirEntry*> pending{FRootDir.get(), unknownDir_.get()};
@@ -84,7 +84,7 @@ void TFATVolume::RateOverlaps() {
         pending.push_back(child.get());
       } else if (child->isDeleted() && child->FileSize() > 0) {
         AddSpans(*child, geometry_, spans);
-      } else if (!child->isDeleted() && child->FileSize() > geometry_.BytesPerCluster) {
+      } else if (!child->isDeleted() && child->FileSize() > geometry_.bytesPerCluster) {
         ++live.files;
         if (LiesInPieces(*child, FMainFat, geometry_)) ++live.inPieces;
       }
@@ -104,7 +104,7 @@ void TFATVolume::RateOverlaps() {
     shared[entry] = std::max(shared[entry], clusters);
   }
   for (const auto& [entry, clusters] : shared) {
-    const std::int64_t count = (entry->FileSize() + geometry_.BytesPerCluster - 1) / geometry_.BytesPerCluster;
+    const std::int64_t count = (entry->FileSize() + geometry_.bytesPerCluster - 1) / geometry_.bytesPerCluster;
     const std::int32_t share = PercentHalfEven(std::max<std::int64_t>(0, count - clusters), count);
     entry->FQuality = std::min({entry->FQuality, share, 98});
   }

@@ -97,9 +97,9 @@ std::int32_t DeletedFileQuality(const FatTable& fat, const FatGeometry& geometry
                                 std::int64_t fileSize) {
   if (fileSize == 0) return 100;
   const std::int64_t first = geometry.SectorToCluster(startSector);
-  if (first >= geometry.ClusterEnd() || geometry.BytesPerCluster == 0) return 0;
+  if (first >= geometry.ClusterEnd() || geometry.bytesPerCluster == 0) return 0;
   const std::int64_t count =
-      std::min((fileSize + geometry.BytesPerCluster - 1) / geometry.BytesPerCluster, geometry.ClusterEnd() - first);
+      std::min((fileSize + geometry.bytesPerCluster - 1) / geometry.bytesPerCluster, geometry.ClusterEnd() - first);
   if (count <= 0) return 0;
   std::int64_t used = 0;
   // Clusters past the FAT that was read are free; a huge claimed size costs no more than the table.
@@ -117,7 +117,7 @@ DeletedFileLayout PlanDeletedFile(const FatTable& fat, const FatGeometry& geomet
   if (layout.quality == 100 || fileSize <= 0 || !geometry.IsValidCluster(first) || InUseNow(fat, first)) {
     return layout;
   }
-  const std::int64_t needed = (fileSize + geometry.BytesPerCluster - 1) / geometry.BytesPerCluster;
+  const std::int64_t needed = (fileSize + geometry.bytesPerCluster - 1) / geometry.bytesPerCluster;
   const std::int64_t maxSkipped = kMaxSkippedClusters + 4 * needed;
   std::vector<ClusterRun> runs;
   std::int64_t found = 0;

@@ -13,7 +13,7 @@ namespace {
 // Bytes of the first FAT that hold values of clusters 0 .. ClusterCount + 1.
 std::uint64_t FatBytesNeeded(const FatGeometry& g) {
   const auto entries = static_cast<std::uint64_t>(g.ClusterEnd());
-  switch (g.FatType) {
+  switch (g.fatType) {
     case dfst_FAT12: return entries + entries / 2 + 1;
     case dfst_FAT16: return entries * 2;
     default: return entries * 4;
@@ -36,17 +36,17 @@ int TFATVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesuppo
   FDriveInfo = std::make_unique<TDriveInfo>(FDrive);
   const TFATInfos* infos = FDriveInfo->FATInfos();
   geometry_ = infos != nullptr ? GeometryOf(*infos, FDriveInfo->DriveFileSystem()) : FatGeometry{};
-  if (geometry_.FatType == dfst_UNKNOWN) {
+  if (geometry_.fatType == dfst_UNKNOWN) {
     NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0, "FAT boot sector"}, "no usable FAT geometry");
     return kErrorUnsupportedFileSystem;
   }
   ReadMainFat();
   const std::int64_t deviceSectors =
-      (VolumeSizeBytes(FVolume) + geometry_.BytesPerSector - 1) / geometry_.BytesPerSector;
-  scanEnd_ = deviceSectors > 0 ? std::min(geometry_.SectorCount, deviceSectors) : geometry_.SectorCount;
-  if (scanEnd_ < geometry_.SectorCount) {
+      (VolumeSizeBytes(FVolume) + geometry_.bytesPerSector - 1) / geometry_.bytesPerSector;
+  scanEnd_ = deviceSectors > 0 ? std::min(geometry_.sectorCount, deviceSectors) : geometry_.sectorCount;
+  if (scanEnd_ < geometry_.sectorCount) {
     NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0, "FAT boot sector"},
-               "the volume claims " + std::to_string(geometry_.SectorCount) + " sectors but only " +
+               "the volume claims " + std::to_string(geometry_.sectorCount) + " sectors but only " +
                    std::to_string(scanEnd_) + " can be read");
   }
   FBitmap.assign(static_cast<std::size_t>((scanEnd_ + 7) / 8), 0);
@@ -86,16 +86,16 @@ int TFATVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesuppo
 }
 
 void TFATVolume::NoteRootDamage(std::string what) {
-  const std::int64_t start = geometry_.RootDirStartSector;
+  const std::int64_t start = geometry_.rootDirStartSector;
   const std::int64_t cluster = geometry_.FixedRoot() ? -1 : geometry_.SectorToCluster(start);
   NoteDamage(
-      DamageSite{DamagedStructure::kDirectoryCluster, cluster, start * geometry_.BytesPerSector, "FAT root folder"},
+      DamageSite{DamagedStructure::kDirectoryCluster, cluster, start * geometry_.bytesPerSector, "FAT root folder"},
       std::move(what));
 }
 
 // Whether the root folder lies where it can be read; notes why not.
 bool TFATVolume::CheckRoot() {
-  const std::int64_t start = geometry_.RootDirStartSector;
+  const std::int64_t start = geometry_.rootDirStartSector;
   if (start < 0 || start >= scanEnd_) {
     NoteRootDamage("starts at sector " + std::to_string(start) + ", beyond the " + std::to_string(scanEnd_) +
                    " sectors of the volume");
@@ -103,7 +103,7 @@ bool TFATVolume::CheckRoot() {
   }
   if (geometry_.FixedRoot()) return true;
   const std::int64_t cluster = geometry_.SectorToCluster(start);
-  if (start < geometry_.FirstdataSector || !geometry_.IsValidCluster(cluster)) {
+  if (start < geometry_.firstDataSector || !geometry_.IsValidCluster(cluster)) {
     NoteRootDamage("its first cluster lies outside the data area");
     return false;
   }
@@ -138,8 +138,8 @@ void TFATVolume::ResetTree() {
 }
 
 void TFATVolume::ReadMainFat() {
-  const std::int64_t offset = static_cast<std::int64_t>(geometry_.ReservedSectors) * geometry_.BytesPerSector;
-  const std::uint64_t fatBytes = static_cast<std::uint64_t>(geometry_.SectorsofFAT) * geometry_.BytesPerSector;
+  const std::int64_t offset = static_cast<std::int64_t>(geometry_.reservedSectors) * geometry_.bytesPerSector;
+  const std::uint64_t fatBytes = static_cast<std::uint64_t>(geometry_.sectorsOfFat) * geometry_.bytesPerSector;
   const std::int64_t device = VolumeSizeBytes(FVolume);
   std::uint64_t bytes = std::min(fatBytes, FatBytesNeeded(geometry_));
   // A FAT said to start past the end of the volume has nothing to read, however large it claims to be.
@@ -148,28 +148,28 @@ void TFATVolume::ReadMainFat() {
   if (ReadBytes(offset, table) != table.size()) {
     NoteDamage(DamageSite{DamagedStructure::kFat, -1, offset}, "the first FAT cannot be read whole");
   }
-  FMainFat = FatTable(geometry_.FatType, std::move(table));
+  FMainFat = FatTable(geometry_.fatType, std::move(table));
 }
 
 void TFATVolume::FillRoot() {
   FRootString = std::u16string(1, FDrive) + u":\\";
   FRootEntry->bisDeleted = 0;
   FRootEntry->bisDirectory = 1;
-  FRootEntry->lEntryID = geometry_.RootDirStartSector;
+  FRootEntry->lEntryID = geometry_.rootDirStartSector;
   FRootEntry->lEntryIDEx = -1;
   FRootEntry->strFullPath = FRootString.data();
   TFatDirEntry& root = *FRootDir;
   root.FisDirectory = true;
-  root.FEntrySector = geometry_.RootDirStartSector;
+  root.FEntrySector = geometry_.rootDirStartSector;
   root.FEntryOffset = -1;
-  root.FStartSector = geometry_.RootDirStartSector;
+  root.FStartSector = geometry_.rootDirStartSector;
   root.FFullPath = FRootString;
   root.FDirect = true;
   TFatDirEntry& unknown = *unknownDir_;
   unknown.FisDirectory = true;
   unknown.FEntrySector = FSE_PARENT_UNKNOWN_FILES;
   unknown.FEntryOffset = 0;
-  unknown.FStartSector = geometry_.RootDirStartSector;
+  unknown.FStartSector = geometry_.rootDirStartSector;
   unknown.FLongFilename = kUnknownFilesAndFolders;
   unknown.TakePathFrom(root);
   unknown.FDirect = true;
@@ -210,14 +210,14 @@ void TFATVolume::MarkSectorScanned(std::int64_t sector) {
 void TFATVolume::CalculateQuality(TFatDirEntry& entry) {
   entry.FQuality = 100;
   if (!entry.isDeleted()) {
-    const std::int64_t clusterBytes = std::max<std::int64_t>(1, geometry_.BytesPerCluster);
+    const std::int64_t clusterBytes = std::max<std::int64_t>(1, geometry_.bytesPerCluster);
     const std::int64_t needed = (entry.FileSize() + clusterBytes - 1) / clusterBytes;
     const std::int64_t first = geometry_.SectorToCluster(entry.StartSector());
     const ChainCheck check = CheckChain(FMainFat, geometry_, first, needed);
     if (check.fault == ChainFault::kNone) return;
     entry.readableClusters_ = check.readable;
     entry.FQuality = std::min<std::int32_t>(98, PercentHalfEven(check.readable, needed));
-    NoteDamage(DamageSite{DamagedStructure::kClusterChain, first, entry.FEntryByte},
+    NoteDamage(DamageSite{DamagedStructure::kClusterChain, first, entry.entryByte_},
                ToUtf8(entry.Fullpath()) + ": " + DescribeChainFault(check, needed) + "; it is read up to there");
     return;
   }
@@ -233,7 +233,7 @@ void TFATVolume::MarkUnplaceable(TFatDirEntry& entry, const ShortDirRecord& reco
           ? "its size of " + std::to_string(record.fileSize) + " bytes exceeds the data area"
           : "its first cluster " + std::to_string(record.firstCluster) + " lies outside the data area";
   NoteDamage(
-      DamageSite{DamagedStructure::kDirectoryEntry, geometry_.SectorToCluster(entry.EntrySector()), entry.FEntryByte},
+      DamageSite{DamagedStructure::kDirectoryEntry, geometry_.SectorToCluster(entry.EntrySector()), entry.entryByte_},
       ToUtf8(entry.Fullpath()) + ": " + why + "; listed with quality 0");
 }
 

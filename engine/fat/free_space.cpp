@@ -5,10 +5,10 @@ namespace fse {
 
 std::optional<std::vector<ByteRange>> TFATVolume::FreeByteRanges() {
   const FatGeometry& geometry = Geometry();
-  if (geometry.FatType == dfst_UNKNOWN || geometry.BytesPerCluster == 0) return std::nullopt;
+  if (geometry.fatType == dfst_UNKNOWN || geometry.bytesPerCluster == 0) return std::nullopt;
   const std::int64_t end = std::min(geometry.ClusterEnd(), Fat().EntryCount());
   const auto offsetOf = [&](std::int64_t cluster) {
-    return geometry.ClusterToSector(cluster) * static_cast<std::int64_t>(geometry.BytesPerSector);
+    return geometry.ClusterToSector(cluster) * static_cast<std::int64_t>(geometry.bytesPerSector);
   };
   std::vector<ByteRange> ranges;
   std::int64_t runStart = -1;
@@ -16,7 +16,7 @@ std::optional<std::vector<ByteRange>> TFATVolume::FreeByteRanges() {
     const bool free = c < end && Fat().GetFatEntry(c) == 0;
     if (free && runStart < 0) runStart = c;
     if (!free && runStart >= 0) {
-      ranges.push_back({offsetOf(runStart), (c - runStart) * static_cast<std::int64_t>(geometry.BytesPerCluster)});
+      ranges.push_back({offsetOf(runStart), (c - runStart) * static_cast<std::int64_t>(geometry.bytesPerCluster)});
       runStart = -1;
     }
   }

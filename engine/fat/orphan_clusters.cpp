@@ -23,7 +23,7 @@ std::u16string Decimal(std::int64_t value) {
 
 void TFATVolume::FindDirectoryClusters() {
   dirClusters_.Clear();
-  const std::int64_t clusterBytes = geometry_.BytesPerCluster;
+  const std::int64_t clusterBytes = geometry_.bytesPerCluster;
   if (clusterBytes == 0) return;
   const std::int64_t piece = std::max<std::int64_t>(1, kPieceBytes / clusterBytes);
   const auto total = static_cast<std::int64_t>(geometry_.DataAreaBytes());
@@ -38,8 +38,8 @@ void TFATVolume::FindDirectoryClusters() {
     if (sector >= scanEnd_) break;
     std::int64_t run = 1;
     while (run < piece && c + run < geometry_.ClusterEnd() && FMainFat.MayBeFree(c + run)) ++run;
-    if (!ReadClusters(buffer, std::min(run * geometry_.SectorsPerCluster, scanEnd_ - sector), sector)) {
-      NoteDamage(DamageSite{DamagedStructure::kDirectoryCluster, c, sector * geometry_.BytesPerSector},
+    if (!ReadClusters(buffer, std::min(run * geometry_.sectorsPerCluster, scanEnd_ - sector), sector)) {
+      NoteDamage(DamageSite{DamagedStructure::kDirectoryCluster, c, sector * geometry_.bytesPerSector},
                  "free clusters from here on cannot be read while searching for lost folders");
     }
     const ByteSpan bytes(buffer);

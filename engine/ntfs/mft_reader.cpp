@@ -74,14 +74,14 @@ std::vector<ListEntry> MftDataEntries(ByteSpan list) {
 std::int64_t MftLayout::MappedBytes() const {
   std::int64_t clusters = 0;
   for (const MftRun& run : runs_) clusters = std::max(clusters, run.vcn + run.length);
-  return clusters * FBytesPerCluster;
+  return clusters * bytesPerCluster_;
 }
 
 bool MftLayout::AddExtent(ByteSpan runList, std::int64_t firstVcn) {
   DataRunPool pool;
   // The extent's own last VCN is not trusted here: the runs say how far the MFT reaches.
   bool damaged = false;
-  const TDataRunPart part = DecodeRunList(runList, firstVcn, kMaxVcn, FTotalClusters, pool, damaged);
+  const TDataRunPart part = DecodeRunList(runList, firstVcn, kMaxVcn, totalClusters_, pool, damaged);
   std::int64_t vcn = firstVcn;
   for (std::uint32_t i = 0; i < part.runCount; ++i) {
     const DataRun& run = pool[i];
@@ -96,21 +96,21 @@ int MftLayout::Load(RawVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data)
   fromMirror_ = false;
   problem_.clear();
   extentProblems_.clear();
-  FBytesPerCluster = data.BytesPerCluster;
-  FTotalClusters = data.TotalClusters;
+  bytesPerCluster_ = data.BytesPerCluster;
+  totalClusters_ = data.TotalClusters;
   recordSize_ = data.BytesPerFileRecordSegment;
-  FBytesPerSector = data.BytesPerSector;
-  if (recordSize_ == 0 || FBytesPerCluster == 0) return kErrorOpenMft;
+  bytesPerSector_ = data.BytesPerSector;
+  if (recordSize_ == 0 || bytesPerCluster_ == 0) return kErrorOpenMft;
   std::vector<std::uint8_t> record(recordSize_);
   int code = LoadRecord0(handle, data.MftStartLcn, record);
   // The volume keeps a copy of the first records in $MFTMirr, where the boot sector says.
-  if (code != kErrorNone && data.Mft2StartLcn > 0 && data.Mft2StartLcn < FTotalClusters &&
+  if (code != kErrorNone && data.Mft2StartLcn > 0 && data.Mft2StartLcn < totalClusters_ &&
       data.Mft2StartLcn != data.MftStartLcn && LoadRecord0(handle, data.Mft2StartLcn, record) == kErrorNone) {
     fromMirror_ = true;
     code = kErrorNone;
   }
   if (code != kErrorNone) return code;
-  if (MappedBytes() / FBytesPerCluster < allocatedClusters_) FollowAttributeList(handle, record);
+  if (MappedBytes() / bytesPerCluster_ < allocatedClusters_) FollowAttributeList(handle, record);
   return kErrorNone;
 }
 
@@ -118,7 +118,7 @@ int MftLayout::LoadRecord0(RawVolumeHandle handle, std::int64_t lcn, std::vector
   runs_.clear();
   validDataLength_ = 0;
   allocatedClusters_ = 0;
-  if (ReadVolumeBytes(handle, lcn * FBytesPerCluster, record) != record.size()) {
+  if (ReadVolumeBytes(handle, lcn * bytesPerCluster_, record) != record.size()) {
     problem_ = "cannot be read at cluster " + std::to_string(lcn);
     return kErrorOpenMft;
   }
@@ -126,7 +126,7 @@ int MftLayout::LoadRecord0(RawVolumeHandle handle, std::int64_t lcn, std::vector
     problem_ = "no FILE record at the MFT's start";
     return kErrorMftCorrupt;
   }
-  if (const FixUpResult fixUp = FixUpRecord(record, FBytesPerSector); fixUp != FixUpResult::Ok) {
+  if (const FixUpResult fixUp = FixUpRecord(record, bytesPerSector_); fixUp != FixUpResult::Ok) {
     problem_ = DescribeFixUpResult(fixUp);
     return kErrorMftCorrupt;
   }
@@ -137,7 +137,7 @@ int MftLayout::LoadRecord0(RawVolumeHandle handle, std::int64_t lcn, std::vector
     return kErrorMftCorrupt;
   }
   validDataLength_ = extent->initializedSize;
-  allocatedClusters_ = extent->allocatedSize / FBytesPerCluster;
+  allocatedClusters_ = extent->allocatedSize / bytesPerCluster_;
   return kErrorNone;
 }
 
@@ -150,12 +150,12 @@ void MftLayout::FollowAttributeList(RawVolumeHandle handle, ByteSpan record0) {
     DataRunPool pool;
     bool damaged = false;
     const TDataRunPart part =
-        DecodeRunList(listAttribute->runList, 0, listAttribute->lastVcn, FTotalClusters, pool, damaged);
+        DecodeRunList(listAttribute->runList, 0, listAttribute->lastVcn, totalClusters_, pool, damaged);
     const std::int64_t wanted = std::clamp<std::int64_t>(listAttribute->dataSize, 0, kMaxAttributeListBytes);
     for (std::uint32_t i = 0; i < part.runCount && std::ssize(list) < wanted; ++i) {
-      const std::int64_t take = std::min(pool[i].length, wanted / FBytesPerCluster + 1) * FBytesPerCluster;
+      const std::int64_t take = std::min(pool[i].length, wanted / bytesPerCluster_ + 1) * bytesPerCluster_;
       std::vector<std::uint8_t> piece(static_cast<std::size_t>(take));
-      if (pool[i].Stored()) ReadVolumeBytes(handle, pool[i].lcn * FBytesPerCluster, piece);
+      if (pool[i].Stored()) ReadVolumeBytes(handle, pool[i].lcn * bytesPerCluster_, piece);
       list.insert(list.end(), piece.begin(), piece.end());
     }
     list.resize(static_cast<std::size_t>(std::min<std::int64_t>(wanted, std::ssize(list))));
@@ -179,8 +179,8 @@ void MftLayout::FollowAttributeList(RawVolumeHandle handle, ByteSpan record0) {
 bool MftLayout::StoredWithoutGap(std::int64_t from, std::int64_t to) const {
   std::int64_t next = from;
   for (const MftRun& run : runs_) {
-    const std::int64_t runStart = run.vcn * FBytesPerCluster;
-    const std::int64_t runEnd = runStart + run.length * FBytesPerCluster;
+    const std::int64_t runStart = run.vcn * bytesPerCluster_;
+    const std::int64_t runEnd = runStart + run.length * bytesPerCluster_;
     if (runEnd <= next || runStart > next || !run.stored) continue;
     next = runEnd;
     if (next >= to) return true;
@@ -194,21 +194,21 @@ bool MftLayout::Read(RawVolumeHandle handle, std::int64_t offset, std::span<std:
   if (!StoredWithoutGap(offset, end)) std::fill(out.begin(), out.end(), 0);
   bool ok = true;
   for (const MftRun& run : runs_) {
-    const std::int64_t runStart = run.vcn * FBytesPerCluster;
+    const std::int64_t runStart = run.vcn * bytesPerCluster_;
     const std::int64_t from = std::max(offset, runStart);
-    const std::int64_t to = std::min(end, runStart + run.length * FBytesPerCluster);
+    const std::int64_t to = std::min(end, runStart + run.length * bytesPerCluster_);
     if (to <= from || !run.stored) continue;
     const auto target = out.subspan(static_cast<std::size_t>(from - offset), static_cast<std::size_t>(to - from));
-    if (ReadVolumeBytes(handle, run.lcn * FBytesPerCluster + (from - runStart), target) != target.size()) ok = false;
+    if (ReadVolumeBytes(handle, run.lcn * bytesPerCluster_ + (from - runStart), target) != target.size()) ok = false;
   }
   return ok;
 }
 
 std::int64_t MftLayout::VolumeOffset(std::int64_t offset) const {
   for (const MftRun& run : runs_) {
-    const std::int64_t runStart = run.vcn * FBytesPerCluster;
-    if (run.stored && offset >= runStart && offset < runStart + run.length * FBytesPerCluster) {
-      return run.lcn * FBytesPerCluster + (offset - runStart);
+    const std::int64_t runStart = run.vcn * bytesPerCluster_;
+    if (run.stored && offset >= runStart && offset < runStart + run.length * bytesPerCluster_) {
+      return run.lcn * bytesPerCluster_ + (offset - runStart);
     }
   }
   return -1;
@@ -217,7 +217,7 @@ std::int64_t MftLayout::VolumeOffset(std::int64_t offset) const {
 bool MftLayout::ReadRecord(RawVolumeHandle handle, std::uint32_t index, std::vector<std::uint8_t>& record) const {
   record.assign(recordSize_, 0);
   if (recordSize_ == 0 || !Read(handle, static_cast<std::int64_t>(index) * recordSize_, record)) return false;
-  return HasFileSignature(record) && FixUpRecord(record, FBytesPerSector) == FixUpResult::Ok;
+  return HasFileSignature(record) && FixUpRecord(record, bytesPerSector_) == FixUpResult::Ok;
 }
 
 bool ReadSystemFileData(RawVolumeHandle handle, const NTFS_VOLUME_DATA_BUFFER& data, const MftLayout& layout,

@@ -62,10 +62,10 @@ class MftLayout {
   std::vector<std::string> extentProblems_;
   std::int64_t validDataLength_ = 0;
   std::int64_t allocatedClusters_ = 0;
-  std::int64_t FBytesPerCluster = 0;
-  std::int64_t FTotalClusters = 0;
+  std::int64_t bytesPerCluster_ = 0;
+  std::int64_t totalClusters_ = 0;
   std::uint32_t recordSize_ = 0;
-  std::uint32_t FBytesPerSector = 0;
+  std::uint32_t bytesPerSector_ = 0;
   bool fromMirror_ = false;
 };
 

@@ -116,8 +116,8 @@ TNTFS_MFT_Record* TNTFS_MFT_Record::Create(ParseContext& context, ByteSpan recor
   result->FDeleted = deleted;
   result->FisBaseRecord = header.baseReference == 0;
   if (!result->FisBaseRecord) {
-    result->Extras().refToBase = static_cast<std::uint32_t>(header.baseReference & 0xFFFFFFFFFFFFULL);
-    result->extras_->refToBaseSeq = static_cast<std::uint16_t>(header.baseReference >> 48);
+    result->Extras().FRefToBase = static_cast<std::uint32_t>(header.baseReference & 0xFFFFFFFFFFFFULL);
+    result->extras_->FRefToBaseSeq = static_cast<std::uint16_t>(header.baseReference >> 48);
   }
   std::size_t p = header.firstAttribute;
   while (p + 8 <= record.size()) {
@@ -250,7 +250,7 @@ void TNTFS_MFT_Record::AddParent(TNTFS_MFT_Record* parent) {
 }
 
 TNTFS_MFT_Record* TNTFS_MFT_Record::GetChild(int index) const {
-  return index >= 0 && static_cast<std::uint32_t>(index) < ChildSlots() ? extras_->childs[index] : nullptr;
+  return index >= 0 && static_cast<std::uint32_t>(index) < ChildSlots() ? extras_->FChilds[index] : nullptr;
 }
 
 void TNTFS_MFT_Record::SetFolderFigures(bool hasFiles, bool hasDeletedChilds, std::int64_t baseSize,
@@ -259,9 +259,9 @@ void TNTFS_MFT_Record::SetFolderFigures(bool hasFiles, bool hasDeletedChilds, st
   FHasDeletedChilds = hasDeletedChilds;
   FStatsUpdated = true;
   if (baseSize == 0 && totalSize == 0 && subFolders == 0 && !extras_) return;
-  Extras().folderBaseSize = baseSize;
-  extras_->totalFolderSize = totalSize;
-  extras_->subFolderCount = subFolders;
+  Extras().FFolderBaseSize = baseSize;
+  extras_->FTotalFolderSize = totalSize;
+  extras_->FSubFolderCount = subFolders;
 }
 
 }  // namespace fse

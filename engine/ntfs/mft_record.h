@@ -56,13 +56,13 @@ class TNTFS_MFT_Record {
   [[nodiscard]] bool Deleted() const { return FDeleted; }
   [[nodiscard]] bool IsBaseRecord() const { return FisBaseRecord; }
   // The base record of an extension record (0 for base records).
-  [[nodiscard]] std::int64_t RefToBase() const { return extras_ ? extras_->refToBase : 0; }
-  [[nodiscard]] std::int64_t RefToBaseSeq() const { return extras_ ? extras_->refToBaseSeq : 0; }
+  [[nodiscard]] std::int64_t RefToBase() const { return extras_ ? extras_->FRefToBase : 0; }
+  [[nodiscard]] std::int64_t RefToBaseSeq() const { return extras_ ? extras_->FRefToBaseSeq : 0; }
   [[nodiscard]] bool HasDeletedChilds() const { return FHasDeletedChilds; }
   [[nodiscard]] bool HasFiles() const { return FHasFiles; }
-  [[nodiscard]] std::int64_t Totalfolderize() const { return extras_ ? extras_->totalFolderSize : 0; }
-  [[nodiscard]] std::int64_t FolderBasesize() const { return extras_ ? extras_->folderBaseSize : 0; }
-  [[nodiscard]] int SubFolderCount() const { return extras_ ? extras_->subFolderCount : 0; }
+  [[nodiscard]] std::int64_t Totalfolderize() const { return extras_ ? extras_->FTotalFolderSize : 0; }
+  [[nodiscard]] std::int64_t FolderBasesize() const { return extras_ ? extras_->FFolderBaseSize : 0; }
+  [[nodiscard]] int SubFolderCount() const { return extras_ ? extras_->FSubFolderCount : 0; }
   [[nodiscard]] std::int64_t TotalMainDataSize() const;
   [[nodiscard]] const TNTFS_Information_Attribute* InformationAttribute() const {
     return hasInformation_ ? &information_ : nullptr;
@@ -97,10 +97,10 @@ class TNTFS_MFT_Record {
   void CountChild() { ++Extras().childCount; }
   void PlaceChildren(TNTFS_MFT_Record** first) {
     if (!extras_) return;
-    extras_->childs = first;
+    extras_->FChilds = first;
     extras_->childCount = 0;
   }
-  void AppendChild(TNTFS_MFT_Record* child) { extras_->childs[extras_->childCount++] = child; }
+  void AppendChild(TNTFS_MFT_Record* child) { extras_->FChilds[extras_->childCount++] = child; }
   [[nodiscard]] std::uint32_t ChildSlots() const { return extras_ ? extras_->childCount : 0; }
 
   // Folder figures, set by the scan's statistics pass.
@@ -108,11 +108,11 @@ class TNTFS_MFT_Record {
                         int subFolders);
   [[nodiscard]] bool StatsUpdated() const { return FStatsUpdated; }
   // Marks a record while a walk passes through it, so that a cycle of parent links ends the walk.
-  [[nodiscard]] bool Visiting() const { return visiting; }
-  void SetVisiting(bool on) { visiting = on; }
+  [[nodiscard]] bool Visiting() const { return visiting_; }
+  void SetVisiting(bool on) { visiting_ = on; }
   // The same for the walk that builds paths, which may run inside any of the other walks.
-  [[nodiscard]] bool OnPathWalk() const { return onPathWalk; }
-  void SetOnPathWalk(bool on) { onPathWalk = on; }
+  [[nodiscard]] bool OnPathWalk() const { return onPathWalk_; }
+  void SetOnPathWalk(bool on) { onPathWalk_ = on; }
   void SetDirectory(bool on) { FisDir = on; }
 
   // A folder's index root ($INDEX_ROOT "$I30"): its attribute id and value size; 0 when there is none.
@@ -120,8 +120,8 @@ class TNTFS_MFT_Record {
   [[nodiscard]] std::uint32_t IndexRootSize() const { return extras_ ? extras_->indexRootSize : 0; }
 
   // The generated name of a record without file names ("Unknown File (n_s)"), owned by the scan.
-  [[nodiscard]] const char16_t* DummyFilename() const { return extras_ ? extras_->dummyFilename : nullptr; }
-  void SetDummyFilename(const char16_t* name) { Extras().dummyFilename = name; }
+  [[nodiscard]] const char16_t* DummyFilename() const { return extras_ ? extras_->FDummyFilename : nullptr; }
+  void SetDummyFilename(const char16_t* name) { Extras().FDummyFilename = name; }
 
   // The path of a folder's first file name as the scan builds it (TNTFSVolume::FullPathOf), kept once
   // built: the paths of everything inside start with it. Files' paths are built when asked for.
@@ -134,15 +134,15 @@ class TNTFS_MFT_Record {
   // times.
   struct ExtraFields {
     std::vector<TNTFS_MFT_Record*> moreParents;
-    TNTFS_MFT_Record** childs = nullptr;
-    const char16_t* dummyFilename = nullptr;
+    TNTFS_MFT_Record** FChilds = nullptr;
+    const char16_t* FDummyFilename = nullptr;
     const char16_t* folderPath = nullptr;
-    std::int64_t totalFolderSize = 0;
-    std::int64_t folderBaseSize = 0;
+    std::int64_t FTotalFolderSize = 0;
+    std::int64_t FFolderBaseSize = 0;
     std::uint32_t childCount = 0;
-    int subFolderCount = 0;
-    std::uint32_t refToBase = 0;
-    std::uint16_t refToBaseSeq = 0;
+    int FSubFolderCount = 0;
+    std::uint32_t FRefToBase = 0;
+    std::uint16_t FRefToBaseSeq = 0;
     std::uint16_t indexRootId = 0;
     std::uint32_t indexRootSize = 0;
   };
@@ -162,8 +162,8 @@ class TNTFS_MFT_Record {
   bool FHasDeletedChilds : 1 = false;
   bool FHasFiles : 1 = false;
   bool FStatsUpdated : 1 = false;
-  bool visiting : 1 = false;
-  bool onPathWalk : 1 = false;
+  bool visiting_ : 1 = false;
+  bool onPathWalk_ : 1 = false;
 };
 
 }  // namespace fse

@@ -20,7 +20,7 @@ class TNTFS_Information_Attribute {
   [[nodiscard]] std::int64_t AlteredTime() const { return FileTimeToLocal(FAlteredTime); }
   [[nodiscard]] std::int64_t ReadTime() const { return FileTimeToLocal(FReadTime); }
   // When the record itself last changed (the "MFT modified" time).
-  [[nodiscard]] std::int64_t ChangeTime() const { return FileTimeToLocal(FChangeTime); }
+  [[nodiscard]] std::int64_t ChangeTime() const { return FileTimeToLocal(changeTime_); }
   [[nodiscard]] std::uint32_t FileFlags() const { return FFileFlags; }
   // As stored: for ordering records in time, and for the times of saved files.
   [[nodiscard]] std::int64_t AlteredTimeUtc() const { return FAlteredTime; }
@@ -30,7 +30,7 @@ class TNTFS_Information_Attribute {
   std::int64_t FCreateTime = 0;
   std::int64_t FAlteredTime = 0;
   std::int64_t FReadTime = 0;
-  std::int64_t FChangeTime = 0;
+  std::int64_t changeTime_ = 0;
   std::uint32_t FFileFlags = 0;
 };
 

@@ -75,7 +75,7 @@ void ProbeBootSector(DriveSource& source) {
     source.fsType = "exfat";
   } else if (LooksLikeFatBootSector(boot)) {
     source.fsType = "vfat";
-    source.fsVersion = ParseFatBootSector(boot).Fat32Layout ? "FAT32" : "FAT16";
+    source.fsVersion = ParseFatBootSector(boot).fat32Layout ? "FAT32" : "FAT16";
   }
 }
 

@@ -97,16 +97,16 @@ TEST(FatBootSector, DamagedAndExtremeGeometry) {
   boot[0x25] = 0x04;  // 1024 sectors per FAT
   boot[0x2C] = 2;
   FatGeometry g = ParseFatBootSector(boot);
-  EXPECT_EQ(g.BytesPerCluster, 65536u);
-  EXPECT_NE(g.FatType, dfst_UNKNOWN);
+  EXPECT_EQ(g.bytesPerCluster, 65536u);
+  EXPECT_NE(g.fatType, dfst_UNKNOWN);
 
   boot[0x0D] = 0;  // no sectors per cluster: no geometry, and no division by zero
   g = ParseFatBootSector(boot);
-  EXPECT_EQ(g.FatType, dfst_UNKNOWN);
+  EXPECT_EQ(g.fatType, dfst_UNKNOWN);
   boot[0x0D] = 8;
   put16(0x0B, 0);
-  EXPECT_EQ(ParseFatBootSector(boot).FatType, dfst_UNKNOWN);
-  EXPECT_EQ(ParseFatBootSector(std::span(boot).first(100)).FatType, dfst_UNKNOWN);
+  EXPECT_EQ(ParseFatBootSector(boot).fatType, dfst_UNKNOWN);
+  EXPECT_EQ(ParseFatBootSector(std::span(boot).first(100)).fatType, dfst_UNKNOWN);
 }
 
 TEST(NtfsBootSector, FiguresOfARealVolume) {

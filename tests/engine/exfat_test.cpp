@@ -70,7 +70,7 @@ TEST(ExfatStructures, BootSectorGeometryAndWhatItRefuses) {
   std::string why;
   const auto g = fse::ParseExfatBootSector(BootSector(), why);
   ASSERT_TRUE(g.has_value()) << why;
-  EXPECT_EQ(g->BytesPerCluster, 4096u);
+  EXPECT_EQ(g->bytesPerCluster, 4096u);
   EXPECT_EQ(g->ClusterOffset(2), 4096 * 512);
   struct Case {
     const char* what;

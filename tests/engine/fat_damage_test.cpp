@@ -67,7 +67,7 @@ TEST(FatDamage, CycleInAFolderChainEndsItsWalk) {
     first = g.SectorToCluster(volume->FindEntry(id, static_cast<std::int32_t>(idx))->StartSector());
     second = volume->Fat().GetFatEntry(first);
     ASSERT_TRUE(g.IsValidCluster(second));
-    WriteU16(image, static_cast<std::int64_t>(g.ReservedSectors) * g.BytesPerSector + second * 2,
+    WriteU16(image, static_cast<std::int64_t>(g.reservedSectors) * g.bytesPerSector + second * 2,
              static_cast<std::uint16_t>(first));
   }
   auto volume = fattest::OpenImage(image);
@@ -108,8 +108,8 @@ TEST(FatDamage, BrokenChainOfALiveFileEndsItsRead) {
     a = g.SectorToCluster(entry->StartSector());
     b = volume->Fat().GetFatEntry(a);
     ASSERT_TRUE(g.IsValidCluster(b));
-    fatStart = static_cast<std::int64_t>(g.ReservedSectors) * g.BytesPerSector;
-    recordByte = entry->EntrySector() * g.BytesPerSector + entry->EntryOffset();
+    fatStart = static_cast<std::int64_t>(g.reservedSectors) * g.bytesPerSector;
+    recordByte = entry->EntrySector() * g.bytesPerSector + entry->EntryOffset();
   }
   struct Case {
     const char* what;
@@ -131,7 +131,7 @@ TEST(FatDamage, BrokenChainOfALiveFileEndsItsRead) {
     const PItemData item = fattest::FindByPath(fattest::ListTree(*volume), "THREE.BIN");
     ASSERT_NE(item, nullptr) << c.what;
     EXPECT_EQ(+item->wQuality, c.quality) << c.what;
-    EXPECT_EQ(ReadableBytes(*item, 8192), 2 * volume->Geometry().BytesPerCluster) << c.what;
+    EXPECT_EQ(ReadableBytes(*item, 8192), 2 * volume->Geometry().bytesPerCluster) << c.what;
     std::string all;
     for (const fse::DamageNote& note : volume->DamageNotes()) all += note.where + ": " + note.what + "\n";
     EXPECT_NE(all.find(c.note), std::string::npos) << c.what << "\n" << all;

@@ -136,7 +136,7 @@ TEST_F(FatDeepScanFormatted, ProgressRunsOverTheDataAreaAndAStopEndsThePass) {
     fse::DriveTable::Instance().Remove(letter);
     volume.SetCallBackUserData(nullptr);
     const auto& g = volume.Geometry();
-    EXPECT_EQ(count.total, static_cast<std::int64_t>(g.ClusterCount) * g.BytesPerCluster);
+    EXPECT_EQ(count.total, static_cast<std::int64_t>(g.clusterCount) * g.bytesPerCluster);
     EXPECT_EQ(count.calls > 1, !stop);
     EXPECT_EQ(Enumerate(volume, Options(-1, -1, false)).size(), 1u) << "the normal scan's finds stay";
   }

@@ -55,13 +55,13 @@ std::array<std::uint8_t, 32> ShortRecord(const char* name11, std::uint8_t attrib
 
 FatGeometry SmallGeometry() {
   FatGeometry g;
-  g.BytesPerSector = 512;
-  g.SectorsPerCluster = 1;
-  g.BytesPerCluster = 512;
-  g.FirstdataSector = 100;
-  g.ClusterCount = 1000;
-  g.SectorCount = 1100;
-  g.FatType = dfst_FAT32;
+  g.bytesPerSector = 512;
+  g.sectorsPerCluster = 1;
+  g.bytesPerCluster = 512;
+  g.firstDataSector = 100;
+  g.clusterCount = 1000;
+  g.sectorCount = 1100;
+  g.fatType = dfst_FAT32;
   return g;
 }
 
@@ -198,7 +198,7 @@ TEST(FatQuality, Rounding) {
 
 TEST(FatQuality, DeletedFileRatesTheFreeShareOfItsClusters) {
   FatGeometry g = SmallGeometry();
-  g.ClusterCount = 20;
+  g.clusterCount = 20;
   // FAT32: clusters 2..21; 4, 5, 6 hold other files' values, 8 holds 0x0FFFFFF8, 9 holds 0x0FFFFFFF.
   std::vector<std::uint8_t> bytes(22 * 4, 0);
   const auto set = [&bytes](int cluster, std::uint32_t value) {
@@ -221,7 +221,7 @@ TEST(FatQuality, DeletedFileRatesTheFreeShareOfItsClusters) {
 
   // FAT16: every end-of-chain value counts as free.
   const FatTable fat16(dfst_FAT16, {0, 0, 0, 0, 0xFF, 0xFF, 0xF8, 0xFF, 0x07, 0x00});
-  g.FatType = dfst_FAT16;
+  g.fatType = dfst_FAT16;
   EXPECT_EQ(DeletedFileQuality(fat16, g, sectorOf(2), 3 * 512), 67);
 }
 

@@ -326,8 +326,8 @@ TEST(HostileFat, EmptyRootOfAUsedVolumeAndShortImageAreNoted) {
     auto volume = fattest::OpenImage(copy);
     EXPECT_TRUE(volume->DamageNotes().empty()) << Notes(*volume);
     const fse::FatGeometry& g = volume->Geometry();
-    Patch(copy, g.RootDirStartSector * g.BytesPerSector,
-          std::vector<std::uint8_t>(static_cast<std::size_t>(g.RootDirSectorCount * g.BytesPerSector), 0));
+    Patch(copy, g.rootDirStartSector * g.bytesPerSector,
+          std::vector<std::uint8_t>(static_cast<std::size_t>(g.rootDirSectorCount * g.bytesPerSector), 0));
   }
   {
     auto volume = fattest::OpenImage(copy);

@@ -60,7 +60,7 @@ class ScanTest : public QObject {
 
   std::unique_ptr<RetrievoProgram> program_;
   std::vector<testsupport::ManifestRow> manifest_;
-  QChar FDrive;
+  QChar drive_;
   std::unique_ptr<QAbstractItemModelTester> treeTester_;
   std::unique_ptr<QAbstractItemModelTester> listTester_;
 };
@@ -86,7 +86,7 @@ void ScanTest::wizardOffersTheImage() {
   QVERIFY2(drive != nullptr, "the image given on the command line is preselected");
   QCOMPARE(DriveFileSystemName(*drive), QStringLiteral("NTFS"));
   QVERIFY(drive->isImage);
-  FDrive = QChar(drive->letter);
+  drive_ = QChar(drive->letter);
   QVERIFY(!wizard->findChild<QWidget*>(QStringLiteral("chk_deepscan"))->isVisible());
   guitest::SaveScreenshot(wizard, QStringLiteral("wizard"));
 }
@@ -103,13 +103,13 @@ void ScanTest::scanShowsProgressAndOpensMainWindow() {
   QTRY_VERIFY(program_->MainWindow()->isVisible());
   QVERIFY(!wizard->isVisible());
   QVERIFY(wizard->FVolume != 0);
-  QCOMPARE(wizard->FCurrentDrive, FDrive);
+  QCOMPARE(wizard->FCurrentDrive, drive_);
 }
 
 void ScanTest::treeHasTheFourTopLevelNodes() {
   const FolderTreeModel* tree = program_->MainWindow()->TreeModel();
   QCOMPARE(guitest::RowTexts(tree, {}),
-           QStringList({QStringLiteral("All deleted Files"), QStringLiteral("%1:\\").arg(FDrive),
+           QStringList({QStringLiteral("All deleted Files"), QStringLiteral("%1:\\").arg(drive_),
                         QStringLiteral("Recycle Bin"), QStringLiteral("Unknown files and folders")}));
   const QList<TNodeType> types{nt_allfiles, nt_regular, nt_bitbucket, nt_unknownfolders};
   for (int row = 0; row < types.size(); ++row) {

@@ -14,20 +14,20 @@ constexpr std::int64_t kRootId = 5;
 
 class MemoryStream final : public fse::ReadStream, public fse::StreamProvider {
  public:
-  explicit MemoryStream(std::vector<std::uint8_t> data) : FData(std::move(data)) {}
-  [[nodiscard]] std::int64_t Size() const override { return static_cast<std::int64_t>(FData.size()); }
+  explicit MemoryStream(std::vector<std::uint8_t> data) : data_(std::move(data)) {}
+  [[nodiscard]] std::int64_t Size() const override { return static_cast<std::int64_t>(data_.size()); }
   fse::ReadStream* GetReadStream() override { return this; }
 
  protected:
   std::int64_t ReadAt(std::int64_t position, std::span<std::uint8_t> out) override {
     const auto start = static_cast<std::size_t>(position);
-    const std::size_t count = std::min(out.size(), FData.size() - start);
-    std::memcpy(out.data(), FData.data() + start, count);
+    const std::size_t count = std::min(out.size(), data_.size() - start);
+    std::memcpy(out.data(), data_.data() + start, count);
     return static_cast<std::int64_t>(count);
   }
 
  private:
-  std::vector<std::uint8_t> FData;
+  std::vector<std::uint8_t> data_;
 };
 
 std::vector<std::uint8_t> ReadWhole(const std::filesystem::path& file) {

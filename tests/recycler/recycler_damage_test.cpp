@@ -48,24 +48,24 @@ std::string Info2Record(const std::u16string& path, std::uint32_t number) {
 class DamagedBins : public ::testing::Test {
  protected:
   void SetUp() override {
-    FDrive = testsupport::ScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name()) / "E";
-    fs::create_directories(FDrive);
+    drive_ = testsupport::ScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name()) / "E";
+    fs::create_directories(drive_);
   }
 
   void ReadMounted() {
-    recycler_.EnumFiles(u'E', MakeMountedRecycleSource(u'E', QString::fromStdString(FDrive.string())));
+    recycler_.EnumFiles(u'E', MakeMountedRecycleSource(u'E', QString::fromStdString(drive_.string())));
   }
 
   TimeZoneScope zone_{"UTC"};
-  fs::path FDrive;
+  fs::path drive_;
   TZRRecycler recycler_;
 };
 
 TEST_F(DamagedBins, DriveWithoutRecycleBinGivesNothing) {
-  Write(FDrive / "Users/a.txt", "a");
+  Write(drive_ / "Users/a.txt", "a");
   ReadMounted();
   EXPECT_TRUE(recycler_.Files().empty());
-  FakeVolume fake(FDrive);
+  FakeVolume fake(drive_);
   recycler_.EnumFiles(u'E', MakeVolumeRecycleSource(fake.Library(), 1, u'E'));
   EXPECT_TRUE(recycler_.Files().empty());
 }
@@ -79,9 +79,9 @@ TEST_F(DamagedBins, Info2ThatCannotBeWalkedGivesNothing) {
   };
   for (const auto& [name, info2] : cases) {
     SCOPED_TRACE(name);
-    fs::remove_all(FDrive);
-    Write(FDrive / "RECYCLER/S-1/INFO2", info2);
-    Write(FDrive / "RECYCLER/S-1/Dc0", "item of a record made of zeros");
+    fs::remove_all(drive_);
+    Write(drive_ / "RECYCLER/S-1/INFO2", info2);
+    Write(drive_ / "RECYCLER/S-1/Dc0", "item of a record made of zeros");
     ReadMounted();
     EXPECT_TRUE(recycler_.Files().empty());
   }
@@ -89,8 +89,8 @@ TEST_F(DamagedBins, Info2ThatCannotBeWalkedGivesNothing) {
 
 TEST_F(DamagedBins, ShortLastInfo2RecordIsReadZeroFilled) {
   const std::string whole = Info2Record(u"C:\\a.txt", 1);
-  Write(FDrive / "RECYCLED/INFO2", Info2(800, {whole, whole.substr(0, 270)}));
-  Write(FDrive / "RECYCLED/Dc1.txt", "one");
+  Write(drive_ / "RECYCLED/INFO2", Info2(800, {whole, whole.substr(0, 270)}));
+  Write(drive_ / "RECYCLED/Dc1.txt", "one");
   ReadMounted();
   ASSERT_EQ(recycler_.Files().size(), 1u);
   EXPECT_EQ(recycler_.Files()[0]->Origfilename(), "C:\\a.txt");
@@ -98,14 +98,14 @@ TEST_F(DamagedBins, ShortLastInfo2RecordIsReadZeroFilled) {
 
 // A "/" is no part of a Windows name; on Linux it would reach into another folder.
 TEST_F(DamagedBins, Info2NamesWithASlashFindNothing) {
-  Write(FDrive / "RECYCLER/S-1/INFO2", Info2(800, {Info2Record(u"C:\\x./inner", 1)}));
-  Write(FDrive / "RECYCLER/S-1/Dc1./inner", "not an item of the bin");
+  Write(drive_ / "RECYCLER/S-1/INFO2", Info2(800, {Info2Record(u"C:\\x./inner", 1)}));
+  Write(drive_ / "RECYCLER/S-1/Dc1./inner", "not an item of the bin");
   ReadMounted();
   EXPECT_TRUE(recycler_.Files().empty());
 }
 
 TEST_F(DamagedBins, IndexFileThatCannotBeOpenedIsPassedOver) {
-  const fs::path bin = FDrive / "$Recycle.Bin/S-1";
+  const fs::path bin = drive_ / "$Recycle.Bin/S-1";
   fs::create_directories(bin / "$IAAAAAA.txt");  // a folder where the index file should be
   Write(bin / "$IBBBBBB.txt", std::string(12, '\0'));
   Write(bin / "$ICCCCCC.txt", DollarI(u"C:\\c.txt"));
@@ -116,8 +116,8 @@ TEST_F(DamagedBins, IndexFileThatCannotBeOpenedIsPassedOver) {
 }
 
 TEST_F(DamagedBins, NamesAreFoundWhateverTheirCase) {
-  Write(FDrive / "$RECYCLE.BIN/s-1/$iAAAAAA.TXT", DollarI(u"C:\\a.txt"));
-  Write(FDrive / "$RECYCLE.BIN/s-1/$Raaaaaa.txt", "a");
+  Write(drive_ / "$RECYCLE.BIN/s-1/$iAAAAAA.TXT", DollarI(u"C:\\a.txt"));
+  Write(drive_ / "$RECYCLE.BIN/s-1/$Raaaaaa.txt", "a");
   ReadMounted();
   ASSERT_EQ(recycler_.Files().size(), 1u);
   const TRecylceEntry& entry = *recycler_.Files()[0];
@@ -127,7 +127,7 @@ TEST_F(DamagedBins, NamesAreFoundWhateverTheirCase) {
 }
 
 TEST_F(DamagedBins, LinksInsideARecycledFolderAreNotFollowed) {
-  const fs::path bin = FDrive / "$Recycle.Bin/S-1";
+  const fs::path bin = drive_ / "$Recycle.Bin/S-1";
   Write(bin / "$ILOOP01", DollarI(u"C:\\loop"));
   Write(bin / "$RLOOP01/a.txt", "a");
   fs::create_directory_symlink("..", bin / "$RLOOP01/up");
@@ -139,7 +139,7 @@ TEST_F(DamagedBins, LinksInsideARecycledFolderAreNotFollowed) {
 }
 
 TEST_F(DamagedBins, MessageHookRunsEveryHundredAndCannotStartASecondRead) {
-  const fs::path bin = FDrive / "$Recycle.Bin/S-1";
+  const fs::path bin = drive_ / "$Recycle.Bin/S-1";
   for (int i = 0; i < 250; ++i) {
     const std::string name = "$I" + std::to_string(100000 + i) + ".txt";
     Write(bin / name, DollarI(u"C:\\f.txt"));

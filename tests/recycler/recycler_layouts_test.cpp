@@ -92,13 +92,13 @@ QByteArray FileBytes(const std::filesystem::path& file) {
 class RecyclerLayouts : public ::testing::TestWithParam<Way> {
  protected:
   void Read(const std::string& fixture) {
-    const std::string why = FDrive.Open(GetParam(), fixture, fixture + "-" + WayName({GetParam(), 0}));
+    const std::string why = drive_.Open(GetParam(), fixture, fixture + "-" + WayName({GetParam(), 0}));
     if (!why.empty()) GTEST_SKIP() << why;
-    FDrive.CloseAfter(recycler_);
-    recycler_.EnumFiles(FDrive.Letter(), FDrive.Source());
+    drive_.CloseAfter(recycler_);
+    recycler_.EnumFiles(drive_.Letter(), drive_.Source());
   }
 
-  QString OnDrive(const QString& relative) const { return QString(FDrive.Letter()) + ":\\" + relative; }
+  QString OnDrive(const QString& relative) const { return QString(drive_.Letter()) + ":\\" + relative; }
 
   void ExpectEntries(const std::vector<Expected>& expected) {
     ASSERT_EQ(recycler_.Files().size(), expected.size());
@@ -130,7 +130,7 @@ class RecyclerLayouts : public ::testing::TestWithParam<Way> {
 
   TimeZoneScope zone_{"UTC"};
   TZRRecycler recycler_;
-  DriveUnderTest FDrive;
+  DriveUnderTest drive_;
 };
 
 TEST_P(RecyclerLayouts, NtfsDriveGivesEveryReadableItemOfBothLayouts) {

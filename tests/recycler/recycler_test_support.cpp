@@ -56,7 +56,7 @@ TimeZoneScope::~TimeZoneScope() {
 
 DriveUnderTest::~DriveUnderTest() {
   if (recycler_ != nullptr) recycler_->Clear();
-  if (volumeOpen_) library_->CloseVolume(FVolume);
+  if (volumeOpen_) library_->CloseVolume(volume_);
 }
 
 std::string DriveUnderTest::Open(Way way, const std::string& fixture, const std::string& scratchName) {
@@ -81,7 +81,7 @@ std::string DriveUnderTest::Open(Way way, const std::string& fixture, const std:
   if (library_->AddImageDrive(image.c_str(), 0, &letter, text, 256) != 0) return "the image was not taken as a drive";
   letter_ = QChar(letter);
   _EnumResult result{};
-  library_->OpenVolume(&result, letter, &FVolume, 0, 1, 0, nullptr, nullptr);
+  library_->OpenVolume(&result, letter, &volume_, 0, 1, 0, nullptr, nullptr);
   if (result.errorcode == kUnsupportedFileSystem) return "the library has no reader for this file system yet";
   if (result.errorcode != 0) {
     ADD_FAILURE() << "OpenVolume failed with code " << result.errorcode;
@@ -95,7 +95,7 @@ std::unique_ptr<RecycleSource> DriveUnderTest::Source() {
   switch (way_) {
     case Way::Mounted: return MakeMountedRecycleSource(letter_, QString::fromStdString(tree_.string()));
     case Way::FakeVolume: return MakeRecycleSource(fake_->Library(), 1, letter_);
-    case Way::Library: return MakeVolumeRecycleSource(*library_, FVolume, letter_);
+    case Way::Library: return MakeVolumeRecycleSource(*library_, volume_, letter_);
   }
   return nullptr;
 }

@@ -60,7 +60,7 @@ class DriveUnderTest {
   std::filesystem::path tree_;
   std::unique_ptr<FakeVolume> fake_;
   const fse::FileSystemLibrary* library_ = nullptr;
-  VolumeID FVolume = 0;
+  VolumeID volume_ = 0;
   bool volumeOpen_ = false;
   TZRRecycler* recycler_ = nullptr;
 };

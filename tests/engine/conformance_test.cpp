@@ -105,9 +105,10 @@ struct Listings {
     return shorter.size() < longer.size() && !ours.contains(shorter) && !peer.contains(longer);
   }
   [[nodiscard]] bool PeerMistakeInWhatWeMiss(const std::string& name, const std::string& address) const {
-    for (auto [at, end] = peerNamesByAddress.equal_range(address); at != end; ++at) {
-      // A deleted folder whose first cluster a live folder took over: the peer lists that folder's
-      // entries a second time, under the deleted one.
+    // A deleted folder whose first cluster a live folder took over: the peer lists that folder's entries
+    // a second time (same addresses), under the deleted one.
+    const bool inDeletedFolder = peer.contains(name.substr(0, name.rfind('/')) + " (deleted)");
+    for (auto [at, end] = peerNamesByAddress.equal_range(address); at != end && inDeletedFolder; ++at) {
       if (at->second != name && ours.contains(at->second)) return true;
     }
     return std::ranges::any_of(ourAddresses,
@@ -461,7 +462,10 @@ TEST_P(ReaderConformance, DamageIsNotedAndNeverSuccess) {
         std::pair{Damage::kLoop, "looping chain"}}) {
     Bytes bytes = original;
     ASSERT_TRUE(LayDamage(bytes, volume, damage)) << c.name << ": nothing to lay " << what << " on";
-    const fs::path copy = testsupport::ScratchDir(std::string("conformance-") + c.name) / "damaged.img";
+    // A file of its own per damage: the drive table knows an image by its path.
+    const fs::path copy =
+        testsupport::ScratchDir(std::string("conformance-") + c.name + "-" + std::to_string(static_cast<int>(damage))) /
+        "damaged.img";
     WriteBytes(copy, bytes);
     Scan scan = Open(c, copy);
     // The damage notes are what callers learn damage from; the code says whether what was read is usable.

@@ -53,7 +53,9 @@ Command ScanCommand() {
           "           object per line on standard error, for scripts\n"
           "\n"
           "Exit code 3 when the scan met damage (the scan still completed); each damaged structure is\n"
-          "named on standard error as \"damaged: WHERE: WHAT\".\n",
+          "named on standard error as \"damaged: WHERE: WHAT\", with --progress json as an object with\n"
+          "\"damage\" (where), \"what\", \"structure\", \"index\" (record or cluster) and \"offset\" (byte on\n"
+          "the volume; -1 where unknown).\n",
           {{"--image", "--progress"}, {"--deep"}},
           &RunScan};
 }

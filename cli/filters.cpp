@@ -1,9 +1,12 @@
 #include "filters.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <map>
+#include <string_view>
 
 #include "file_types.h"
 #include "fsengine/filetime.h"
@@ -93,6 +96,49 @@ int ParseQuality(const std::string& text) {
   return quality;
 }
 
+// A date as the options take it: YYYY-MM-DD, optionally with T (or a space) and HH:MM or HH:MM:SS.
+struct DateParts {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  bool dateOnly = true;
+};
+
+// 1 to maxDigits decimal digits at pos; false when there are none.
+bool ReadDigits(std::string_view text, std::size_t& pos, std::size_t maxDigits, int& value) {
+  if (pos >= text.size() || std::isdigit(static_cast<unsigned char>(text[pos])) == 0) return false;
+  const char* first = text.data() + pos;
+  const auto [last, error] = std::from_chars(first, text.data() + std::min(text.size(), pos + maxDigits), value);
+  pos += static_cast<std::size_t>(last - first);
+  return error == std::errc();
+}
+
+bool Skip(std::string_view text, std::size_t& pos, char c) {
+  if (pos >= text.size() || text[pos] != c) return false;
+  ++pos;
+  return true;
+}
+
+// The whole text must be the date; anything after it makes it no date.
+bool ReadDateParts(std::string_view text, DateParts& date) {
+  std::size_t pos = 0;
+  if (!ReadDigits(text, pos, 4, date.year) || !Skip(text, pos, '-') || !ReadDigits(text, pos, 2, date.month) ||
+      !Skip(text, pos, '-') || !ReadDigits(text, pos, 2, date.day)) {
+    return false;
+  }
+  if (pos == text.size()) return true;
+  date.dateOnly = false;
+  if ((!Skip(text, pos, 'T') && !Skip(text, pos, ' ')) || !ReadDigits(text, pos, 2, date.hour) ||
+      !Skip(text, pos, ':') || !ReadDigits(text, pos, 2, date.minute)) {
+    return false;
+  }
+  if (Skip(text, pos, ':') && !ReadDigits(text, pos, 2, date.second)) return false;
+  return pos == text.size();
+}
+
 }  // namespace
 
 void AddFilterOptions(OptionSpec& options) {
@@ -146,33 +192,22 @@ std::int64_t ParseSize(const std::string& text) {
 }
 
 std::int64_t ParseLocalTime(const std::string& text, bool endOfDay) {
-  std::tm parts{};
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  char separator = 0;
-  char tail = 0;
-  const int fields = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%c", &year, &month, &day, &separator, &hour,
-                                 &minute, &second, &tail);
-  const bool dateOnly = fields == 3;
-  const bool withTime = (fields == 6 || fields == 7) && (separator == 'T' || separator == ' ');
-  if ((!dateOnly && !withTime) || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
-      second > 59) {
+  DateParts date;
+  if (!ReadDateParts(text, date) || date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31 ||
+      date.hour > 23 || date.minute > 59 || date.second > 59) {
     throw UsageError("'" + text + "' is not a date (write 2024-03-01 or 2024-03-01T13:45:00)");
   }
-  parts.tm_year = year - 1900;
-  parts.tm_mon = month - 1;
-  parts.tm_mday = day;
-  parts.tm_hour = hour;
-  parts.tm_min = minute;
-  parts.tm_sec = second;
+  std::tm parts{};
+  parts.tm_year = date.year - 1900;
+  parts.tm_mon = date.month - 1;
+  parts.tm_mday = date.day;
+  parts.tm_hour = date.hour;
+  parts.tm_min = date.minute;
+  parts.tm_sec = date.second;
   // The volumes' times are local wall-clock values: compute without any zone shift.
   const std::int64_t seconds = timegm(&parts);
   const std::int64_t ticks = fse::UnixSecondsToFileTime(seconds);
-  return dateOnly && endOfDay ? ticks + 86400 * fse::kFileTimeTicksPerSecond - 1 : ticks;
+  return date.dateOnly && endOfDay ? ticks + 86400 * fse::kFileTimeTicksPerSecond - 1 : ticks;
 }
 
 }  // namespace cli

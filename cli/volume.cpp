@@ -5,9 +5,11 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 
 #include "fsengine/error_codes.h"
 #include "library.h"
+#include "output.h"
 #include "progress.h"
 #include "text.h"
 
@@ -93,14 +95,40 @@ char16 LetterOfSource(const std::string& source, const std::string& command) {
   return OnlyVolume(source, letters, command);
 }
 
-// Prints the damage notes of a volume (handle 0: of the last failed open); returns how many there were.
-int32_t PrintDamageNotes(VolumeID handle) {
+// The name of a damaged structure's kind in the JSON lines.
+const char* StructureName(uint32_t structure) {
+  static constexpr const char* kNames[] = {
+      "volume",     "boot sector", "FAT",      "directory cluster", "directory entry", "cluster chain", "MFT",
+      "MFT record", "attribute",   "run list", "index entry",       "bitmap",          "entry set"};
+  static_assert(std::size(kNames) == FSE_DAMAGE_ENTRY_SET + 1);
+  return structure < std::size(kNames) ? kNames[structure] : "volume";
+}
+
+// One note as a JSON line: where and what as text, and the site's fields.
+void PrintDamageJson(VolumeID handle, int32_t index, const std::string& where, const std::string& what) {
+  _DamageSite site{};
+  site.cbSize = sizeof site;
+  if (Library().GetDamageNoteSite(handle, index, &site) == 0) return;
+  const Row row = {{"damage", where},
+                   {"what", what},
+                   {"structure", StructureName(site.structure)},
+                   NumberField("index", site.index),
+                   NumberField("offset", site.offset)};
+  std::fprintf(stderr, "%s\n", JsonObject(row).c_str());
+}
+
+// Prints the damage notes of a volume (handle 0: of the last failed open), as text or as JSON lines;
+// returns how many there were.
+int32_t PrintDamageNotes(VolumeID handle, ProgressFormat format) {
   const auto& library = Library();
   const int32_t count = library.GetDamageNoteCount(handle);
   for (int32_t i = 0; i < count; ++i) {
     char16 where[512] = {};
     char16 what[512] = {};
-    if (library.GetDamageNote(handle, i, where, what, 512) != 0) {
+    if (library.GetDamageNote(handle, i, where, what, 512) == 0) continue;
+    if (format == ProgressFormat::Json) {
+      PrintDamageJson(handle, i, Utf8(where), Utf8(what));
+    } else {
       std::fprintf(stderr, "retrievo-cli: damaged: %s: %s\n", Utf8(where).c_str(), Utf8(what).c_str());
     }
   }
@@ -130,14 +158,14 @@ char16 ResolveSource(const Arguments& args, const std::string* source, const std
   throw UsageError("name the volume to read: an image or device path, a drive letter, or --image PATH");
 }
 
-Volume::Volume(char16 letter, bool deepScan, ProgressFormat format) : letter_(letter) {
+Volume::Volume(char16 letter, bool deepScan, ProgressFormat format) : letter_(letter), format_(format) {
   const auto& library = Library();
   ScanProgress progress(format);
   library.OpenVolume(&result_, letter, &handle_, deepScan ? 1 : 0, 1, 0, &OnScanProgress, &progress);
   progress.bar.Clear();
   const int code = result_.errorcode;
   if (code != fse::kErrorNone && code != fse::kErrorSectorCorrupt && code != fse::kErrorCancelled) {
-    PrintDamageNotes(0);
+    PrintDamageNotes(0, format);
     throw SourceError("drive " + DriveName(letter) + " cannot be scanned: " + ErrorText(code) +
                       (code == fse::kErrorUnsupportedFileSystem
                            ? "; only NTFS, FAT12/16/32 and exFAT volumes can be read"
@@ -184,7 +212,7 @@ FseBool FSE_CALL OnCarveProgress(int32_t status, const char16* /*data*/, int64_t
 
 }  // namespace
 
-Volume::Volume(char16 letter, const CarveRequest& request, ProgressFormat format) : letter_(letter) {
+Volume::Volume(char16 letter, const CarveRequest& request, ProgressFormat format) : letter_(letter), format_(format) {
   const auto& library = Library();
   CarveProgress progress(format);
   const std::u16string extensions = Utf16(request.extensions);
@@ -218,7 +246,7 @@ Volume::Volume(char16 letter, const CarveRequest& request, ProgressFormat format
 }
 
 bool Volume::ReportDamage() const {
-  const int32_t count = PrintDamageNotes(handle_);
+  const int32_t count = PrintDamageNotes(handle_, format_);
   if (result_.errorcode == fse::kErrorSectorCorrupt && count == 0) {
     std::fprintf(stderr, "retrievo-cli: damaged: some records of the volume are damaged and were left out\n");
   }

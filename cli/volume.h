@@ -45,12 +45,14 @@ class Volume {
   [[nodiscard]] bool IsNtfs() const { return ntfs_; }
   // What GetEntryDetails gives of an entry of this volume (zeroed when it gives nothing).
   [[nodiscard]] _EntryDetails Details(PItemData entry) const;
-  // Tells on standard error what damage the scan and the reads since met ("damaged: WHERE: WHAT"); true
-  // when there was any, or when the scan left damaged records out.
+  // Tells on standard error what damage the scan and the reads since met ("damaged: WHERE: WHAT", or with
+  // --progress json one JSON object per note with its site's fields); true when there was any, or when
+  // the scan left damaged records out.
   bool ReportDamage() const;
 
  private:
   char16 letter_;
+  ProgressFormat format_;
   VolumeID handle_ = 0;
   _EnumResult result_{};
   PItemData root_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <array>
 
+#include "engine_error_text.h"
 #include "fsengine/error_codes.h"
 #include "scan_progress.h"
 
@@ -118,7 +119,7 @@ QString ScanWizard::UnsupportedReason() const {
     reasons << tr("%1 (%2)").arg(QString::fromUtf16(what), QString::fromUtf16(where));
   }
   if (reasons.isEmpty() && lastScanCode_ != fse::kErrorNone && lastScanCode_ != fse::kErrorCancelled) {
-    reasons << QString::fromStdU16String(library_->ErrorText(lastScanCode_));
+    reasons << EngineErrorText(lastScanCode_);
   }
   return reasons.join(QLatin1Char('\n'));
 }

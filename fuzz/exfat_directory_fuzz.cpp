@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "exfat/boot_region.h"
+#include "boot/exfat_boot_region.h"
 #include "exfat/entry_set.h"
 #include "exfat/upcase_table.h"
 

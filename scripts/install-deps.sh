@@ -28,10 +28,13 @@ packages=(
   # the programs' help by a Python script), Debian's package checks
   dpkg-dev file man-db python3 lintian
   # fuzz/ (libFuzzer); the source format check
-  clang clang-format
+  clang clang-format clang-tidy
   # the URW fonts most desktops have: their "Courier New" substitute is not fixed-pitch, which the
   # text preview's font choice must hold against
   fonts-urw-base35
+  # the borderless windows under a real window manager: a virtual X display, openbox, pointer and
+  # window properties from the command line
+  xvfb openbox xdotool x11-utils
 )
 
 missing=()

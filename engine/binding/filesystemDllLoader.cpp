@@ -41,6 +41,7 @@ bool BindAll(void* handle, FileSystemLibrary& bound, std::string& error) {
          Bind(handle, "GetErrorText", bound.GetErrorText, error) &&
          Bind(handle, "GetDamageNoteCount", bound.GetDamageNoteCount, error) &&
          Bind(handle, "GetDamageNote", bound.GetDamageNote, error) &&
+         Bind(handle, "GetDamageNoteSite", bound.GetDamageNoteSite, error) &&
          Bind(handle, "AddImageDrive", bound.AddImageDrive, error) &&
          Bind(handle, "GetDriveLetters", bound.GetDriveLetters, error) &&
          Bind(handle, "DescribeDrive", bound.DescribeDrive, error) &&
@@ -49,7 +50,6 @@ bool BindAll(void* handle, FileSystemLibrary& bound, std::string& error) {
          Bind(handle, "StartCarve", bound.StartCarve, error) && Bind(handle, "WaitCarve", bound.WaitCarve, error) &&
          Bind(handle, "StopCarve", bound.StopCarve, error) &&
          Bind(handle, "HashDriveSource", bound.HashDriveSource, error) &&
-
          Bind(handle, "GetEntryDetails", bound.GetEntryDetails, error);
 }
 

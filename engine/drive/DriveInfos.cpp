@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "exfat/boot_region.h"
+#include "boot/exfat_boot_region.h"
+#include "ntfs/volume_data.h"
 
 namespace fse {
 namespace {

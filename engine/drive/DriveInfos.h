@@ -7,9 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "drive/fat_boot_sector.h"
-#include "drive/ntfs_boot_sector.h"
+#include "boot/fat_boot_sector.h"
+#include "boot/ntfs_boot_sector.h"
 #include "fsengine/fsengine_api.h"
+#include "platform/commonfs_funcs.h"
 #include "platform/drive_table.h"
 
 namespace fse {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "exfat/boot_region.h"
+#include "boot/exfat_boot_region.h"
 
 namespace fse {
 

@@ -13,10 +13,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "boot/exfat_boot_region.h"
 #include "common/common_volume.h"
 #include "common/save_target.h"
 #include "exfat/allocation_bitmap.h"
-#include "exfat/boot_region.h"
 #include "exfat/entry_set.h"
 #include "exfat/exfat_entry.h"
 #include "exfat/exfat_fat.h"

@@ -55,6 +55,27 @@ std::vector<fse::DamageNote> NotesOf(VolumeID volume) {
   return opened == nullptr ? std::vector<fse::DamageNote>{} : opened->reader->DamageNotes();
 }
 
+// The boundary's number for a kind of damaged structure.
+uint32_t BoundaryStructure(fse::DamagedStructure structure) {
+  using fse::DamagedStructure;
+  switch (structure) {
+    case DamagedStructure::kVolume: return FSE_DAMAGE_VOLUME;
+    case DamagedStructure::kBootSector: return FSE_DAMAGE_BOOT_SECTOR;
+    case DamagedStructure::kFat: return FSE_DAMAGE_FAT;
+    case DamagedStructure::kDirectoryCluster: return FSE_DAMAGE_DIRECTORY_CLUSTER;
+    case DamagedStructure::kDirectoryEntry: return FSE_DAMAGE_DIRECTORY_ENTRY;
+    case DamagedStructure::kClusterChain: return FSE_DAMAGE_CLUSTER_CHAIN;
+    case DamagedStructure::kMft: return FSE_DAMAGE_MFT;
+    case DamagedStructure::kMftRecord: return FSE_DAMAGE_MFT_RECORD;
+    case DamagedStructure::kAttribute: return FSE_DAMAGE_ATTRIBUTE;
+    case DamagedStructure::kRunList: return FSE_DAMAGE_RUN_LIST;
+    case DamagedStructure::kIndexEntry: return FSE_DAMAGE_INDEX_ENTRY;
+    case DamagedStructure::kBitmap: return FSE_DAMAGE_BITMAP;
+    case DamagedStructure::kEntrySet: return FSE_DAMAGE_ENTRY_SET;
+  }
+  return FSE_DAMAGE_VOLUME;
+}
+
 int OpenInto(_EnumResult& result, char16_t letter, VolumeID& id, bool extendedscan, bool undeletesupport,
              TOnProgressCallback callback, void* userData) {
   int code = fse::kErrorNone;
@@ -307,6 +328,24 @@ FSE_EXPORT FseBool FSE_CALL GetDamageNote(VolumeID volume, int32_t index, char16
     if (static_cast<std::size_t>(index) >= notes.size()) return 0;
     fse::CopyText(fse::ToUtf16(notes[static_cast<std::size_t>(index)].where), where, capacity);
     fse::CopyText(fse::ToUtf16(notes[static_cast<std::size_t>(index)].what), what, capacity);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+FSE_EXPORT FseBool FSE_CALL GetDamageNoteSite(VolumeID volume, int32_t index, _DamageSite* site) {
+  if (site == nullptr || site->cbSize != sizeof(_DamageSite)) return 0;
+  *site = {};
+  site->cbSize = sizeof(_DamageSite);
+  try {
+    if (index < 0) return 0;
+    const auto notes = NotesOf(volume);
+    if (static_cast<std::size_t>(index) >= notes.size()) return 0;
+    const fse::DamageSite& found = notes[static_cast<std::size_t>(index)].site;
+    site->structure = BoundaryStructure(found.structure);
+    site->index = found.index;
+    site->offset = found.offset;
     return 1;
   } catch (...) {
     return 0;

@@ -47,11 +47,12 @@ constexpr bool IsNormalNameByte(std::uint8_t b) {
   }
 }
 
-using NameByteTable = std::array<bool, 256>;
+// 1 for a byte a name may hold, else 0: numbers, so that the candidate test can combine them bitwise.
+using NameByteTable = std::array<std::uint8_t, 256>;
 
 constexpr NameByteTable MakeTable(bool (*test)(std::uint8_t)) {
   NameByteTable table{};
-  for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = test(static_cast<std::uint8_t>(b));
+  for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = test(static_cast<std::uint8_t>(b)) ? 1 : 0;
   return table;
 }
 
@@ -60,7 +61,7 @@ constexpr NameByteTable kNormalNameBytes = MakeTable(IsNormalNameByte);
 
 bool NamePasses(const std::array<std::uint8_t, 8>& name, bool strict) {
   const NameByteTable& table = strict ? kStrictNameBytes : kNormalNameBytes;
-  return std::all_of(name.begin(), name.end(), [&table](std::uint8_t b) { return table[b]; });
+  return std::all_of(name.begin(), name.end(), [&table](std::uint8_t b) { return table[b] != 0; });
 }
 
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F.
@@ -94,7 +95,7 @@ std::size_t NextCandidateRecord(ByteSpan records, std::size_t index, bool strict
     const ByteSpan r = records.subspan(index * kDirRecordSize, kDirRecordSize);
     // Bitwise, not short-circuit: random bytes pass the first test at random, and a branch on it would
     // be mispredicted a quarter of the time.
-    const bool named = table[r[0]] & table[r[1]] & table[r[2]] & (r[11] <= kMaxAttributes);
+    const bool named = (table[r[0]] & table[r[1]] & table[r[2]] & (r[11] <= kMaxAttributes ? 1 : 0)) != 0;
     if ((r[11] == kAttrLongName) | named) break;
   }
   return index;

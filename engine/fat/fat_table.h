@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "drive/fat_boot_sector.h"
+#include "boot/fat_boot_sector.h"
 
 namespace fse {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "drive/ntfs_boot_sector.h"
+#include "boot/ntfs_boot_sector.h"
 #include "platform/commonfs_funcs.h"
 
 namespace fse {

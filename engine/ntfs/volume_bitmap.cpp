@@ -1,5 +1,5 @@
 #include "ntfs/mft_reader.h"
-#include "platform/commonfs_funcs.h"
+#include "ntfs/volume_data.h"
 
 namespace fse {
 

@@ -1,9 +1,8 @@
-// The stand-in for the system's volume-data query lives with the NTFS reader: past the boot sector it
-// needs the MFT.
+#include "ntfs/volume_data.h"
+
 #include <algorithm>
 #include <bit>
 
-#include "drive/ntfs_boot_sector.h"
 #include "ntfs/mft_reader.h"
 
 namespace fse {

@@ -159,6 +159,14 @@ bool ReadDriveSectors(char16_t drive, std::uint16_t count, std::uint32_t bytesPe
   return ok;
 }
 
+bool ReadBootSector(RawVolumeHandle handle, std::vector<std::uint8_t>& sector) {
+  // 4096 bytes are whole sectors for every sector size in use; a tiny image may hold less.
+  const std::int64_t size = VolumeSizeBytes(handle);
+  const std::size_t want = size > 0 ? static_cast<std::size_t>(std::min<std::int64_t>(size, 4096)) : 4096;
+  sector.assign(std::max<std::size_t>(want, 512), 0);
+  return ReadVolumeBytes(handle, 0, sector) >= 512;
+}
+
 std::int64_t VolumeSizeBytes(RawVolumeHandle handle) {
   const auto state = handle > 0 ? OpenHandles::Instance().Find(handle) : nullptr;
   if (!state) return 0;

@@ -43,14 +43,13 @@ bool ReadDriveSectors(char16_t drive, std::uint16_t count, std::uint32_t bytesPe
 // start of out; the rest is zero-filled.
 std::size_t ReadVolumeBytes(RawVolumeHandle handle, std::int64_t offset, std::span<std::uint8_t> out);
 
+// Reads the first sector of a volume with its real sector size (up to 4096 bytes).
+[[nodiscard]] bool ReadBootSector(RawVolumeHandle handle, std::vector<std::uint8_t>& sector);
+
 // Size of the open volume in bytes (0 when unknown).
 [[nodiscard]] std::int64_t VolumeSizeBytes(RawVolumeHandle handle);
 // Logical sector size of the device behind the handle (512 for image files).
 [[nodiscard]] std::uint32_t VolumeLogicalSectorSize(RawVolumeHandle handle);
-
-// The volume's cluster bitmap (bit n of byte n/8 = cluster n in use), read from the volume's own
-// allocation file in chunks of at most 4096 bytes appended in order. 0, 6 (no handle) or 7 (failed).
-int GetVolumeBitmap(RawVolumeHandle handle, std::vector<std::uint8_t>& bitmap);
 
 // Device type, disk number and partition number of the block device behind the handle; -1 each for
 // image files or when unknown.

@@ -17,9 +17,9 @@
 #include <map>
 #include <sstream>
 
-#include "drive/fat_boot_sector.h"
-#include "drive/ntfs_boot_sector.h"
-#include "exfat/boot_region.h"
+#include "boot/exfat_boot_region.h"
+#include "boot/fat_boot_sector.h"
+#include "boot/ntfs_boot_sector.h"
 #include "fsengine/le_reader.h"
 #include "source/image_source.h"
 #include "source/probe_view.h"

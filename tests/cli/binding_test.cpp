@@ -35,38 +35,15 @@ TEST(CliLibraryExports, ExportsOnlyTheApi) {
   std::istringstream lines(nm.output);
   std::string address, type, name;
   while (lines >> address >> type >> name) exported.insert(name);
-  const std::set<std::string> api = {"OpenVolume",     "CloseVolume",      "EnumSubItems",
-                                     "IsFolderEmpty",  "HasDeletedChilds", "GetSubFolderCount",
-                                     "GetBaseEntries", "SaveEntry",        "EntryIsIndirectChildOf",
-                                     "GetErrorText",   "AddImageDrive",    "GetDriveLetters",
-                                     "DescribeDrive",  "IsPathOnDrive",    "GetDamageNoteCount",
-                                     "GetDamageNote",  "SetSaveOptions",   "StartCarve",
-                                     "WaitCarve",      "StopCarve",        "HashDriveSource",
-                                     "GetEntryDetails"};
+  const std::set<std::string> api = {"OpenVolume",      "CloseVolume",      "EnumSubItems",
+                                     "IsFolderEmpty",   "HasDeletedChilds", "GetSubFolderCount",
+                                     "GetBaseEntries",  "SaveEntry",        "EntryIsIndirectChildOf",
+                                     "GetErrorText",    "AddImageDrive",    "GetDriveLetters",
+                                     "DescribeDrive",   "IsPathOnDrive",    "GetDamageNoteCount",
+                                     "GetDamageNote",   "SetSaveOptions",   "StartCarve",
+                                     "WaitCarve",       "StopCarve",        "HashDriveSource",
+                                     "GetEntryDetails", "GetDamageNoteSite"};
   EXPECT_EQ(exported, api);
-}
-
-TEST(CliBinding, BindsEveryFunctionByName) {
-  const auto& lib = Lib();
-  const std::vector<const void*> functions = {reinterpret_cast<const void*>(lib.OpenVolume),
-                                              reinterpret_cast<const void*>(lib.CloseVolume),
-                                              reinterpret_cast<const void*>(lib.EnumSubItems),
-                                              reinterpret_cast<const void*>(lib.IsFolderEmpty),
-                                              reinterpret_cast<const void*>(lib.HasDeletedChilds),
-                                              reinterpret_cast<const void*>(lib.GetSubFolderCount),
-                                              reinterpret_cast<const void*>(lib.GetBaseEntries),
-                                              reinterpret_cast<const void*>(lib.SaveEntry),
-                                              reinterpret_cast<const void*>(lib.EntryIsIndirectChildOf),
-                                              reinterpret_cast<const void*>(lib.GetErrorText),
-                                              reinterpret_cast<const void*>(lib.GetDamageNoteCount),
-                                              reinterpret_cast<const void*>(lib.GetDamageNote),
-                                              reinterpret_cast<const void*>(lib.AddImageDrive),
-                                              reinterpret_cast<const void*>(lib.GetDriveLetters),
-                                              reinterpret_cast<const void*>(lib.DescribeDrive),
-                                              reinterpret_cast<const void*>(lib.IsPathOnDrive),
-                                              reinterpret_cast<const void*>(lib.SetSaveOptions),
-                                              reinterpret_cast<const void*>(lib.GetEntryDetails)};
-  for (std::size_t i = 0; i < functions.size(); ++i) EXPECT_NE(functions[i], nullptr) << "function " << i;
 }
 
 TEST(CliBinding, MissingLibrarySaysWhichFile) {
@@ -115,6 +92,7 @@ FseBool FSE_CALL CountEntries(PItemData, int64_t, int64_t, void* user) {
   return 0;
 }
 
+// Every function that takes a volume, bound by name, answers a handle that names none as its header says.
 TEST(CliLibraryVolume, HandlesThatNameNoVolumeAreRejected) {
   for (const VolumeID handle : {0, -1, 12345}) {
     EXPECT_EQ(Lib().CloseVolume(handle), kInvalidHandle);
@@ -135,6 +113,22 @@ TEST(CliLibraryVolume, HandlesThatNameNoVolumeAreRejected) {
     EXPECT_FALSE(Lib().HasDeletedChilds(handle, &entry));
     EXPECT_EQ(Lib().GetSubFolderCount(handle, &entry), 0);
     EXPECT_FALSE(Lib().EntryIsIndirectChildOf(handle, &entry, 5, -1));
+    _EntryDetails details{};
+    details.cbSize = sizeof details;
+    EXPECT_FALSE(Lib().GetEntryDetails(handle, &entry, &details));
+    Lib().SetSaveOptions(handle, FSE_SAVE_KEEP_PARTIAL);
+    if (handle == 0) continue;  // handle 0 reads the notes of the last failed open
+    EXPECT_EQ(Lib().GetDamageNoteCount(handle), 0);
+    char16 where[8] = {1};
+    char16 what[8] = {1};
+    EXPECT_FALSE(Lib().GetDamageNote(handle, 0, where, what, 8));
+    EXPECT_EQ(where[0] + what[0], 0);
+    _DamageSite site{};
+    site.cbSize = sizeof site;
+    site.structure = 99;
+    EXPECT_FALSE(Lib().GetDamageNoteSite(handle, 0, &site));
+    const uint32_t structure = site.structure;  // copied out of the packed record
+    EXPECT_EQ(structure, 0u);
   }
 }
 

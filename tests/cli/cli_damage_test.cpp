@@ -38,6 +38,13 @@ TEST(CliDamage, ScanListAndRecoverNameTheDamageAndExit3) {
     EXPECT_NE(run.err.find("damaged: FAT boot sector: the volume claims"), std::string::npos) << args[0] << "\n"
                                                                                               << run.err;
   }
+  // For scripts, the note's site as fields.
+  const auto json = clitest::RunCli({"scan", copy.string(), "--progress", "json"});
+  EXPECT_EQ(json.exitCode, 3) << json.err;
+  EXPECT_NE(json.err.find("{\"damage\": \"FAT boot sector\", \"what\": \"the volume claims"), std::string::npos)
+      << json.err;
+  EXPECT_NE(json.err.find("\"structure\": \"boot sector\", \"index\": -1, \"offset\": 0}"), std::string::npos)
+      << json.err;
 }
 
 // An NTFS volume cut short: named as damaged, and deleted files wholly past the end rated 0 while those

@@ -35,6 +35,7 @@ TEST(CliUsage, WrongCallsSayWhatToWrite) {
       {{"ls", img, "--min-quality", "101"}, 1, "0 to 100"},
       {{"ls", img, "--date", "changed:2020-01-01.."}, 1, "created|modified|accessed"},
       {{"ls", img, "--date", "modified:2020-13-01.."}, 1, "is not a date"},
+      {{"ls", img, "--date", "modified:2020-01-01T10:30x.."}, 1, "is not a date"},
       {{"ls", img, "--attr", "h"}, 1, "+X or -X"},
       {{"ls", img, "--attr", "+x"}, 1, "unknown attribute 'x'"},
       {{"ls", img, "--format", "xml"}, 1, "table, csv, json or bodyfile"},

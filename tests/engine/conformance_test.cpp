@@ -78,9 +78,9 @@ struct Excuse {
   const char* why;
 };
 const Excuse kExcuses[] = {
-    {"fat32_sample", "C:/pic2/d-debian.ppm (deleted)", "pic2/d-debian.ppm",
+    {"fat32_sample", "/pic2/d-debian.ppm (deleted)", "pic2/d-debian.ppm",
      "the peer reads a deleted folder's first cluster only; its entries go on in the next"},
-    {"fat32_sample", "C:/pic2/d-debian.xcf (deleted)", "pic2/d-debian.xcf",
+    {"fat32_sample", "/pic2/d-debian.xcf (deleted)", "pic2/d-debian.xcf",
      "the peer reads a deleted folder's first cluster only; its entries go on in the next"},
 };
 
@@ -132,12 +132,12 @@ std::string Utf8(const char16_t* text) {
   return text == nullptr ? std::string() : fse::ToUtf8(text);
 }
 
-// The entry's name as a body file gives it: "C:/docs/a.txt:stream (deleted)".
+// The entry's name as a body file gives it, without the drive: "/docs/a.txt:stream (deleted)".
 std::string BodyName(const _ItemData& item) {
   std::string path = Utf8(item.strFullPath);
-  path = "C:" + path.substr(std::min(path.size(), path.find(':') + 1));
+  path = path.substr(std::min(path.size(), path.find(':') + 1));
   for (char& c : path) c = c == '\\' ? '/' : c;
-  if (path.size() > 3 && path.back() == '/') path.pop_back();
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
   const std::string stream = Utf8(item.strDataStreamName);
   if (!stream.empty()) path += ":" + stream;
   return item.bisDeleted != 0 ? path + " (deleted)" : path;

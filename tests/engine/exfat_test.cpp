@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "exfat/boot_region.h"
+#include "boot/exfat_boot_region.h"
 #include "exfat/entry_set.h"
 #include "exfat/exfat_volume.h"
 #include "exfat/upcase_table.h"

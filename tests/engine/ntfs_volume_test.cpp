@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "drive/ntfs_boot_sector.h"
+#include "ntfs/volume_data.h"
 #include "ntfs_test_support.h"
 
 namespace {

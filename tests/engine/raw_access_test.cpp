@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "ntfs/volume_data.h"
 #include "platform/commonfs_funcs.h"
 #include "platform/drive_table.h"
 #include "support/run_command.h"

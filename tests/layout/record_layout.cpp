@@ -2,6 +2,7 @@
 #include <cstddef>
 
 #include "fsengine/fileSystemDLLHeader.h"
+#include "fsengine/fsengine_api.h"
 
 namespace {
 
@@ -58,6 +59,8 @@ static_assert(offsetof(_EnumResult, itotalfolders) == 16);
 static_assert(offsetof(_EnumResult, ideletedfiles) == 24);
 static_assert(offsetof(_EnumResult, ideletedfolders) == 32);
 static_assert(sizeof(_EnumResult) == 40);
+static_assert(offsetof(_DamageSite, structure) == 4 && offsetof(_DamageSite, index) == 8);
+static_assert(offsetof(_DamageSite, offset) == 16 && sizeof(_DamageSite) == 24);
 
 #if defined(__i386__)
 // The published 32-bit interface.

@@ -18,6 +18,8 @@ BodyLines ParseBodyFile(const std::string& text, bool ours) {
     auto fields = SplitFields(line, '|');
     if (fields.size() != 11) continue;
     if (ours) std::replace(fields[kBodyName].begin(), fields[kBodyName].end(), '\\', '/');
+    // The image's drive letter is whichever was free (a device on the machine may hold C:).
+    if (fields[kBodyName].size() >= 2 && fields[kBodyName][1] == ':') fields[kBodyName].erase(0, 2);
     const std::string& name = fields[kBodyName];
     if (!ours && (name.find(" ($FILE_NAME)") != std::string::npos || name.find("/$OrphanFiles") != std::string::npos ||
                   name.ends_with("/$MBR") || name.ends_with("/$FAT1") || name.ends_with("/$FAT2") ||

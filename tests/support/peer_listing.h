@@ -10,7 +10,7 @@ namespace testsupport {
 
 std::vector<std::string> SplitFields(const std::string& text, char separator);
 
-// Body-file lines by name ("C:/docs/a.txt (deleted)"); a name can stand for several entries (versions,
+// Body-file lines by name without the drive ("/docs/a.txt (deleted)"); a name can stand for several entries (versions,
 // links). ours: lines our program wrote, whose names are turned from '\' to '/'.
 using BodyLines = std::multimap<std::string, std::vector<std::string>>;
 BodyLines ParseBodyFile(const std::string& text, bool ours);

@@ -23,6 +23,7 @@ struct FileSystemLibrary {
   decltype(&::GetErrorText) GetErrorText = nullptr;
   decltype(&::GetDamageNoteCount) GetDamageNoteCount = nullptr;
   decltype(&::GetDamageNote) GetDamageNote = nullptr;
+  decltype(&::GetDamageNoteSite) GetDamageNoteSite = nullptr;
   decltype(&::AddImageDrive) AddImageDrive = nullptr;
   decltype(&::GetDriveLetters) GetDriveLetters = nullptr;
   decltype(&::DescribeDrive) DescribeDrive = nullptr;

@@ -79,6 +79,34 @@ FSE_EXPORT int32_t FSE_CALL GetDamageNoteCount(VolumeID volume);
 FSE_EXPORT FseBool FSE_CALL GetDamageNote(VolumeID volume, int32_t index, char16* where, char16* what,
                                           uint32_t capacity);
 
+// Where a damage note was met, as fields (GetDamageNoteSite): the kind of on-disk structure, its number
+// and the byte offset on the volume. The note's texts come from GetDamageNote.
+#define FSE_DAMAGE_VOLUME 0             // the volume as a whole, or a structure with no kind of its own
+#define FSE_DAMAGE_BOOT_SECTOR 1        // boot sector or its backup
+#define FSE_DAMAGE_FAT 2                // the file allocation table
+#define FSE_DAMAGE_DIRECTORY_CLUSTER 3  // a cluster read as directory records; index: the cluster
+#define FSE_DAMAGE_DIRECTORY_ENTRY 4    // one directory record; index: the cluster holding it
+#define FSE_DAMAGE_CLUSTER_CHAIN 5      // a file's or folder's cluster chain; index: its first cluster
+#define FSE_DAMAGE_MFT 6                // the MFT as a whole; index: first byte of the MFT range, or -1
+#define FSE_DAMAGE_MFT_RECORD 7         // one MFT record; index: its number
+#define FSE_DAMAGE_ATTRIBUTE 8          // an attribute of an MFT record; index: the record's number
+#define FSE_DAMAGE_RUN_LIST 9           // a non-resident attribute's data runs; index: the record's number
+#define FSE_DAMAGE_INDEX_ENTRY 10       // an entry of a folder index; index: the record's number
+#define FSE_DAMAGE_BITMAP 11            // the volume's cluster bitmap
+#define FSE_DAMAGE_ENTRY_SET 12         // a directory entry set; index: the cluster holding it
+#pragma pack(push, 1)
+typedef struct _DamageSite {
+  uint32_t cbSize;     // sizeof(_DamageSite), set by the caller
+  uint32_t structure;  // FSE_DAMAGE_*
+  int64_t index;       // the structure's number (record, cluster); -1 when it has none
+  int64_t offset;      // byte offset on the volume; -1 when unknown
+} _DamageSite;
+#pragma pack(pop)
+
+// The site of note index (0 .. count - 1), as GetDamageNote counts them. False for an unknown handle
+// or index (the site zeroed but for cbSize), or a cbSize other than sizeof(_DamageSite) (untouched).
+FSE_EXPORT FseBool FSE_CALL GetDamageNoteSite(VolumeID volume, int32_t index, _DamageSite* site);
+
 // TDriveType: the kind of a drive, as _DriveDescription.driveType carries it.
 #ifdef __cplusplus
 enum TDriveType : uint8_t {

@@ -1,6 +1,5 @@
-#include "drive/ntfs_boot_sector.h"
+#include "boot/ntfs_boot_sector.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace fse {
@@ -59,14 +58,6 @@ bool ParseNtfsBootSector(ByteSpan boot, NTFS_VOLUME_DATA_BUFFER& data) {
   data.ClustersPerFileRecordSegment = data.BytesPerFileRecordSegment / data.BytesPerCluster;
   data.VolumeSerialNumber = ReadLEOr<std::int64_t>(boot, 0x48);
   return data.MftStartLcn >= 0 && data.MftStartLcn < data.TotalClusters;
-}
-
-bool ReadBootSector(RawVolumeHandle handle, std::vector<std::uint8_t>& sector) {
-  // 4096 bytes are whole sectors for every sector size in use; a tiny image may hold less.
-  const std::int64_t size = VolumeSizeBytes(handle);
-  const std::size_t want = size > 0 ? static_cast<std::size_t>(std::min<std::int64_t>(size, 4096)) : 4096;
-  sector.assign(std::max<std::size_t>(want, 512), 0);
-  return ReadVolumeBytes(handle, 0, sector) >= 512;
 }
 
 }  // namespace fse

@@ -1,4 +1,4 @@
-#include "exfat/boot_region.h"
+#include "boot/exfat_boot_region.h"
 
 #include <algorithm>
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "fsengine/le_reader.h"
-#include "platform/commonfs_funcs.h"
 
 namespace fse {
 
@@ -31,13 +30,5 @@ struct NTFS_VOLUME_DATA_BUFFER {
 
 // Fills the boot-sector figures; false when the sector is no plausible NTFS boot sector.
 [[nodiscard]] bool ParseNtfsBootSector(ByteSpan bootSector, NTFS_VOLUME_DATA_BUFFER& data);
-
-// The stand-in for the system's volume-data query: the boot sector, then the MFT's valid data length
-// and the free clusters from the volume itself. 0 on success, else an engine error code.
-// Defined by the NTFS reader (ntfs/volume_data.cpp), which alone reads the MFT.
-int QueryNtfsVolumeData(RawVolumeHandle handle, NTFS_VOLUME_DATA_BUFFER& data);
-
-// Reads the first sector of a volume with its real sector size (up to 4096 bytes).
-[[nodiscard]] bool ReadBootSector(RawVolumeHandle handle, std::vector<std::uint8_t>& sector);
 
 }  // namespace fse

@@ -1,4 +1,4 @@
-#include "drive/fat_boot_sector.h"
+#include "boot/fat_boot_sector.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 // clusters are still free. Walks are kept on an explicit list, and every directory cluster is read by
 // one walk only, so neither deep trees nor cycles can run away.
 #include <algorithm>
+#include <optional>
 
 #include "exfat/exfat_volume.h"
 #include "fsengine/wide_string.h"
@@ -22,15 +23,32 @@ std::size_t Depth(const ExfatEntry* entry) {
   return depth;
 }
 
+// Where a live folder's FAT chain fails to end with the end mark after its last cluster (it runs into a
+// free cluster, out of the heap or back into itself): that cluster; nothing for a sound chain.
+std::optional<std::int64_t> UnendedChain(const ExfatFat& fat, const ExfatEntry& dir, bool root,
+                                         const std::vector<ExfatRun>& runs) {
+  if (runs.empty() || dir.IsDeleted() || (!root && dir.NoFatChain())) return std::nullopt;
+  const std::int64_t last = runs.back().first + runs.back().count - 1;
+  if (fat.Next(last) == exfat_fat::kEndOfChain) return std::nullopt;
+  return last;
+}
+
 }  // namespace
 
 void ExfatVolume::WalkTree(ExfatEntry* start) {
   std::vector<ExfatEntry*> pending{start};
   std::int64_t walked = 0;
-  while (!pending.empty() && !scanStopped_) {
+  // The first folder is read even after a stop: a stopped scan keeps at least its entries, as on the
+  // other file systems.
+  while (!pending.empty() && (walked == 0 || !scanStopped_)) {
     ExfatEntry* dir = pending.back();
     pending.pop_back();
     const std::vector<ExfatRun> runs = DirectoryRuns(*dir);
+    if (const auto last = UnendedChain(fat_, *dir, dir == root_.get(), runs)) {
+      NoteDamage(DamageSite{DamagedStructure::kClusterChain, dir->FirstCluster(), geometry_.ClusterOffset(*last)},
+                 ToUtf8(dir->FullPath()) + ": the folder's chain does not end after cluster " + std::to_string(*last) +
+                     " (FAT value " + std::to_string(fat_.Next(*last)) + "); its walk ends there");
+    }
     if (!ClaimDirectoryClusters(runs, dir->IsDeleted())) continue;
     const DirectoryBytes contents = ReadDirectory(runs);
     std::vector<ExfatEntry*> folders;

@@ -39,12 +39,20 @@ int ExfatVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupp
   ReadFat();
   FillRoot();
   scanStopped_ = false;
+  // Both phases are reported whatever the volume's size, as the FAT reader does: the tables read, then
+  // the tree built in two steps; the walk reports on the way only on large volumes.
+  const auto step = [this](int phase, std::int64_t current, std::int64_t total) {
+    if (!scanStopped_ && DoProgress(phase, current, total)) scanStopped_ = true;
+  };
+  step(0, geometry_.clusterCount, geometry_.clusterCount);
   const DirectoryBytes rootBytes = ReadDirectory(DirectoryRuns(*root_));
   ReadRootMetadata(rootBytes);
   WalkTree(root_.get());
+  step(1, 1, 2);
   if (extendedscan && !scanStopped_) DeepScan();
   PlaceInterleavedFiles();
   RateOverlaps();
+  step(1, 2, 2);
   root_->ComputeFolderFigures();
   unknownDir_->ComputeFolderFigures();
   FRootEntry->lFolderBaseSize = root_->FolderBaseSize();

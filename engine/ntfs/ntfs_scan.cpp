@@ -180,6 +180,21 @@ void TNTFSVolume::FetchParents(TNTFS_MFT_Record* record) const {
   }
 }
 
+namespace {
+
+// A name whose parent reference is its own record: a loop in the folder tree.
+bool NamesItselfAsFolder(TNTFS_MFT_Record& record) {
+  for (TNTFS_ATTRIBUTE* a = record.FirstAttribute(); a != nullptr; a = a->Next()) {
+    if (a->AttributeType() == kAttrFileName &&
+        static_cast<TNTFS_FILENAME_ATTRIBUTE*>(a)->ParentRefNr() == record.refnr()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void TNTFSVolume::LinkParents() {
   orphans_.clear();
   const std::int64_t count = MFTRecordCount();
@@ -188,6 +203,10 @@ void TNTFSVolume::LinkParents() {
     if (record == nullptr || record->refnr() == kRootRecord || !record->HasFileName()) continue;
     FetchParents(record);
     if (record->ParentRecordsCount() == 0) orphans_.push_back(record);
+    if (NamesItselfAsFolder(*record)) {
+      NoteDamage(DamageSite{DamagedStructure::kAttribute, record->refnr(), RecordOffset(record->refnr())},
+                 "a file name gives the record itself as its folder; that name is left out of the tree");
+    }
   }
   for (TNTFS_MFT_Record* orphan : orphans_) {
     FetchParents(orphan);

@@ -235,6 +235,31 @@ TEST(CliLibraryVolume, OpenEnumerateAndSaveAsTheProgramsDo) {
   }
 }
 
+// A stop asked in the first progress call of an open reaches the caller as code 10 from every reader,
+// with a handle to what was read so far.
+TEST(CliLibraryVolume, StoppedOpenGivesCode10AndAHandleOnEveryReader) {
+  for (const std::string fixture : {"ntfs-basic", "fat16-basic", "exfat-fuse"}) {
+    REQUIRE_FIXTURE(image, fixture);
+    SaveLog log;
+    log.stopAtFirstProgress = true;
+    _EnumResult result{};
+    VolumeID handle = 0;
+    Lib().OpenVolume(&result, clitest::LibraryDriveOf(image), &handle, 0, 1, 0, &RecordSave, &log);
+    EXPECT_EQ(result.errorcode, fse::kErrorCancelled) << fixture;
+    ASSERT_NE(handle, 0) << fixture;
+    PItemData root = nullptr;
+    Lib().GetBaseEntries(handle, &root, nullptr);
+    ASSERT_NE(root, nullptr) << fixture;
+    _EnumOptions options = clitest::AllEntriesOf(root->lEntryID, root->lEntryIDEx);
+    _EnumResult listed{};
+    int count = 0;
+    Lib().EnumSubItems(&listed, handle, &options, &CountEntries, &count);
+    EXPECT_EQ(listed.errorcode, 0) << fixture;
+    EXPECT_GT(count, 0) << fixture << ": what was read before the stop is kept";
+    EXPECT_EQ(Lib().CloseVolume(handle), 0);
+  }
+}
+
 TEST(CliLibraryVolume, SaveFailuresAndStopsReachTheCaller) {
   REQUIRE_FIXTURE(image, "ntfs-basic");
   const OpenedVolume volume(clitest::LibraryDriveOf(image));

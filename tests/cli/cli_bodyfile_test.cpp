@@ -4,51 +4,22 @@
 
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "cli_test_support.h"
+#include "support/peer_listing.h"
 #include "support/run_command.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using clitest::RunCli;
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::stringstream in(text);
-  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
-  return parts;
-}
+using Lines = testsupport::BodyLines;
 
 struct BodyImage {
   std::string name;  // fixture name, or corpus path
   bool corpus;
   std::string tskType;  // fls -f, empty: let it detect
 };
-
-// Lines by name ("/docs/a.txt (deleted)"); a name can stand for several entries (versions, links).
-using Lines = std::multimap<std::string, std::vector<std::string>>;
-
-Lines ParseBody(const std::string& text, bool ours) {
-  Lines lines;
-  for (const auto& line : Split(text, '\n')) {
-    auto fields = Split(line, '|');
-    if (fields.size() != 11) continue;
-    if (ours) std::replace(fields[1].begin(), fields[1].end(), '\\', '/');
-    // The image's drive letter is whichever was free (a device on the machine may hold C:).
-    if (fields[1].size() >= 2 && fields[1][1] == ':') fields[1].erase(0, 2);
-    // The peer's own entries: names' duplicates of the times, its virtual files and folders.
-    const std::string& name = fields[1];
-    if (!ours && (name.find(" ($FILE_NAME)") != std::string::npos || name.find("/$OrphanFiles") != std::string::npos ||
-                  name.ends_with("/$MBR") || name.ends_with("/$FAT1") || name.ends_with("/$FAT2") ||
-                  name.find("(Volume Label Entry)") != std::string::npos)) {
-      continue;
-    }
-    lines.emplace(name, fields);
-  }
-  return lines;
-}
 
 // The creation time's 10-ms steps of the FAT record at that address (its byte 13).
 int CreationSteps(const fs::path& image, std::int64_t address) {
@@ -81,11 +52,11 @@ TEST_P(BodyFileBesideFls, EveryFieldAgrees) {
   const auto peer = testsupport::RunCommand(fls);
   ASSERT_EQ(peer.exitCode, 0) << peer.output;
 
-  const Lines ours = ParseBody(run.out, true);
+  const Lines ours = testsupport::ParseBodyFile(run.out, true);
   const bool fat = !ours.empty() && ours.begin()->second[2].find('-') == std::string::npos;
   std::map<std::string, const std::vector<std::string>*> oursByAddress;
   for (const auto& [name, line] : ours) oursByAddress.emplace(line[2], &line);
-  const Lines peerLines = ParseBody(peer.output, false);
+  const Lines peerLines = testsupport::ParseBodyFile(peer.output, false);
   int compared = 0;
   for (const auto& [name, theirs] : peerLines) {
     const auto [first, last] = ours.equal_range(name);

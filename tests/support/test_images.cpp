@@ -12,19 +12,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Unpacks source (gzip or plain) into the cache once per version of the source; concurrent test processes each write
-// their own temporary file and rename it into place, so a half-written image is never seen.
+// Unpacks source (gzip, xz or plain) into the cache once per version of the source; concurrent test processes each
+// write their own temporary file and rename it into place, so a half-written image is never seen.
 std::optional<fs::path> Unpacked(const fs::path& source, const std::string& cacheName) {
   if (!fs::exists(source)) return std::nullopt;
-  if (source.extension() != ".gz") return source;
+  const bool xz = source.extension() == ".xz";
+  if (source.extension() != ".gz" && !xz) return source;
   const fs::path target = CacheDir() / cacheName;
   // An image unpacked before its source changed (a remade fixture) is unpacked again.
   std::error_code ec;
   if (fs::exists(target) && fs::last_write_time(target, ec) >= fs::last_write_time(source, ec)) return target;
   fs::create_directories(CacheDir());
   const fs::path temporary = target.string() + ".tmp" + std::to_string(getpid());
-  const CommandResult result =
-      RunCommand({"sh", "-c", "gzip -dc \"$0\" > \"$1\"", source.string(), temporary.string()});
+  const CommandResult result = RunCommand(
+      {"sh", "-c", std::string(xz ? "xz" : "gzip") + " -dc \"$0\" > \"$1\"", source.string(), temporary.string()});
   if (result.exitCode != 0) {
     fs::remove(temporary);
     return std::nullopt;
@@ -67,6 +68,10 @@ std::optional<fs::path> CorpusImage(const std::string& relativePath) {
   std::replace(cacheName.begin(), cacheName.end(), '/', '-');
   if (cacheName.ends_with(".gz")) cacheName.resize(cacheName.size() - 3);
   return Unpacked(source, cacheName);
+}
+
+std::optional<fs::path> SampleImage(const std::string& name) {
+  return Unpacked(fs::path("/usr/share/forensics-samples") / (name + ".xz"), "sample-" + name);
 }
 
 bool ManifestRow::HasNote(const std::string& tag) const {

@@ -23,6 +23,8 @@ std::filesystem::path ScratchDir(const std::string& name);
 std::optional<std::filesystem::path> FixtureImage(const std::string& name);
 // A corpus file ("dftt07-ntfs-undel/7-ntfs-undel.dd.gz"), unpacked; nothing when it is absent.
 std::optional<std::filesystem::path> CorpusImage(const std::string& relativePath);
+// A disk of Debian's forensics-samples packages ("fs.exfat"), unpacked; nothing when it is not installed.
+std::optional<std::filesystem::path> SampleImage(const std::string& name);
 
 // One row of a fixture manifest.
 struct ManifestRow {

@@ -38,7 +38,11 @@ void SetLanguageCode(const QString& executable, const QString& code) {
 }
 
 void ApplyInterfaceLanguage(const QString& code, QTranslator& qtTranslator) {
-  if (code.compare(QLatin1String("DE"), Qt::CaseInsensitive) != 0) return;
+  if (code.compare(QLatin1String("DE"), Qt::CaseInsensitive) != 0) {
+    // Numbers and dates as the system writes them, also after a German window of the same process.
+    QLocale::setDefault(QLocale::system());
+    return;
+  }
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   if (qtTranslator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QCoreApplication::installTranslator(&qtTranslator);

@@ -103,10 +103,13 @@ void TVelintoBorderlessForm::LaunchHelp(const QString& languageCode) {
   LaunchFormHelp(objectName(), languageCode, this);
 }
 
-// The move starts only once the mouse has moved past the drag distance: a window manager that takes
-// over the pointer at once would swallow the second click of a double-click.
+// A press alone must not hand the pointer to the window manager, or the second click of a double-click
+// may go to it; the move starts once the mouse has gone past the drag distance. From there the window
+// follows the mouse itself wherever a program may place its windows (X11): a window manager's move
+// started at that point would begin where the window was, and the way to the drag distance would be
+// lost (a catch-up move sent just before it is dropped). Only Wayland needs the compositor's move.
 bool TVelintoBorderlessForm::PerformMoveForm(QPoint globalPosition) {
-  manualDrag_ = false;
+  dragging_ = false;
   movePending_ = false;
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return false;
   movePending_ = true;
@@ -120,14 +123,13 @@ void TVelintoBorderlessForm::DragTo(QPoint globalPosition) {
   if (movePending_) {
     if ((globalPosition - pressPosition_).manhattanLength() < QApplication::startDragDistance()) return;
     movePending_ = false;
-    // Catch up with the pointer first: the window manager moves the window from where it is now, and
-    // the way to the drag distance would be lost.
-    move(globalPosition - dragOffset_);
-    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) return;
-    // Platforms without system moves: follow the mouse ourselves.
-    manualDrag_ = true;
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle() != nullptr &&
+        windowHandle()->startSystemMove()) {
+      return;
+    }
+    dragging_ = true;
   }
-  if (manualDrag_) move(globalPosition - dragOffset_);
+  if (dragging_) move(globalPosition - dragOffset_);
 }
 
 void TVelintoBorderlessForm::PerformDoubleClickHeader() {

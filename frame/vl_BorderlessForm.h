@@ -67,5 +67,5 @@ class TVelintoBorderlessForm : public QWidget {
   QPoint dragOffset_;
   QPoint pressPosition_;
   bool movePending_ = false;
-  bool manualDrag_ = false;
+  bool dragging_ = false;
 };

@@ -48,9 +48,9 @@ int RetrievoProgram::Start(const QStringList& arguments) {
 void RetrievoProgram::LoadLanguage() {
   language_ = LanguageCode(QCoreApplication::applicationFilePath()).toUpper();
   frame::SetCurrentLanguageCode(language_);
+  ApplyInterfaceLanguage(language_, qtTranslator_);
   if (language_ != QLatin1String("DE")) return;
   if (translator_.load(QStringLiteral(":/i18n/retrievo_de.qm"))) QCoreApplication::installTranslator(&translator_);
-  ApplyInterfaceLanguage(language_, qtTranslator_);
 }
 
 bool RetrievoProgram::IsAdministrator() {

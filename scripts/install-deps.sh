@@ -32,6 +32,9 @@ packages=(
   # the URW fonts most desktops have: their "Courier New" substitute is not fixed-pitch, which the
   # text preview's font choice must hold against
   fonts-urw-base35
+  # the borderless windows under a real window manager: a virtual X display, openbox, pointer and
+  # window properties from the command line
+  xvfb openbox xdotool x11-utils
 )
 
 missing=()

@@ -21,6 +21,7 @@
 #include "file_time.h"
 #include "folder_dialog.h"
 #include "fsengine/error_codes.h"
+#include "program_start.h"
 #include "save_report.h"
 
 namespace {
@@ -201,9 +202,15 @@ QWidget* TfmUndeleteMain::CreateSearchPanel() {
   sizes->addWidget(ed_sizefrom, 1);
   sizes->addWidget(new QLabel(tr("to"), panel));
   sizes->addWidget(ed_sizeto, 1);
+  lb_sizeerror = new QLabel(panel);
+  lb_sizeerror->setObjectName(QStringLiteral("lb_sizeerror"));
+  lb_sizeerror->setWordWrap(true);
+  lb_sizeerror->setStyleSheet(QStringLiteral("color: #c00000;"));
+  lb_sizeerror->hide();
   layout->addWidget(cb_checksize);
   layout->addWidget(cb_searchsizetype);
   layout->addLayout(sizes);
+  layout->addWidget(lb_sizeerror);
   layout->addStretch(1);
 
   btn_recover = new QPushButton(tr("Recover selected Files"), panel);
@@ -287,13 +294,16 @@ void TfmUndeleteMain::showEvent(QShowEvent* event) {
 }
 
 void TfmUndeleteMain::NewScan() {
+  if (scanWindow_->isVisible()) return;
   connect(scanWindow_, &TfmNewScan::finished, this, &TfmUndeleteMain::OnScanFinished, Qt::SingleShotConnection);
   scanWindow_->Open();
 }
 
+// Without a scan there is nothing to show and the program ends; a later scan that was cancelled or
+// failed (one a second start asked for) leaves the list of the previous one.
 void TfmUndeleteMain::OnScanFinished(int modalResult) {
   if (modalResult != TfmNewScan::mrOk) {
-    close();
+    if (scanWindow_->FVolume == 0) close();
     return;
   }
   const QSignalBlocker blocker(ed_directory);
@@ -324,6 +334,23 @@ void TfmUndeleteMain::SpanDatePickers() {
   const QSignalBlocker blockTo(dateto);
   datefrom->setDateTime(from);
   dateto->setDateTime(to);
+}
+
+void TfmUndeleteMain::WMCopyData(const QStringList& parameters) {
+  const QChar drive =
+      program_start::AddImages(library_, QStringList(QCoreApplication::applicationFilePath()) + parameters);
+  if (!drive.isNull()) {
+    scanWindow_->OfferDrive(drive);
+    if (restoring_) {
+      scanAfterRestore_ = true;
+    } else if (!scanWindow_->isVisible()) {
+      NewScan();
+      return;
+    }
+  }
+  QWidget* front = scanWindow_->isVisible() ? static_cast<QWidget*>(scanWindow_) : this;
+  front->raise();
+  front->activateWindow();
 }
 
 void TfmUndeleteMain::btn_browseClick() {
@@ -360,8 +387,25 @@ void TfmUndeleteMain::FillSizes() {
   if (options.lSizeTo == 0) options.lSizeTo = -1;
 }
 
+// "to" left at 0 leaves the range open above.
+QString TfmUndeleteMain::SizeRangeProblem() const {
+  if (!cb_checksize->isChecked() || ed_sizeto->value() == 0 || ed_sizefrom->value() <= ed_sizeto->value()) return {};
+  return tr("The size range runs backwards: \"from\" is larger than \"to\".");
+}
+
 void TfmUndeleteMain::Search() {
   ++searchCount_;
+  // A range that can find nothing is not searched with: the list stays empty and the window says why.
+  const QString sizeProblem = SizeRangeProblem();
+  lb_sizeerror->setText(sizeProblem);
+  lb_sizeerror->setVisible(!sizeProblem.isEmpty());
+  if (!sizeProblem.isEmpty()) {
+    model_->SetItems({});
+    sb_files->setText(sizeProblem);
+    btn_recover->setEnabled(false);
+    emit searched();
+    return;
+  }
   std::vector<PItemData> items;
   _EnumResult result{};
   if (!CollectEntries(items, result)) {
@@ -423,6 +467,7 @@ void TfmUndeleteMain::btn_recoverClick() {
   sb_progresspanel->setCurrentIndex(1);
   pb_restore->setValue(0);
   cancelRestore_ = false;
+  restoring_ = true;
   // The restore lets window messages through for its Cancel button; the list and its records must stay
   // as they are until it ends, so the search fields and the list wait.
   const bool searchPending = tmr_search.isActive();
@@ -447,6 +492,7 @@ void TfmUndeleteMain::btn_recoverClick() {
     ++done;
     if (cancelRestore_) break;
   }
+  restoring_ = false;
   QApplication::restoreOverrideCursor();
   sb_progresspanel->setCurrentIndex(0);
   for (QWidget* widget : {findChild<QWidget*>(QStringLiteral("pn_search")), static_cast<QWidget*>(lv_files)}) {
@@ -455,6 +501,10 @@ void TfmUndeleteMain::btn_recoverClick() {
   ShowRestoreResult(static_cast<int>(rows.size()), done, failedFiles);
   openFolder_(destination);
   if (searchPending) RestartSearchTimer();
+  if (scanAfterRestore_) {
+    scanAfterRestore_ = false;
+    NewScan();
+  }
 }
 
 // A restore that failed in part says so and names what is missing instead of announcing success; a

@@ -40,6 +40,9 @@ class TfmUndeleteMain : public TVelintoBorderlessForm {
   void Search();
   // Restores the selected rows into a folder the user picks.
   void btn_recoverClick();
+  // The parameters of a second start: its disk images join the drives and the scan window offers the
+  // first (at once, or once a running restore has ended); without one the window comes to the front.
+  void WMCopyData(const QStringList& parameters);
 
   void SetFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
   void SetFolderOpener(FolderOpener opener) { openFolder_ = std::move(opener); }
@@ -71,6 +74,8 @@ class TfmUndeleteMain : public TVelintoBorderlessForm {
   void btn_browseClick();
   void FillDates();
   void FillSizes();
+  // Why the size fields cannot be searched with (empty when they can): a range that runs backwards.
+  [[nodiscard]] QString SizeRangeProblem() const;
   bool CollectEntries(std::vector<PItemData>& items, _EnumResult& result);
   static FseBool FSE_CALL EntryCallback(PItemData item, int64_t current, int64_t total, void* userData);
   static FseBool FSE_CALL RestoreProgress(int32_t status, const char16* data, int64_t done, int64_t total,
@@ -85,6 +90,9 @@ class TfmUndeleteMain : public TVelintoBorderlessForm {
   FolderChooser chooseFolder_;
   FolderOpener openFolder_;
   bool scanShown_ = false;
+  bool restoring_ = false;
+  // A second start handed over a drive while a restore ran: the scan window opens when it ends.
+  bool scanAfterRestore_ = false;
   int searchCount_ = 0;
   QStringList restoreFailures_;
   bool cancelRestore_ = false;
@@ -101,6 +109,7 @@ class TfmUndeleteMain : public TVelintoBorderlessForm {
   QComboBox* cb_searchsizetype = nullptr;
   SizeField* ed_sizefrom = nullptr;
   SizeField* ed_sizeto = nullptr;
+  QLabel* lb_sizeerror = nullptr;
   QPushButton* btn_recover = nullptr;
   QTreeView* lv_files = nullptr;
   QStatusBar* sb_Main = nullptr;

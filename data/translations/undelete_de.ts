@@ -436,6 +436,10 @@
         <source>This directory isn&apos;t valid. Please choose a valid directory</source>
         <translation>Dieses Verzeichnis ist ungültig. Bitte wählen Sie ein gültiges Verzeichnis</translation>
     </message>
+    <message>
+        <source>The size range runs backwards: &quot;from&quot; is larger than &quot;to&quot;.</source>
+        <translation>Der Größenbereich ist verkehrt herum: „von“ ist größer als „bis“.</translation>
+    </message>
 </context>
 <context>
     <name>TfrmExtensionForm</name>
@@ -469,6 +473,10 @@
     <message>
         <source>This application requires Administrator Privileges!</source>
         <translation>Dieses Programm benötigt Administratorrechte!</translation>
+    </message>
+    <message>
+        <source>Undelete is already running: the parameters were handed to the running program.</source>
+        <translation>Undelete läuft bereits: die Parameter wurden an das laufende Programm übergeben.</translation>
     </message>
 </context>
 <context>

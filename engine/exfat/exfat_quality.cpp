@@ -7,20 +7,14 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "common/cluster_claims.h"
+#include "common/percent.h"
 #include "exfat/exfat_volume.h"
 
 namespace fse {
 namespace {
 
 constexpr std::int64_t kMaxSkippedClusters = 1024;
-
-// 100 * part / whole, rounded to the nearest integer with halves to the even one; whole > 0.
-std::int32_t PercentHalfEven(std::int64_t part, std::int64_t whole) {
-  const std::int64_t quotient = 100 * part / whole;
-  const std::int64_t twiceRemainder = 2 * (100 * part % whole);
-  const bool up = twiceRemainder > whole || (twiceRemainder == whole && quotient % 2 != 0);
-  return static_cast<std::int32_t>(up ? quotient + 1 : quotient);
-}
 
 bool AllFree(const AllocationBitmap& bitmap, const std::vector<ExfatRun>& runs) {
   for (const ExfatRun& run : runs) {
@@ -123,16 +117,12 @@ void ExfatVolume::RateOverlaps() {
       if (s.entry != nullptr && !s.entry->NoFatChain()) s.entry->quality_ = std::min(s.entry->quality_, 98);
     }
   }
-  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.first < b.first; });
+  std::vector<ClusterClaim> claims;
+  claims.reserve(spans.size());
+  for (const Span& s : spans) claims.push_back({s.first, s.end, 0});
   std::unordered_map<ExfatEntry*, std::int64_t> shared;
-  std::int64_t reach = 0;
-  for (std::size_t i = 0; i < spans.size(); ++i) {
-    const Span& s = spans[i];
-    const std::int64_t leftEnd = std::clamp(reach, s.first, s.end);
-    const std::int64_t rightStart = i + 1 < spans.size() ? std::clamp(spans[i + 1].first, s.first, s.end) : s.end;
-    const std::int64_t covered = leftEnd >= rightStart ? s.end - s.first : (leftEnd - s.first) + (s.end - rightStart);
-    if (covered > 0 && s.entry != nullptr) shared[s.entry] += covered;
-    reach = std::max(reach, s.end);
+  for (const ClaimedRange& r : SweepClusterClaims(claims).shared) {
+    if (spans[r.claim].entry != nullptr) shared[spans[r.claim].entry] += r.end - r.first;
   }
   for (const auto& [entry, clusters] : shared) {
     const std::int64_t count = geometry_.ClustersFor(entry->DataLength());

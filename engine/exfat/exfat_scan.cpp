@@ -16,14 +16,6 @@ namespace {
 constexpr std::int64_t kMaxDirectoryBytes = 256LL << 20;
 constexpr std::size_t kMaxWalkDepth = 4096;
 
-std::string HexOffset(std::int64_t offset) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (auto v = static_cast<std::uint64_t>(offset); v != 0 || text.empty(); v >>= 4)
-    text.insert(text.begin(), kDigits[v & 15]);
-  return "0x" + text;
-}
-
 std::size_t Depth(const ExfatEntry* entry) {
   std::size_t depth = 0;
   for (; entry != nullptr; entry = entry->Parent()) ++depth;
@@ -95,11 +87,16 @@ ExfatVolume::DirectoryBytes ExfatVolume::ReadDirectory(const std::vector<ExfatRu
     read.bytes.resize(at + static_cast<std::size_t>(bytes));
     const std::size_t got = ReadBytes(offset, std::span(read.bytes).subspan(at));
     if (got < static_cast<std::size_t>(bytes)) {
-      NoteDamage("exFAT directory", "clusters from " + std::to_string(run.first) + " cannot be read");
+      NoteDamage(DamageSite{DamagedStructure::kDirectoryCluster, run.first, offset, "exFAT directory"},
+                 "clusters from " + std::to_string(run.first) + " cannot be read");
     }
     for (std::int64_t c = 0; c * clusterBytes < bytes; ++c) read.clusters.push_back(offset + c * clusterBytes);
   }
   return read;
+}
+
+DamageSite ExfatVolume::EntrySetSite(std::int64_t volumeOffset) const {
+  return DamageSite{DamagedStructure::kEntrySet, geometry_.ClusterOfOffset(volumeOffset), volumeOffset};
 }
 
 void ExfatVolume::ParseDirectory(ExfatEntry* dir, const DirectoryBytes& contents, std::vector<ExfatEntry*>& folders) {
@@ -117,7 +114,7 @@ void ExfatVolume::ParseDirectory(ExfatEntry* dir, const DirectoryBytes& contents
     const auto set = DecodeEntrySet(bytes.subspan(at));
     if (!set) {
       if ((type & kExfatInUse) != 0) {
-        NoteDamage("exFAT directory entry at " + HexOffset(volumeOffset), "a File entry without its secondary entries");
+        NoteDamage(EntrySetSite(volumeOffset), "a File entry without its secondary entries");
       }
       at += kExfatEntrySize;
       continue;
@@ -155,14 +152,13 @@ ExfatEntry* ExfatVolume::MakeEntry(ExfatEntry* dir, const ExfatEntrySet& set, st
       std::min(static_cast<std::int64_t>(std::min(set.validDataLength, set.dataLength)), e.dataLength_);
   e.TakePathFrom(*dir);
   if (!lengthFits) {
-    NoteDamage("exFAT entry " + ToUtf8(e.fullPath_),
-               "its data length of " + std::to_string(set.dataLength) + " bytes exceeds the cluster heap");
+    NoteDamage(EntrySetSite(volumeOffset), ToUtf8(e.fullPath_) + ": its data length of " +
+                                               std::to_string(set.dataLength) + " bytes exceeds the cluster heap");
   }
   if (!e.isDirectory_ && e.isDeleted_) RateDeletedFile(e);
   if (!set.checksumOk) {
     e.quality_ = 0;
-    NoteDamage("exFAT entry set at " + HexOffset(volumeOffset),
-               "fails its checksum: " + ToUtf8(e.fullPath_) + " is listed with quality 0");
+    NoteDamage(EntrySetSite(volumeOffset), ToUtf8(e.fullPath_) + ": the set fails its checksum; listed with quality 0");
   }
   if (e.isDirectory_) {
     ++(e.isDeleted_ ? FStats.ideletedfolders : FStats.itotalfolders);

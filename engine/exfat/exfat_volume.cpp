@@ -14,6 +14,8 @@ constexpr std::uint64_t kMaxUpcaseBytes = 2 * 65536 + 1024;
 
 }  // namespace
 
+template class EntryTreeVolume<ExfatEntry>;
+
 ExfatVolume::ExfatVolume()
     : root_(std::make_unique<ExfatEntry>(this)), unknownDir_(std::make_unique<ExfatEntry>(this)) {}
 
@@ -30,8 +32,9 @@ int ExfatVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupp
   const std::int64_t device = VolumeSizeBytes(FVolume);
   scanEndBytes_ = device > 0 ? std::min(volumeBytes, device) : volumeBytes;
   if (scanEndBytes_ < volumeBytes) {
-    NoteDamage("exFAT boot sector", "the volume claims " + std::to_string(volumeBytes) + " bytes but only " +
-                                        std::to_string(scanEndBytes_) + " can be read");
+    NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0, "exFAT boot sector"},
+               "the volume claims " + std::to_string(volumeBytes) + " bytes but only " + std::to_string(scanEndBytes_) +
+                   " can be read");
   }
   ReadFat();
   FillRoot();
@@ -40,6 +43,7 @@ int ExfatVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupp
   ReadRootMetadata(rootBytes);
   WalkTree(root_.get());
   if (extendedscan && !scanStopped_) DeepScan();
+  PlaceInterleavedFiles();
   RateOverlaps();
   root_->ComputeFolderFigures();
   unknownDir_->ComputeFolderFigures();
@@ -55,14 +59,15 @@ bool ExfatVolume::ReadBootRegion() {
   std::string why;
   const auto parsed = ParseExfatBootSector(region, why);
   if (!parsed) {
-    NoteDamage("exFAT boot sector", why);
+    NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0, "exFAT boot sector"}, why);
     return false;
   }
   geometry_ = *parsed;
   if (!BootRegionChecks(region, geometry_.bytesPerSector)) {
     // The main region's geometry stays in use when the backup does not check either.
     if (ReadBackupBootRegion()) return true;
-    NoteDamage("exFAT boot region", "the main boot region fails its checksum and no backup region checks");
+    NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0, "exFAT boot region"},
+               "the main boot region fails its checksum and no backup region checks");
     geometry_ = *parsed;
   }
   return true;
@@ -75,7 +80,8 @@ bool ExfatVolume::ReadBackupBootRegion() {
     if (!BootRegionChecks(region, sector)) continue;
     std::string why;
     geometry_ = *ParseExfatBootSector(region, why);
-    NoteDamage("exFAT boot region", "the main boot region fails its check; the backup region (sectors 12-23) is used");
+    NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0, "exFAT boot region"},
+               "the main boot region fails its check; the backup region (sectors 12-23) is used");
     return true;
   }
   return false;
@@ -87,27 +93,36 @@ void ExfatVolume::ReadFat() {
   const std::uint64_t available = scanEndBytes_ > offset ? static_cast<std::uint64_t>(scanEndBytes_ - offset) : 0;
   std::vector<std::uint8_t> table(std::min(needed, available));
   if (table.size() < needed || ReadBytes(offset, table) != table.size()) {
-    NoteDamage("exFAT FAT", "the FAT cannot be read whole");
+    NoteDamage(DamageSite{DamagedStructure::kFat, -1, offset, "exFAT FAT"}, "the FAT cannot be read whole");
   }
   fat_ = ExfatFat(std::move(table));
 }
 
 std::vector<std::uint8_t> ExfatVolume::ReadMetadataFile(ByteSpan entry, std::size_t firstClusterField,
-                                                        std::size_t lengthField, const char* what) {
+                                                        std::size_t lengthField, DamageSite site) {
   const auto first = ReadLEOr<std::uint32_t>(entry, firstClusterField);
   const auto length = ReadLEOr<std::uint64_t>(entry, lengthField);
   if (!geometry_.IsValidCluster(first) || length == 0 || length > geometry_.HeapBytes()) {
-    NoteDamage(std::string("exFAT ") + what, "its directory entry names no place in the cluster heap");
+    NoteDamage(site, "its directory entry names no place in the cluster heap");
     return {};
   }
+  site.index = first;
+  site.offset = geometry_.ClusterOffset(first);
   const std::int64_t clusters = geometry_.ClustersFor(static_cast<std::int64_t>(length));
   std::vector<ExfatRun> runs = fat_.Chain(geometry_, first, clusters);
   // A chain that ends early is no chain: the file lies contiguously, as formatters write it.
   if (RunClusters(runs) < clusters) runs = {{first, std::min(clusters, geometry_.ClusterEnd() - first)}};
   DirectoryBytes read = ReadDirectory(runs);
-  if (read.bytes.size() < length) NoteDamage(std::string("exFAT ") + what, "cannot be read whole");
+  if (read.bytes.size() < length) NoteDamage(site, "cannot be read whole");
   read.bytes.resize(std::min<std::size_t>(read.bytes.size(), static_cast<std::size_t>(length)));
   return std::move(read.bytes);
+}
+
+// The up-case table as a damage site: the cluster its entry names, where that lies in the heap.
+DamageSite ExfatVolume::UpcaseSite(ByteSpan entry) const {
+  const auto first = ReadLEOr<std::uint32_t>(entry, exfat_upcase_entry::kFirstCluster);
+  if (!geometry_.IsValidCluster(first)) return DamageSite{DamagedStructure::kVolume, -1, -1, "exFAT up-case table"};
+  return DamageSite{DamagedStructure::kVolume, first, geometry_.ClusterOffset(first), "exFAT up-case table"};
 }
 
 void ExfatVolume::ReadRootMetadata(const DirectoryBytes& root) {
@@ -119,19 +134,20 @@ void ExfatVolume::ReadRootMetadata(const DirectoryBytes& root) {
     if (entry[0] == exfat_bitmap_entry::kType && !bitmapSeen) {
       // With two FATs there are two bitmaps; the first serves the first FAT.
       bitmapSeen = true;
-      bitmap_ = AllocationBitmap(ReadMetadataFile(entry, exfat_bitmap_entry::kFirstCluster,
-                                                  exfat_bitmap_entry::kDataLength, "allocation bitmap"),
-                                 geometry_.clusterCount);
+      bitmap_ =
+          AllocationBitmap(ReadMetadataFile(entry, exfat_bitmap_entry::kFirstCluster, exfat_bitmap_entry::kDataLength,
+                                            DamageSite{DamagedStructure::kBitmap, -1, -1, "exFAT allocation bitmap"}),
+                           geometry_.clusterCount);
     } else if (entry[0] == exfat_upcase_entry::kType) {
       const auto length = ReadLEOr<std::uint64_t>(entry, exfat_upcase_entry::kDataLength);
       if (length > kMaxUpcaseBytes) {
-        NoteDamage("exFAT up-case table", "its size of " + std::to_string(length) + " bytes is out of range");
+        NoteDamage(UpcaseSite(entry), "its size of " + std::to_string(length) + " bytes is out of range");
         continue;
       }
-      const std::vector<std::uint8_t> table =
-          ReadMetadataFile(entry, exfat_upcase_entry::kFirstCluster, exfat_upcase_entry::kDataLength, "up-case table");
+      const std::vector<std::uint8_t> table = ReadMetadataFile(entry, exfat_upcase_entry::kFirstCluster,
+                                                               exfat_upcase_entry::kDataLength, UpcaseSite(entry));
       if (UpcaseTableChecksum(table) != ReadLEOr<std::uint32_t>(entry, exfat_upcase_entry::kTableChecksum)) {
-        NoteDamage("exFAT up-case table", "fails its checksum; names compare by what it holds");
+        NoteDamage(UpcaseSite(entry), "fails its checksum; names compare by what it holds");
       }
       upcase_ = UpcaseTable(table);
     } else if (entry[0] == exfat_label_entry::kType) {
@@ -143,7 +159,11 @@ void ExfatVolume::ReadRootMetadata(const DirectoryBytes& root) {
       }
     }
   }
-  if (!bitmapSeen) NoteDamage("exFAT root folder", "names no allocation bitmap; every cluster counts as in use");
+  if (!bitmapSeen) {
+    NoteDamage(DamageSite{DamagedStructure::kDirectoryCluster, geometry_.rootCluster,
+                          geometry_.ClusterOffset(geometry_.rootCluster), "exFAT root folder"},
+               "names no allocation bitmap; every cluster counts as in use");
+  }
 }
 
 void ExfatVolume::ResetTree() {
@@ -188,11 +208,6 @@ ExfatEntry* ExfatVolume::FindEntry(std::int64_t sector, std::int32_t offset) con
   return it == entryIndex_.end() ? nullptr : it->second;
 }
 
-ExfatEntry* ExfatVolume::ResolveRecord(PItemData entry) const {
-  if (entry == nullptr) return nullptr;
-  return FindEntry(entry->lEntryID, static_cast<std::int32_t>(entry->lEntryIDEx));
-}
-
 std::size_t ExfatVolume::ReadBytes(std::int64_t offset, std::span<std::uint8_t> out) const {
   return ReadVolumeBytes(FVolume, offset, out);
 }
@@ -211,49 +226,8 @@ std::vector<ExfatRun> ExfatVolume::DataRuns(const ExfatEntry& entry) const {
   return fat_.Chain(geometry_, first, clusters);
 }
 
-bool ExfatVolume::isFolderEmpty(PItemData entry) {
-  const ExfatEntry* found = ResolveRecord(entry);
-  return found == nullptr || !found->HasFiles();
-}
-
-bool ExfatVolume::HasDeletedChilds(PItemData entry) {
-  const ExfatEntry* found = ResolveRecord(entry);
-  return found != nullptr && found->HasDeletedChildren();
-}
-
-int ExfatVolume::SubFolderCount(PItemData entry) {
-  const ExfatEntry* found = ResolveRecord(entry);
-  if (found == nullptr) return 0;
-  return static_cast<int>(std::count_if(found->Children().begin(), found->Children().end(),
-                                        [](const auto& child) { return child->IsDirectory(); }));
-}
-
-bool ExfatVolume::EntryIsIndirectChildOf(PItemData entry, std::int64_t parentId, std::int64_t parentIdEx) {
-  const ExfatEntry* found = ResolveRecord(entry);
-  const ExfatEntry* parent = FindEntry(parentId, static_cast<std::int32_t>(parentIdEx));
-  return found != nullptr && parent != nullptr && found->Parent() == parent;
-}
-
-bool ExfatVolume::PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) {
-  id = -1;
-  idx = -1;
-  if (path.empty()) return false;
-  const bool folderOnly = path.size() > 3 && path.back() == u'\\';
-  const std::u16string_view wanted = folderOnly ? std::u16string_view(path).substr(0, path.size() - 1) : path;
-  std::vector<const ExfatEntry*> pending{unknownDir_.get(), root_.get()};
-  while (!pending.empty()) {
-    const ExfatEntry* entry = pending.back();
-    pending.pop_back();
-    if ((!folderOnly || entry->IsDirectory()) && upcase_.EqualNames(entry->FullPath(), wanted)) {
-      id = entry->EntrySector();
-      idx = entry->EntryOffset();
-      return true;
-    }
-    for (auto child = entry->Children().rbegin(); child != entry->Children().rend(); ++child) {
-      pending.push_back(child->get());
-    }
-  }
-  return false;
+bool ExfatVolume::SameName(std::u16string_view a, std::u16string_view b) const {
+  return upcase_.EqualNames(a, b);
 }
 
 }  // namespace fse

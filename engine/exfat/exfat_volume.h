@@ -14,41 +14,51 @@
 #include <vector>
 
 #include "boot/exfat_boot_region.h"
-#include "common/common_volume.h"
-#include "common/save_target.h"
+#include "common/entry_tree_volume.h"
 #include "exfat/allocation_bitmap.h"
 #include "exfat/entry_set.h"
 #include "exfat/exfat_entry.h"
 #include "exfat/exfat_fat.h"
 #include "exfat/upcase_table.h"
-#include "fsengine/name_mask.h"
 
 namespace fse {
 
-class ExfatVolume : public TCommonVolume {
+template <>
+struct EntryTraits<ExfatEntry> {
+  static const std::u16string& Name(const ExfatEntry& e) { return e.Name(); }
+  static const std::u16string& Path(const ExfatEntry& e) { return e.FullPath(); }
+  static bool IsDeleted(const ExfatEntry& e) { return e.IsDeleted(); }
+  static bool IsDirectory(const ExfatEntry& e) { return e.IsDirectory(); }
+  static const ExfatEntry* Parent(const ExfatEntry& e) { return e.Parent(); }
+  static bool HasDeletedChildren(const ExfatEntry& e) { return e.HasDeletedChildren(); }
+  static std::int64_t ModifiedTime(const ExfatEntry& e) { return e.ModifiedTime(); }
+  static std::int64_t AccessTime(const ExfatEntry& e) { return e.AccessTime(); }
+  static std::uint32_t Attributes(const ExfatEntry& e) { return e.Attributes(); }
+  static std::int64_t FolderTotalSize(const ExfatEntry& e) { return e.FolderTotalSize(); }
+  // Folders have no data to lose.
+  static std::int32_t ListedQuality(const ExfatEntry& e) { return e.IsDirectory() ? 100 : e.Quality(); }
+  static SaveSource Saved(const ExfatEntry& e) {
+    return {e.FullPath(), e.EntrySector(), e.EntryOffset(), e.FileSize(), e.ModifiedTimeUtc(), e.AccessTimeUtc()};
+  }
+};
+
+extern template class EntryTreeVolume<ExfatEntry>;
+
+class ExfatVolume : public EntryTreeVolume<ExfatEntry> {
  public:
   ExfatVolume();
   ~ExfatVolume() override;
 
   int OpenVolume(char16_t drive, bool extendedscan, bool undeletesupport) override;
-  bool isFolderEmpty(PItemData entry) override;
-  bool HasDeletedChilds(PItemData entry) override;
-  int SubFolderCount(PItemData entry) override;
-  bool EntryIsIndirectChildOf(PItemData entry, std::int64_t parentId, std::int64_t parentIdEx) override;
-  _EnumResult StartEnumeration(PEnumOptions options) override;
-  std::int64_t RecycleEntry(PItemData entry, const std::u16string& DestinationFolder,
-                            bool RestoreExistingFiles) override;
-  // Full path ("E:\docs\a.txt"), names compared through the volume's up-case table; a folder may be
-  // named with or without a trailing "\".
-  bool PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) override;
   // The clusters the allocation bitmap marks free; nothing when the volume named no bitmap.
   [[nodiscard]] std::optional<std::vector<ByteRange>> FreeByteRanges() override;
 
   [[nodiscard]] const ExfatGeometry& Geometry() const { return geometry_; }
   [[nodiscard]] const std::u16string& Label() const { return label_; }
-  [[nodiscard]] ExfatEntry* Root() const { return root_.get(); }
-  [[nodiscard]] ExfatEntry* UnknownDir() const { return unknownDir_.get(); }
-  [[nodiscard]] ExfatEntry* FindEntry(std::int64_t sector, std::int32_t offset) const;
+  [[nodiscard]] ExfatEntry* RootDir() const override { return root_.get(); }
+  [[nodiscard]] ExfatEntry* UnknownDir() const override { return unknownDir_.get(); }
+  // Identities are the sector and byte offset of an entry's File entry.
+  [[nodiscard]] ExfatEntry* FindEntry(std::int64_t sector, std::int32_t offset) const override;
 
   // Bytes of the volume at a byte offset; returns how many really arrived (the rest reads as zeros).
   std::size_t ReadBytes(std::int64_t offset, std::span<std::uint8_t> out) const;
@@ -58,11 +68,6 @@ class ExfatVolume : public TCommonVolume {
   [[nodiscard]] std::vector<ExfatRun> DataRuns(const ExfatEntry& entry) const;
 
  private:
-  struct EnumContext {
-    PEnumOptions options;
-    const NameMask* mask;
-    bool cancelled = false;
-  };
   // A directory's bytes in file order and the volume offset of each of its clusters.
   struct DirectoryBytes {
     std::vector<std::uint8_t> bytes;
@@ -81,37 +86,38 @@ class ExfatVolume : public TCommonVolume {
   bool ReadBackupBootRegion();
   void ReadFat();
   void ReadRootMetadata(const DirectoryBytes& root);
+  // The bytes of the file a root entry names (bitmap, up-case table); damage is noted at site.
   std::vector<std::uint8_t> ReadMetadataFile(ByteSpan entry, std::size_t firstClusterField, std::size_t lengthField,
-                                             const char* what);
+                                             DamageSite site);
+  [[nodiscard]] DamageSite UpcaseSite(ByteSpan entry) const;
   void FillRoot();
-  [[nodiscard]] ExfatEntry* ResolveRecord(PItemData entry) const;
+  // Names compare through the volume's up-case table.
+  [[nodiscard]] bool SameName(std::u16string_view a, std::u16string_view b) const override;
 
   // The directory walk (exfat_scan.cpp).
   void WalkTree(ExfatEntry* start);
   [[nodiscard]] std::vector<ExfatRun> DirectoryRuns(const ExfatEntry& dir) const;
   DirectoryBytes ReadDirectory(const std::vector<ExfatRun>& runs);
   void ParseDirectory(ExfatEntry* dir, const DirectoryBytes& contents, std::vector<ExfatEntry*>& folders);
+  // Where an entry set lies, as a damage site: its cluster and its byte on the volume.
+  [[nodiscard]] DamageSite EntrySetSite(std::int64_t volumeOffset) const;
   ExfatEntry* MakeEntry(ExfatEntry* dir, const ExfatEntrySet& set, std::int64_t volumeOffset, bool deep);
   [[nodiscard]] bool ClaimDirectoryClusters(const std::vector<ExfatRun>& runs, bool deleted);
 
   // Deleted data and its rating (exfat_quality.cpp).
   void RateDeletedFile(ExfatEntry& entry) const;
   void RateOverlaps();
+  // Deleted files written in turns, piece by piece (interleaved_files.cpp).
+  [[nodiscard]] std::vector<ExfatEntry*> ClearedChainFiles() const;
+  void PlaceInterleavedFiles();
+  [[nodiscard]] bool HoldsOther(std::int64_t cluster) const;
+  [[nodiscard]] std::int64_t FreeClustersBetween(std::int64_t first, std::int64_t end, std::int64_t enough) const;
+  // Places the files from the first on that were written in turns; returns how many it took (at least 1).
+  std::size_t DealInTurns(std::span<ExfatEntry* const> files);
 
   // The deep scan (exfat_deep_scan.cpp).
   void DeepScan();
   ExfatEntry* MakePlaceholder(std::int64_t cluster);
-
-  // Enumeration (exfat_enumeration.cpp).
-  void EnumerateChildren(const ExfatEntry& dir, EnumContext& context, _EnumResult& result);
-  [[nodiscard]] bool Matches(const ExfatEntry& entry, const EnumContext& context) const;
-  void FillRecord(ExfatEntry& entry);
-
-  // Saving (exfat_save.cpp).
-  std::int64_t SaveEntryTree(ExfatEntry& entry, SaveFolder& folder, bool sizeOnly, bool restoreExisting);
-  std::int64_t SaveFile(ExfatEntry& entry, SaveFolder& folder);
-  bool CopyStream(ExfatEntry& entry, OutputFile& file, std::int64_t& copied);
-  void NoteSaveStop(bool stop);
 
   ExfatGeometry geometry_;
   ExfatFat fat_;
@@ -126,7 +132,6 @@ class ExfatVolume : public TCommonVolume {
   // Where reads end: the volume's end, or the end of what the device really holds.
   std::int64_t scanEndBytes_ = 0;
   bool scanStopped_ = false;
-  bool saveStopped_ = false;
 };
 
 }  // namespace fse

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "common/cluster_claims.h"
 #include "fat/fat_volume.h"
 
 namespace fse {
@@ -50,21 +51,20 @@ bool LiesInPieces(const TFatDirEntry& entry, const FatTable& fat, const FatGeome
 
 // For each file, how many of its clusters another file's span or a directory cluster claims too.
 std::unordered_map<TFatDirEntry*, std::int64_t> SharedClusters(
-    std::vector<Span> spans, const std::vector<DirectoryClusters::Item>& directories) {
-  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.first < b.first; });
+    const std::vector<Span>& spans, const std::vector<DirectoryClusters::Item>& directories) {
+  std::vector<ClusterClaim> claims;
+  claims.reserve(spans.size());
+  for (const Span& s : spans) claims.push_back({s.first, s.end, 0});
+  std::vector<std::int64_t> covered(spans.size(), 0);
+  for (const ClaimedRange& r : SweepClusterClaims(claims).shared) covered[r.claim] += r.end - r.first;
   const auto clusterOf = [](const DirectoryClusters::Item& item, std::int64_t c) { return item.cluster < c; };
   std::unordered_map<TFatDirEntry*, std::int64_t> shared;
-  std::int64_t reach = 0;  // the furthest end of the spans that start before
   for (std::size_t i = 0; i < spans.size(); ++i) {
     const Span& s = spans[i];
-    const std::int64_t leftEnd = std::clamp(reach, s.first, s.end);
-    const std::int64_t rightStart = i + 1 < spans.size() ? std::clamp(spans[i + 1].first, s.first, s.end) : s.end;
-    std::int64_t covered = leftEnd >= rightStart ? s.end - s.first : (leftEnd - s.first) + (s.end - rightStart);
     const auto low = std::lower_bound(directories.begin(), directories.end(), s.first, clusterOf);
     const auto high = std::lower_bound(low, directories.end(), s.end, clusterOf);
-    covered = std::min(covered + (high - low), s.end - s.first);
-    if (covered > 0) shared[s.entry] += covered;
-    reach = std::max(reach, s.end);
+    const std::int64_t clusters = std::min(covered[i] + (high - low), s.end - s.first);
+    if (clusters > 0) shared[s.entry] += clusters;
   }
   return shared;
 }

@@ -86,13 +86,6 @@ std::string DescribeChainFault(const ChainCheck& check, std::int64_t needed) {
   return {};
 }
 
-std::int32_t PercentHalfEven(std::int64_t part, std::int64_t whole) {
-  const std::int64_t quotient = 100 * part / whole;
-  const std::int64_t twiceRemainder = 2 * (100 * part % whole);
-  const bool up = twiceRemainder > whole || (twiceRemainder == whole && quotient % 2 != 0);
-  return static_cast<std::int32_t>(up ? quotient + 1 : quotient);
-}
-
 std::int32_t DeletedFileQuality(const FatTable& fat, const FatGeometry& geometry, std::int64_t startSector,
                                 std::int64_t fileSize) {
   if (fileSize == 0) return 100;

@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/percent.h"
 #include "fat/fat_geometry.h"
 #include "fat/fat_table.h"
 
 namespace fse {
-
-// 100 * part / whole rounded to the nearest integer, halves to the even neighbour; whole > 0.
-[[nodiscard]] std::int32_t PercentHalfEven(std::int64_t part, std::int64_t whole);
 
 // 0..100: the share of the clusters from the first one on, as many as the size needs, that the FAT
 // marks free. End-of-chain values count as free (on FAT32 only 0x0FFFFFF8 itself); clusters past the

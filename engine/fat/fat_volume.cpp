@@ -8,6 +8,9 @@
 #include "platform/drive_table.h"
 
 namespace fse {
+
+template class EntryTreeVolume<TFatDirEntry>;
+
 namespace {
 
 // Bytes of the first FAT that hold values of clusters 0 .. ClusterCount + 1.
@@ -183,11 +186,6 @@ TFatDirEntry* TFATVolume::FindEntry(std::int64_t sector, std::int32_t offset) co
   return it == entryIndex_.end() ? nullptr : it->second;
 }
 
-TFatDirEntry* TFATVolume::ResolveRecord(PItemData entry) const {
-  if (entry == nullptr) return nullptr;
-  return FindEntry(entry->lEntryID, static_cast<std::int32_t>(entry->lEntryIDEx));
-}
-
 std::size_t TFATVolume::ReadBytes(std::int64_t offset, std::span<std::uint8_t> out) const {
   return ReadVolumeBytes(FVolume, offset, out);
 }
@@ -237,49 +235,8 @@ void TFATVolume::MarkUnplaceable(TFatDirEntry& entry, const ShortDirRecord& reco
       ToUtf8(entry.Fullpath()) + ": " + why + "; listed with quality 0");
 }
 
-bool TFATVolume::isFolderEmpty(PItemData entry) {
-  const TFatDirEntry* found = ResolveRecord(entry);
-  return found == nullptr || !found->HasFiles();
-}
-
-bool TFATVolume::HasDeletedChilds(PItemData entry) {
-  const TFatDirEntry* found = ResolveRecord(entry);
-  return found != nullptr && found->GetHasDeletedChilds();
-}
-
-int TFATVolume::SubFolderCount(PItemData entry) {
-  const TFatDirEntry* found = ResolveRecord(entry);
-  if (found == nullptr) return 0;
-  return static_cast<int>(std::count_if(found->Children().begin(), found->Children().end(),
-                                        [](const auto& child) { return child->isDirectory(); }));
-}
-
-bool TFATVolume::EntryIsIndirectChildOf(PItemData entry, std::int64_t parentId, std::int64_t parentIdEx) {
-  const TFatDirEntry* found = ResolveRecord(entry);
-  const TFatDirEntry* parent = FindEntry(parentId, static_cast<std::int32_t>(parentIdEx));
-  return found != nullptr && parent != nullptr && found->ParentDirEntry() == parent;
-}
-
-bool TFATVolume::PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) {
-  id = -1;
-  idx = -1;
-  if (path.empty()) return false;
-  const bool folderOnly = path.size() > 3 && path.back() == u'\\';
-  const std::u16string_view wanted = folderOnly ? std::u16string_view(path).substr(0, path.size() - 1) : path;
-  std::vector<const TFatDirEntry*> pending{unknownDir_.get(), FRootDir.get()};
-  while (!pending.empty()) {
-    const TFatDirEntry* entry = pending.back();
-    pending.pop_back();
-    if ((!folderOnly || entry->isDirectory()) && EqualsIgnoreCase(entry->Fullpath(), wanted)) {
-      id = entry->EntrySector();
-      idx = entry->EntryOffset();
-      return true;
-    }
-    for (auto child = entry->Children().rbegin(); child != entry->Children().rend(); ++child) {
-      pending.push_back(child->get());
-    }
-  }
-  return false;
+bool TFATVolume::SameName(std::u16string_view a, std::u16string_view b) const {
+  return EqualsIgnoreCase(a, b);
 }
 
 }  // namespace fse

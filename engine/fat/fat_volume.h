@@ -12,44 +12,58 @@
 #include <unordered_set>
 #include <vector>
 
-#include "common/common_volume.h"
-#include "common/save_target.h"
+#include "common/entry_tree_volume.h"
 #include "drive/DriveInfos.h"
 #include "fat/dir_record.h"
 #include "fat/directory_clusters.h"
 #include "fat/fat_dir_entry.h"
 #include "fat/fat_geometry.h"
 #include "fat/fat_table.h"
-#include "fsengine/name_mask.h"
+#include "fsengine/filetime.h"
 
 namespace fse {
 
-class TFATVolume : public TCommonVolume {
+template <>
+struct EntryTraits<TFatDirEntry> {
+  static const std::u16string& Name(const TFatDirEntry& e) { return e.LongFileName(); }
+  static const std::u16string& Path(const TFatDirEntry& e) { return e.Fullpath(); }
+  static bool IsDeleted(const TFatDirEntry& e) { return e.isDeleted(); }
+  static bool IsDirectory(const TFatDirEntry& e) { return e.isDirectory(); }
+  static const TFatDirEntry* Parent(const TFatDirEntry& e) { return e.ParentDirEntry(); }
+  static bool HasDeletedChildren(const TFatDirEntry& e) { return e.GetHasDeletedChilds(); }
+  static std::int64_t ModifiedTime(const TFatDirEntry& e) { return e.AlteredTime(); }
+  static std::int64_t AccessTime(const TFatDirEntry& e) { return e.ReadTime(); }
+  static std::uint32_t Attributes(const TFatDirEntry& e) { return e.FileFlags(); }
+  static std::int64_t FolderTotalSize(const TFatDirEntry& e) { return e.FoldertotalSize(); }
+  static std::int32_t ListedQuality(const TFatDirEntry& e) { return e.Quality(); }
+  // FAT keeps wall-clock times: placed in this system's zone, as the listings show them.
+  static SaveSource Saved(const TFatDirEntry& e) {
+    return {e.Fullpath(),
+            e.EntrySector(),
+            e.EntryOffset(),
+            e.FileSize(),
+            LocalFileTimeToUtc(e.AlteredTime()),
+            LocalFileTimeToUtc(e.ReadTime())};
+  }
+};
+
+extern template class EntryTreeVolume<TFatDirEntry>;
+
+class TFATVolume : public EntryTreeVolume<TFatDirEntry> {
  public:
   TFATVolume();
   ~TFATVolume() override;
 
   int OpenVolume(char16_t drive, bool extendedscan, bool undeletesupport) override;
-  bool isFolderEmpty(PItemData entry) override;
-  bool HasDeletedChilds(PItemData entry) override;
-  int SubFolderCount(PItemData entry) override;
-  bool EntryIsIndirectChildOf(PItemData entry, std::int64_t parentId, std::int64_t parentIdEx) override;
-  _EnumResult StartEnumeration(PEnumOptions options) override;
-  std::int64_t RecycleEntry(PItemData entry, const std::u16string& DestinationFolder,
-                            bool RestoreExistingFiles) override;
-  // Case-insensitive full path ("E:\docs\a.txt"); a folder may be named with or without a trailing "\".
-  bool PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) override;
   [[nodiscard]] std::optional<std::vector<ByteRange>> FreeByteRanges() override;
   bool DescribeEntry(PItemData entry, _EntryDetails& details) override;
 
   [[nodiscard]] const FatGeometry& Geometry() const { return geometry_; }
   [[nodiscard]] const FatTable& Fat() const { return FMainFat; }
-  [[nodiscard]] TFatDirEntry* RootDir() const { return FRootDir.get(); }
-  // What has no place in the tree (the deep scan's finds, lost directory clusters): the folder of
-  // unknown files and folders, identity (-1, 0) like its boundary record.
-  [[nodiscard]] TFatDirEntry* UnknownDir() const { return unknownDir_.get(); }
-  // The entry of that identity (the sector and offset of its short record; the root is offset -1).
-  [[nodiscard]] TFatDirEntry* FindEntry(std::int64_t sector, std::int32_t offset) const;
+  [[nodiscard]] TFatDirEntry* RootDir() const override { return FRootDir.get(); }
+  [[nodiscard]] TFatDirEntry* UnknownDir() const override { return unknownDir_.get(); }
+  // Identities are the sector and offset of an entry's short record.
+  [[nodiscard]] TFatDirEntry* FindEntry(std::int64_t sector, std::int32_t offset) const override;
 
   // Bytes of the volume at a byte offset; returns how many really arrived (the rest reads as zeros).
   std::size_t ReadBytes(std::int64_t offset, std::span<std::uint8_t> out) const;
@@ -82,12 +96,6 @@ class TFATVolume : public TCommonVolume {
     std::unordered_set<std::int64_t> visitedClusters;
     LongNameCollector names;
   };
-  struct EnumContext {
-    PEnumOptions options;
-    const NameMask* mask;
-    bool cancelled = false;
-  };
-
   // Offsets lie within a sector (below 65536), so sector and offset share one key.
   static std::uint64_t IdentityKey(std::int64_t sector, std::int32_t offset) {
     return static_cast<std::uint64_t>(sector) << 16 | static_cast<std::uint16_t>(offset);
@@ -102,7 +110,8 @@ class TFATVolume : public TCommonVolume {
   bool CheckRoot();
   void NoteEmptyRootOfUsedVolume();
   void NoteRootDamage(std::string what);
-  [[nodiscard]] TFatDirEntry* ResolveRecord(PItemData entry) const;
+  // Names compare without regard to case.
+  [[nodiscard]] bool SameName(std::u16string_view a, std::u16string_view b) const override;
   [[nodiscard]] std::int64_t DirectoryBytes(const TFatDirEntry& folder) const;
 
   // The directory walk (directory_walk.cpp) and its deep mode (deep_scan.cpp).
@@ -137,17 +146,6 @@ class TFATVolume : public TCommonVolume {
   // some could not be read (they read as zeros).
   bool ReadClusters(std::vector<std::uint8_t>& buffer, std::int64_t sectorCount, std::int64_t startSector);
 
-  // Enumeration (fat_enumeration.cpp).
-  void EnumerateChildren(const TFatDirEntry& dir, EnumContext& context, _EnumResult& result);
-  [[nodiscard]] bool Matches(const TFatDirEntry& entry, const EnumContext& context) const;
-  void FillRecord(TFatDirEntry& entry);
-
-  // Saving (fat_save.cpp).
-  std::int64_t SaveEntryTree(TFatDirEntry& entry, SaveFolder& folder, bool SizeOnly, bool RestoreExistingFiles);
-  std::int64_t SaveFile(TFatDirEntry& entry, SaveFolder& folder);
-  bool CopyStream(TFatDirEntry& entry, OutputFile& file, std::int64_t& copied);
-  void NoteSaveStop(bool stop);
-
   std::unique_ptr<TDriveInfo> FDriveInfo;
   FatTable FMainFat;
   std::vector<std::uint8_t> FBitmap;
@@ -162,7 +160,6 @@ class TFATVolume : public TCommonVolume {
   // Where walks end: the volume's last sector, or the end of what the device really holds.
   std::int64_t scanEnd_ = 0;
   std::unordered_map<std::uint64_t, TFatDirEntry*> entryIndex_;
-  bool saveStopped_ = false;
 };
 
 }  // namespace fse

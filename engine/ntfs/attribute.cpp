@@ -97,12 +97,7 @@ void TNTFS_ATTRIBUTE::Append(TNTFS_ATTRIBUTE* /*att*/) {
 
 ReadStream* TNTFS_ATTRIBUTE::GetReadStream() {
   if (FAttType != kAttrData || FRecord == nullptr || FRecord->Volume() == nullptr) return nullptr;
-  return &FRecord->Volume()->StreamsOf(this).stream;
-}
-
-TCommonStream* TNTFS_ATTRIBUTE::CommonStream() {
-  if (FAttType != kAttrData || FRecord == nullptr || FRecord->Volume() == nullptr) return nullptr;
-  return &FRecord->Volume()->StreamsOf(this).common;
+  return &FRecord->Volume()->StreamOf(this);
 }
 
 TNTFS_RESIDENT_ATTRIBUTE::TNTFS_RESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header,

@@ -97,7 +97,6 @@ class TNTFS_ATTRIBUTE : public StreamProvider {
   // The stream over the data (kept by the volume, made on first request); nullptr for attributes that
   // hold no stream or are not part of a scanned volume.
   ReadStream* GetReadStream() override;
-  TCommonStream* CommonStream();
 
   [[nodiscard]] std::u16string_view AttributeName() const { return {AttributeNameZ(), nameLength_}; }
   // The stream name as a zero-terminated string owned by the scan ("" for the unnamed stream).

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ntfs/nonresident_attribute.h"
+#include "ntfs/reread_attribute.h"
 #include "platform/debug_log.h"
 
 namespace fse {
@@ -20,8 +21,9 @@ bool IsFolderIndexName(ByteSpan name) {
 }
 
 // The attribute object for a header the record keeps, or nullptr for types it does not keep.
+// whole: the record holds all of its attributes (a base record without an attribute list).
 TNTFS_ATTRIBUTE* MakeAttribute(ParseContext& context, TNTFS_MFT_Record* record, const AttributeHeader& header,
-                               ByteSpan bytes, std::uint32_t refnr) {
+                               ByteSpan bytes, std::uint32_t refnr, bool whole) {
   switch (header.type) {
     case kAttrFileName:
       if (!TNTFS_FILENAME_ATTRIBUTE::Valid(header)) {
@@ -31,6 +33,9 @@ TNTFS_ATTRIBUTE* MakeAttribute(ParseContext& context, TNTFS_MFT_Record* record, 
       if (TNTFS_FILENAME_ATTRIBUTE::NameSpaceOf(header) == kNameSpaceDos) return nullptr;
       return TNTFS_FILENAME_ATTRIBUTE::Create(record, header, context, record->InformationAttribute() == nullptr);
     case kAttrData:
+      if (header.nonResident && whole && !record->Deleted() && RereadDataAttribute::Fits(header, context)) {
+        return TNTFS_ATTRIBUTE::Make<RereadDataAttribute>(context, header, record, header, bytes, refnr);
+      }
       if (header.nonResident) {
         return TNTFS_ATTRIBUTE::Make<TNTFS_NONRESIDENT_ATTRIBUTE>(context, header, record, header, context);
       }
@@ -119,6 +124,7 @@ TNTFS_MFT_Record* TNTFS_MFT_Record::Create(ParseContext& context, ByteSpan recor
     result->Extras().FRefToBase = static_cast<std::uint32_t>(header.baseReference & 0xFFFFFFFFFFFFULL);
     result->extras_->FRefToBaseSeq = static_cast<std::uint16_t>(header.baseReference >> 48);
   }
+  bool whole = result->FisBaseRecord;
   std::size_t p = header.firstAttribute;
   while (p + 8 <= record.size()) {
     const auto type = ReadLEOr<std::uint32_t>(record, p);
@@ -130,6 +136,7 @@ TNTFS_MFT_Record* TNTFS_MFT_Record::Create(ParseContext& context, ByteSpan recor
                                     "); the rest of the record is left out");
       break;
     }
+    whole = whole && type != kAttrAttributeList;
     if (type == kAttrStandardInformation && !attribute->nonResident) {
       if (const auto info = TNTFS_Information_Attribute::Parse(attribute->value)) {
         result->information_ = *info;
@@ -139,7 +146,7 @@ TNTFS_MFT_Record* TNTFS_MFT_Record::Create(ParseContext& context, ByteSpan recor
       // Only its identity and size are kept, for listings that name the folder by its index.
       result->Extras().indexRootId = attribute->id;
       result->extras_->indexRootSize = static_cast<std::uint32_t>(attribute->value.size());
-    } else if (TNTFS_ATTRIBUTE* made = MakeAttribute(context, result, *attribute, record, refnr)) {
+    } else if (TNTFS_ATTRIBUTE* made = MakeAttribute(context, result, *attribute, record, refnr, whole)) {
       result->AppendAttribute(made);
     }
     p += attribute->length;

@@ -9,8 +9,6 @@
 namespace fse {
 namespace {
 
-constexpr std::int64_t kRootRecord = 5;
-constexpr std::int64_t kFirstUserRecord = 23;
 // $Extend: the one system record listed, as the folder of the system files above kFirstUserRecord.
 constexpr std::int64_t kExtendRecord = 11;
 
@@ -224,7 +222,7 @@ PItemData TNTFSVolume::ItemDataFor(TNTFS_MFT_Record* record, TNTFS_FILENAME_ATTR
     item->lStreamDataSize = stream->DataLen();
     if (FUndeleteSupport) {
       item->strDataStreamName = const_cast<char16_t*>(stream->AttributeNameZ());
-      item->Reserved3 = stream->CommonStream();
+      item->Reserved3 = NewCommonStream(stream);
       item->wQuality = stream->Quality();
     }
   } else if (record->isDirectory()) {

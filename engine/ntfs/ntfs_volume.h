@@ -19,8 +19,13 @@
 #include "ntfs/data_stream.h"
 #include "ntfs/mft_reader.h"
 #include "ntfs/mft_record.h"
+#include "ntfs/reread_attribute.h"
 
 namespace fse {
+
+// The root folder's record, and the first record that is not a system file's.
+inline constexpr std::int64_t kRootRecord = 5;
+inline constexpr std::int64_t kFirstUserRecord = 23;
 
 class TNTFSVolume : public TCommonVolume {
  public:
@@ -59,14 +64,15 @@ class TNTFSVolume : public TCommonVolume {
   bool ReadMftRecord(std::uint32_t index, std::vector<std::uint8_t>& record) const;
   [[nodiscard]] bool UndeleteSupport() const { return FUndeleteSupport; }
 
-  // The read streams of one data attribute. Only attributes somebody reads have them, so they live here
-  // rather than in every attribute.
-  struct Streams {
-    explicit Streams(TNTFS_ATTRIBUTE* attribute) : stream(attribute) { common.SetNTFSAttribute(attribute); }
-    TDataStream stream;
-    TCommonStream common;
-  };
-  Streams& StreamsOf(TNTFS_ATTRIBUTE* attribute);
+  // The read stream of a data attribute, made when it is first read: only attributes somebody reads
+  // have one, so it lives here rather than in every attribute.
+  TDataStream& StreamOf(TNTFS_ATTRIBUTE* attribute);
+  // A listed entry's handle on the stream of attribute, owned by the scan; its read stream is made only
+  // when the entry is read.
+  TCommonStream* NewCommonStream(TNTFS_ATTRIBUTE* attribute);
+  // The decoded form of a stream kept without its runs, made when it is first read; nullptr when its
+  // record can no longer be read or changed (noted as damage once).
+  TNTFS_NONRESIDENT_ATTRIBUTE* DecodedStreamOf(const RereadDataAttribute* attribute);
 
   // Paths as the entries show them, built once and kept.
   const char16_t* FullPathOf(TNTFS_FILENAME_ATTRIBUTE* name);
@@ -82,6 +88,7 @@ class TNTFSVolume : public TCommonVolume {
 
   void ClearRecords();
   int ReadMft();
+  [[nodiscard]] ParseContext ScanContext();
   void ParseSlot(std::span<std::uint8_t> slot, std::uint32_t index, int& code);
   TNTFS_MFT_Record* NewPlaceholder(std::uint32_t ref, std::uint16_t seq, bool isDir);
   void JoinExtensionRecords();
@@ -128,7 +135,8 @@ class TNTFSVolume : public TCommonVolume {
   std::vector<TNTFS_MFT_Record*> extensionRecords_;  // only while opening
   std::vector<TNTFS_MFT_Record*> orphans_;           // only while opening
   std::vector<TNTFS_MFT_Record*> childLinks_;
-  std::unordered_map<const TNTFS_ATTRIBUTE*, Streams*> streams_;  // made in the arena
+  std::unordered_map<const TNTFS_ATTRIBUTE*, TDataStream*> streams_;                      // made in the arena
+  std::unordered_map<const RereadDataAttribute*, TNTFS_NONRESIDENT_ATTRIBUTE*> decoded_;  // made in the arena
   // The _ItemData records handed out, by record (one per name and stream): kept here rather than in
   // the records, since only the listed few have any.
   std::unordered_multimap<const TNTFS_MFT_Record*, PItemData> FItemDatas;

@@ -63,6 +63,12 @@ enum class ImageKind : std::uint8_t { Raw, SplitRaw, Ewf, Vhd, Vhdx, Vmdk, Qcow 
 [[nodiscard]] std::unique_ptr<ImageSource> OpenVhdiSource(const std::string& path, std::string& error);
 [[nodiscard]] std::unique_ptr<ImageSource> OpenVmdkSource(const std::string& path, std::string& error);
 [[nodiscard]] std::unique_ptr<ImageSource> OpenQcowSource(const std::string& path, std::string& error);
+// A fixed or dynamic VHD of mediaSize bytes read through its own block table; nullptr when its layout
+// is another or does not fit the file (libvhdi reads it then).
+[[nodiscard]] std::unique_ptr<ImageSource> OpenVhdBlockSource(const std::string& path, std::int64_t mediaSize);
+// A monolithic sparse VMDK of mediaSize bytes read through its own grain tables; nullptr when its
+// extent is another kind (compressed, stream-optimised) or does not fit the file (libvmdk reads it then).
+[[nodiscard]] std::unique_ptr<ImageSource> OpenVmdkSparseSource(const std::string& path, std::int64_t mediaSize);
 
 // What the source layer shares: zero-fills out past `good` and returns it.
 std::size_t KeepReadPrefix(std::span<std::uint8_t> out, std::size_t good);

@@ -1,8 +1,22 @@
 #include "source/library_support.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 
 namespace fse {
+
+bool PreadAll(int fd, std::uint8_t* out, std::int64_t length, std::int64_t offset) {
+  for (std::int64_t done = 0; done < length;) {
+    const ssize_t got =
+        pread(fd, out + done, static_cast<std::size_t>(length - done), static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += got;
+  }
+  return true;
+}
 
 std::string ResolveParentPath(const std::string& child, const std::string& stored, std::string& missing) {
   namespace fs = std::filesystem;

@@ -1,8 +1,10 @@
 // What the container sources share: the text of an error handed out by a container library (which
-// owns it until freed), and where the parent of a differencing image lies.
+// owns it until freed), reading a container file directly, and where the parent of a differencing
+// image lies.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace fse {
@@ -21,6 +23,9 @@ std::string TakeLibraryError(Error*& error, int (*backtrace)(Error*, char*, std:
   if (const auto cut = message.find('\n'); cut != std::string::npos) message.resize(cut);
   return message;
 }
+
+// pread of length bytes at offset until all arrived; false at the file's end or on an error.
+[[nodiscard]] bool PreadAll(int fd, std::uint8_t* out, std::int64_t length, std::int64_t offset);
 
 // The parent file of a differencing image as the child names it (a Windows or POSIX path, or a bare
 // name): the path itself when it exists, else that name in the child's folder. Empty when neither

@@ -67,25 +67,32 @@ libvhdi_file_t* OpenOne(const std::string& path, std::string& error) {
   return nullptr;
 }
 
-// The stored name of a differencing disk's parent; empty for other disks.
-std::string ParentName(libvhdi_file_t* file) {
+// The stored name of a differencing disk's parent into name (empty for other disks); false when the
+// disk is a differencing one whose parent's name cannot be read: read alone, it would show zeros where
+// the parent holds data.
+bool ParentName(libvhdi_file_t* file, std::string& name) {
+  name.clear();
   std::uint32_t diskType = 0;
   if (libvhdi_file_get_disk_type(file, &diskType, nullptr) != 1 || diskType != LIBVHDI_DISK_TYPE_DIFFERENTIAL)
-    return {};
+    return true;
   std::size_t size = 0;
-  if (libvhdi_file_get_utf8_parent_filename_size(file, &size, nullptr) != 1 || size == 0) return {};
-  std::string name(size, '\0');
+  if (libvhdi_file_get_utf8_parent_filename_size(file, &size, nullptr) != 1 || size == 0) return false;
+  name.assign(size, '\0');
   if (libvhdi_file_get_utf8_parent_filename(file, reinterpret_cast<std::uint8_t*>(name.data()), size, nullptr) != 1)
-    return {};
+    return false;
   name.resize(name.find('\0'));
-  return name;
+  return !name.empty();
 }
 
 // Opens the parents of chain.back() and links each child to its parent; false with a reason.
 bool OpenParents(std::vector<libvhdi_file_t*>& chain, const std::string& path, std::string& error) {
   std::string childPath = path;
   for (int depth = 0;; ++depth) {
-    const std::string stored = ParentName(chain.back());
+    std::string stored;
+    if (!ParentName(chain.back(), stored)) {
+      error = "the differencing disk '" + childPath + "' does not say where its parent is";
+      return false;
+    }
     if (stored.empty()) return true;
     if (depth == kMaxParents) {
       error = "the differencing disk '" + path + "' has more than " + std::to_string(kMaxParents) + " parents";
@@ -123,6 +130,13 @@ std::unique_ptr<ImageSource> OpenVhdiSource(const std::string& path, std::string
                      (libvhdi_file_get_media_size(file, &size, &libraryError) == 1 ||
                       (error = "cannot read the size of '" + path + "': " + VhdiError(libraryError), false));
   libvhdi_file_get_file_type(file, &fileType, nullptr);
+  // A fixed or dynamic VHD that stands alone is read through its block table; libvhdi has checked it.
+  if (ready && chain.size() == 1 && fileType == LIBVHDI_FILE_TYPE_VHD) {
+    if (auto direct = OpenVhdBlockSource(path, static_cast<std::int64_t>(size))) {
+      Release(file);
+      return direct;
+    }
+  }
   const int fd = ready ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
   if (!ready || fd < 0) {
     if (ready) error = "cannot read '" + path + "'";

@@ -27,7 +27,7 @@ struct BodyImage {
   std::string tskType;  // fls -f, empty: let it detect
 };
 
-// Lines by name ("C:/docs/a.txt (deleted)"); a name can stand for several entries (versions, links).
+// Lines by name ("/docs/a.txt (deleted)"); a name can stand for several entries (versions, links).
 using Lines = std::multimap<std::string, std::vector<std::string>>;
 
 Lines ParseBody(const std::string& text, bool ours) {
@@ -36,6 +36,8 @@ Lines ParseBody(const std::string& text, bool ours) {
     auto fields = Split(line, '|');
     if (fields.size() != 11) continue;
     if (ours) std::replace(fields[1].begin(), fields[1].end(), '\\', '/');
+    // The image's drive letter is whichever was free (a device on the machine may hold C:).
+    if (fields[1].size() >= 2 && fields[1][1] == ':') fields[1].erase(0, 2);
     // The peer's own entries: names' duplicates of the times, its virtual files and folders.
     const std::string& name = fields[1];
     if (!ours && (name.find(" ($FILE_NAME)") != std::string::npos || name.find("/$OrphanFiles") != std::string::npos ||

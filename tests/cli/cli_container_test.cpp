@@ -61,6 +61,25 @@ fs::path DifferencingVhd(const fs::path& raw, const fs::path& folder) {
   return folder / "disk.vhd";
 }
 
+// A differencing VHDX over a dynamic one that holds a spoilt copy of the disk: the child holds what was
+// spoilt, in whole blocks and in blocks present in part, so a read that misses either shows.
+fs::path DifferencingVhdx(const fs::path& raw, const fs::path& folder, const std::string& extra = {}) {
+  std::vector<std::string> command{"python3",
+                                   (testsupport::SourceDir() / "tests/fixtures/make-differencing-vhdx.py").string(),
+                                   raw.string(), folder.string()};
+  if (!extra.empty()) command.push_back(extra);
+  RunTool(command);
+  return folder / "disk.vhdx";
+}
+
+// A VMDK snapshot without grains of its own over a sparse VMDK: every read goes to the parent.
+fs::path VmdkSnapshot(const fs::path& raw, const fs::path& folder) {
+  const fs::path parent = Qemu(raw, folder / "parent.vmdk", "vmdk", "");
+  RunTool({"qemu-img", "create", "-q", "-f", "vmdk", "-b", parent.filename().string(), "-F", "vmdk",
+           (folder / "disk.vmdk").string()});
+  return folder / "disk.vmdk";
+}
+
 const ContainerKind kKinds[] = {
     {"EWF",
      [](const fs::path& raw, const fs::path& f) {
@@ -76,7 +95,9 @@ const ContainerKind kKinds[] = {
                      const fs::path& f) { return Qemu(raw, f / "disk.vhd", "vpc", "subformat=fixed,force_size=on"); }},
     {"VHD differencing", [](const fs::path& raw, const fs::path& f) { return DifferencingVhd(raw, f); }},
     {"VHDX", [](const fs::path& raw, const fs::path& f) { return Qemu(raw, f / "disk.vhdx", "vhdx", ""); }},
+    {"VHDX differencing", [](const fs::path& raw, const fs::path& f) { return DifferencingVhdx(raw, f); }},
     {"VMDK sparse", [](const fs::path& raw, const fs::path& f) { return Qemu(raw, f / "disk.vmdk", "vmdk", ""); }},
+    {"VMDK snapshot", [](const fs::path& raw, const fs::path& f) { return VmdkSnapshot(raw, f); }},
     {"VMDK flat", [](const fs::path& raw,
                      const fs::path& f) { return Qemu(raw, f / "disk.vmdk", "vmdk", "subformat=monolithicFlat"); }},
     {"QCOW2", [](const fs::path& raw, const fs::path& f) { return Qemu(raw, f / "disk.qcow2", "qcow2", ""); }},
@@ -282,6 +303,12 @@ TEST(ContainerErrors, MissingOrCutShortPiecesAreNamed) {
 
   fs::create_directories(scratch / "vhd");
   const fs::path vhd = DifferencingVhd(raw, scratch / "vhd");
+  fs::create_directories(scratch / "vhdx");
+  const fs::path vhdx = DifferencingVhdx(raw, scratch / "vhdx");
+  fs::create_directories(scratch / "vmdk");
+  const fs::path vmdk = VmdkSnapshot(raw, scratch / "vmdk");
+  fs::create_directories(scratch / "unnamed");
+  const fs::path unnamed = DifferencingVhdx(raw, scratch / "unnamed", "--no-parent-path");
 
   struct Case {
     const char* what;
@@ -298,6 +325,10 @@ TEST(ContainerErrors, MissingOrCutShortPiecesAreNamed) {
       {"split segment missing", scratch / "split.001", [&] { fs::remove(scratch / "split.002"); }, "split.002"},
       {"QCOW backing file missing", scratch / "child.qcow2", [&] { fs::remove(base); }, "base.qcow2"},
       {"VHD parent missing", vhd, [&] { fs::remove(scratch / "vhd" / "parent.vhd"); }, "parent.vhd"},
+      {"VHDX parent missing", vhdx, [&] { fs::remove(scratch / "vhdx" / "parent.vhdx"); }, "parent.vhdx"},
+      {"VMDK parent missing", vmdk, [&] { fs::remove(scratch / "vmdk" / "parent.vmdk"); }, "parent.vmdk"},
+      // Read alone, a differencing disk would show zeros wherever its parent holds the data.
+      {"VHDX parent not named", unnamed, [] {}, "unnamed/disk.vhdx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 // in rounds (tests/fixtures/make-exfat.py) against its manifest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -317,7 +318,14 @@ TEST_F(ExfatSample, SetWhoseChecksumFailsIsListedAtQualityZero) {
     EXPECT_EQ(+item->wQuality, 0);
   }
   EXPECT_TRUE(listed);
-  EXPECT_TRUE(Mentions(*volume, "fails its checksum"));
+  const auto& notes = volume->DamageNotes();
+  const auto note = std::find_if(notes.begin(), notes.end(),
+                                 [](const auto& n) { return n.what.find("fails its checksum") != std::string::npos; });
+  ASSERT_NE(note, notes.end());
+  // Where the set lies: its File entry two entries before the name.
+  EXPECT_EQ(note->site.structure, fse::DamagedStructure::kEntrySet);
+  EXPECT_EQ(note->site.offset, static_cast<std::int64_t>(at - 2 - 64));
+  EXPECT_GE(note->site.index, 2);
 }
 
 TEST_F(ExfatSample, DeepScanFindsTheSetsOfAFolderWhoseEntryIsGone) {
@@ -366,6 +374,72 @@ TEST(ExfatDisks, MultipleFileSystemDiskOffersExfatBesideNtfs) {
   }
   EXPECT_TRUE(names.contains("exFAT"));
   EXPECT_TRUE(names.contains("NTFS"));
+}
+
+// Deleted files written in turns, two clusters at a time, whose chains are gone: their clusters are
+// dealt out in turns again when the first clusters fit that exactly, and guessed contiguous (and rated
+// low where the guesses collide) when they do not.
+TEST_F(ExfatVolumeTest, FilesWrittenInTurnsComeBackFromTheirPieces) {
+  if (!testsupport::HaveTool("mkfs.exfat")) GTEST_SKIP() << "exfatprogs is not installed";
+  struct File {
+    std::u16string name;
+    std::vector<std::int64_t> clusters;
+  };
+  // Pieces of two clusters from cluster 40 on: a, b, c (one cluster), d; then a, b, d; then a.
+  const std::vector<File> turns = {
+      {u"a.bin", {40, 41, 47, 48, 52}}, {u"b.bin", {42, 43, 49}}, {u"c.bin", {44}}, {u"d.bin", {45, 46, 50, 51}}};
+  // d said to start one cluster late: the turns no longer reach the first clusters the entries name.
+  std::vector<File> misfit = turns;
+  misfit[3].clusters = {46, 47, 50, 51};
+  for (const auto& [label, files] : {std::pair{"turns", turns}, std::pair{"misfit", misfit}}) {
+    SCOPED_TRACE(label);
+    const fs::path image = testsupport::ScratchDir(std::string("exfat-turns-") + label) / "exfat.img";
+    ASSERT_EQ(Shell("truncate -s 4M '" + image.string() + "' && mkfs.exfat -c 4096 '" + image.string() + "' >/dev/null")
+                  .exitCode,
+              0);
+    std::string bytes = ReadFile(image);
+    std::string why;
+    const auto geometry =
+        fse::ParseExfatBootSector(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), 512), why);
+    ASSERT_TRUE(geometry.has_value()) << why;
+    std::size_t slot = static_cast<std::size_t>(geometry->ClusterOffset(geometry->rootCluster));
+    while (bytes[slot] != 0) slot += 32;
+    std::map<std::string, std::string> written;
+    for (const File& file : files) {
+      const std::int64_t length = static_cast<std::int64_t>(file.clusters.size()) * 4096 - 100;
+      std::vector<std::uint8_t> set =
+          EntrySet(file.name, static_cast<std::uint32_t>(file.clusters[0]), static_cast<std::uint64_t>(length));
+      for (std::size_t at = 0; at < set.size(); at += 32) set[at] &= 0x7F;
+      bytes.replace(slot, set.size(), reinterpret_cast<const char*>(set.data()), set.size());
+      slot += set.size();
+      std::string content;
+      for (std::size_t i = 0; i < file.clusters.size(); ++i) {
+        std::string piece(4096, static_cast<char>('a' + file.name[0] - u'a' + 4 * i));
+        bytes.replace(static_cast<std::size_t>(geometry->ClusterOffset(turns[&file - files.data()].clusters[i])),
+                      piece.size(), piece);
+        content += piece;
+      }
+      written[fse::ToUtf8(file.name)] = content.substr(0, static_cast<std::size_t>(length));
+    }
+    std::ofstream(image, std::ios::binary | std::ios::trunc) << bytes;
+    const auto volume = Open(image);
+    int checked = 0;
+    for (const PItemData item : Tree(*volume)) {
+      const auto file = written.find(fse::ToUtf8(item->strFileName));
+      if (file == written.end()) continue;
+      ++checked;
+      const std::vector<std::uint8_t> got = Bytes(item);
+      const bool same = std::string(got.begin(), got.end()) == file->second;
+      EXPECT_LE(+item->wQuality, 98) << file->first;
+      if (label == std::string("turns")) {
+        EXPECT_TRUE(same) << file->first;
+        EXPECT_GE(+item->wQuality, 90) << file->first;
+      } else if (file->first == "a.bin") {
+        EXPECT_FALSE(same);
+      }
+    }
+    EXPECT_EQ(checked, 4);
+  }
 }
 
 // A volume written by exfat-fuse (which clears a deleted file's FAT chain) in rounds, with folders

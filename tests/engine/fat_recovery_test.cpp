@@ -176,4 +176,35 @@ TEST(FatRecoveryRecordReused, OnAVolumeWrittenInPiecesNoDeletedFileRates99) {
   EXPECT_EQ(+single->wQuality, 98);
 }
 
+// A deleted file over whose first clusters two later files were written and deleted: it loses those
+// clusters (and as many again, where they may have been written around it), not everything from the
+// first later file on.
+TEST(FatRecoveryRecordReused, AFileInsideAnotherCostsItOnlyTheClustersAround) {
+  if (!testsupport::HaveTool("mkfs.fat") || !testsupport::HaveTool("mcopy"))
+    GTEST_SKIP() << "dosfstools/mtools missing";
+  const fs::path work = testsupport::ScratchDir("fat-inside-another");
+  const fs::path image = work / "inside.img";
+  for (const auto& [name, size] : std::map<std::string, std::size_t>{{"A", 20 * 512}, {"P", 5 * 512}, {"B", 512}}) {
+    std::ofstream(work / (name + ".BIN"), std::ios::binary) << std::string(size, name[0]);
+  }
+  // A in a folder of its own (so that its record stays), on 20 clusters; then P on A's first 5 and B on the
+  // next one.
+  const std::string script =
+      "set -e; export MTOOLS_SKIP_CHECK=1; cd \"$1\"; mkfs.fat -F 32 -s 1 -C \"$0\" 36864 >/dev/null; "
+      "mmd -i \"$0\" ::/D; mcopy -i \"$0\" A.BIN ::/D/; mdel -i \"$0\" ::/D/A.BIN; " +
+      kForgetNextFree + "mcopy -i \"$0\" P.BIN B.BIN ::/; mdel -i \"$0\" ::/P.BIN ::/B.BIN";
+  const auto made = testsupport::RunCommand({"sh", "-c", script, image.string(), work.string()});
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+
+  auto volume = OpenImage(image);
+  std::map<std::int64_t, PItemData> deletedBySize;
+  for (const PItemData item : Enumerate(*volume, Options(FSE_PARENT_WHOLE_VOLUME, -1, true))) {
+    if (item->bisDeleted && !item->bisDirectory) deletedBySize[+item->lStreamDataSize] = item;
+  }
+  ASSERT_EQ(deletedBySize.size(), 3u);
+  const PItemData a = deletedBySize[20 * 512];
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(+a->wQuality, 50) << "P's 5 and B's 1 cluster, each reaching as far again: 10 of 20";
+}
+
 }  // namespace

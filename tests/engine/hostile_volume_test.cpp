@@ -239,6 +239,34 @@ TEST(HostileNtfs, DamagedCompressedUnitFailsTheReadAndTheSave) {
   EXPECT_EQ(opened.volume->SaveErrorCode(), fse::kErrorReadData);
 }
 
+// The streams of files in use are read again from their MFT records when opened after the scan: a
+// record still as scanned reads whole; one that became unreadable, or was reused, is damage, not data.
+TEST(HostileNtfs, StreamsOpenedAfterTheScanReadTheirRecordsAgain) {
+  const fs::path copy = CopyOfFixture("ntfs-basic", "reread");
+  auto opened = OpenNtfs(copy);
+  fse::TNTFSVolume& volume = *opened.volume;
+  const PItemData video = FindItem(volume, u"frag\\", "video-a.mpg");
+  const PItemData plan = FindItem(volume, u"docs\\2023\\q1\\", "plan.txt");
+  const PItemData report = FindItem(volume, u"docs\\", "report.txt");
+  ASSERT_TRUE(video != nullptr && plan != nullptr && report != nullptr);
+  const fse::NTFS_VOLUME_DATA_BUFFER& data = volume.Volume_Data();
+  const auto recordAt = [&](PItemData item) {
+    return data.MftStartLcn * data.BytesPerCluster + item->lEntryID * data.BytesPerFileRecordSegment;
+  };
+  Patch(copy, recordAt(plan) + 510, {0x00, 0x00});     // its first sector fails its update-sequence check
+  Patch(copy, recordAt(report) + 0x10, {0x77, 0x00});  // another sequence number: the slot was reused
+  bool complete = false;
+  EXPECT_EQ(testsupport::Sha256Hex(ntfstest::ReadAll(*video, &complete)),
+            "cb201584dbdcbad17a2f70fb11b073fbf12672121ed551821ddbeb4cf59dd294");
+  EXPECT_TRUE(complete);
+  for (const PItemData damaged : {plan, report}) {
+    ntfstest::ReadAll(*damaged, &complete);
+    EXPECT_FALSE(complete) << ntfstest::Utf8(damaged->strFileName);
+  }
+  EXPECT_TRUE(HasNote(volume, "can no longer be read")) << Notes(volume);
+  EXPECT_TRUE(HasNote(volume, "changed since the scan")) << Notes(volume);
+}
+
 // A record whose update-sequence count protects nothing, and one whose data attribute claims to run past
 // the record's end: both are noted against the record, by number and byte on the volume.
 TEST(HostileNtfs, CutRecordAndFixUpCountOfZeroAreNoted) {

@@ -107,7 +107,9 @@ void FrameTest::maximiseAndRestoreKeepTheFrameRules() {
   QVERIFY(form.PerformMoveForm(form.geometry().topLeft() + QPoint(5, 5)));
 }
 
-// A press alone must not hand the pointer to the window manager, or a double-click never arrives.
+// A press alone must not hand the pointer to anyone, or a double-click may never arrive; past the drag
+// distance the window follows the pointer with nothing of the way lost. The window-manager test checks
+// the same under openbox.
 void FrameTest::headerMovesOnlyPastTheDragDistance() {
   TVelintoBorderlessForm form(VelintoHeader::CloseButton);
   form.resize(500, 400);
@@ -126,7 +128,9 @@ void FrameTest::headerMovesOnlyPastTheDragDistance() {
   const QPoint restored = form.pos();
   QVERIFY(form.PerformMoveForm(press));
   form.DragTo(press + QPoint(distance + 30, 0));
-  QTRY_VERIFY(form.pos() != restored);
+  QCOMPARE(form.pos(), restored + QPoint(distance + 30, 0));
+  form.DragTo(press + QPoint(60, 25));
+  QCOMPARE(form.pos(), restored + QPoint(60, 25));
 }
 
 void FrameTest::helpOpensInOwnWindowWithoutBrowser() {

@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <functional>
@@ -111,6 +113,7 @@ class RecoverTest : public QObject {
   void targetOnTheScannedVolumeWarns();
   void recycleBinFilesOfAnUnmountedImage();
   void germanWindowsAndMessages();
+  void lowerCaseNameAndModifiedTimeKept();
   void cancelledRecoveryOfLargeFiles_data();
   void cancelledRecoveryOfLargeFiles();
   void fullDestinationLeavesNoCutOffFile_data();
@@ -226,6 +229,9 @@ void RecoverTest::selectedFilesAreWrittenWithUniqueNames() {
   QCOMPARE(Sha256Of(target + QStringLiteral("/letter.txt")), ManifestHash(QStringLiteral("\\docs\\letter.txt")));
   QCOMPARE(Sha256Of(target + QStringLiteral("/report.txt")), ManifestHash(QStringLiteral("\\docs\\report.txt")));
   QVERIFY2(message.text.contains(QStringLiteral("files written.")), qPrintable(message.text));
+  // The entry's modified time (the fixture's), not the time of the recovery.
+  QCOMPARE(QFileInfo(target + QStringLiteral("/notes(1).txt")).lastModified(),
+           QDateTime(QDate(2023, 5, 1), QTime(13, 0), QTimeZone::utc()));
 }
 
 void RecoverTest::liveFolderAsksForTheSettings_data() {
@@ -458,6 +464,36 @@ void RecoverTest::germanWindowsAndMessages() {
   main->btn_recoverClick();
   QTRY_VERIFY(message.shown);
   QVERIFY2(message.text.contains(QStringLiteral("konnten nicht wiederhergestellt werden")), qPrintable(message.text));
+}
+
+// mtools writes "letter.txt" and "filler.bin" as short names with the lowercase flags: the list shows
+// them in lower case (and "_IDEO1.MP4" in capitals). The recovered letter has the time it had.
+void RecoverTest::lowerCaseNameAndModifiedTimeKept() {
+  StartOnLargeFilesImage(QStringLiteral("EN"));
+  TfmMain* main = program_->MainWindow();
+  const FileListModel* model = main->FileList()->Model();
+  QStringList names;
+  for (int top = 0; top < model->rowCount(); ++top) {
+    const QModelIndex index = model->index(top, 0);
+    if (!model->IsGroupRow(index)) names.append(index.data().toString());
+    for (int row = 0; model->IsGroupRow(index) && row < model->rowCount(index); ++row)
+      names.append(model->index(row, 0, index).data().toString());
+  }
+  for (const char* name : {"letter.txt", "filler.bin", "_IDEO1.MP4"})
+    QVERIFY2(names.contains(QString::fromLatin1(name)), qPrintable(names.join(", ")));
+  guitest::SaveScreenshot(main, QStringLiteral("main-lower-case-names"));
+
+  SelectFiles({QStringLiteral("letter.txt")});
+  const QString target = FreshFolder(QStringLiteral("times"));
+  ChooseFolder(target);
+  Message message;
+  AnswerMessage(&message, QMessageBox::Ok);
+  main->btn_recoverClick();
+  QTRY_VERIFY_WITH_TIMEOUT(message.shown, 60000);
+  QFile letter(target + QStringLiteral("/letter.txt"));
+  QVERIFY(letter.open(QIODevice::ReadOnly));
+  QCOMPARE(letter.readAll(), QByteArray(guitest::kLetterText));
+  QCOMPARE(QFileInfo(letter).lastModified().toSecsSinceEpoch(), guitest::kLetterModified);
 }
 
 void RecoverTest::StartOnLargeFilesImage(const QString& language) {

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QThread>
@@ -17,6 +18,7 @@
 #include <filesystem>
 
 #include "gui_test_support.h"
+#include "language_choice.h"
 #include "retrievo_program.h"
 #include "support/test_images.h"
 
@@ -50,6 +52,7 @@ class ScanTest : public QObject {
   void damagedVolumeIsShownAndNamed();
   void deepScanShowsRateAndTimeLeft();
   void cancelledScanKeepsThePreviousOne();
+  void unsupportedImageSaysWhy_data();
   void unsupportedImageSaysWhy();
   void liveFileOnALoopingChainIsShownWithItsDamage();
   void cleanupTestCase();
@@ -437,21 +440,47 @@ void ScanTest::cancelledScanKeepsThePreviousOne() {
   guitest::SaveScreenshot(main, QStringLiteral("scan-cancelled-kept"));
 }
 
-// An image the library cannot read is called unsupported with the reason the library noted.
+void ScanTest::unsupportedImageSaysWhy_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<bool>("fatWithoutGeometry");
+  QTest::addColumn<QString>("said");
+  QTest::addColumn<QString>("why");
+  QTest::newRow("FAT without geometry") << "EN" << true << "This filesystem is not supported!"
+                                        << "no usable FAT geometry";
+  // No note, only the code: its text from the error list, in German.
+  QTest::newRow("no file system, German") << "DE" << false << "Dieses Dateisystem wird nicht unterstützt!"
+                                          << "Das Laufwerk hat kein NTFS- oder FAT-Dateisystem.";
+}
+
+// An image the library cannot read is called unsupported with the reason the library noted, or the
+// text of its error code, in the interface language.
 void ScanTest::unsupportedImageSaysWhy() {
+  QFETCH(QString, language);
+  QFETCH(bool, fatWithoutGeometry);
+  QFETCH(QString, said);
+  QFETCH(QString, why);
   treeTester_.reset();
   listTester_.reset();
   program_.reset();
+  SetLanguageCode(QCoreApplication::applicationFilePath(), language);
+  const auto english =
+      qScopeGuard([] { SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("EN")); });
   const auto fixture = testsupport::FixtureImage("fat16-basic");
   QVERIFY2(fixture.has_value(), "fixture image fat16-basic missing");
-  const std::filesystem::path copy = testsupport::ScratchDir("unsupported-fat") / "no-geometry.img";
+  const std::filesystem::path copy =
+      testsupport::ScratchDir("unsupported-" + language.toStdString()) / "unsupported.img";
   std::filesystem::copy_file(*fixture, copy);
   {
-    // No sector count: the boot sector still says FAT, but no layout can be made of it.
+    // No sector count: the boot sector still says FAT, but no layout can be made of it. Or no boot
+    // sector at all.
     QFile image(QString::fromStdString(copy.string()));
     QVERIFY(image.open(QIODevice::ReadWrite));
-    image.seek(19);
-    image.write(QByteArray(2, '\0'));
+    if (fatWithoutGeometry) {
+      image.seek(19);
+      image.write(QByteArray(2, '\0'));
+    } else {
+      image.write(QByteArray(4096, '\0'));
+    }
   }
   QString text;
   QString reason;
@@ -462,7 +491,7 @@ void ScanTest::unsupportedImageSaysWhy() {
       if (box == nullptr || !box->isVisible()) continue;
       text = box->text();
       reason = box->informativeText();
-      guitest::SaveScreenshot(box, QStringLiteral("wizard-unsupported"));
+      guitest::SaveScreenshot(box, QStringLiteral("wizard-unsupported-") + language);
       box->button(QMessageBox::Ok)->click();
     }
   });
@@ -477,10 +506,11 @@ void ScanTest::unsupportedImageSaysWhy() {
   QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("btn_start")), Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 60000);
   QCOMPARE(finished.at(0).at(0).toInt(), static_cast<int>(Tfmnewscan::mrCancel));
-  QCOMPARE(text, QStringLiteral("This filesystem is not supported!"));
-  QVERIFY2(reason.contains(QStringLiteral("no usable FAT geometry")), qPrintable(reason));
+  QCOMPARE(text, said);
+  QVERIFY2(reason.contains(why), qPrintable(reason));
   QCOMPARE(wizard->FVolume, 0);
-  QCOMPARE(program_->MainWindow()->StatusText(0), QStringLiteral("No drive has been scanned yet."));
+  if (language == QLatin1String("EN"))
+    QCOMPARE(program_->MainWindow()->StatusText(0), QStringLiteral("No drive has been scanned yet."));
 }
 
 // A live file whose cluster chain loops and whose size is past the volume: the wizard says that the

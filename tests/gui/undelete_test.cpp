@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -92,6 +94,7 @@ class UndeleteTest : public QObject {
   void restoreCanBeCancelled();
   void mainWindowInGerman();
   void damagedVolumeListsWhatCouldBeRead();
+  void secondStartHandsTheImageOver();
   void cleanupTestCase();
 
  private:
@@ -198,6 +201,11 @@ void UndeleteTest::scanFillsTheFolderAndListsEveryDeletedFile() {
     QVERIFY2(names.contains(name), qPrintable(name));
   }
   QCOMPARE(Main()->StatusText(), QStringLiteral("%1 deleted files found").arg(Main()->Model()->ItemCount()));
+  // Short names that mtools wrote with the lowercase flags read in lower case (their first letter is
+  // gone with the deletion); one written in capitals stays so.
+  for (const char* name : {"_otes.txt", "_etter.txt", "_raft.txt", "_humb01.jpg", "_MG_0001.JPG"}) {
+    QVERIFY2(names.contains(QString::fromLatin1(name)), name);
+  }
 }
 
 void UndeleteTest::cellsOfTheList() {
@@ -342,6 +350,30 @@ void UndeleteTest::sizeFilterWithItsUnits() {
     QCOMPARE(options.lSizeFrom, qint64(100000));
     QCOMPARE(options.lSizeTo, qint64(200000));
   }
+  {
+    // A range that runs backwards is not searched with: the list is empty and the window says why,
+    // until the range is mended.
+    auto* problem = Child<QLabel>("lb_sizeerror");
+    QVERIFY(!problem->isVisible());
+    QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
+    to->setValue(1500);
+    from->setValue(9000);
+    QTRY_VERIFY(searched.count() >= 1 && !Main()->SearchTimer()->isActive());
+    const QString backwards = QStringLiteral("The size range runs backwards: \"from\" is larger than \"to\".");
+    QVERIFY(problem->isVisible());
+    QCOMPARE(problem->text(), backwards);
+    QCOMPARE(Main()->StatusText(), backwards);
+    QCOMPARE(Main()->Model()->ItemCount(), 0);
+    QVERIFY(!Child<QPushButton>("btn_recover")->isEnabled());
+    guitest::SaveScreenshot(Main(), QStringLiteral("undelete-size-backwards"));
+    searched.clear();
+    to->setValue(9000);
+    QTRY_VERIFY(searched.count() >= 1 && !Main()->SearchTimer()->isActive());
+    QVERIFY(!problem->isVisible());
+    QCOMPARE(options.lSizeFrom, qint64(9000));
+    QCOMPARE(options.lSizeTo, qint64(9000));
+    QCOMPARE(Main()->Model()->ItemCount(), 1);
+  }
   QSignalSpy searched(Main(), &TfmUndeleteMain::searched);
   check->setChecked(false);
   QTRY_COMPARE(searched.count(), 1);
@@ -428,6 +460,10 @@ void UndeleteTest::restoreToAnotherFolderWritesTheFiles() {
     QVERIFY2(std::filesystem::exists(written), qPrintable(name));
     QCOMPARE(testsupport::Sha256OfFile(written), row.sha256);
   }
+  // The file gets the entry's modified time (the fixture's, as FAT keeps it: local time), not the
+  // time of the restore.
+  const QFileInfo minutes(destination + QStringLiteral("/Meeting Minutes 2023.txt"));
+  QCOMPARE(minutes.lastModified(), QDateTime(QDate(2022, 3, 1), QTime(16, 0)));
 }
 
 void UndeleteTest::restoreThatFailsSaysSo() {
@@ -590,6 +626,51 @@ void UndeleteTest::damagedVolumeListsWhatCouldBeRead() {
   QCOMPARE(finished.at(0).at(0).toInt(), static_cast<int>(TfmNewScan::mrOk));
   QVERIFY(scan->VolumeDamaged());
   QTRY_VERIFY(Column(DeletedFilesModel::colName).contains(QStringLiteral("notes.txt")));
+}
+
+// A second "undelete --image" while one runs says so and ends; the running program adds the image and
+// opens the scan window with it chosen. Cancelling that scan keeps the list of the previous one.
+void UndeleteTest::secondStartHandsTheImageOver() {
+  const auto other = testsupport::FixtureImage("fat12-basic");
+  QVERIFY2(other.has_value(), "fixture image fat12-basic missing");
+  const QString otherPath = QString::fromStdString(other->string());
+  TfmNewScan* scan = program_->ScanWindow();
+  QVERIFY(!scan->isVisible());
+  const QChar scanned = scan->FCurrentDrive;
+  const QString folder = Child<QLineEdit>("ed_directory")->text();
+  const int listed = Main()->Model()->ItemCount();
+  const auto startSecond = [&otherPath] {
+    QProcess second;
+    second.start(QStringLiteral(RETRIEVO_OUTPUT_DIR "/undelete"), {"--image", otherPath});
+    if (!second.waitForStarted() || !second.waitForFinished(20000)) return QByteArray("<did not end>");
+    return second.exitCode() == 0 ? second.readAllStandardError() : QByteArray("<failed>");
+  };
+  const auto offered = [scan] {
+    const _DriveDescription* drive = scan->DriveList()->SelectedDrive();
+    return drive == nullptr ? QString() : QString::fromStdU16String(DRIVE_DESCRIPTION_TEXT(*drive, sourcePath));
+  };
+
+  QByteArray said = startSecond();
+  QVERIFY2(said.contains("already running"), said.constData());
+  QTRY_VERIFY_WITH_TIMEOUT(scan->isVisible(), 10000);
+  QCOMPARE(offered(), otherPath);
+  QTest::mouseClick(scan->findChild<QPushButton*>(QStringLiteral("btn_cancel1")), Qt::LeftButton);
+  QTRY_VERIFY(!scan->isVisible());
+  QVERIFY2(Main()->isVisible(), "a cancelled later scan does not end the program");
+  QCOMPARE(Child<QLineEdit>("ed_directory")->text(), folder);
+  QCOMPARE(Main()->Model()->ItemCount(), listed);
+
+  said = startSecond();
+  QVERIFY2(said.contains("already running"), said.constData());
+  QTRY_VERIFY_WITH_TIMEOUT(scan->isVisible(), 10000);
+  QVERIFY2(offered().endsWith(QStringLiteral("fat12-basic.img")), qPrintable(offered()));
+  QSignalSpy finished(scan, &TfmNewScan::finished);
+  QTest::mouseClick(scan->findChild<QPushButton*>(QStringLiteral("btn_next")), Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+  QCOMPARE(finished.at(0).at(0).toInt(), static_cast<int>(TfmNewScan::mrOk));
+  QTRY_COMPARE(Child<QLineEdit>("ed_directory")->text(), QStringLiteral("%1:\\").arg(scan->FCurrentDrive));
+  QVERIFY(scan->FCurrentDrive != scanned);
+  QVERIFY(Column(DeletedFilesModel::colName).contains(QStringLiteral("Meeting Minutes 2023.txt")));
 }
 
 void UndeleteTest::cleanupTestCase() {

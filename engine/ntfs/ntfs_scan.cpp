@@ -1,0 +1,296 @@
+// Reading the MFT into records and linking them into a tree: extension records joined to their bases,
+// parents found (placeholders for lost ones), child lists built, folder figures and counts made.
+#include <algorithm>
+#include <string>
+
+#include "ntfs/nonresident_attribute.h"
+#include "ntfs/ntfs_volume.h"
+#include "platform/debug_log.h"
+
+namespace fse {
+namespace {
+
+// The MFT is read and parsed in pieces of about this size, so that memory stays bounded.
+constexpr std::int64_t kMftPieceBytes = 2 << 20;
+
+}  // namespace
+
+int TNTFSVolume::ReadMft() {
+  std::vector<std::uint8_t> boot;
+  if (!ReadBootSector(FVolume, boot) || !ParseNtfsBootSector(boot, FVolumeData)) {
+    NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0, "NTFS boot sector"},
+               "unreadable, or its geometry is impossible");
+    return kErrorOpenMft;
+  }
+  if (const int code = mftLayout_.Load(FVolume, FVolumeData); code != kErrorNone) {
+    NoteDamage(DamageSite{DamagedStructure::kMftRecord, 0, FVolumeData.MftStartLcn * FVolumeData.BytesPerCluster,
+                          "MFT record 0 ($MFT)"},
+               mftLayout_.Problem());
+    return code;
+  }
+  int code = kErrorNone;
+  const std::int64_t claimed = FVolumeData.NumberSectors * FVolumeData.BytesPerSector;
+  if (const std::int64_t present = VolumeSizeBytes(FVolume); present > 0 && present < claimed) {
+    NoteDamage("volume", "it ends after " + std::to_string(present) + " of its " + std::to_string(claimed) +
+                             " bytes (cut short): what lies past the end cannot be read");
+  }
+  if (mftLayout_.FromMirror()) {
+    NoteDamage(DamageSite{DamagedStructure::kMftRecord, 0, FVolumeData.MftStartLcn * FVolumeData.BytesPerCluster},
+               mftLayout_.Problem() + "; its copy in $MFTMirr was used");
+    code = kErrorSectorCorrupt;
+  }
+  for (const std::string& problem : mftLayout_.ExtentProblems())
+    NoteDamage(DamageSite{DamagedStructure::kMft}, problem);
+  FVolumeData.MftValidDataLength = mftLayout_.ValidDataLength();
+  const std::int64_t recordSize = FVolumeData.BytesPerFileRecordSegment;
+  // Damaged volumes may claim more MFT than the runs describe or the volume holds.
+  const std::int64_t mftBytes = std::min(
+      {mftLayout_.ValidDataLength(), mftLayout_.MappedBytes(), std::max<std::int64_t>(VolumeSizeBytes(FVolume), 0)});
+  const std::int64_t count = std::max<std::int64_t>(0, mftBytes / recordSize);
+  FFileRecords.assign(static_cast<std::size_t>(count), nullptr);
+  const std::int64_t piece = std::max<std::int64_t>(1, kMftPieceBytes / recordSize) * recordSize;
+  std::vector<std::uint8_t> buffer;
+  for (std::int64_t first = 0; first < count * recordSize; first += piece) {
+    buffer.resize(static_cast<std::size_t>(std::min(piece, count * recordSize - first)));
+    if (!mftLayout_.Read(FVolume, first, buffer)) {
+      NoteDamage(DamageSite{DamagedStructure::kMft, -1, mftLayout_.VolumeOffset(first)},
+                 "bytes " + std::to_string(first) + " to " + std::to_string(first + std::ssize(buffer)) +
+                     " cannot be read from the volume");
+      code = kErrorSectorCorrupt;
+    }
+    for (std::int64_t at = 0; at < std::ssize(buffer); at += recordSize) {
+      DoSlowDown();
+      const auto slot = std::span(buffer).subspan(static_cast<std::size_t>(at), static_cast<std::size_t>(recordSize));
+      ParseSlot(slot, static_cast<std::uint32_t>((first + at) / recordSize), code);
+    }
+    if (DoProgress(0, first + std::ssize(buffer), count * recordSize)) return kErrorCancelled;
+  }
+  if (std::ranges::none_of(FFileRecords, [](const TNTFS_MFT_Record* r) { return r != nullptr; })) {
+    NoteDamage(DamageSite{DamagedStructure::kMft},
+               "none of its " + std::to_string(count) + " slots holds a readable record");
+    return kErrorNoMft;
+  }
+  if (GetRecord(kRootRecord) == nullptr) {
+    NoteDamage(
+        DamageSite{DamagedStructure::kMftRecord, kRootRecord, RecordOffset(kRootRecord), "MFT record 5 (root folder)"},
+        "missing or damaged: entries appear under lost folders");
+  }
+  return code;
+}
+
+ParseContext TNTFSVolume::ScanContext() {
+  return ParseContext{arena_, runPool_, FVolumeData.TotalClusters, FUndeleteSupport, this, FVolumeData.BytesPerCluster};
+}
+
+void TNTFSVolume::ParseSlot(std::span<std::uint8_t> slot, std::uint32_t index, int& code) {
+  if (!HasFileSignature(slot)) return;
+  if (const FixUpResult fixUp = DoFixUp(slot); fixUp != FixUpResult::Ok) {
+    NoteDamage(DamageSite{DamagedStructure::kMftRecord, index, RecordOffset(index)}, DescribeFixUpResult(fixUp));
+    if (code == kErrorNone) code = kErrorSectorCorrupt;
+    return;
+  }
+  ParseContext context = ScanContext();
+  TNTFS_MFT_Record* record = TNTFS_MFT_Record::Create(context, slot, index);
+  if (record->IsBaseRecord()) {
+    FFileRecords[index] = record;
+  } else {
+    extensionRecords_.push_back(record);
+  }
+}
+
+TNTFS_MFT_Record* TNTFSVolume::NewPlaceholder(std::uint32_t ref, std::uint16_t seq, bool isDir) {
+  TNTFS_MFT_Record* placeholder = arena_.New<TNTFS_MFT_Record>(this, ref, seq, isDir);
+  FVirtualRecords.push_back(placeholder);
+  virtualIndex_[ref].push_back(placeholder);
+  return placeholder;
+}
+
+void TNTFSVolume::JoinExtensionRecords() {
+  for (TNTFS_MFT_Record* extension : extensionRecords_) {
+    TNTFS_MFT_Record* base = FindRecord(extension->RefToBase(), extension->RefToBaseSeq());
+    if (base == nullptr) {
+      // A freed extension may outlive its base (the slot was reused); a live one may not.
+      if (!extension->Deleted()) {
+        NoteDamage(DamageSite{DamagedStructure::kMftRecord, extension->refnr(), RecordOffset(extension->refnr())},
+                   "extension of record " + std::to_string(extension->RefToBase()) +
+                       ", which is missing: its attributes go to a lost entry");
+      }
+      base = NewPlaceholder(static_cast<std::uint32_t>(extension->RefToBase()),
+                            static_cast<std::uint16_t>(extension->RefToBaseSeq()), false);
+    } else if (extension->Deleted() && !base->Deleted()) {
+      // A freed extension of a file that lives on holds what the file no longer has: joining it would mix
+      // stale extents into live data.
+      DebugLog("freed extension record " + std::to_string(extension->refnr()) + " of live record " +
+               std::to_string(base->refnr()) + " left out");
+      continue;
+    }
+    for (TNTFS_ATTRIBUTE* a = extension->ReleaseAttributes(); a != nullptr;) {
+      TNTFS_ATTRIBUTE* next = a->Next();
+      TNTFS_ATTRIBUTE* existing =
+          a->AttributeType() == kAttrData ? base->FindAttribute(kAttrData, a->AttributeName()) : nullptr;
+      if (existing != nullptr) {
+        existing->Append(a);
+        std::destroy_at(a);
+      } else {
+        base->AdoptAttribute(a);
+      }
+      a = next;
+    }
+  }
+  for (TNTFS_MFT_Record* extension : extensionRecords_) TNTFS_MFT_Record::Destroy(extension);
+  extensionRecords_ = {};
+}
+
+// Formatting initialises MFT records that then wait unused: free, without a name, data or folder flag.
+// They never held a file, so they are no deleted files either.
+void TNTFSVolume::DropNeverUsedRecords() {
+  for (TNTFS_MFT_Record*& record : FFileRecords) {
+    if (record == nullptr || !record->Deleted() || record->isDirectory() || record->HasFileName() ||
+        record->CountAttributes(kAttrData) > 0) {
+      continue;
+    }
+    TNTFS_MFT_Record::Destroy(record);
+    record = nullptr;
+  }
+}
+
+// Once every extent is joined, a stream is no longer than its runs reach: sizes beyond are damage.
+void TNTFSVolume::CutStreamsToTheirRuns() {
+  const std::int64_t count = MFTRecordCount();
+  for (std::int64_t i = 0; i < count; ++i) {
+    TNTFS_MFT_Record* record = GetRecord(i);
+    if (record == nullptr) continue;
+    for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr; a = a->Next()) {
+      auto* data = a->AttributeType() == kAttrData ? dynamic_cast<TNTFS_NONRESIDENT_ATTRIBUTE*>(a) : nullptr;
+      if (data != nullptr && data->CutToRuns(FVolumeData.BytesPerCluster)) {
+        NoteDamage(DamageSite{DamagedStructure::kRunList, record->refnr(), RecordOffset(record->refnr())},
+                   "stream longer than its data runs; cut to " + std::to_string(data->DataLen()) + " bytes");
+      }
+    }
+  }
+}
+
+void TNTFSVolume::FetchParents(TNTFS_MFT_Record* record) const {
+  record->ClearParents();
+  for (TNTFS_ATTRIBUTE* a = record->FirstAttribute(); a != nullptr; a = a->Next()) {
+    if (a->AttributeType() != kAttrFileName) continue;
+    const auto* name = static_cast<TNTFS_FILENAME_ATTRIBUTE*>(a);
+    if (name->ParentRefNr() == record->refnr()) continue;
+    if (TNTFS_MFT_Record* parent = FindRecord(name->ParentRefNr(), name->ParentSeqNr())) record->AddParent(parent);
+  }
+}
+
+void TNTFSVolume::LinkParents() {
+  orphans_.clear();
+  const std::int64_t count = MFTRecordCount();
+  for (std::int64_t i = 0; i < count; ++i) {
+    TNTFS_MFT_Record* record = GetRecord(i);
+    if (record == nullptr || record->refnr() == kRootRecord || !record->HasFileName()) continue;
+    FetchParents(record);
+    if (record->ParentRecordsCount() == 0) orphans_.push_back(record);
+  }
+  for (TNTFS_MFT_Record* orphan : orphans_) {
+    FetchParents(orphan);
+    for (TNTFS_ATTRIBUTE* a = orphan->FirstAttribute(); a != nullptr; a = a->Next()) {
+      if (a->AttributeType() != kAttrFileName) continue;
+      const auto* name = static_cast<TNTFS_FILENAME_ATTRIBUTE*>(a);
+      if (name->ParentRefNr() == orphan->refnr() || orphan->FindParent(name->ParentRefNr(), name->ParentSeqNr())) {
+        continue;
+      }
+      orphan->AddParent(NewPlaceholder(static_cast<std::uint32_t>(name->ParentRefNr()),
+                                       static_cast<std::uint16_t>(name->ParentSeqNr()), true));
+    }
+  }
+  orphans_ = {};
+}
+
+void TNTFSVolume::BuildChildLists() {
+  const std::int64_t count = MFTRecordCount();
+  std::size_t links = 0;
+  for (std::int64_t i = 0; i < count; ++i) {
+    TNTFS_MFT_Record* record = GetRecord(i);
+    if (record == nullptr) continue;
+    for (int p = 0; p < record->ParentRecordsCount(); ++p) record->ParentRecord(p)->CountChild();
+    links += static_cast<std::size_t>(record->ParentRecordsCount());
+  }
+  childLinks_.assign(links, nullptr);
+  std::size_t offset = 0;
+  for (std::int64_t i = 0; i < count; ++i) {
+    TNTFS_MFT_Record* record = GetRecord(i);
+    if (record == nullptr) continue;
+    const std::uint32_t slots = record->ChildSlots();
+    record->PlaceChildren(childLinks_.data() + offset);
+    offset += slots;
+  }
+  for (std::int64_t i = 0; i < count; ++i) {
+    TNTFS_MFT_Record* record = GetRecord(i);
+    if (record == nullptr) continue;
+    for (int p = 0; p < record->ParentRecordsCount(); ++p) record->ParentRecord(p)->AppendChild(record);
+  }
+}
+
+// Folder figures bottom-up, without recursion (folder trees can be deep) and without following a cycle
+// of parent links round and round: a record met again while its own figures are being made counts as
+// an empty folder.
+void TNTFSVolume::UpdateStats(TNTFS_MFT_Record* record) {
+  if (record->StatsUpdated()) return;
+  struct Frame {
+    TNTFS_MFT_Record* record;
+    int next;
+  };
+  std::vector<Frame> stack{{record, 0}};
+  record->SetVisiting(true);
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next < top.record->ChildCount()) {
+      TNTFS_MFT_Record* child = top.record->GetChild(top.next++);
+      if (!child->StatsUpdated() && !child->Visiting()) {
+        child->SetVisiting(true);
+        stack.push_back({child, 0});
+      }
+      continue;
+    }
+    TNTFS_MFT_Record* r = top.record;
+    bool hasFiles = false;
+    bool hasDeleted = false;
+    std::int64_t base = 0;
+    std::int64_t folders = 0;
+    int subFolders = 0;
+    for (int c = 0; c < r->ChildCount(); ++c) {
+      const TNTFS_MFT_Record* child = r->GetChild(c);
+      hasFiles = hasFiles || !child->isDirectory() || child->HasFiles();
+      hasDeleted = hasDeleted || child->Deleted() || child->HasDeletedChilds();
+      subFolders += child->isDirectory() ? 1 : 0;
+      if (child->Deleted()) continue;
+      if (child->isDirectory()) {
+        folders += child->Totalfolderize();
+      } else {
+        base += child->TotalMainDataSize();
+      }
+    }
+    r->SetFolderFigures(hasFiles, hasDeleted, base, base + folders, subFolders);
+    r->SetVisiting(false);
+    stack.pop_back();
+  }
+}
+
+void TNTFSVolume::CountStatistics() {
+  const std::int64_t count = MFTRecordCount();
+  for (std::int64_t i = 0; i < count; ++i) {
+    TNTFS_MFT_Record* record = GetRecord(i);
+    if (record == nullptr || (record->refnr() < kFirstUserRecord && record->refnr() != kRootRecord)) continue;
+    UpdateStats(record);
+    if (record->refnr() == kRootRecord) {
+      FRootEntry->lFolderBaseSize = record->FolderBasesize();
+      FRootEntry->lFolderTotalSize = record->Totalfolderize();
+      continue;
+    }
+    if (record->Deleted()) {
+      ++(record->isDirectory() ? FStats.ideletedfolders : FStats.ideletedfiles);
+    } else {
+      ++(record->isDirectory() ? FStats.itotalfolders : FStats.itotalfiles);
+    }
+  }
+}
+
+}  // namespace fse

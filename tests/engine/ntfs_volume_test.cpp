@@ -62,13 +62,8 @@ TEST(NtfsVolume, TreeFiguresAndQueriesOnTheBasicFixture) {
   EXPECT_FALSE(volume.isFolderEmpty(&folder));
   EXPECT_EQ(volume.SubFolderCount(&folder), 1);  // 2023
   EXPECT_TRUE(volume.HasDeletedChilds(root));    // q2\draft.txt lies deeper
-  // A deleted file does not count in its folder's size.
   const auto report = Named(docs, "report.txt");
   ASSERT_FALSE(report.empty());
-  std::int64_t live = 0;
-  for (PItemData i : docs) {
-    if (!i->bisDeleted && !i->bisDirectory && Utf8(i->strDataStreamName).empty()) live += i->lStreamDataSize;
-  }
   EXPECT_EQ(volume.SubFolderCount(root) > 5, true);
   auto draft = Enumerate(volume, Options(FSE_PARENT_WHOLE_VOLUME));
   const auto draftItem = Named(draft, "draft.txt");

@@ -15,13 +15,12 @@
 #include "fsengine/le_reader.h"
 #include "source/image_source.h"
 #include "source/library_support.h"
+#include "source/vhd_layout.h"
 
 namespace fse {
 namespace {
 
 constexpr std::int64_t kSector = 512;
-constexpr std::uint32_t kFixedDisk = 2;
-constexpr std::uint32_t kDynamicDisk = 3;
 constexpr std::uint32_t kUnallocated = 0xFFFFFFFF;
 constexpr std::int64_t kLargestBlock = std::int64_t{1} << 28;
 
@@ -93,24 +92,27 @@ class VhdBlockSource final : public ImageSource {
 // the file or the disk.
 std::optional<BlockTable> ReadBlockTable(int fd, std::int64_t fileSize, std::int64_t headerOffset,
                                          std::int64_t mediaSize) {
-  std::array<std::uint8_t, 1024> header{};
+  std::array<std::uint8_t, vhd_dynamic_header_layout::kSize> header{};
   if (headerOffset < 0 || headerOffset > fileSize - std::ssize(header) ||
-      !PreadAll(fd, header.data(), std::ssize(header), headerOffset) || std::memcmp(header.data(), "cxsparse", 8) != 0)
+      !PreadAll(fd, header.data(), std::ssize(header), headerOffset) ||
+      std::memcmp(header.data() + vhd_dynamic_header_layout::kCookie, "cxsparse", 8) != 0)
     return std::nullopt;
-  const auto tableOffset = ReadBE<std::int64_t>(header, 16).value_or(-1);
-  const std::int64_t entries = ReadBE<std::uint32_t>(header, 28).value_or(0);
-  const std::int64_t blockBytes = ReadBE<std::uint32_t>(header, 32).value_or(0);
+  const auto tableOffset = ReadBE<std::int64_t>(header, vhd_dynamic_header_layout::kTableOffset).value_or(-1);
+  const std::int64_t entries = ReadBE<std::uint32_t>(header, vhd_dynamic_header_layout::kMaxTableEntries).value_or(0);
+  const std::int64_t blockBytes = ReadBE<std::uint32_t>(header, vhd_dynamic_header_layout::kBlockSize).value_or(0);
   if (blockBytes < kSector || blockBytes > kLargestBlock || (blockBytes & (blockBytes - 1)) != 0) return std::nullopt;
-  if (entries < (mediaSize + blockBytes - 1) / blockBytes || tableOffset < 0 || tableOffset > fileSize - entries * 4)
+  if (entries < (mediaSize + blockBytes - 1) / blockBytes || tableOffset < 0 ||
+      tableOffset > fileSize - entries * std::int64_t{vhd_dynamic_header_layout::kTableEntrySize})
     return std::nullopt;
-  std::vector<std::uint8_t> raw(static_cast<std::size_t>(entries * 4));
+  std::vector<std::uint8_t> raw(static_cast<std::size_t>(entries) * vhd_dynamic_header_layout::kTableEntrySize);
   if (!PreadAll(fd, raw.data(), std::ssize(raw), tableOffset)) return std::nullopt;
   BlockTable table;
   table.blockBytes = blockBytes;
   table.bitmapBytes = (blockBytes / kSector / 8 + kSector - 1) / kSector * kSector;
   table.sectors.resize(static_cast<std::size_t>((mediaSize + blockBytes - 1) / blockBytes));
   for (std::size_t i = 0; i < table.sectors.size(); ++i) {
-    const std::uint32_t sector = ReadBE<std::uint32_t>(raw, i * 4).value_or(kUnallocated);
+    const std::uint32_t sector =
+        ReadBE<std::uint32_t>(raw, i * vhd_dynamic_header_layout::kTableEntrySize).value_or(kUnallocated);
     // A block that would reach past the file's end is not trusted: the library reads it.
     if (sector != kUnallocated &&
         static_cast<std::int64_t>(sector) * kSector + table.bitmapBytes + blockBytes > fileSize)
@@ -126,16 +128,17 @@ std::unique_ptr<ImageSource> OpenVhdBlockSource(const std::string& path, std::in
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat info {};
   if (fd < 0) return nullptr;
-  std::array<std::uint8_t, kSector> footer{};
+  std::array<std::uint8_t, vhd_footer_layout::kSize> footer{};
   const bool readable = fstat(fd, &info) == 0 && info.st_size >= kSector &&
                         PreadAll(fd, footer.data(), kSector, info.st_size - kSector) &&
-                        std::memcmp(footer.data(), "conectix", 8) == 0 &&
-                        ReadBE<std::int64_t>(footer, 48).value_or(-1) == mediaSize;
-  const std::uint32_t diskType = readable ? ReadBE<std::uint32_t>(footer, 60).value_or(0) : 0;
+                        std::memcmp(footer.data() + vhd_footer_layout::kCookie, "conectix", 8) == 0 &&
+                        ReadBE<std::int64_t>(footer, vhd_footer_layout::kCurrentSize).value_or(-1) == mediaSize;
+  const std::uint32_t diskType = readable ? ReadBE<std::uint32_t>(footer, vhd_footer_layout::kDiskType).value_or(0) : 0;
   std::optional<BlockTable> table;
-  if (diskType == kFixedDisk && mediaSize <= info.st_size - kSector) table = BlockTable{};
-  if (diskType == kDynamicDisk)
-    table = ReadBlockTable(fd, info.st_size, ReadBE<std::int64_t>(footer, 16).value_or(-1), mediaSize);
+  if (diskType == vhd_footer_layout::kFixedDisk && mediaSize <= info.st_size - kSector) table = BlockTable{};
+  if (diskType == vhd_footer_layout::kDynamicDisk)
+    table = ReadBlockTable(fd, info.st_size, ReadBE<std::int64_t>(footer, vhd_footer_layout::kDataOffset).value_or(-1),
+                           mediaSize);
   if (!table) {
     close(fd);
     return nullptr;

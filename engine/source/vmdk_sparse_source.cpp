@@ -14,12 +14,12 @@
 #include "fsengine/le_reader.h"
 #include "source/image_source.h"
 #include "source/library_support.h"
+#include "source/vmdk_sparse_layout.h"
 
 namespace fse {
 namespace {
 
 constexpr std::int64_t kSector = 512;
-constexpr std::uint32_t kMagic = 0x564D444B;  // "KDMV"
 constexpr std::uint32_t kCompressedGrains = 1U << 16;
 constexpr std::uint32_t kMarkers = 1U << 17;
 constexpr std::uint64_t kDirectoryAtEnd = ~std::uint64_t{0};
@@ -82,10 +82,12 @@ class VmdkSparseSource final : public ImageSource {
     if (tableSector == kUnallocated) return 0;
     std::vector<std::uint32_t>& entries = tables_[table];
     if (entries.empty()) {
-      std::vector<std::uint8_t> raw(static_cast<std::size_t>(layout_.tableEntries * 4));
+      std::vector<std::uint8_t> raw(static_cast<std::size_t>(layout_.tableEntries) *
+                                    vmdk_sparse_header_layout::kEntrySize);
       if (!PreadAll(fd_, raw.data(), std::ssize(raw), std::int64_t{tableSector} * kSector)) return std::nullopt;
       entries.resize(static_cast<std::size_t>(layout_.tableEntries));
-      for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = ReadLEOr<std::uint32_t>(raw, i * 4);
+      for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i] = ReadLEOr<std::uint32_t>(raw, i * vmdk_sparse_header_layout::kEntrySize);
     }
     const std::uint32_t sector = entries[static_cast<std::size_t>(grain % layout_.tableEntries)];
     if (sector == kUnallocated || sector == kZeroGrain) return 0;
@@ -106,13 +108,14 @@ class VmdkSparseSource final : public ImageSource {
 // header that does not fit the file or the disk.
 std::optional<Layout> ReadLayout(int fd, std::int64_t fileSize, std::int64_t mediaSize) {
   std::array<std::uint8_t, kSector> header{};
-  if (fileSize < kSector || !PreadAll(fd, header.data(), kSector, 0) || ReadLEOr<std::uint32_t>(header, 0) != kMagic)
+  if (fileSize < kSector || !PreadAll(fd, header.data(), kSector, 0) ||
+      ReadLEOr<std::uint32_t>(header, vmdk_sparse_header_layout::kMagic) != vmdk_sparse_header_layout::kMagicValue)
     return std::nullopt;
-  const std::uint32_t flags = ReadLEOr<std::uint32_t>(header, 8);
-  const auto capacity = ReadLEOr<std::uint64_t>(header, 12);
-  const auto grainSectors = ReadLEOr<std::uint64_t>(header, 20);
-  const std::uint32_t tableEntries = ReadLEOr<std::uint32_t>(header, 44);
-  const auto directoryOffset = ReadLEOr<std::uint64_t>(header, 56);
+  const std::uint32_t flags = ReadLEOr<std::uint32_t>(header, vmdk_sparse_header_layout::kFlags);
+  const auto capacity = ReadLEOr<std::uint64_t>(header, vmdk_sparse_header_layout::kCapacity);
+  const auto grainSectors = ReadLEOr<std::uint64_t>(header, vmdk_sparse_header_layout::kGrainSize);
+  const std::uint32_t tableEntries = ReadLEOr<std::uint32_t>(header, vmdk_sparse_header_layout::kTableEntries);
+  const auto directoryOffset = ReadLEOr<std::uint64_t>(header, vmdk_sparse_header_layout::kDirectoryOffset);
   if ((flags & (kCompressedGrains | kMarkers)) != 0 || directoryOffset == kDirectoryAtEnd) return std::nullopt;
   if (grainSectors == 0 || grainSectors > kLargestGrain / kSector || (grainSectors & (grainSectors - 1)) != 0 ||
       tableEntries == 0 || tableEntries > kMostTableEntries ||
@@ -124,15 +127,18 @@ std::optional<Layout> ReadLayout(int fd, std::int64_t fileSize, std::int64_t med
   const std::int64_t tableBytes = layout.grainBytes * tableEntries;
   const std::int64_t tables = (mediaSize + tableBytes - 1) / tableBytes;
   if (directoryOffset > static_cast<std::uint64_t>(fileSize / kSector) ||
-      static_cast<std::int64_t>(directoryOffset) * kSector > fileSize - tables * 4)
+      static_cast<std::int64_t>(directoryOffset) * kSector >
+          fileSize - tables * std::int64_t{vmdk_sparse_header_layout::kEntrySize})
     return std::nullopt;
-  std::vector<std::uint8_t> raw(static_cast<std::size_t>(tables * 4));
+  std::vector<std::uint8_t> raw(static_cast<std::size_t>(tables) * vmdk_sparse_header_layout::kEntrySize);
   if (!PreadAll(fd, raw.data(), std::ssize(raw), static_cast<std::int64_t>(directoryOffset) * kSector))
     return std::nullopt;
   layout.directory.resize(static_cast<std::size_t>(tables));
   for (std::size_t i = 0; i < layout.directory.size(); ++i) {
-    layout.directory[i] = ReadLEOr<std::uint32_t>(raw, i * 4);
-    if (std::int64_t{layout.directory[i]} * kSector > fileSize - tableEntries * 4) return std::nullopt;
+    layout.directory[i] = ReadLEOr<std::uint32_t>(raw, i * vmdk_sparse_header_layout::kEntrySize);
+    if (std::int64_t{layout.directory[i]} * kSector >
+        fileSize - std::int64_t{tableEntries} * std::int64_t{vmdk_sparse_header_layout::kEntrySize})
+      return std::nullopt;
   }
   return layout;
 }

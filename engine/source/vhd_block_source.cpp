@@ -55,7 +55,7 @@ class VhdBlockSource final : public ImageSource {
   std::size_t Read(std::int64_t offset, std::span<std::uint8_t> out, std::vector<SourceDamage>& damage) override {
     if (offset < 0 || offset >= size_) return KeepReadPrefix(out, 0);
     const std::int64_t end = offset + std::min<std::int64_t>(std::ssize(out), size_ - offset);
-    if (table_.sectors.empty()) return KeepReadPrefix(out, Stored(out.data(), end - offset, offset, offset, damage));
+    if (table_.sectors.empty()) return KeepReadPrefix(out, FromFile(out.data(), end - offset, offset, offset, damage));
     for (std::int64_t at = offset; at < end;) {
       const std::int64_t block = at / table_.blockBytes;
       const std::int64_t to = std::min(end, (block + 1) * table_.blockBytes);
@@ -65,7 +65,7 @@ class VhdBlockSource final : public ImageSource {
         std::memset(into, 0, static_cast<std::size_t>(to - at));
       } else {
         const std::int64_t stored = static_cast<std::int64_t>(sector) * kSector + table_.bitmapBytes;
-        const std::size_t got = Stored(into, to - at, stored + at - block * table_.blockBytes, at, damage);
+        const std::size_t got = FromFile(into, to - at, stored + at - block * table_.blockBytes, at, damage);
         if (got == 0) return KeepReadPrefix(out, static_cast<std::size_t>(at - offset));
       }
       at = to;
@@ -75,8 +75,8 @@ class VhdBlockSource final : public ImageSource {
 
  private:
   // Reads length bytes of the file at fileOffset (media offset at): length, or 0 and the damage named.
-  std::size_t Stored(std::uint8_t* into, std::int64_t length, std::int64_t fileOffset, std::int64_t at,
-                     std::vector<SourceDamage>& damage) {
+  std::size_t FromFile(std::uint8_t* into, std::int64_t length, std::int64_t fileOffset, std::int64_t at,
+                       std::vector<SourceDamage>& damage) {
     if (PreadAll(fd_, into, length, fileOffset)) return static_cast<std::size_t>(length);
     damage.push_back({at, length, "cannot read " + name_ + " at byte " + std::to_string(fileOffset)});
     return 0;

@@ -37,6 +37,15 @@ std::vector<std::uint8_t> StreamBytes(PItemData item) {
   return bytes;
 }
 
+// The deleted files (not folders) of the whole volume, by their size.
+std::map<std::int64_t, PItemData> DeletedFilesBySize(fse::TFATVolume& volume) {
+  std::map<std::int64_t, PItemData> bySize;
+  for (const PItemData item : Enumerate(volume, Options(FSE_PARENT_WHOLE_VOLUME, -1, true))) {
+    if (item->bisDeleted && !item->bisDirectory) bySize[+item->lStreamDataSize] = item;
+  }
+  return bySize;
+}
+
 class FatRecovery : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -160,10 +169,7 @@ TEST(FatRecoveryRecordReused, OnAVolumeWrittenInPiecesNoDeletedFileRates99) {
   ASSERT_EQ(made.exitCode, 0) << made.output;
 
   auto volume = OpenImage(image);
-  std::map<std::int64_t, PItemData> deletedBySize;
-  for (const PItemData item : Enumerate(*volume, Options(FSE_PARENT_WHOLE_VOLUME, -1, true))) {
-    if (item->bisDeleted && !item->bisDirectory) deletedBySize[+item->lStreamDataSize] = item;
-  }
+  std::map<std::int64_t, PItemData> deletedBySize = DeletedFilesBySize(*volume);
   ASSERT_EQ(deletedBySize.size(), 2u);
   const PItemData around = deletedBySize[3000];
   ASSERT_NE(around, nullptr);
@@ -197,10 +203,7 @@ TEST(FatRecoveryRecordReused, AFileInsideAnotherCostsItOnlyTheClustersAround) {
   ASSERT_EQ(made.exitCode, 0) << made.output;
 
   auto volume = OpenImage(image);
-  std::map<std::int64_t, PItemData> deletedBySize;
-  for (const PItemData item : Enumerate(*volume, Options(FSE_PARENT_WHOLE_VOLUME, -1, true))) {
-    if (item->bisDeleted && !item->bisDirectory) deletedBySize[+item->lStreamDataSize] = item;
-  }
+  std::map<std::int64_t, PItemData> deletedBySize = DeletedFilesBySize(*volume);
   ASSERT_EQ(deletedBySize.size(), 3u);
   const PItemData a = deletedBySize[20 * 512];
   ASSERT_NE(a, nullptr);

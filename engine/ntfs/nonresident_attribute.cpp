@@ -16,7 +16,7 @@ namespace fse {
 namespace {
 
 // Disk reads of one request go in pieces of this size, with progress after each.
-constexpr std::int64_t kReadPiece = 10 * 1024 * 1024;
+constexpr std::int64_t kReadPiece = std::int64_t{10} * 1024 * 1024;
 // NTFS compresses in units of 2^4 clusters; 0 means not compressed.
 constexpr std::uint8_t kCompressionUnit = 4;
 // NTFS compresses only on volumes whose clusters are at most this large.

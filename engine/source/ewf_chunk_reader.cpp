@@ -164,14 +164,19 @@ class TableChunkReader {
         dataStart = at + std::ssize(section);
         dataEnd = at + static_cast<std::int64_t>(size);
       }
-      if (type == "table" && !AddTable(segment, at + std::ssize(section), dataStart, dataEnd)) return false;
+      if (type == "table" &&
+          !AddTable(segment, {at + std::ssize(section), at + static_cast<std::int64_t>(size)}, {dataStart, dataEnd}))
+        return false;
       if (next <= static_cast<std::uint64_t>(at) || next >= static_cast<std::uint64_t>(fileSize)) return false;
       at = static_cast<std::int64_t>(next);
     }
   }
 
-  // The table whose header lies at offset, for the chunks stored in [dataStart, dataEnd).
-  bool AddTable(std::size_t segment, std::int64_t offset, std::int64_t dataStart, std::int64_t dataEnd) {
+  // The table in the bytes [offset, sectionEnd) of a segment, for the chunks stored in [dataStart, dataEnd).
+  bool AddTable(std::size_t segment, std::pair<std::int64_t, std::int64_t> section,
+                std::pair<std::int64_t, std::int64_t> data) {
+    const auto [offset, sectionEnd] = section;
+    const auto [dataStart, dataEnd] = data;
     const int fd = files_[segment].fd;
     std::array<std::uint8_t, ewf_table_layout::kSize> header{};
     if (dataStart < 0 || !PreadAll(fd, header.data(), std::ssize(header), offset) ||
@@ -181,7 +186,9 @@ class TableChunkReader {
     const std::int64_t count = ReadLEOr<std::uint32_t>(header, ewf_table_layout::kEntryCount);
     const auto base = ReadLEOr<std::uint64_t>(header, ewf_table_layout::kBaseOffset);
     const auto firstChunk = std::ssize(entries_);
-    if (count == 0 || count > chunkCount_ - firstChunk || base > static_cast<std::uint64_t>(dataEnd)) return false;
+    if (count == 0 || count > chunkCount_ - firstChunk || base > static_cast<std::uint64_t>(dataEnd) ||
+        count > (sectionEnd - offset - std::ssize(header) - 4) / std::int64_t{ewf_table_layout::kEntrySize})
+      return false;
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(count) * ewf_table_layout::kEntrySize + 4);
     const std::int64_t entriesAt = offset + std::ssize(header);
     if (!PreadAll(fd, raw.data(), std::ssize(raw), entriesAt) ||

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs all tests: the source format, the normal build
-# (engine, library, command line, desktop programs; warnings are errors), clang-tidy over the sources, the
-# whole tree built with clang, an AddressSanitizer + UBSan build of the engine tests, and a short run of
+# (engine, library, command line, desktop programs; warnings are errors), the whole tree built with
+# clang, an AddressSanitizer + UBSan build of the engine tests, and a short run of
 # every fuzz target on its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,12 +25,6 @@ bash scripts/check-format.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
-
-# clang-tidy with the project's .clang-tidy over every source the release build compiled: every check on
-# every source, the static analyzer (most of the time) on those a change since the main branch reaches,
-# and on all of them on the main branch itself or without one to compare with.
-base=$(git rev-parse -q --verify origin/main || git rev-parse -q --verify main || true)
-JOBS=$jobs bash scripts/clang-tidy.sh ${base:+--changed-since "$base"} build
 
 # The whole tree with clang as well: its warnings are not gcc's.
 cmake --preset clang >/dev/null

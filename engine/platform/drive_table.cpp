@@ -21,6 +21,7 @@
 #include "boot/fat_boot_sector.h"
 #include "boot/ntfs_boot_sector.h"
 #include "fsengine/le_reader.h"
+#include "platform/backup_boot_sector.h"
 #include "source/image_source.h"
 #include "source/probe_view.h"
 
@@ -82,6 +83,27 @@ void ProbeBootSector(DriveSource& source) {
 // The kinds of file system (as blkid names them) that a reader of ours reads.
 bool IsReadableFileSystem(const std::string& fsType) {
   return fsType == "ntfs" || fsType == "vfat" || fsType == "exfat";
+}
+
+// A volume whose first sector fails our checks but whose boot sector's copy is there: named by the
+// copy, which its reader then takes.
+void UseBootSectorCopy(DriveSource& source) {
+  std::string error;
+  const auto image = OpenImageSource(source.path, error);
+  const auto copy = image ? FindBackupBootSector(*image, source.offset, source.length) : std::nullopt;
+  if (!copy) return;
+  source.bootSectorOffset = copy->offset;
+  source.label.clear();
+  source.fsVersion.clear();
+  switch (copy->kind) {
+    case BootKind::Fat:
+      source.fsType = "vfat";
+      source.fsVersion = "FAT32";  // only FAT32 keeps a copy
+      break;
+    case BootKind::Ntfs: source.fsType = "ntfs"; break;
+    case BootKind::Exfat: source.fsType = "exfat"; break;
+    case BootKind::None: break;
+  }
 }
 
 int DeviceIndex(const std::string& diskName) {
@@ -171,6 +193,7 @@ void ProbeFileSystem(DriveSource& source) {
   source.fsType.clear();
   source.fsVersion.clear();
   source.label.clear();
+  source.bootSectorOffset = 0;
   const int fd = OpenProbeDescriptor(source.path, source.offset, source.length);
   blkid_probe probe = fd < 0 ? nullptr : blkid_new_probe();
   if (probe != nullptr && blkid_probe_set_device(probe, fd, source.offset, source.length) == 0) {
@@ -193,6 +216,8 @@ void ProbeFileSystem(DriveSource& source) {
       source.fsVersion = ours.fsVersion;
     }
   }
+  // Other file systems (ext4 leaves its first sector empty) are no business of ours.
+  if (source.fsType.empty() || IsReadableFileSystem(source.fsType)) UseBootSectorCopy(source);
   if (source.fsType == "vfat" && source.fsVersion.empty()) source.fsVersion = "FAT16";
 }
 

@@ -33,6 +33,9 @@ struct DriveSource {
   // its own; a bare volume starts at 0 and length 0 means up to the end.
   std::int64_t offset = 0;
   std::int64_t length = 0;
+  // Where the boot sector in use lies in the volume: 0, or the copy's byte when the first sector fails
+  // its checks.
+  std::int64_t bootSectorOffset = 0;
 };
 
 // The name the operating system would report for the file system: "NTFS", "FAT" (FAT12 and FAT16),
@@ -40,8 +43,9 @@ struct DriveSource {
 [[nodiscard]] std::string FileSystemName(const DriveSource& source);
 
 // Reads the file-system identity of a device or image (at the source's offset): blkid first, then our
-// own boot-sector test for what blkid leaves open (overlaid or unusual FAT/NTFS volumes). Fills fsType,
-// fsVersion, label.
+// own boot-sector test for what blkid leaves open (overlaid or unusual FAT/NTFS volumes), then, when the
+// first sector fails our checks, the boot sector's copy. Fills fsType, fsVersion, label and
+// bootSectorOffset.
 void ProbeFileSystem(DriveSource& source);
 
 // The volumes inside a whole disk: for a disk without a FAT or NTFS file system of its own whose

@@ -54,6 +54,13 @@ void ProbeFileSystem(DriveSource& source);
 // a bare volume or when no partition holds a FAT or NTFS file system.
 [[nodiscard]] std::vector<DriveSource> PartitionVolumes(const DriveSource& disk);
 
+// The volumes on a whole disk that its partition table does not name, found by their boot sectors: on
+// all of the disk when it holds no table, in what the table leaves unexplained otherwise, or on all of it
+// when searchAll. Each a copy of disk with its offset and length, named "disk, lost volume at N bytes";
+// volumes at an offset of known are left out.
+[[nodiscard]] std::vector<DriveSource> LostVolumes(const DriveSource& disk, const std::vector<DriveSource>& known,
+                                                   bool searchAll);
+
 class DriveTable {
  public:
   static DriveTable& Instance();
@@ -62,6 +69,9 @@ class DriveTable {
   // takes the next free letter for the first volume; further partitions take the next free ones. On
   // failure returns nothing and says why; otherwise the first volume's letter.
   std::optional<char16_t> AddImage(const std::string& path, char16_t wanted, std::string& error);
+  // Searches all of the disk that holds the drive for lost volumes and adds those that are no drive yet,
+  // with the next free letters. The number added; nothing when the letter is unknown.
+  std::optional<int> AddLostVolumes(char16_t letter);
   bool Remove(char16_t letter);
   [[nodiscard]] std::optional<DriveSource> Find(char16_t letter);
   [[nodiscard]] std::vector<DriveSource> List();  // by letter

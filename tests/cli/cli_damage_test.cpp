@@ -121,4 +121,28 @@ TEST(CliDamage, WipedBootSectorIsReadFromItsCopy) {
   }
 }
 
+// A disk whose table sector was wiped: its volume is a drive of its own, found where it starts, and
+// drives shows where that is.
+TEST(CliDamage, DrivesOffersTheVolumeOfAWipedTable) {
+  REQUIRE_FIXTURE(fat, "fat16-basic");
+  const fs::path disk = testsupport::ScratchDir("cli-damage-lost") / "disk.img";
+  std::ofstream(disk, std::ios::binary).close();
+  fs::resize_file(disk, fs::file_size(fat) + 2 * (1 << 20));
+  {
+    std::ifstream in(fat, std::ios::binary);
+    std::fstream out(disk, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp(1 << 20);
+    out << in.rdbuf();
+  }
+  for (const char* search : {"", "--search-volumes"}) {
+    SCOPED_TRACE(search);
+    std::vector<std::string> args{"drives", "--image", disk.string(), "--format", "csv"};
+    if (*search != 0) args.emplace_back(search);
+    const auto drives = clitest::RunCli(args);
+    ASSERT_EQ(drives.exitCode, 0) << drives.err;
+    EXPECT_NE(drives.out.find(",1048576," + std::to_string(fs::file_size(fat)) + ","), std::string::npos) << drives.out;
+    EXPECT_NE(drives.out.find("disk.img, lost volume at 1,048,576 bytes"), std::string::npos) << drives.out;
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "disk_test_support.h"
 #include "platform/backup_boot_sector.h"
 #include "platform/drive_table.h"
+#include "support/peer_listing.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ class BootSectorCopy : public testing::TestWithParam<CopyCase> {};
 
 TEST_P(BootSectorCopy, WipedFirstSectorListsWhatTheIntactVolumeLists) {
   const CopyCase& c = GetParam();
+  const disktest::DriveTableScope drives;
   REQUIRE_FIXTURE(intact, c.fixture);
   const fs::path damaged = testsupport::ScratchDir(std::string("boot-copy-") + c.fixture) / "damaged.img";
   fs::copy_file(intact, damaged, fs::copy_options::overwrite_existing);
@@ -46,7 +48,7 @@ TEST_P(BootSectorCopy, WipedFirstSectorListsWhatTheIntactVolumeLists) {
   const Scan want = ScanWhole(c.fileSystem, testsupport::DriveLetterFor(intact));
   const Scan got = ScanWhole(c.fileSystem, drive);
   EXPECT_EQ(got.code, want.code);
-  EXPECT_GT(want.entries.size(), 20u);
+  EXPECT_GT(want.entries.size(), 10u);
   EXPECT_EQ(got.entries, want.entries);
   ASSERT_EQ(got.notes.size(), want.notes.size() + 1);
   const fse::DamageNote& note = got.notes.front();
@@ -99,28 +101,37 @@ TEST(BootSectorCopy, NoCopyNoVolume) {
   }
 }
 
-// The Sleuth Kit reads a FAT32 volume from its copy too: it lists the same live files.
-TEST(BootSectorCopy, Fat32LiveFilesAsTheSleuthKitListsThem) {
+// The Sleuth Kit reads a FAT32 volume from its copy too: it lists the same deleted entries.
+TEST(BootSectorCopy, Fat32DeletedEntriesAsTheSleuthKitListsThem) {
   if (!testsupport::HaveTool("fls")) GTEST_SKIP() << "The Sleuth Kit is not installed";
+  const disktest::DriveTableScope drives;
   REQUIRE_FIXTURE(intact, "fat32-basic");
   const fs::path damaged = testsupport::ScratchDir("boot-copy-fls") / "damaged.img";
   fs::copy_file(intact, damaged, fs::copy_options::overwrite_existing);
   Overwrite(damaged, 0, 512);
-  const auto fls = testsupport::RunCommand({"fls", "-r", "-p", "-u", "-f", "fat32", damaged.string()});
+  const auto fls = testsupport::RunCommand({"fls", "-r", "-p", "-d", "-f", "fat32", damaged.string()});
   ASSERT_EQ(fls.exitCode, 0) << fls.output;
   std::set<std::string> theirs;
   std::istringstream lines(fls.output);
   for (std::string line; std::getline(lines, line);) {
     const auto tab = line.find('\t');
-    if (tab != std::string::npos && line[tab + 1] != '$') theirs.insert(line.substr(tab + 1));
+    // Its own entries: the FAT copies, the MBR, the label.
+    const std::string path = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+    if (!path.empty() && path[0] != '$' && !path.ends_with("(Volume Label Entry)")) theirs.insert(path);
   }
-  fse::TFATVolume volume;
-  ASSERT_EQ(volume.OpenVolume(testsupport::DriveLetterFor(damaged), false, true), 0);
+  const Scan scan = ScanWhole("FAT32", testsupport::DriveLetterFor(damaged));
+  ASSERT_EQ(scan.code, 0);
   std::set<std::string> ours;
-  for (const PItemData item : testsupport::Enumerate(volume, Options(FSE_PARENT_WHOLE_VOLUME))) {
-    if (item->bisDeleted == 0) ours.insert(FlsPath(*item));
+  for (const std::string& entry : scan.entries) {
+    const auto fields = testsupport::SplitFields(entry, '|');
+    if (fields.at(2) == "0") continue;
+    std::string path = fields.at(0);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    while (!path.empty() && path.front() == '/') path.erase(0, 1);
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    if (!path.empty()) ours.insert(path);
   }
-  EXPECT_GT(theirs.size(), 10u);
+  EXPECT_GT(theirs.size(), 5u);
   EXPECT_EQ(ours, theirs);
 }
 

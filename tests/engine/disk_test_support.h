@@ -52,6 +52,25 @@ class AddedDisk {
   std::vector<fse::DriveSource> drives_;
 };
 
+// Removes at its end every drive added while it lived, fixtures too: the drive table is the process's,
+// and the tests after need free letters.
+class DriveTableScope {
+ public:
+  DriveTableScope() {
+    for (const auto& drive : fse::DriveTable::Instance().List()) before_.insert(drive.letter);
+  }
+  DriveTableScope(const DriveTableScope&) = delete;
+  DriveTableScope& operator=(const DriveTableScope&) = delete;
+  ~DriveTableScope() {
+    for (const auto& drive : fse::DriveTable::Instance().List()) {
+      if (!before_.contains(drive.letter)) fse::DriveTable::Instance().Remove(drive.letter);
+    }
+  }
+
+ private:
+  std::set<char16_t> before_;
+};
+
 // Copies the volume image into the disk at offset, leaving its zero blocks unwritten (the disk is sparse).
 inline void CopyInto(const fs::path& from, const fs::path& to, std::int64_t offset) {
   std::ifstream in(from, std::ios::binary);
@@ -99,11 +118,11 @@ inline std::unique_ptr<fse::TCommonVolume> ReaderFor(const std::string& fileSyst
 
 struct Scan {
   int code = -1;
-  std::multiset<std::string> entries;  // path, name, stream, deleted or not, size, quality, SHA-256 of the bytes
+  std::multiset<std::string> entries;  // path, name, stream, deleted, size, quality, SHA-256 of the bytes
   std::vector<fse::DamageNote> notes;
 };
 
-// Every entry of the volume (live and deleted, with their streams) as the reader of fileSystem lists it.
+// The deleted entries of the whole volume with their streams, as the reader of fileSystem lists them.
 inline Scan ScanWhole(const std::string& fileSystem, char16_t drive) {
   using ntfstest::Utf8;
   Scan scan;

@@ -34,6 +34,7 @@ class LostVolumes : public testing::TestWithParam<LostCase> {};
 
 TEST_P(LostVolumes, EveryVolumeAtItsOffsetListsWhatTheBareVolumeLists) {
   const LostCase& c = GetParam();
+  const disktest::DriveTableScope drives;
   std::vector<fs::path> images;
   std::vector<std::int64_t> starts;
   std::vector<std::int64_t> lengths;
@@ -92,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(LostVolumes, NameGivesTheOffsetInGroupedBytes) {
+  const disktest::DriveTableScope drives;
   REQUIRE_FIXTURE(fat, "fat16-basic");
   const auto sectors = static_cast<std::int64_t>(fs::file_size(fat)) / kSector;
   const fs::path disk = MakeDisk("lost-name", 2048 + sectors + 8, "", {{fat, 2048}});
@@ -103,6 +105,7 @@ TEST(LostVolumes, NameGivesTheOffsetInGroupedBytes) {
 // A search asked for on a disk whose table names every volume finds nothing new; on a bare volume,
 // nothing either: its own boot sector and the copies in it are no volumes of their own.
 TEST(LostVolumes, SearchAskedForAddsNothingThatIsThere) {
+  const disktest::DriveTableScope drives;
   REQUIRE_FIXTURE(fat32, "fat32-basic");
   REQUIRE_FIXTURE(exfat, "exfat-fuse");
   const auto fatSectors = static_cast<std::int64_t>(fs::file_size(fat32)) / kSector;

@@ -25,6 +25,8 @@ int TNTFSVolume::ReadMft() {
                "unreadable, or its geometry is impossible");
     return kErrorOpenMft;
   }
+  if (const std::int64_t copy = BootSectorOffset(FVolume); copy > 0)
+    NoteBootSectorCopyUsed(copy, FVolumeData.BytesPerSector);
   if (const int code = mftLayout_.Load(FVolume, FVolumeData); code != kErrorNone) {
     NoteDamage(DamageSite{DamagedStructure::kMftRecord, 0, FVolumeData.MftStartLcn * FVolumeData.BytesPerCluster,
                           "MFT record 0 ($MFT)"},

@@ -40,7 +40,8 @@ TNTFS_ATTRIBUTE* MakeAttribute(ParseContext& context, TNTFS_MFT_Record* record, 
       if (header.nonResident) {
         return TNTFS_ATTRIBUTE::Make<TNTFS_NONRESIDENT_ATTRIBUTE>(context, header, record, header, context);
       }
-      if (context.foundAt >= 0) return TNTFS_ATTRIBUTE::Make<KeptResidentAttribute>(context, header, record, header, context);
+      if (context.foundAt >= 0)
+        return TNTFS_ATTRIBUTE::Make<KeptResidentAttribute>(context, header, record, header, context);
       return TNTFS_ATTRIBUTE::Make<TNTFS_RESIDENT_ATTRIBUTE>(context, header, record, header, bytes, refnr);
     default: return nullptr;
   }

@@ -77,9 +77,9 @@ int TNTFSVolume::SearchMftRecords(int code) {
     buffer.resize(static_cast<std::size_t>(want));
     const auto got = static_cast<std::int64_t>(ReadVolumeBytes(FVolume, at, buffer));
     if (got < want) {
-      NoteDamage(DamageSite{DamagedStructure::kVolume, -1, at + got},
-                 "bytes " + std::to_string(at + got) + " to " + std::to_string(at + want) +
-                     " cannot be read: the deep scan skips them");
+      NoteDamage(DamageSite{DamagedStructure::kVolume, -1, at + got}, "bytes " + std::to_string(at + got) + " to " +
+                                                                          std::to_string(at + want) +
+                                                                          " cannot be read: the deep scan skips them");
     }
     const ByteSpan bytes = ByteSpan(buffer).first(static_cast<std::size_t>(got));
     for (std::int64_t p = 0; p < piece && p + recordSize <= got; p += step) {

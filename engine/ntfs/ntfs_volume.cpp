@@ -97,7 +97,8 @@ TNTFS_MFT_Record* TNTFSVolume::FindVirtualRecord(std::uint32_t ref, std::int32_t
   return nullptr;
 }
 
-TNTFS_MFT_Record* TNTFSVolume::FindReferenced(const TNTFS_MFT_Record* record, std::int64_t ref, std::int64_t seq) const {
+TNTFS_MFT_Record* TNTFSVolume::FindReferenced(const TNTFS_MFT_Record* record, std::int64_t ref,
+                                              std::int64_t seq) const {
   if (!record->FoundOutsideMft() || ref < kFirstUserRecord) return FindRecord(ref, seq);
   const auto ref32 = static_cast<std::int32_t>(ref);
   return ref32 < 0 ? nullptr : FindVirtualRecord(static_cast<std::uint32_t>(ref32), static_cast<std::int32_t>(seq));

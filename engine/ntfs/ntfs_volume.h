@@ -54,7 +54,7 @@ class TNTFSVolume : public TCommonVolume {
   // MFT only among the records found with it, placeholders and the system's records, since the MFT may have
   // handed their numbers out again.
   [[nodiscard]] TNTFS_MFT_Record* FindReferenced(const TNTFS_MFT_Record* record, std::int64_t ref,
-                                               std::int64_t seq) const;
+                                                 std::int64_t seq) const;
   [[nodiscard]] const NTFS_VOLUME_DATA_BUFFER& Volume_Data() const { return FVolumeData; }
   [[nodiscard]] std::int64_t ClusterToOffset(std::int64_t lcn) const { return lcn * FVolumeData.BytesPerCluster; }
   // The byte offset of MFT record index on the volume; -1 when unknown.

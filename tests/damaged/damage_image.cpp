@@ -246,7 +246,8 @@ void StrayNtfsRecords(Damager& d, const Ntfs& ntfs) {
     const std::size_t from = ntfs.mft + (24 + d.Below(104)) * size;
     const std::size_t to = d.Below(d.image.size() / size) * size;
     if (to + size > d.image.size() || (to + size > ntfs.mft && to < ntfs.mft + 128 * size)) continue;
-    std::copy_n(d.image.begin() + static_cast<std::ptrdiff_t>(from), size, d.image.begin() + static_cast<std::ptrdiff_t>(to));
+    std::copy_n(d.image.begin() + static_cast<std::ptrdiff_t>(from), size,
+                d.image.begin() + static_cast<std::ptrdiff_t>(to));
     std::string what = "copied MFT record at " + std::to_string(from) + " to " + std::to_string(to);
     // The header fields the search trusts: update sequence, log sequence number, first attribute,
     // base reference, own number; or an attribute length inside.

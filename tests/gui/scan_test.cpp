@@ -571,8 +571,9 @@ void ScanTest::deepScanBoxNamesBothFileSystems() {
   const auto image = testsupport::FixtureImage("ntfs-reformatted");
   QVERIFY2(image.has_value(), "fixture image ntfs-reformatted missing");
   program_ = std::make_unique<RetrievoProgram>(guitest::LibraryPath());
-  QCOMPARE(program_->Start({QStringLiteral("retrievo"), QStringLiteral("--image"), QString::fromStdString(image->string())}),
-           RetrievoProgram::kRunEventLoop);
+  QCOMPARE(
+      program_->Start({QStringLiteral("retrievo"), QStringLiteral("--image"), QString::fromStdString(image->string())}),
+      RetrievoProgram::kRunEventLoop);
   Tfmnewscan* wizard = program_->Wizard();
   QTRY_VERIFY(wizard->isVisible());
   auto* deep = wizard->findChild<QCheckBox*>(QStringLiteral("chk_deepscan"));
@@ -582,14 +583,15 @@ void ScanTest::deepScanBoxNamesBothFileSystems() {
   QVERIFY(note->isVisible() && note->text().contains(QStringLiteral("NTFS")));
   deep->setChecked(true);
   guitest::SaveScreenshot(wizard, language == QLatin1String("EN") ? QStringLiteral("wizard-deep-ntfs")
-                                                                   : QStringLiteral("wizard-deep-ntfs-de"));
+                                                                  : QStringLiteral("wizard-deep-ntfs-de"));
   // The deep scan gives the quick-formatted volume's old folders back below the root.
   QSignalSpy finished(wizard, &Tfmnewscan::finished);
   QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("btn_start")), Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 60000);
   QCOMPARE(finished.at(0).at(0).toInt(), static_cast<int>(Tfmnewscan::mrOk));
   QTRY_VERIFY(program_->MainWindow()->isVisible());
-  QVERIFY(guitest::SelectFolder(program_->MainWindow(), {QStringLiteral("Projects"), QStringLiteral("Alpha")}).isValid());
+  QVERIFY(
+      guitest::SelectFolder(program_->MainWindow(), {QStringLiteral("Projects"), QStringLiteral("Alpha")}).isValid());
 }
 
 void ScanTest::cleanupTestCase() {

@@ -44,20 +44,25 @@ make_image() {
 [[ -f $image && -f $listing ]] || make_image
 bytes=$(stat -c %s "$image")
 
-# Wall seconds and peak resident KiB of a command, its output thrown away; the second of two runs.
+# Wall seconds, CPU seconds (user + system) and peak resident KiB of a command, its output thrown away:
+# one run to warm the page cache, then the fastest of RUNS (default 5), so that a busy machine's pauses
+# count as little as they can. CPU seconds do not count the waits at all.
 measure() {
-  local out=$work/time.txt
-  for _ in 1 2; do /usr/bin/time -v -o "$out" "$@" >/dev/null 2>&1 || true; done
-  local wall rss
-  wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i]; print s }' "$out")
-  rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$out")
-  echo "$wall $rss"
+  local out=$work/time.txt best=
+  /usr/bin/time -o "$out" "$@" >/dev/null 2>&1 || true
+  for _ in $(seq 1 "${RUNS:-5}"); do
+    /usr/bin/time -f '%e %U %S %M' -o "$out" "$@" >/dev/null 2>&1 || true
+    read -r wall user sys rss <"$out"
+    best=$(awk -v b="$best" -v w="$wall" -v c="$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')" -v r="$rss" \
+      'BEGIN { split(b, f, " "); if (b == "" || w < f[1]) print w, c, r; else print b }')
+  done
+  echo "$best"
 }
-rate() { awk -v b="$bytes" -v s="$1" 'BEGIN { printf "%.0f", s > 0 ? b / s / 1048576 : 0 }'; }
+rate() { awk -v b="$bytes" -v s="$1" 'BEGIN { printf("%.0f", (s > 0) ? b / s / 1048576 : 0) }'; }
 
-read -r cat_s cat_kib < <(measure cat "$image")
-read -r scan_s scan_kib < <(measure "$cli" scan "$image")
-read -r deep_s deep_kib < <(measure "$cli" scan "$image" --deep)
+read -r cat_s cat_cpu cat_kib < <(measure cat "$image")
+read -r scan_s scan_cpu scan_kib < <(measure "$cli" scan "$image")
+read -r deep_s deep_cpu deep_kib < <(measure "$cli" scan "$image" --deep)
 
 # Live before the format, byte-identical at the old path below a recovery folder.
 score() { # DIR [PREFIX]
@@ -86,7 +91,7 @@ fls_old=$(fls -r -p "$image" 2>/dev/null | grep -c 'projects-' || true)
 echo "image: $image ($bytes bytes, $files files, $live live before the format)"
 echo "byte-identical at the old path, of $live: retrievo-cli --deep $retrievo; tsk_recover $tsk; ntfsundelete $undelete"
 echo "old entries fls lists: $fls_old; entries retrievo-cli lists twice: $twice"
-printf '%-28s %8s s %8s MiB/s %10s KiB peak\n' "cat" "$cat_s" "$(rate "$cat_s")" "$cat_kib" \
-  "retrievo-cli scan" "$scan_s" "$(rate "$scan_s")" "$scan_kib" \
-  "retrievo-cli scan --deep" "$deep_s" "$(rate "$deep_s")" "$deep_kib"
-awk -v c="$cat_s" -v d="$deep_s" 'BEGIN { printf "deep scan rate / cat rate: %.2f\n", d > 0 ? c / d : 0 }'
+printf '%-26s %7s s wall %7s MiB/s %6s s CPU %8s KiB peak\n' "cat" "$cat_s" "$(rate "$cat_s")" "$cat_cpu" "$cat_kib" \
+  "retrievo-cli scan" "$scan_s" "$(rate "$scan_s")" "$scan_cpu" "$scan_kib" \
+  "retrievo-cli scan --deep" "$deep_s" "$(rate "$deep_s")" "$deep_cpu" "$deep_kib"
+awk -v c="$cat_s" -v d="$deep_s" 'BEGIN { printf("deep scan rate / cat rate: %.2f\n", (d > 0) ? c / d : 0) }'

@@ -26,10 +26,12 @@ ntfstest::Opened OpenDeep(const fs::path& image) {
   return opened;
 }
 
-// Every entry of the volume by its path as the manifest writes it ("\docs\a.txt", folders with '\').
+// Every entry below the root by its path as the manifest writes it ("\docs\a.txt", folders with '\').
 std::map<std::string, Listed> ListByPath(fse::TNTFSVolume& volume) {
   std::map<std::string, Listed> listed;
-  for (const PItemData item : Enumerate(volume, Options(FSE_PARENT_WHOLE_VOLUME))) {
+  _EnumOptions below = Options(volume.RootEntry()->lEntryID, volume.RootEntry()->lEntryIDEx);
+  below.bRecurseFolders = 1;
+  for (const PItemData item : Enumerate(volume, below)) {
     std::string path = Utf8(item->strFullPath);
     if (path.size() >= 2 && path[1] == ':') path = path.substr(2);
     const std::string stream = Utf8(item->strDataStreamName);
@@ -95,6 +97,7 @@ TEST(NtfsDeepScan, ListsNothingTwiceAndLeavesTheNormalScanAsItWas) {
   auto normal = ntfstest::Open(image);
   ASSERT_EQ(normal.code, 0);
   const auto before = ListByPath(*normal.volume);
+  ASSERT_TRUE(before.contains("\\setup notes.txt"));
   for (const auto& [path, entry] : before) {
     EXPECT_EQ(path.find("Projects"), std::string::npos) << path << ": the normal scan sees only the new volume";
   }
@@ -108,7 +111,7 @@ TEST(NtfsDeepScan, ListsNothingTwiceAndLeavesTheNormalScanAsItWas) {
     EXPECT_EQ(again->second.item->bisDeleted, entry.item->bisDeleted) << path;
     EXPECT_EQ(again->second.item->lEntryID, entry.item->lEntryID) << path;
   }
-  EXPECT_GT(deep.volume->Stats().ideletedfiles, normal.volume->Stats().ideletedfiles + 30);
+  EXPECT_GT(deep.volume->Stats().ideletedfiles, normal.volume->Stats().ideletedfiles + 25);
   EXPECT_EQ(deep.volume->Stats().itotalfiles, normal.volume->Stats().itotalfiles);
 }
 

@@ -65,14 +65,16 @@ read -r scan_s scan_cpu scan_kib < <(measure "$cli" scan "$image")
 read -r deep_s deep_cpu deep_kib < <(measure "$cli" scan "$image" --deep)
 
 # Live before the format, byte-identical at the old path below a recovery folder.
-score() { # DIR [PREFIX]
-  awk -F'\t' 'NR > 1 && $4 == "no" { print $1 "\t" $3 }' "$listing" | {
-    local n=0 path sha
-    while IFS=$'\t' read -r path sha; do
-      [[ -f $1/$path && $(sha256sum <"$1/$path" | cut -c1-64) == "$sha" ]] && n=$((n + 1))
-    done
-    echo "$n"
-  }
+score() { # DIR
+  python3 - "$listing" "$1" <<'PY'
+import hashlib, pathlib, sys
+rows = [line.split("\t") for line in open(sys.argv[1], encoding="utf-8").read().splitlines()[1:]]
+root = pathlib.Path(sys.argv[2])
+def same(path, sha):
+    file = root / path
+    return file.is_file() and hashlib.sha256(file.read_bytes()).hexdigest() == sha
+print(sum(1 for path, _, sha, deleted in rows if deleted == "no" and same(path, sha)))
+PY
 }
 live=$(awk -F'\t' 'NR > 1 && $4 == "no"' "$listing" | wc -l)
 

@@ -1,11 +1,15 @@
-// The deep scan: the whole volume is read once, in large pieces from start to end, and every block of
-// record size that holds a repaired FILE record becomes a record of the scan, unless the part of the
-// MFT read by the normal scan holds it. After a quick format or with a damaged MFT this finds the old
-// records: their names still give their folders, their runs still give their data. Of several copies
-// of one record (number and sequence), the one changed last wins.
+// The deep scan: the whole volume is read once, in large pieces from start to end (on a thread of its
+// own, ahead of the search), and every block of record size that holds a repaired FILE record becomes a
+// record of the scan, unless the part of the MFT read by the normal scan holds it. After a quick format
+// or with a damaged MFT this finds the old records: their names still give their folders, their runs
+// still give their data. Of several copies of one record (number and sequence), the one changed last wins.
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "ntfs/ntfs_volume.h"
@@ -17,9 +21,91 @@ namespace {
 // Sequential reads of this size keep the search at the device's streaming rate.
 constexpr std::int64_t kSearchPieceBytes = 4 << 20;
 
+// How many pieces the reader may be ahead of the search.
+constexpr std::size_t kPiecesAhead = 2;
+
 std::uint64_t IdentityKey(std::uint32_t number, std::uint16_t sequence) {
   return (std::uint64_t{number} << 16) | sequence;
 }
+
+// One piece of the volume as read: where it starts, how many bytes were asked for and those that came.
+struct SearchPiece {
+  std::int64_t at = 0;
+  std::int64_t wanted = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
+// Reads the volume from start to end on a thread of its own, a few pieces ahead of the search, so that
+// reading and searching overlap. Only this thread reads the volume while the search runs. Each piece
+// reaches overlap bytes into the next one, for records that straddle the border.
+class ReadAhead {
+ public:
+  ReadAhead(RawVolumeHandle handle, std::int64_t end, std::int64_t piece, std::int64_t overlap)
+      : handle_(handle), end_(end), piece_(piece), overlap_(overlap), worker_([this] { Run(); }) {}
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+  ~ReadAhead() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+  }
+
+  // Hands over the next piece, taking back the buffer of the one before; false once the volume is read.
+  bool Next(SearchPiece& piece) {
+    std::unique_lock lock(mutex_);
+    if (piece.bytes.capacity() > 0) spare_.push_back(std::move(piece.bytes));
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !ready_.empty() || done_; });
+    if (ready_.empty()) return false;
+    piece = std::move(ready_.front());
+    ready_.pop_front();
+    changed_.notify_all();
+    return true;
+  }
+
+ private:
+  void Run() {
+    for (std::int64_t at = 0; at < end_; at += piece_) {
+      SearchPiece piece{at, std::min(piece_ + overlap_, end_ - at), {}};
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return ready_.size() < kPiecesAhead || stopping_; });
+        if (stopping_) break;
+        if (!spare_.empty()) {
+          piece.bytes = std::move(spare_.back());
+          spare_.pop_back();
+        }
+      }
+      piece.bytes.resize(static_cast<std::size_t>(piece.wanted));
+      piece.bytes.resize(ReadVolumeBytes(handle_, at, piece.bytes));
+      {
+        const std::lock_guard lock(mutex_);
+        ready_.push_back(std::move(piece));
+      }
+      changed_.notify_all();
+    }
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  RawVolumeHandle handle_;
+  std::int64_t end_;
+  std::int64_t piece_;
+  std::int64_t overlap_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<SearchPiece> ready_;
+  std::vector<std::vector<std::uint8_t>> spare_;
+  bool stopping_ = false;
+  bool done_ = false;
+  std::thread worker_;  // last: it starts once everything it uses is made
+};
 
 }  // namespace
 
@@ -68,28 +154,31 @@ int TNTFSVolume::SearchMftRecords(int code) {
   std::size_t nextSkip = 0;
   FoundRecords found;
   found.scratch.resize(static_cast<std::size_t>(recordSize));
-  std::vector<std::uint8_t> buffer;
   bool stopped = false;
-  for (std::int64_t at = 0; at < volumeBytes && !stopped; at += piece) {
-    DoSlowDown();
-    // A record may straddle the piece's end when the step is shorter than a record.
-    const std::int64_t want = std::min(piece + recordSize - step, volumeBytes - at);
-    buffer.resize(static_cast<std::size_t>(want));
-    const auto got = static_cast<std::int64_t>(ReadVolumeBytes(FVolume, at, buffer));
-    if (got < want) {
-      NoteDamage(DamageSite{DamagedStructure::kVolume, -1, at + got}, "bytes " + std::to_string(at + got) + " to " +
-                                                                          std::to_string(at + want) +
-                                                                          " cannot be read: the deep scan skips them");
+  {
+    // A record may straddle a piece's end when the step is shorter than a record.
+    ReadAhead reader(FVolume, volumeBytes, piece, recordSize - step);
+    SearchPiece current;
+    while (!stopped && reader.Next(current)) {
+      DoSlowDown();
+      const std::int64_t at = current.at;
+      const auto got = std::ssize(current.bytes);
+      if (got < current.wanted) {
+        NoteDamage(DamageSite{DamagedStructure::kVolume, -1, at + got},
+                   "bytes " + std::to_string(at + got) + " to " + std::to_string(at + current.wanted) +
+                       " cannot be read: the deep scan skips them");
+      }
+      const ByteSpan bytes(current.bytes);
+      for (std::int64_t p = 0; p < piece && p + recordSize <= got; p += step) {
+        if (std::memcmp(bytes.data() + p, "FILE", 4) != 0) continue;
+        const std::int64_t offset = at + p;
+        while (nextSkip < skip.size() && skip[nextSkip].offset + skip[nextSkip].length <= offset) ++nextSkip;
+        if (nextSkip < skip.size() && skip[nextSkip].offset <= offset) continue;
+        TakeFoundRecord(bytes.subspan(static_cast<std::size_t>(p), static_cast<std::size_t>(recordSize)), offset,
+                        found);
+      }
+      stopped = DoProgress(0, before + std::min(at + piece, volumeBytes), before + volumeBytes);
     }
-    const ByteSpan bytes = ByteSpan(buffer).first(static_cast<std::size_t>(got));
-    for (std::int64_t p = 0; p < piece && p + recordSize <= got; p += step) {
-      if (std::memcmp(bytes.data() + p, "FILE", 4) != 0) continue;
-      const std::int64_t offset = at + p;
-      while (nextSkip < skip.size() && skip[nextSkip].offset + skip[nextSkip].length <= offset) ++nextSkip;
-      if (nextSkip < skip.size() && skip[nextSkip].offset <= offset) continue;
-      TakeFoundRecord(bytes.subspan(static_cast<std::size_t>(p), static_cast<std::size_t>(recordSize)), offset, found);
-    }
-    stopped = DoProgress(0, before + std::min(at + piece, volumeBytes), before + volumeBytes);
   }
   if (found.failedChecks > 0) {
     NoteDamage(DamageSite{DamagedStructure::kMftRecord, -1, found.firstFailedAt, "MFT records outside the MFT"},

@@ -7,10 +7,12 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "ntfs/ntfs_volume.h"
 #include "platform/debug_log.h"
@@ -59,6 +61,8 @@ class ReadAhead {
     if (piece.bytes.capacity() > 0) spare_.push_back(std::move(piece.bytes));
     changed_.notify_all();
     changed_.wait(lock, [this] { return !ready_.empty() || done_; });
+    // What went wrong on the reader's thread (out of memory, say) goes on in the search's.
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
     if (ready_.empty()) return false;
     piece = std::move(ready_.front());
     ready_.pop_front();
@@ -68,6 +72,20 @@ class ReadAhead {
 
  private:
   void Run() {
+    try {
+      ReadAll();
+    } catch (...) {
+      const std::lock_guard lock(mutex_);
+      failure_ = std::current_exception();
+    }
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  void ReadAll() {
     for (std::int64_t at = 0; at < end_; at += piece_) {
       SearchPiece piece{at, std::min(piece_ + overlap_, end_ - at), {}};
       {
@@ -87,11 +105,6 @@ class ReadAhead {
       }
       changed_.notify_all();
     }
-    {
-      const std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    changed_.notify_all();
   }
 
   RawVolumeHandle handle_;
@@ -102,6 +115,7 @@ class ReadAhead {
   std::condition_variable changed_;
   std::deque<SearchPiece> ready_;
   std::vector<std::vector<std::uint8_t>> spare_;
+  std::exception_ptr failure_;
   bool stopping_ = false;
   bool done_ = false;
   std::thread worker_;  // last: it starts once everything it uses is made

@@ -69,7 +69,8 @@ Command CatCommand() {
           "an alternate data stream) to standard output, read straight from the volume. When a deleted and\n"
           "an existing file share the path, the existing one is shown; among deleted ones the best quality.\n"
           "\n"
-          "  --deep   also search a FAT volume's data area for directories no folder reaches\n"
+          "  --deep   also search a FAT volume's data area for directories no folder reaches, an NTFS\n"
+          "           volume for MFT records outside its MFT\n"
           "\n"
           "Exit code 3 when parts of the data could not be read.\n",
           {{"--image"}, {"--deep"}},

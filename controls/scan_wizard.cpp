@@ -39,10 +39,11 @@ QLabel* ScanWizard::WrappedLabel(const QString& text, QWidget* parent) {
 }
 
 void ScanWizard::AddDeepScanBox(QBoxLayout* layout, QWidget* parent, const QString& labelName) {
-  chk_deepscan = new QCheckBox(tr("Activate FAT DeepScan"), parent);
+  chk_deepscan = new QCheckBox(tr("Activate DeepScan (FAT and NTFS)"), parent);
   chk_deepscan->setObjectName(QStringLiteral("chk_deepscan"));
-  deepScanLabel_ = WrappedLabel(tr("A DeepScan scans each sector for FAT directory signatures. Use this option if a "
-                                   "normal scan doesn't find the deleted file."),
+  deepScanLabel_ = WrappedLabel(tr("A DeepScan searches each sector for FAT directory signatures and NTFS file "
+                                   "records. Use this option if a normal scan doesn't find the deleted file, or "
+                                   "after a quick format."),
                                 parent);
   deepScanLabel_->setObjectName(labelName);
   deepScanLabel_->setStyleSheet(QStringLiteral("color: #555;"));
@@ -55,12 +56,9 @@ void ScanWizard::AddDeepScanBox(QBoxLayout* layout, QWidget* parent, const QStri
 void ScanWizard::UpdateDeepScanBox(bool warn) {
   const _DriveDescription* drive = drivelist->SelectedDrive();
   if (drive == nullptr) return;
-  if (IsFat(drive->fileSystem)) {
+  if (IsFat(drive->fileSystem) || drive->fileSystem == kNtfs) {
     chk_deepscan->show();
     deepScanLabel_->show();
-  } else if (drive->fileSystem == kNtfs) {
-    chk_deepscan->hide();
-    deepScanLabel_->hide();
   } else if (warn) {
     ShowUnsupported();
   }

@@ -42,14 +42,14 @@ class ScanWizard : public TVelintoBorderlessForm {
 
   static constexpr quint8 kNtfs = 5;
   static constexpr quint8 kExfat = 6;
-  // The FAT family (FAT12/16/32 and exFAT): read by directory walks, with a deep scan to offer.
+  // The FAT family (FAT12/16/32 and exFAT): read by directory walks.
   static bool IsFat(quint8 fileSystem) { return (fileSystem >= 2 && fileSystem <= 4) || fileSystem == kExfat; }
   static QLabel* WrappedLabel(const QString& text, QWidget* parent);
 
-  // The deep-scan box and its note (named labelName), hidden until a FAT drive is chosen.
+  // The deep-scan box and its note (named labelName), hidden until a drive is chosen.
   void AddDeepScanBox(QBoxLayout* layout, QWidget* parent, const QString& labelName);
-  // FAT and exFAT drives offer the deep scan, NTFS drives hide it (a ticked box stays ticked); others are
-  // refused with a message when warn is set.
+  // FAT, exFAT and NTFS drives offer the deep scan; others are refused with a message when warn is set
+  // (a ticked box stays ticked).
   void UpdateDeepScanBox(bool warn);
   // "This filesystem is not supported!", with the reason when one is known.
   void ShowUnsupported(const QString& reason = {});

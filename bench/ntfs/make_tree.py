@@ -3,8 +3,9 @@
 
 Extracting it into an ntfs-3g mount is the quickest way to fill an NTFS volume with many files.
 With --deleted MANIFEST it also writes a TSV (path, size, sha256) of the files the image maker
-deletes afterwards; with --manifest-only no tar stream is written. --top sets the number of top
-folders (1,000 files each; 200 by default)."""
+deletes afterwards; with --listing LISTING a TSV (path, size, sha256, deleted) of every file; with
+--manifest-only no tar stream is written. --top sets the number of top folders (1,000 files each;
+200 by default)."""
 import argparse
 import hashlib
 import io
@@ -67,14 +68,26 @@ def write_manifest(path, top):
                 out.write(f"{entry[0]}\t{len(content)}\t{hashlib.sha256(content).hexdigest()}\n")
 
 
+def write_listing(path, top):
+    with open(path, "w", encoding="utf-8") as out:
+        out.write("path\tsize\tsha256\tdeleted\n")
+        for _, entry, content in files(top):
+            if entry is not None:
+                deleted = "yes" if entry[1] else "no"
+                out.write(f"{entry[0]}\t{len(content)}\t{hashlib.sha256(content).hexdigest()}\t{deleted}\n")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--deleted", metavar="MANIFEST")
+    parser.add_argument("--listing", metavar="LISTING")
     parser.add_argument("--manifest-only", action="store_true")
     parser.add_argument("--top", type=int, default=200)
     args = parser.parse_args()
     if args.deleted:
         write_manifest(args.deleted, args.top)
+    if args.listing:
+        write_listing(args.listing, args.top)
     if not args.manifest_only:
         write_tar(sys.stdout.buffer, args.top)
 

@@ -166,10 +166,6 @@
 <context>
     <name>ScanWizard</name>
     <message>
-        <source>Activate FAT DeepScan</source>
-        <translation>FAT DeepScan aktivieren</translation>
-    </message>
-    <message>
         <source>Warning</source>
         <translation>Warnung</translation>
     </message>
@@ -220,8 +216,12 @@
 %1</translation>
     </message>
     <message>
-        <source>A DeepScan scans each sector for FAT directory signatures. Use this option if a normal scan doesn&apos;t find the deleted file.</source>
-        <translation>Ein DeepScan durchsucht jeden Sektor nach FAT-Verzeichnissignaturen. Verwenden Sie diese Option, wenn ein normaler Scan die gelöschte Datei nicht findet.</translation>
+        <source>Activate DeepScan (FAT and NTFS)</source>
+        <translation>DeepScan aktivieren (FAT und NTFS)</translation>
+    </message>
+    <message>
+        <source>A DeepScan searches each sector for FAT directory signatures and NTFS file records. Use this option if a normal scan doesn&apos;t find the deleted file, or after a quick format.</source>
+        <translation>Ein DeepScan durchsucht jeden Sektor nach FAT-Verzeichnissignaturen und NTFS-Dateidatensätzen. Verwenden Sie diese Option, wenn ein normaler Scan die gelöschte Datei nicht findet, oder nach einer Schnellformatierung.</translation>
     </message>
 </context>
 <context>

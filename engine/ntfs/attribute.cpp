@@ -47,7 +47,8 @@ bool ParseNonResident(AttributeHeader& h) {
 
 void ParseContext::NoteDamage(std::uint32_t refnr, std::string what) const {
   if (volume != nullptr) {
-    volume->NoteDamage(DamageSite{DamagedStructure::kMftRecord, refnr, volume->RecordOffset(refnr)}, std::move(what));
+    const std::int64_t offset = foundAt >= 0 ? foundAt : volume->RecordOffset(refnr);
+    volume->NoteDamage(DamageSite{DamagedStructure::kMftRecord, refnr, offset}, std::move(what));
   }
 }
 
@@ -129,6 +130,23 @@ std::int64_t TNTFS_RESIDENT_ATTRIBUTE::ReadData(TNTFSVolume& volume, std::int64_
   }
   const auto count = static_cast<std::size_t>(std::min<std::int64_t>(FDataLen - offset, std::ssize(out)));
   std::memcpy(out.data(), header->value.data() + offset, count);
+  return static_cast<std::int64_t>(count);
+}
+
+KeptResidentAttribute::KeptResidentAttribute(TNTFS_MFT_Record* record, const AttributeHeader& header,
+                                             ParseContext& context)
+    : DataAttribute(record, header) {
+  auto* value = static_cast<std::uint8_t*>(context.arena.Allocate(std::max<std::size_t>(header.value.size(), 1), 1));
+  if (!header.value.empty()) std::memcpy(value, header.value.data(), header.value.size());
+  value_ = value;
+  FDataLen = static_cast<std::int64_t>(header.value.size());
+}
+
+std::int64_t KeptResidentAttribute::ReadData(TNTFSVolume& /*volume*/, std::int64_t offset,
+                                            std::span<std::uint8_t> out) {
+  if (offset < 0 || offset >= FDataLen) return 0;
+  const auto count = static_cast<std::size_t>(std::min<std::int64_t>(FDataLen - offset, std::ssize(out)));
+  std::memcpy(out.data(), value_ + offset, count);
   return static_cast<std::int64_t>(count);
 }
 

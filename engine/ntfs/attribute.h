@@ -63,6 +63,7 @@ struct ParseContext {
   bool undeleteSupport = false;
   TNTFSVolume* volume = nullptr;     // nullptr when records are parsed alone (tests, fuzzing)
   std::int64_t bytesPerCluster = 0;  // 0 when records are parsed alone
+  std::int64_t foundAt = -1;         // a record the deep scan found outside the MFT: its byte offset on the volume
 
   // Tells the volume (when there is one) what damage record refnr holds.
   void NoteDamage(std::uint32_t refnr, std::string what) const;
@@ -154,6 +155,18 @@ class TNTFS_RESIDENT_ATTRIBUTE : public DataAttribute {
   std::uint32_t sourceRecord_;  // the MFT record that holds the value (a base or extension record)
   std::uint16_t sourceSeq_;     // its sequence number as stored
   std::uint16_t headerOffset_;  // where the attribute starts in that record
+};
+
+// Resident data of a record found outside the MFT: no MFT slot holds it to be read again, so its value is
+// kept (such records are few beside the MFT's).
+class KeptResidentAttribute : public DataAttribute {
+ public:
+  KeptResidentAttribute(TNTFS_MFT_Record* record, const AttributeHeader& header, ParseContext& context);
+  int GetQuality() override { return 100; }
+  std::int64_t ReadData(TNTFSVolume& volume, std::int64_t offset, std::span<std::uint8_t> out) override;
+
+ private:
+  const std::uint8_t* value_;
 };
 
 }  // namespace fse

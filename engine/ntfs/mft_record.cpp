@@ -40,6 +40,8 @@ TNTFS_ATTRIBUTE* MakeAttribute(ParseContext& context, TNTFS_MFT_Record* record, 
       if (header.nonResident) {
         return TNTFS_ATTRIBUTE::Make<TNTFS_NONRESIDENT_ATTRIBUTE>(context, header, record, header, context);
       }
+      if (context.foundAt >= 0)
+        return TNTFS_ATTRIBUTE::Make<KeptResidentAttribute>(context, header, record, header, context);
       return TNTFS_ATTRIBUTE::Make<TNTFS_RESIDENT_ATTRIBUTE>(context, header, record, header, bytes, refnr);
     default: return nullptr;
   }
@@ -93,7 +95,37 @@ RecordHeader RecordHeader::Parse(ByteSpan record) {
   h.firstAttribute = ReadLEOr<std::uint16_t>(record, layout::kFirstAttributeOffset);
   h.flags = ReadLEOr<std::uint16_t>(record, layout::kFlags);
   h.baseReference = ReadLEOr<std::uint64_t>(record, layout::kBaseRecordReference);
+  h.logSequenceNumber = ReadLEOr<std::uint64_t>(record, layout::kLogSequenceNumber);
   return h;
+}
+
+bool RecordHeader::InUse() const {
+  return (flags & layout::kFlagInUse) != 0;
+}
+
+std::uint16_t RecordHeader::ReferencedSequence() const {
+  if (InUse()) return sequence;
+  const auto before = static_cast<std::uint16_t>(sequence - 1);
+  return before == 0 ? 0xFFFF : before;
+}
+
+std::optional<FoundRecordHeader> CheckFoundRecord(std::span<std::uint8_t> block, std::uint32_t bytesPerSector,
+                                                  FixUpResult& fixUp) {
+  fixUp = FixUpResult::Ok;
+  if (!HasFileSignature(block)) return std::nullopt;
+  fixUp = FixUpRecord(block, bytesPerSector);
+  // Only NTFS 3.1 headers say which record they are; an older one found outside its MFT cannot be placed.
+  if (fixUp != FixUpResult::Ok ||
+      ReadLEOr<std::uint16_t>(block, layout::kUpdateSequenceOffset) != layout::kArrayOffsetNtfs31) {
+    return std::nullopt;
+  }
+  FoundRecordHeader found{RecordHeader::Parse(block), ReadLEOr<std::uint32_t>(block, layout::kRecordNumber)};
+  // The first attribute must lie inside the record, past the header.
+  if (found.header.firstAttribute < layout::kRecordNumber + sizeof(std::uint32_t) ||
+      found.header.firstAttribute >= block.size()) {
+    return std::nullopt;
+  }
+  return found;
 }
 
 TNTFS_MFT_Record::TNTFS_MFT_Record(std::uint32_t refnr, std::uint16_t seqnr, bool isDir)
@@ -120,15 +152,11 @@ TNTFS_MFT_Record::ExtraFields& TNTFS_MFT_Record::Extras() {
 
 TNTFS_MFT_Record* TNTFS_MFT_Record::Create(ParseContext& context, ByteSpan record, std::uint32_t refnr) {
   const RecordHeader header = RecordHeader::Parse(record);
-  const bool deleted = (header.flags & layout::kFlagInUse) == 0;
-  // A freed slot's sequence number was raised on deletion; references to the file carry the one before.
-  std::uint16_t seq = header.sequence;
-  if (deleted) {
-    seq = static_cast<std::uint16_t>(seq - 1);
-    if (seq == 0) seq = 0xFFFF;
-  }
-  auto* result = context.arena.New<TNTFS_MFT_Record>(refnr, seq, (header.flags & layout::kFlagDirectory) != 0);
-  result->FDeleted = deleted;
+  auto* result = context.arena.New<TNTFS_MFT_Record>(refnr, header.ReferencedSequence(),
+                                                      (header.flags & layout::kFlagDirectory) != 0);
+  // A record found outside the MFT is no part of the volume's current files, whatever its flags say.
+  result->FDeleted = !header.InUse() || context.foundAt >= 0;
+  result->foundOutsideMft_ = context.foundAt >= 0;
   result->FisBaseRecord = header.baseReference == 0;
   if (!result->FisBaseRecord) {
     result->Extras().FRefToBase = static_cast<std::uint32_t>(header.baseReference & 0xFFFFFFFFFFFFULL);

@@ -33,8 +33,23 @@ struct RecordHeader {
   std::uint16_t firstAttribute = 0;
   std::uint16_t flags = 0;
   std::uint64_t baseReference = 0;
+  std::uint64_t logSequenceNumber = 0;
   [[nodiscard]] static RecordHeader Parse(ByteSpan record);
+  [[nodiscard]] bool InUse() const;
+  // The sequence number that references to the file carry: a freed record's was raised on deletion.
+  [[nodiscard]] std::uint16_t ReferencedSequence() const;
 };
+
+// A record the deep scan found outside the MFT, as its repaired header names it.
+struct FoundRecordHeader {
+  RecordHeader header;
+  std::uint32_t number = 0;  // the record's own number, which only NTFS 3.1 headers carry
+};
+// Checks a block of record size found on the volume: the FILE signature, the update-sequence repair
+// (done in place; fixUp says how it went) and an NTFS 3.1 header that names the record. Nothing when
+// the block is no record that can be placed.
+[[nodiscard]] std::optional<FoundRecordHeader> CheckFoundRecord(std::span<std::uint8_t> block,
+                                                                std::uint32_t bytesPerSector, FixUpResult& fixUp);
 
 class TNTFS_MFT_Record {
  public:
@@ -54,6 +69,8 @@ class TNTFS_MFT_Record {
   [[nodiscard]] bool isDirectory() const { return FisDir; }
   [[nodiscard]] bool Deleted() const { return FDeleted; }
   [[nodiscard]] bool IsBaseRecord() const { return FisBaseRecord; }
+  // Found by the deep scan outside the MFT: a record of an earlier file system or of a lost part of the MFT.
+  [[nodiscard]] bool FoundOutsideMft() const { return foundOutsideMft_; }
   // The base record of an extension record (0 for base records).
   [[nodiscard]] std::int64_t RefToBase() const { return hasExtras_ ? extras_->FRefToBase : 0; }
   [[nodiscard]] std::int64_t RefToBaseSeq() const { return hasExtras_ ? extras_->FRefToBaseSeq : 0; }
@@ -181,6 +198,7 @@ class TNTFS_MFT_Record {
   bool onPathWalk_ : 1 = false;
   bool hasExtras_ : 1 = false;
   bool cutFromLoop_ : 1 = false;
+  bool foundOutsideMft_ : 1 = false;
 };
 
 }  // namespace fse

@@ -8,11 +8,13 @@ namespace fse::mft_record_layout {
 inline constexpr std::size_t kSignature = 0x00;             // 4: "FILE"; anything else is an empty slot
 inline constexpr std::size_t kUpdateSequenceOffset = 0x04;  // 2: where the update-sequence array lies
 inline constexpr std::size_t kUpdateSequenceCount = 0x06;   // 2: entries of the array: the value, then one per sector
+inline constexpr std::size_t kLogSequenceNumber = 0x08;     // 8: log sequence number of the last change (newer: larger)
 inline constexpr std::size_t kSequenceNumber = 0x10;        // 2: reuse counter of the slot
 inline constexpr std::size_t kFirstAttributeOffset = 0x14;  // 2: where the first attribute header lies
 inline constexpr std::size_t kFlags = 0x16;                 // 2: kFlagInUse, kFlagDirectory
 inline constexpr std::size_t kBaseRecordReference = 0x20;   // 8: 0, or the base record: 48-bit number, 16-bit sequence
 inline constexpr std::size_t kHeaderSize = 0x28;            // the fields above end here
+inline constexpr std::size_t kRecordNumber = 0x2C;          // 4: the record's own number (NTFS 3.1 headers only)
 
 inline constexpr std::size_t kSignatureSize = 4;            // bytes of "FILE"
 inline constexpr std::size_t kUpdateSequenceEntrySize = 2;  // one array entry, and the word it guards at a sector's end

@@ -84,6 +84,11 @@ const char16_t* TNTFSVolume::FullPathOf(TNTFS_FILENAME_ATTRIBUTE* name) {
     record->SetOnPathWalk(true);
     TNTFS_MFT_Record* parent = record->FindParent(current->ParentRefNr(), current->ParentSeqNr());
     TNTFS_FILENAME_ATTRIBUTE* parentName = parent == nullptr ? nullptr : parent->FirstFileName();
+    if (parent != nullptr && parent->refnr() == kRootRecord && parentName == nullptr) {
+      // The root's record is lost (a deep scan of a damaged MFT): its placeholder is still the root.
+      path = rootPath_;
+      break;
+    }
     if (parentName == nullptr || parent->OnPathWalk()) {
       path = u"Unknown Folder (" + Decimal(current->ParentRefNr()) + u"_" + Decimal(current->ParentSeqNr()) + u") ";
       break;
@@ -106,8 +111,12 @@ const char16_t* TNTFSVolume::ParentFolderPathOf(TNTFS_FILENAME_ATTRIBUTE* name) 
   TNTFS_MFT_Record* parent = name->Record()->FindParent(name->ParentRefNr(), name->ParentSeqNr());
   if (name->Record()->refnr() == kRootRecord) parent = name->Record();
   TNTFS_FILENAME_ATTRIBUTE* parentName = parent == nullptr ? nullptr : parent->FirstFileName();
-  if (parentName == nullptr) return UnknownFolderText(name->ParentRefNr(), name->ParentSeqNr());
-  return FullPathOf(parentName);
+  if (parentName != nullptr) return FullPathOf(parentName);
+  if (parent != nullptr && parent->refnr() == kRootRecord) {
+    if (rootPath_ == nullptr) rootPath_ = arena_.CopyString(std::u16string(1, FDrive) + u":\\");
+    return rootPath_;
+  }
+  return UnknownFolderText(name->ParentRefNr(), name->ParentSeqNr());
 }
 
 bool TNTFSVolume::PathToID(const std::u16string& path, std::int64_t& id, std::int64_t& idx) {

@@ -65,7 +65,9 @@ int TNTFSVolume::ReadMft() {
       const auto slot = std::span(buffer).subspan(static_cast<std::size_t>(at), static_cast<std::size_t>(recordSize));
       ParseSlot(slot, static_cast<std::uint32_t>((first + at) / recordSize));
     }
-    if (DoProgress(0, first + std::ssize(buffer), count * recordSize)) return kErrorCancelled;
+    // The deep scan's search goes on with the same phase.
+    const std::int64_t searched = FExtendedScan ? SearchedBytes() : 0;
+    if (DoProgress(0, first + std::ssize(buffer), count * recordSize + searched)) return kErrorCancelled;
   }
   if (std::ranges::none_of(FFileRecords, [](const TNTFS_MFT_Record* r) { return r != nullptr; })) {
     NoteDamage(DamageSite{DamagedStructure::kMft},
@@ -109,7 +111,7 @@ TNTFS_MFT_Record* TNTFSVolume::NewPlaceholder(std::uint32_t ref, std::uint16_t s
 void TNTFSVolume::JoinExtensionRecords() {
   ParseContext context = ScanContext();
   for (TNTFS_MFT_Record* extension : extensionRecords_) {
-    TNTFS_MFT_Record* base = FindRecord(extension->RefToBase(), extension->RefToBaseSeq());
+    TNTFS_MFT_Record* base = FindReferenced(extension, extension->RefToBase(), extension->RefToBaseSeq());
     if (base == nullptr) {
       // A freed extension may outlive its base (the slot was reused); a live one may not.
       if (!extension->Deleted()) {
@@ -178,7 +180,9 @@ void TNTFSVolume::FetchParents(TNTFS_MFT_Record* record) const {
     if (a->AttributeType() != kAttrFileName) continue;
     const auto* name = static_cast<TNTFS_FILENAME_ATTRIBUTE*>(a);
     if (name->ParentRefNr() == record->refnr()) continue;
-    if (TNTFS_MFT_Record* parent = FindRecord(name->ParentRefNr(), name->ParentSeqNr())) record->AddParent(parent);
+    if (TNTFS_MFT_Record* parent = FindReferenced(record, name->ParentRefNr(), name->ParentSeqNr())) {
+      record->AddParent(parent);
+    }
   }
 }
 

@@ -90,12 +90,23 @@ TNTFS_MFT_Record* TNTFSVolume::FindRecord(std::int64_t ref, std::int64_t seq) co
     TNTFS_MFT_Record* slot = FFileRecords[static_cast<std::size_t>(ref32)];
     if (slot != nullptr && (seq32 == -1 || seq32 == slot->SeqNr())) return slot;
   }
-  const auto found = virtualIndex_.find(static_cast<std::uint32_t>(ref32));
+  return FindVirtualRecord(static_cast<std::uint32_t>(ref32), seq32);
+}
+
+TNTFS_MFT_Record* TNTFSVolume::FindVirtualRecord(std::uint32_t ref, std::int32_t seq) const {
+  const auto found = virtualIndex_.find(ref);
   if (found == virtualIndex_.end()) return nullptr;
   for (TNTFS_MFT_Record* r : found->second) {
-    if (seq32 == -1 || seq32 == r->SeqNr()) return r;
+    if (seq == -1 || seq == r->SeqNr()) return r;
   }
   return nullptr;
+}
+
+TNTFS_MFT_Record* TNTFSVolume::FindReferenced(const TNTFS_MFT_Record* record, std::int64_t ref,
+                                              std::int64_t seq) const {
+  if (!record->FoundOutsideMft() || ref < kFirstUserRecord) return FindRecord(ref, seq);
+  const auto ref32 = static_cast<std::int32_t>(ref);
+  return ref32 < 0 ? nullptr : FindVirtualRecord(static_cast<std::uint32_t>(ref32), static_cast<std::int32_t>(seq));
 }
 
 FixUpResult TNTFSVolume::DoFixUp(std::span<std::uint8_t> buffer) const {
@@ -109,9 +120,11 @@ bool TNTFSVolume::ReadMftRecord(std::uint32_t index, std::vector<std::uint8_t>& 
 int TNTFSVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupport) {
   FStats = {};
   ClearRecords();
+  FVolumeData = {};
   int code = TCommonVolume::OpenVolume(drive, extendedscan, undeletesupport);
   FDrive = drive;
   if (code == kErrorNone) code = ReadMft();
+  if (FExtendedScan && code != kErrorOpenVolume && code != kErrorCancelled) code = SearchMftRecords(code);
   if (code == kErrorMftCorrupt) return code;
   // Damage met while reading the MFT is in the notes: what could be read still makes a volume.
   if (code == kErrorNone || code == kErrorCancelled) {

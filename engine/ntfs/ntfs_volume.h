@@ -50,6 +50,11 @@ class TNTFSVolume : public TCommonVolume {
   }
   [[nodiscard]] TNTFS_MFT_Record* GetRecord(std::int64_t index) const;
   [[nodiscard]] TNTFS_MFT_Record* FindRecord(std::int64_t ref, std::int64_t seq) const;
+  // The record that record refers to (a name's folder, an extension's base): for a record found outside the
+  // MFT only among the records found with it, placeholders and the system's records, since the MFT may have
+  // handed their numbers out again.
+  [[nodiscard]] TNTFS_MFT_Record* FindReferenced(const TNTFS_MFT_Record* record, std::int64_t ref,
+                                                 std::int64_t seq) const;
   [[nodiscard]] const NTFS_VOLUME_DATA_BUFFER& Volume_Data() const { return FVolumeData; }
   [[nodiscard]] std::int64_t ClusterToOffset(std::int64_t lcn) const { return lcn * FVolumeData.BytesPerCluster; }
   // The byte offset of MFT record index on the volume; -1 when unknown.
@@ -87,9 +92,18 @@ class TNTFSVolume : public TCommonVolume {
   struct EnumContext;
 
   void ClearRecords();
+  [[nodiscard]] TNTFS_MFT_Record* FindVirtualRecord(std::uint32_t ref, std::int32_t seq) const;
   int ReadMft();
   [[nodiscard]] ParseContext ScanContext();
   void ParseSlot(std::span<std::uint8_t> slot, std::uint32_t index);
+  // The deep scan (mft_record_search.cpp): FILE records anywhere on the volume but in the part of the
+  // MFT read above, kept as deleted records beside the MFT's. Returns the open's code after it.
+  struct FoundRecords;
+  int SearchMftRecords(int code);
+  void TakeFoundRecord(ByteSpan block, std::int64_t offset, FoundRecords& found);
+  void KeepFoundRecords(FoundRecords& found);
+  [[nodiscard]] std::vector<ByteRange> MftBytesRead() const;
+  [[nodiscard]] std::int64_t SearchedBytes() const;
   TNTFS_MFT_Record* NewPlaceholder(std::uint32_t ref, std::uint16_t seq, bool isDir);
   void JoinExtensionRecords();
   void DropNeverUsedRecords();

@@ -1,6 +1,6 @@
 // Makes one damaged copy of a volume image, the way a failing disk or an attacker would: bit flips in the
 // metadata, absurd boot-sector geometry, truncation, zeroed ranges, hostile data runs, names and sizes, a
-// boot sector wiped (and at times its copy damaged too).
+// boot sector wiped (and at times its copy damaged too), stray copies of MFT records.
 // The same image, seed and kind always give the same copy. Reads the structures on its own (not through
 // the engine), so that what the engine gets wrong cannot hide here.
 //
@@ -19,7 +19,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kKinds = 9;
+constexpr int kKinds = 10;
 
 std::uint64_t Get(const Bytes& b, std::size_t at, unsigned size) {
   std::uint64_t v = 0;
@@ -233,6 +233,43 @@ void HostileExfatEntry(Damager& d) {
   d.Say("hostile exFAT entry at " + std::to_string(e));
 }
 
+// Copies of MFT records left elsewhere on the volume, as an earlier file system or a moved MFT leaves
+// them, for the deep scan to find: some damaged in their header, some changed later than the original,
+// some the only copy left. Copies go on record boundaries, where the search looks.
+void StrayNtfsRecords(Damager& d, const Ntfs& ntfs) {
+  const std::size_t size = ntfs.recordSize;
+  if (size < 256 || size > 65536 || d.image.size() < ntfs.mft + 128 * size) {
+    return d.FlipBits(0, std::min<std::size_t>(d.image.size(), 512), 4);
+  }
+  const int count = 1 + static_cast<int>(d.Below(4));
+  for (int i = 0; i < count; ++i) {
+    const std::size_t from = ntfs.mft + (24 + d.Below(104)) * size;
+    const std::size_t to = d.Below(d.image.size() / size) * size;
+    if (to + size > d.image.size() || (to + size > ntfs.mft && to < ntfs.mft + 128 * size)) continue;
+    std::copy_n(d.image.begin() + static_cast<std::ptrdiff_t>(from), size,
+                d.image.begin() + static_cast<std::ptrdiff_t>(to));
+    std::string what = "copied MFT record at " + std::to_string(from) + " to " + std::to_string(to);
+    // The header fields the search trusts: update sequence, log sequence number, first attribute,
+    // base reference, own number; or an attribute length inside.
+    const std::size_t fields[] = {0x04, 0x06, 0x08, 0x14, 0x20, 0x2C, 0x3C, 0x44};
+    switch (d.Below(4)) {
+      case 0: {
+        const std::size_t at = fields[d.Below(std::size(fields))];
+        Put(d.image, to + at, 2, d.Hostile(2));
+        what += ", its field " + std::to_string(at) + " made hostile";
+        break;
+      }
+      case 1:
+        Put(d.image, to + 0x08, 8, Get(d.image, to + 0x08, 8) + 1 + d.Below(1000));
+        what += ", changed later than the original";
+        break;
+      case 2: d.Zero(from, size); break;
+      default: break;
+    }
+    d.Say(what);
+  }
+}
+
 void AbsurdGeometry(Damager& d) {
   struct Field {
     std::size_t at;
@@ -309,6 +346,13 @@ void Damage(Damager& d, int kind) {
       if (d.Below(2) == 0) d.FlipBits(copy, std::min(d.image.size(), copy + 512), 1 + static_cast<int>(d.Below(6)));
       break;
     }
+    case 8:
+      if (isNtfs) {
+        StrayNtfsRecords(d, ntfs);
+      } else {
+        d.FlipBits(metaFrom, metaTo, 1 + static_cast<int>(d.Below(64)));
+      }
+      break;
     default:
       // Several kinds at once.
       for (int i = 0; i < 3; ++i) Damage(d, static_cast<int>(d.Below(kKinds - 1)));

@@ -57,7 +57,10 @@ for ((i = 0; i < count; ++i)); do
   rm -rf "$work/to" && mkdir -p "$work/to/dest" && touch "$work/to/marker"
   run "$i" scan scan "$image"
   run "$i" ls ls "$image" --all -r --streams --format csv
+  run "$i" "scan --deep" scan "$image" --deep
+  run "$i" "ls --deep" ls "$image" --all -r --deep --format csv
   run "$i" recover recover "$image" --all-deleted --to "$work/to/dest"
+  ((i % 2 != 0)) || run "$i" "recover --deep" recover "$image" --all-deleted --deep --to "$work/to/dest"
   # Existing files too (hostile sizes of live entries), on every third image: it writes whole volumes.
   ((i % 3 != 0)) || run "$i" "recover --all" recover "$image" '\' --all --to "$work/to/dest"
   [[ $(sha256sum <"$image") == "$before" ]] || fail "$i" "the image was changed"

@@ -38,11 +38,14 @@ struct ReaderCase {
   Origin origin;
   const char* image;          // fixture name, corpus path or forensics-samples disk
   std::int64_t volumeSector;  // where the volume starts on the image (the peer's -o)
+  bool deep = false;          // opened with the deep scan: on an intact volume it adds nothing
 };
 
 const ReaderCase kCases[] = {
     {"ntfs_basic", &Make<fse::TNTFSVolume>, Origin::kFixture, "ntfs-basic", 0},
     {"ntfs_cluster_512", &Make<fse::TNTFSVolume>, Origin::kFixture, "ntfs-cluster-512", 0},
+    {"ntfs_basic_deep", &Make<fse::TNTFSVolume>, Origin::kFixture, "ntfs-basic", 0, true},
+    {"ntfs_cluster_512_deep", &Make<fse::TNTFSVolume>, Origin::kFixture, "ntfs-cluster-512", 0, true},
     {"ntfs_sample", &Make<fse::TNTFSVolume>, Origin::kSample, "fs.ntfs", 2048},
     {"ntfs_dftt07", &Make<fse::TNTFSVolume>, Origin::kCorpus, "dftt07-ntfs-undel/7-ntfs-undel.dd.gz", 0},
     {"fat12_basic", &Make<fse::TFATVolume>, Origin::kFixture, "fat12-basic", 0},
@@ -153,7 +156,7 @@ Scan Open(const ReaderCase& c, const fs::path& image, TOnProgressCallback progre
   Scan scan{c.make(), -1};
   scan.volume->SetOnProgressCallBack(progress);
   scan.volume->SetCallBackUserData(user);
-  scan.code = scan.volume->OpenVolume(testsupport::DriveLetterFor(image), false, true);
+  scan.code = scan.volume->OpenVolume(testsupport::DriveLetterFor(image), c.deep, true);
   scan.volume->SetOnProgressCallBack(nullptr);
   scan.volume->SetCallBackUserData(nullptr);
   return scan;

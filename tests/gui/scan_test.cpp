@@ -55,6 +55,8 @@ class ScanTest : public QObject {
   void unsupportedImageSaysWhy_data();
   void unsupportedImageSaysWhy();
   void liveFileOnALoopingChainIsShownWithItsDamage();
+  void deepScanBoxNamesBothFileSystems_data();
+  void deepScanBoxNamesBothFileSystems();
   void cleanupTestCase();
 
  private:
@@ -90,7 +92,8 @@ void ScanTest::wizardOffersTheImage() {
   QCOMPARE(DriveFileSystemName(*drive), QStringLiteral("NTFS"));
   QVERIFY(drive->isImage);
   drive_ = QChar(drive->letter);
-  QVERIFY(!wizard->findChild<QWidget*>(QStringLiteral("chk_deepscan"))->isVisible());
+  QVERIFY2(wizard->findChild<QWidget*>(QStringLiteral("chk_deepscan"))->isVisible(),
+           "an NTFS drive offers the deep scan for MFT records outside its MFT");
   guitest::SaveScreenshot(wizard, QStringLiteral("wizard"));
 }
 
@@ -546,6 +549,49 @@ void ScanTest::liveFileOnALoopingChainIsShownWithItsDamage() {
   for (int group = 0; group < list->rowCount(); ++group) names += guitest::RowTexts(list, list->index(group, 0));
   QVERIFY2(names.contains(QStringLiteral("BIGMAMMA")), qPrintable(names.join(", ")));
   guitest::SaveScreenshot(program_->MainWindow(), QStringLiteral("looping-chain"));
+}
+
+void ScanTest::deepScanBoxNamesBothFileSystems_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("box");
+  QTest::newRow("en") << QStringLiteral("EN") << QStringLiteral("Activate DeepScan (FAT and NTFS)");
+  QTest::newRow("de") << QStringLiteral("DE") << QStringLiteral("DeepScan aktivieren (FAT und NTFS)");
+}
+
+// The wizard offers the deep scan for an NTFS drive, in the interface language, naming both file systems.
+void ScanTest::deepScanBoxNamesBothFileSystems() {
+  QFETCH(QString, language);
+  QFETCH(QString, box);
+  treeTester_.reset();
+  listTester_.reset();
+  program_.reset();
+  SetLanguageCode(QCoreApplication::applicationFilePath(), language);
+  const auto english =
+      qScopeGuard([] { SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("EN")); });
+  const auto image = testsupport::FixtureImage("ntfs-reformatted");
+  QVERIFY2(image.has_value(), "fixture image ntfs-reformatted missing");
+  program_ = std::make_unique<RetrievoProgram>(guitest::LibraryPath());
+  QCOMPARE(
+      program_->Start({QStringLiteral("retrievo"), QStringLiteral("--image"), QString::fromStdString(image->string())}),
+      RetrievoProgram::kRunEventLoop);
+  Tfmnewscan* wizard = program_->Wizard();
+  QTRY_VERIFY(wizard->isVisible());
+  auto* deep = wizard->findChild<QCheckBox*>(QStringLiteral("chk_deepscan"));
+  QVERIFY(deep->isVisible());
+  QCOMPARE(deep->text(), box);
+  const auto* note = wizard->findChild<QLabel*>(QStringLiteral("lb_extendedscan"));
+  QVERIFY(note->isVisible() && note->text().contains(QStringLiteral("NTFS")));
+  deep->setChecked(true);
+  guitest::SaveScreenshot(wizard, language == QLatin1String("EN") ? QStringLiteral("wizard-deep-ntfs")
+                                                                  : QStringLiteral("wizard-deep-ntfs-de"));
+  // The deep scan gives the quick-formatted volume's old folders back below the root.
+  QSignalSpy finished(wizard, &Tfmnewscan::finished);
+  QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("btn_start")), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 60000);
+  QCOMPARE(finished.at(0).at(0).toInt(), static_cast<int>(Tfmnewscan::mrOk));
+  QTRY_VERIFY(program_->MainWindow()->isVisible());
+  QVERIFY(
+      guitest::SelectFolder(program_->MainWindow(), {QStringLiteral("Projects"), QStringLiteral("Alpha")}).isValid());
 }
 
 void ScanTest::cleanupTestCase() {

@@ -149,7 +149,7 @@ void UndeleteTest::scanWindowOffersTheImages() {
   QVERIFY(ntfsRow != nullptr);
   ntfsDrive_ = QChar(drives->DriveInfo(ntfsRow)->letter);
 
-  // A FAT drive offers the deep scan; an NTFS drive hides it again, and a tick stays.
+  // A FAT drive offers the deep scan, and so does an NTFS drive; a tick stays.
   auto* deep = scan->findChild<QCheckBox*>(QStringLiteral("chk_deepscan"));
   const auto click = [drives](QTreeWidgetItem* row) {
     drives->setCurrentItem(row);
@@ -159,7 +159,7 @@ void UndeleteTest::scanWindowOffersTheImages() {
   QVERIFY(deep->isVisible());
   deep->setChecked(true);
   click(ntfsRow);
-  QVERIFY(!deep->isVisible());
+  QVERIFY(deep->isVisible());
   QVERIFY(deep->isChecked());
   click(fatRow);
   deep->setChecked(false);

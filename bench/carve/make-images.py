@@ -135,8 +135,7 @@ def xcf(path, png):
             out += rle(bytes(pixels[(y * width + x) * 3 + channel] for y in range(top, bottom) for x in range(left, right)))
     for at, w, h in levels[1:]:
         patch(at)
-        out += struct.pack('>II', w, h)
-        pointer()
+        out += struct.pack('>III', w, h, 0)  # an empty tile list, closed with 32 bits as the program does
     with open(path, 'wb') as f:
         f.write(out)
 

@@ -150,10 +150,13 @@ struct XcfWalk {
     return status == Z_STREAM_END && produced == expected ? position - at : 0;
   }
 
-  bool Level(std::int64_t at, std::int64_t bpp) {
+  // A level; dummy levels (all but a hierarchy's first) hold no tiles, and the painting program ends
+  // their empty list with a 32-bit zero even where pointers have 64 bits.
+  bool Level(std::int64_t at, std::int64_t bpp, bool dummy) {
     const auto width = U32(at);
     const auto height = U32(at);
     if (!width || !height || *width > kMaxSide || *height > kMaxSide) return false;
+    if (dummy && source.Be(at, 4) == 0) return U32(at).has_value();
     const auto tiles = Pointers(at);
     if (!tiles) return false;
     if (tiles->empty()) return true;
@@ -179,7 +182,10 @@ struct XcfWalk {
     if (!width || !height || !bpp || *width == 0 || *height == 0 || *bpp == 0 || *bpp > 32) return false;
     const auto levels = Pointers(at);
     if (!levels || levels->empty()) return false;
-    return std::all_of(levels->begin(), levels->end(), [&](std::int64_t level) { return Level(level, *bpp); });
+    for (std::size_t i = 0; i < levels->size(); ++i) {
+      if (!Level((*levels)[i], *bpp, i > 0)) return false;
+    }
+    return true;
   }
 
   // A layer (width, height, type, name, properties, hierarchy, mask) or a channel (no type, no mask).

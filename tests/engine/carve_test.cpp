@@ -302,9 +302,9 @@ class XcfBuilder {
     Patch(second);
     bytes_ += Tile(64, 6, bpp);
     if (dummyLevel) {
+      // As the painting program writes it: the empty tile list ends with 32 bits even in 64-bit files.
       Patch(dummy);
-      bytes_ += Be32(35) + Be32(5);
-      Pointer();
+      bytes_ += Be32(35) + Be32(5) + Be32(0);
     }
   }
 
@@ -394,6 +394,16 @@ TEST(CarveValidators, XcfEndsAtItsHighestStructure) {
     }
     // A tile pointer past the end of what can belong to the file, and a last tile cut short.
     EXPECT_FALSE(Validated(&ValidateXcf, file.substr(0, file.size() - 1), "")) << c.name;
+  }
+  // Files the painting program wrote (Debian's forensics samples, when installed).
+  for (const char* path : {"/usr/share/forensics-samples/original-files/pic1/debian.xcf",
+                           "/usr/share/forensics-samples/original-files/pic2/d-debian.xcf"}) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) continue;
+    const std::string file{std::istreambuf_iterator<char>(in), {}};
+    const auto hit = Validated(&ValidateXcf, file, std::string(600, '\0'));
+    ASSERT_TRUE(hit) << path;
+    EXPECT_EQ(hit->length, static_cast<std::int64_t>(file.size())) << path;
   }
   std::string broken = XcfBuilder(0, 1).Build(true);
   broken[13] = 'x';  // the version tag's terminator

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "cli_test_support.h"
@@ -132,7 +133,7 @@ TEST(CliCarve, StoppedCarveStillWritesAndListsWhatItFound) {
   for (const Case& c :
        {Case{{"carve", image.string(), "--whole", "--to", out.string()}, true},
         Case{{"ls", image.string(), "--carve", "--whole", "-r", "--deleted", "--format", "csv"}, false}}) {
-    const fs::path errFile = dir / "err.txt";
+    const fs::path errFile = dir / (c.args[0] + "-progress.txt");  // one per run: no earlier run's lines
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--progress", "json"});
     RunningCli cli(args, errFile);
@@ -155,8 +156,11 @@ TEST(CliCarve, StoppedCarveStillWritesAndListsWhatItFound) {
       EXPECT_NE(run.out.find("stopped: 3 files written"), std::string::npos) << run.out;
       EXPECT_EQ(HashesBelow(out), pdfs);
     } else {
+      // One CSV row per carved file, its name first.
+      std::istringstream rows(run.out);
       std::size_t listed = 0;
-      for (std::size_t at = run.out.find(".pdf"); at != std::string::npos; at = run.out.find(".pdf", at + 1)) ++listed;
+      for (std::string row; std::getline(rows, row);)
+        listed += row.starts_with("f0") && row.find(".pdf,") != std::string::npos;
       EXPECT_EQ(listed, 3u) << run.out;
     }
   }

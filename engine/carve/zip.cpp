@@ -61,8 +61,10 @@ std::optional<std::string> MemberData(CarveSource& source, std::int64_t start, c
 std::optional<std::uint32_t> MemberCrc(CarveSource& source, std::int64_t start, const Member& member) {
   const auto data = DataStart(source, start, member);
   if (!data) return std::nullopt;
-  std::vector<std::uint8_t> in(1 << 16);
-  std::vector<std::uint8_t> out(1 << 16);
+  // Pieces of at most 64 KiB, no larger than the member: archives of many small members stay cheap.
+  constexpr std::uint64_t kPiece = 1 << 16;
+  std::vector<std::uint8_t> in(static_cast<std::size_t>(std::clamp<std::uint64_t>(member.compressed, 1, kPiece)));
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(std::clamp<std::uint64_t>(member.size, 1, kPiece)));
   uLong crc = crc32(0L, nullptr, 0);
   z_stream stream{};
   if (member.method == 8 && inflateInit2(&stream, -MAX_WBITS) != Z_OK) return std::nullopt;

@@ -605,7 +605,7 @@ void UndeleteTest::mainWindowInGerman() {
   guitest::SaveScreenshot(Main(), QStringLiteral("undelete-dates-de"));
 }
 
-// A volume with damaged records (code 9) is listed, and the scan window says that it is damaged.
+// A volume with damaged records (noted as damage) is listed, and the scan window says that it is damaged.
 void UndeleteTest::damagedVolumeListsWhatCouldBeRead() {
   tester_.reset();
   program_.reset();

@@ -37,7 +37,8 @@ Command CarveCommand() {
               "  --report FILE       a CSV or JSON report of every file written, as recover writes it\n"
               "  --progress json     progress as one JSON object per line on standard error\n"
               "\n"
-              "Exit code 3 when some files could not be written, 4 when stopped with Ctrl-C.\n",
+              "Exit code 3 when some files could not be written, 4 when stopped with Ctrl-C: the files found\n"
+              "until then are still written (a second Ctrl-C stops that).\n",
           options, &RunCarve};
 }
 

@@ -76,7 +76,8 @@ int RunList(const Arguments& args) {
                                  ? std::make_unique<Volume>(letter, carve, ProgressFormatOf(args))
                                  : std::make_unique<Volume>(letter, args.Has("--deep"), ProgressFormatOf(args));
   const Volume& volume = *volumePointer;
-  if (volume.Cancelled()) return kExitCancelled;
+  // A stopped scan lists nothing; a stopped carve lists what it found before the stop.
+  if (volume.Cancelled() && !args.Has("--carve")) return kExitCancelled;
 
   const bool folderGiven = words.size() == 2;
   EnumFilter filter;
@@ -96,7 +97,7 @@ int RunList(const Arguments& args) {
     writer->Finish();
   }
   if (format == "table") PrintSummary(listing.result);
-  if (code == fse::kErrorCancelled) return kExitCancelled;
+  if (code == fse::kErrorCancelled || volume.Cancelled()) return kExitCancelled;
   return volume.ReportDamage() ? kExitPartial : kExitOk;
 }
 
@@ -146,7 +147,8 @@ Command ListCommand() {
               "  --progress F       scan progress on standard error: bar, or json (one object per line)\n"
               "  --carve            list the files carved from the free space instead (with --whole: from\n"
               "                     every sector; --min-size N, --keep-unvalidated as for carve); they lie\n"
-              "                     below \\Carved Files\\TYPE\\\n",
+              "                     below \\Carved Files\\TYPE\\; stopped with Ctrl-C, what was found until\n"
+              "                     then is listed (exit code 4)\n",
           options, &RunList};
 }
 

@@ -254,14 +254,15 @@ std::vector<SaveItem> Carved(const Volume& volume, const std::string& destinatio
   return items;
 }
 
-// Scans (or carves) the volume and saves what was asked for; false when stopped with Ctrl-C.
+// Scans (or carves) the volume and saves what was asked for; false when stopped with Ctrl-C. A stopped
+// carve still writes the files it found before the stop.
 bool OpenAndSave(const Arguments& args, char16 letter, const std::string& destination, SaveProgress& progress,
                  const CarveRequest* carve) {
   const auto volumePointer = carve != nullptr
                                  ? std::make_unique<Volume>(letter, *carve, ProgressFormatOf(args))
                                  : std::make_unique<Volume>(letter, args.Has("--deep"), ProgressFormatOf(args));
   const Volume& volume = *volumePointer;
-  if (volume.Cancelled()) return false;
+  if (volume.Cancelled() && carve == nullptr) return false;
   Library().SetSaveOptions(volume.Handle(), args.Has("--discard-partial") ? 0 : FSE_SAVE_KEEP_PARTIAL);
   std::unique_ptr<EntryIndex> index;
   if (progress.report != nullptr) index = std::make_unique<EntryIndex>(volume);
@@ -279,7 +280,7 @@ bool OpenAndSave(const Arguments& args, char16 letter, const std::string& destin
       items.push_back({entry, destination, !args.Has("--all")});
     }
   }
-  const bool completed = SaveAll(volume, items, progress);
+  const bool completed = SaveAll(volume, items, progress) && !volume.Cancelled();
   progress.damaged = volume.ReportDamage();
   if (progress.report != nullptr) progress.report->SetVolume(nullptr);
   return completed;

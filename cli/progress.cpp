@@ -49,6 +49,11 @@ bool Interrupted() {
   return gInterrupted != 0;
 }
 
+void ResumeAfterInterrupt() {
+  gInterrupted = 0;
+  InstallInterruptHandler();
+}
+
 ProgressFormat ProgressFormatOf(const Arguments& args) {
   const std::string format = args.Value("--progress").value_or("bar");
   if (format == "bar") return ProgressFormat::Terminal;

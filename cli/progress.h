@@ -21,6 +21,9 @@ enum class ProgressFormat { Terminal, Json };
 
 void InstallInterruptHandler();
 [[nodiscard]] bool Interrupted();
+// After an operation that an interrupt stopped and whose results are still to be used (a stopped
+// carve's files are written): the next Ctrl-C stops that work cleanly instead of ending the program.
+void ResumeAfterInterrupt();
 
 // One line on standard error, redrawn in place; silent when standard error is not a terminal. As JSON
 // lines, each names its operation ("scan", "save", "hash-source").

@@ -240,6 +240,7 @@ Volume::Volume(char16 letter, const CarveRequest& request, ProgressFormat format
   if (code != fse::kErrorNone && code != fse::kErrorCancelled) {
     throw SourceError("drive " + DriveName(letter) + " cannot be carved: " + ErrorText(code));
   }
+  if (code == fse::kErrorCancelled) ResumeAfterInterrupt();
   result_.errorcode = code;
   result_.ideletedfiles = progress.found;
   library.GetBaseEntries(handle_, &root_, &unknown_);

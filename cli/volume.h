@@ -30,7 +30,8 @@ class Volume {
   // used; a scan stopped by Ctrl-C leaves Cancelled() set.
   Volume(char16 letter, bool deepScan, ProgressFormat progress = ProgressFormat::Terminal);
   // Carves the drive (its free clusters, or every sector with request.whole), with a progress bar; the
-  // carved files are the volume's entries. Ctrl-C stops the carve and keeps what it found.
+  // carved files are the volume's entries. Ctrl-C stops the carve and keeps what it found (Cancelled()
+  // set); a further Ctrl-C stops what is then done with those files.
   Volume(char16 letter, const CarveRequest& request, ProgressFormat progress = ProgressFormat::Terminal);
   Volume(const Volume&) = delete;
   Volume& operator=(const Volume&) = delete;

@@ -8,7 +8,8 @@
 # Without arguments: Debian's forensics-samples vfat, ntfs and exfat images (unpacked into the cache)
 # against /usr/share/forensics-samples/original-files (deleted: the folders ending in 2), carved whole;
 # then the images of make-images.py: a FAT32 volume formatted again (whole), FAT32 and NTFS volumes
-# whose deleted files lie in their free space (free: ours and PhotoRec read only the free clusters,
+# whose deleted files lie in their free space, and larger ones with lossless audio and XCF pictures
+# where two of every three files were deleted (free: ours and PhotoRec read only the free clusters,
 # foremost, which cannot, reads everything).
 # Environment: BENCH_CACHE (default /var/tmp/retrievo-bench/carve).
 set -euo pipefail

@@ -32,7 +32,8 @@ const std::uint8_t* CarveSource::At(std::int64_t offset, std::size_t want, std::
                       offset + static_cast<std::int64_t>(std::min(want, kWindowBytes / 2)) <=
                           windowStart_ + static_cast<std::int64_t>(windowLength_);
   if (!inside) {
-    window_.resize(kWindowBytes);
+    // A source smaller than the window (a test's or a fuzzer's buffer) gets a window of its own size.
+    window_.resize(static_cast<std::size_t>(std::min<std::int64_t>(kWindowBytes, size_)));
     windowStart_ = offset - offset % kWindowAlign;
     const auto length = static_cast<std::size_t>(std::min<std::int64_t>(kWindowBytes, size_ - windowStart_));
     windowLength_ = read_(windowStart_, std::span<std::uint8_t>(window_.data(), length));

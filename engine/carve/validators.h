@@ -27,5 +27,6 @@ std::optional<CarveHit> ValidateMpeg(CarveSource& source, std::int64_t start, st
 std::optional<CarveHit> ValidateElf(CarveSource& source, std::int64_t start, std::int64_t limit);
 std::optional<CarveHit> ValidatePe(CarveSource& source, std::int64_t start, std::int64_t limit);
 std::optional<CarveHit> ValidateText(CarveSource& source, std::int64_t start, std::int64_t limit);
+std::optional<CarveHit> ValidateXcf(CarveSource& source, std::int64_t start, std::int64_t limit);
 
 }  // namespace fse

@@ -25,16 +25,22 @@ struct Member {
   std::uint32_t crc = 0;
 };
 
-// The data of a member, inflated when deflated; nothing when it cannot be read or is too large.
-std::optional<std::string> MemberData(CarveSource& source, std::int64_t start, const Member& member,
-                                      std::uint64_t maxSize) {
-  if (member.size > maxSize || member.compressed > maxSize) return std::nullopt;
+// Where a member's data starts, after its local header's name and extra field.
+std::optional<std::int64_t> DataStart(CarveSource& source, std::int64_t start, const Member& member) {
   const std::int64_t header = start + member.local;
   const auto nameLength = source.Le(header + 26, 2);
   const auto extraLength = source.Le(header + 28, 2);
   if (!nameLength || !extraLength) return std::nullopt;
+  return header + 30 + static_cast<std::int64_t>(*nameLength + *extraLength);
+}
+
+// The data of a member, inflated when deflated; nothing when it cannot be read or is too large.
+std::optional<std::string> MemberData(CarveSource& source, std::int64_t start, const Member& member,
+                                      std::uint64_t maxSize) {
+  if (member.size > maxSize || member.compressed > maxSize) return std::nullopt;
+  const auto data = DataStart(source, start, member);
   std::vector<std::uint8_t> packed(member.compressed);
-  if (!source.Get(header + 30 + static_cast<std::int64_t>(*nameLength + *extraLength), packed)) return std::nullopt;
+  if (!data || !source.Get(*data, packed)) return std::nullopt;
   if (member.method == 0) return std::string(packed.begin(), packed.end());
   if (member.method != 8) return std::nullopt;
   std::string out(member.size, '\0');
@@ -51,17 +57,53 @@ std::optional<std::string> MemberData(CarveSource& source, std::int64_t start, c
   return out;
 }
 
+// The CRC-32 of a member's data, inflated piece by piece when deflated (no copy of the whole member).
+std::optional<std::uint32_t> MemberCrc(CarveSource& source, std::int64_t start, const Member& member) {
+  const auto data = DataStart(source, start, member);
+  if (!data) return std::nullopt;
+  // Pieces of at most 64 KiB, no larger than the member: archives of many small members stay cheap.
+  constexpr std::uint64_t kPiece = 1 << 16;
+  std::vector<std::uint8_t> in(static_cast<std::size_t>(std::clamp<std::uint64_t>(member.compressed, 1, kPiece)));
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(std::clamp<std::uint64_t>(member.size, 1, kPiece)));
+  uLong crc = crc32(0L, nullptr, 0);
+  z_stream stream{};
+  if (member.method == 8 && inflateInit2(&stream, -MAX_WBITS) != Z_OK) return std::nullopt;
+  int result = Z_OK;
+  for (std::uint64_t done = 0; done < member.compressed && result == Z_OK;) {
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(in.size(), member.compressed - done));
+    if (!source.Get(*data + static_cast<std::int64_t>(done), std::span(in.data(), count))) {
+      result = Z_DATA_ERROR;
+      break;
+    }
+    done += count;
+    if (member.method == 0) {
+      crc = crc32(crc, in.data(), static_cast<uInt>(count));
+      continue;
+    }
+    stream.next_in = in.data();
+    stream.avail_in = static_cast<uInt>(count);
+    while (stream.avail_in > 0 && result == Z_OK) {
+      stream.next_out = out.data();
+      stream.avail_out = static_cast<uInt>(out.size());
+      result = inflate(&stream, Z_NO_FLUSH);
+      crc = crc32(crc, out.data(), static_cast<uInt>(out.size() - stream.avail_out));
+      if (stream.total_out > member.size) result = Z_DATA_ERROR;  // more than the directory says: not it
+    }
+  }
+  if (member.method == 0)
+    return result == Z_OK ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(crc)) : std::nullopt;
+  const bool complete = result == Z_STREAM_END && stream.total_out == member.size;
+  inflateEnd(&stream);
+  if (!complete) return std::nullopt;
+  return static_cast<std::uint32_t>(crc);
+}
+
 // Every member's CRC, over its inflated data (stored and deflated members; others are taken as they are).
 bool CrcsMatch(CarveSource& source, std::int64_t start, const std::vector<Member>& members) {
-  for (const Member& member : members) {
-    if (member.method != 0 && member.method != 8) continue;
-    if (member.size > (64u << 20)) continue;
-    const auto data = MemberData(source, start, member, 64u << 20);
-    if (!data) return false;
-    if (crc32(0L, reinterpret_cast<const Bytef*>(data->data()), static_cast<uInt>(data->size())) != member.crc)
-      return false;
-  }
-  return true;
+  return std::all_of(members.begin(), members.end(), [&](const Member& member) {
+    if (member.method != 0 && member.method != 8) return true;
+    return MemberCrc(source, start, member) == member.crc;
+  });
 }
 
 const Member* Named(const std::vector<Member>& members, std::string_view name) {

@@ -3,8 +3,13 @@
 // filters, and the image is not changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
+#include <thread>
 
 #include "cli_test_support.h"
 #include "support/run_command.h"
@@ -14,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using clitest::RunCli;
+using clitest::RunningCli;
 
 // A small PDF with a valid cross-reference table, different per seed.
 std::string Pdf(int seed) {
@@ -91,6 +97,74 @@ TEST(CliCarve, NeedsADestination) {
   const auto usage = RunCli({"carve", volume->image.string()});
   EXPECT_EQ(usage.exitCode, 1);
   EXPECT_NE(usage.err.find("--to"), std::string::npos) << usage.err;
+}
+
+// The JSON progress lines of a carve written so far.
+std::vector<std::string> CarveProgressLines(const fs::path& errFile) {
+  std::ifstream in(errFile);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("\"operation\": \"carve\"") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Ctrl-C during a carve: what was found before it is still written (or listed), and the exit code says
+// that the carve was stopped. The image is large and sparse so that the carve is still running when
+// the test sees the first files found; the files lie in its first block.
+TEST(CliCarve, StoppedCarveStillWritesAndListsWhatItFound) {
+  const auto dir = testsupport::ScratchDir("cli-carve-stop");
+  const fs::path image = dir / "raw.img";
+  std::set<std::string> pdfs;
+  {
+    std::ofstream out(image, std::ios::binary);
+    for (int i = 0; i < 3; ++i) {
+      out.seekp(i * 4096);
+      out << Pdf(10 + i);
+      pdfs.insert(HashOf(Pdf(10 + i)));
+    }
+  }
+  fs::resize_file(image, std::uintmax_t{8} << 30);
+  struct Case {
+    std::vector<std::string> args;
+    bool writes;
+  };
+  const fs::path out = dir / "out";
+  for (const Case& c :
+       {Case{{"carve", image.string(), "--whole", "--to", out.string()}, true},
+        Case{{"ls", image.string(), "--carve", "--whole", "-r", "--deleted", "--format", "csv"}, false}}) {
+    const fs::path errFile = dir / (c.args[0] + "-progress.txt");  // one per run: no earlier run's lines
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--progress", "json"});
+    RunningCli cli(args, errFile);
+    const std::regex found(R"("label": "[1-9][0-9]* files found")");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto sawFiles = [&] {
+      const auto lines = CarveProgressLines(errFile);
+      return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_search(l, found); });
+    };
+    while (!sawFiles() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    cli.Signal(SIGINT);
+    const auto run = cli.Finish();
+    EXPECT_EQ(run.exitCode, 4) << c.args[0] << ": " << run.out;
+    const auto lines = CarveProgressLines(errFile);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().find("\"percent\": 100"), std::string::npos) << "the carve ended before the stop";
+    if (c.writes) {
+      EXPECT_NE(run.out.find("stopped: 3 files written"), std::string::npos) << run.out;
+      EXPECT_EQ(HashesBelow(out), pdfs);
+    } else {
+      // One CSV row per carved file, its name first.
+      std::istringstream rows(run.out);
+      std::size_t listed = 0;
+      for (std::string row; std::getline(rows, row);)
+        listed += row.starts_with("f0") && row.find(".pdf,") != std::string::npos;
+      EXPECT_EQ(listed, 3u) << run.out;
+    }
+  }
+  EXPECT_EQ(fs::file_size(image), std::uintmax_t{8} << 30);
 }
 
 }  // namespace

@@ -77,15 +77,16 @@ CliResult RunCli(const std::vector<std::string>& args, const std::filesystem::pa
   return result;
 }
 
-RunningCli::RunningCli(const std::vector<std::string>& args) {
+RunningCli::RunningCli(const std::vector<std::string>& args, const std::filesystem::path& errFile) {
   const std::string path = CliPath().string();
+  const std::string errPath = errFile.empty() ? "/dev/null" : errFile.string();
   int outPipe[2];
   if (pipe(outPipe) != 0) return;
   pid_ = fork();
   if (pid_ == 0) {
-    const int devNull = open("/dev/null", O_WRONLY);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(outPipe[1], STDOUT_FILENO);
-    dup2(devNull, STDERR_FILENO);
+    dup2(err, STDERR_FILENO);
     close(outPipe[0]);
     close(outPipe[1]);
     auto argv = ArgumentVector(path, args);

@@ -22,10 +22,11 @@ struct CliResult {
 CliResult RunCli(const std::vector<std::string>& args, const std::filesystem::path& program = {});
 
 // A running retrievo-cli. Its standard output is a pipe that nobody reads until Finish, so that the
-// program cannot get far ahead of the test once the pipe is full.
+// program cannot get far ahead of the test once the pipe is full; its standard error goes to errFile
+// (where the test can follow its progress), or nowhere.
 class RunningCli {
  public:
-  explicit RunningCli(const std::vector<std::string>& args);
+  explicit RunningCli(const std::vector<std::string>& args, const std::filesystem::path& errFile = {});
   RunningCli(const RunningCli&) = delete;
   RunningCli& operator=(const RunningCli&) = delete;
   ~RunningCli();

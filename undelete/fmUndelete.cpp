@@ -538,7 +538,7 @@ FseBool FSE_CALL TfmUndeleteMain::RestoreProgress(int32_t status, const char16* 
   if (status == FSE_PROGRESS_SAVE_FAILED) {
     const QString text = data != nullptr ? QString::fromUtf16(data) : QString();
     window->restoreFailures_.append(text.section(QLatin1Char('\t'), 0, 0) + QStringLiteral(": ") +
-                                    text.section(QLatin1Char('\t'), 1));
+                                    SaveReasonText(text.section(QLatin1Char('\t'), 1)));
     return window->cancelRestore_ ? 1 : 0;
   }
   if (status == FSE_PROGRESS_FILE_PARTIAL) {

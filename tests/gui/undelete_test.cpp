@@ -632,6 +632,8 @@ void UndeleteTest::listColumnsFitTheDefaultWindow() {
   QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
   QTRY_VERIFY(Main()->Model()->ItemCount() > 0);
   auto* list = Child<QTreeView>("lv_files");
+  // What a column's texts need: public in the view's base class.
+  const QAbstractItemView* texts = list;
   QHeaderView* header = list->header();
   QTRY_VERIFY(list->isVisible());
   QCoreApplication::processEvents();
@@ -641,7 +643,7 @@ void UndeleteTest::listColumnsFitTheDefaultWindow() {
   for (int column = 0; column < DeletedFilesModel::kColumns; ++column) {
     // Names and folders share what the others leave and may be cut; the others never.
     const bool shares = column == DeletedFilesModel::colName || column == DeletedFilesModel::colFolder;
-    const int needed = std::max(header->sectionSizeHint(column), shares ? 0 : list->sizeHintForColumn(column));
+    const int needed = std::max(header->sectionSizeHint(column), shares ? 0 : texts->sizeHintForColumn(column));
     QVERIFY2(header->sectionSize(column) >= needed,
              qPrintable(QStringLiteral("column %1: %2 < %3").arg(column).arg(header->sectionSize(column)).arg(needed)));
   }

@@ -11,7 +11,7 @@ namespace classify {
 namespace {
 
 // The catalogue ships with the program and holds a few hundred types; anything far larger is not one.
-constexpr std::size_t kMaxCatalogueBytes = 16 * 1024 * 1024;
+constexpr std::size_t kMaxCatalogueBytes = std::size_t{16} * 1024 * 1024;
 constexpr int kMaxDepth = 64;
 
 struct XmlElement {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCollator>
 #include <QHeaderView>
+#include <QLocale>
 
 #include <algorithm>
 #include <cstddef>
@@ -119,7 +120,12 @@ void TZRDriveListView::AddDrive(std::unique_ptr<_DriveDescription> drive) {
   item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
   const QString source = DRIVE_TEXT(*drive, sourcePath);
   const QString mountPoint = DRIVE_TEXT(*drive, mountPoint);
-  item->setToolTip(0, mountPoint.isEmpty() ? source : tr("%1, mounted on %2").arg(source, mountPoint));
+  const QString where = mountPoint.isEmpty() ? source : tr("%1, mounted on %2").arg(source, mountPoint);
+  // Where on its disk the volume lies names it for good; a letter holds only while the program runs.
+  item->setToolTip(
+      0, where + QLatin1Char('\n') +
+             tr("At byte %1 of the disk, %2 bytes long")
+                 .arg(QLocale().toString(drive->partitionOffset), QLocale().toString(drive->partitionLength)));
   item->setData(0, kRowRole, static_cast<int>(rows_.size()));
   rows_.push_back(std::move(drive));
   addTopLevelItem(item);

@@ -5,6 +5,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
+
 #include "fsengine/error_codes.h"
 #include "scan_progress.h"
 
@@ -81,11 +84,25 @@ QWidget* Tfmnewscan::MakeChoosePage() {
   layout->addWidget(drivelist, 1);
   AddDeepScanBox(layout, body, QStringLiteral("lb_extendedscan"));
   connect(drivelist, &QTreeWidget::itemClicked, this, &Tfmnewscan::drivelistClick);
-  connect(drivelist, &QTreeWidget::currentItemChanged, this, [this] { UpdateDeepScanBox(false); });
+  connect(drivelist, &QTreeWidget::currentItemChanged, this, [this] {
+    UpdateDeepScanBox(false);
+    UpdateLostPartitionsButton();
+  });
   connect(drivelist, &QTreeWidget::itemActivated, this, &Tfmnewscan::JvWizardInteriorPage1NextButtonClick);
 
+  lbl_lostpartitions = WrappedLabel(QString(), body);
+  lbl_lostpartitions->setObjectName(QStringLiteral("lbl_lostpartitions"));
+  lbl_lostpartitions->hide();
+  layout->addWidget(lbl_lostpartitions);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(MakeOpenImageButton(body));
+  btn_searchlost = new QPushButton(tr("Search for lost partitions"), body);
+  btn_searchlost->setObjectName(QStringLiteral("btn_searchlost"));
+  btn_searchlost->setToolTip(
+      tr("Reads the whole disk of the chosen drive for volumes its partition table does "
+         "not name (a deleted or damaged table)"));
+  connect(btn_searchlost, &QPushButton::clicked, this, &Tfmnewscan::SearchLostPartitions);
+  buttons->addWidget(btn_searchlost);
   buttons->addStretch(1);
   btn_start = new QPushButton(tr("&Start Scan"), body);
   btn_start->setObjectName(QStringLiteral("btn_start"));
@@ -131,6 +148,7 @@ QWidget* Tfmnewscan::MakeScanPage() {
 void Tfmnewscan::Open(const QWidget* over) {
   FormShow();
   UpdateDeepScanBox(false);
+  UpdateLostPartitionsButton();
   // Centred on the main window when it is shown, else on the screen.
   const QRect area = over != nullptr && over->isVisible() ? over->frameGeometry()
                      : screen() != nullptr                ? screen()->availableGeometry()
@@ -146,6 +164,45 @@ void Tfmnewscan::Open(const QWidget* over) {
 // the deep-scan box.
 void Tfmnewscan::drivelistClick() {
   UpdateDeepScanBox(true);
+}
+
+QString Tfmnewscan::DriveLetters() const {
+  std::array<char16, 64> letters{};
+  const auto count = std::min<std::uint32_t>(library_->GetDriveLetters(letters.data(), letters.size()), letters.size());
+  return QString::fromUtf16(letters.data(), static_cast<qsizetype>(count));
+}
+
+// A whole disk: a partition of one, or a drive in which no file system was found.
+void Tfmnewscan::UpdateLostPartitionsButton() {
+  const _DriveDescription* drive = drivelist->SelectedDrive();
+  btn_searchlost->setEnabled(drive != nullptr && (drive->partitionOffset > 0 || drive->fileSystem == 0));
+}
+
+void Tfmnewscan::SearchLostPartitions() {
+  const _DriveDescription* drive = drivelist->SelectedDrive();
+  if (drive == nullptr) return;
+  const QChar searched(drive->letter);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const QString before = DriveLetters();
+  const int found = library_->SearchLostVolumes(searched.unicode());
+  QApplication::restoreOverrideCursor();
+  QChar chosen = searched;
+  for (const QChar letter : DriveLetters()) {
+    if (!before.contains(letter)) {
+      chosen = letter;
+      break;
+    }
+  }
+  drivelist->SetPreferredDrive(chosen);
+  drivelist->SetActive(false);
+  drivelist->SetActive(true);
+  lbl_lostpartitions->setText(found > 0 ? tr("Lost partitions found: %1. They are listed above, named after the disk "
+                                             "and where they start on it.")
+                                              .arg(found)
+                                        : tr("No lost partitions were found on this disk."));
+  lbl_lostpartitions->show();
+  UpdateDeepScanBox(false);
+  UpdateLostPartitionsButton();
 }
 
 void Tfmnewscan::JvWizardInteriorPage1NextButtonClick() {

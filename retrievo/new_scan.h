@@ -42,6 +42,11 @@ class Tfmnewscan : public ScanWizard {
   QWidget* MakeChoosePage();
   QWidget* MakeScanPage();
   void drivelistClick();
+  // Searches the disk of the chosen drive for volumes no partition table names; those found become
+  // drives of the list, the first one chosen.
+  void SearchLostPartitions();
+  void UpdateLostPartitionsButton();
+  [[nodiscard]] QString DriveLetters() const;
   void JvWizardInteriorPage1NextButtonClick();
   void Timer1Timer() override;
   void Done(ModalResult result) override;
@@ -52,6 +57,8 @@ class Tfmnewscan : public ScanWizard {
   // with the scan's data, so that a stopped scan leaves the shown drive's caption alone.
   QString unknownFilesCaption_;
   LanguageFlagBar* flags_;
+  QPushButton* btn_searchlost;
+  QLabel* lbl_lostpartitions;
   QPushButton* btn_start;
   QPushButton* btn_cancel1;
   QPushButton* btn_cancel2;

@@ -12,6 +12,8 @@ packages=(
   zlib1g-dev
   # image containers (EWF, VHD/VHDX, VMDK, QCOW2) and the MD5/SHA-1 that EWF images store
   libewf-dev libvhdi-dev libvmdk-dev libqcow-dev libssl-dev
+  # EWF chunks inflated by the engine itself
+  libdeflate-dev
   # GUI
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqscintilla2-qt6-dev libpoppler-qt6-dev
   qt6-image-formats-plugins qt6-translations-l10n adwaita-icon-theme fonts-wqy-microhei qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools libqt6svg6

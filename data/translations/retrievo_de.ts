@@ -359,6 +359,10 @@
         <source>%1, mounted on %2</source>
         <translation>%1, eingehängt unter %2</translation>
     </message>
+    <message>
+        <source>At byte %1 of the disk, %2 bytes long</source>
+        <translation>Ab Byte %1 der Festplatte, %2 Byte lang</translation>
+    </message>
 </context>
 <context>
     <name>TfmMain</name>
@@ -682,6 +686,22 @@ Möchten Sie trotzdem fortfahren?</translation>
     <message>
         <source>Unknown files and folders</source>
         <translation>Unbekannte Dateien und Ordner</translation>
+    </message>
+    <message>
+        <source>Search for lost partitions</source>
+        <translation>Nach verlorenen Partitionen suchen</translation>
+    </message>
+    <message>
+        <source>Reads the whole disk of the chosen drive for volumes its partition table does not name (a deleted or damaged table)</source>
+        <translation>Liest die ganze Festplatte des gewählten Laufwerks nach Volumes, die ihre Partitionstabelle nicht nennt (eine gelöschte oder beschädigte Tabelle)</translation>
+    </message>
+    <message>
+        <source>Lost partitions found: %1. They are listed above, named after the disk and where they start on it.</source>
+        <translation>Verlorene Partitionen gefunden: %1. Sie stehen oben in der Liste, benannt nach der Festplatte und ihrem Anfang darauf.</translation>
+    </message>
+    <message>
+        <source>No lost partitions were found on this disk.</source>
+        <translation>Auf dieser Festplatte wurden keine verlorenen Partitionen gefunden.</translation>
     </message>
 </context>
 <context>

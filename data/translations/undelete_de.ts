@@ -333,6 +333,10 @@
         <source>%1, mounted on %2</source>
         <translation>%1, eingehängt unter %2</translation>
     </message>
+    <message>
+        <source>At byte %1 of the disk, %2 bytes long</source>
+        <translation>Ab Byte %1 der Festplatte, %2 Byte lang</translation>
+    </message>
 </context>
 <context>
     <name>TfmNewScan</name>

@@ -43,6 +43,7 @@ bool BindAll(void* handle, FileSystemLibrary& bound, std::string& error) {
          Bind(handle, "GetDamageNote", bound.GetDamageNote, error) &&
          Bind(handle, "GetDamageNoteSite", bound.GetDamageNoteSite, error) &&
          Bind(handle, "AddImageDrive", bound.AddImageDrive, error) &&
+         Bind(handle, "SearchLostVolumes", bound.SearchLostVolumes, error) &&
          Bind(handle, "GetDriveLetters", bound.GetDriveLetters, error) &&
          Bind(handle, "DescribeDrive", bound.DescribeDrive, error) &&
          Bind(handle, "IsPathOnDrive", bound.IsPathOnDrive, error) &&

@@ -74,6 +74,12 @@ void TCommonVolume::NoteDamage(std::string where, std::string what) {
   NoteDamage(DamageNote{std::move(where), std::move(what), DamageSite{}});
 }
 
+void TCommonVolume::NoteBootSectorCopyUsed(std::int64_t offset, std::uint32_t bytesPerSector) {
+  const std::int64_t sector = bytesPerSector == 0 ? offset : offset / bytesPerSector;
+  NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0},
+             "boot sector damaged, its backup at sector " + std::to_string(sector) + " was used");
+}
+
 void TCommonVolume::NoteDamage(DamageNote note) {
   const std::string at = note.site.offset < 0 ? std::string() : " (byte " + std::to_string(note.site.offset) + ")";
   DebugLog("damage: " + note.where + at + ": " + note.what);

@@ -175,6 +175,9 @@ class TCommonVolume {
   void NoteDamage(const DamageSite& site, std::string what);
   // The same with a free-text place and no structure of its own (kVolume).
   void NoteDamage(std::string where, std::string what);
+  // The first sector failed its checks and the boot sector's copy at byte offset of the volume was read
+  // instead.
+  void NoteBootSectorCopyUsed(std::int64_t offset, std::uint32_t bytesPerSector);
 
   // The first failure of the last save, 0 when everything was written.
   [[nodiscard]] int SaveErrorCode() const { return saveErrorCode_; }

@@ -27,7 +27,7 @@ int ExfatVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupp
   if (opened != kErrorNone) return opened;
   FDrive = NormalizeDriveLetter(drive);
   ResetTree();
-  if (!ReadBootRegion() && !ReadBackupBootRegion()) return kErrorUnsupportedFileSystem;
+  if (!ReadBootRegion()) return kErrorUnsupportedFileSystem;
   const std::int64_t volumeBytes = geometry_.volumeSectors * geometry_.bytesPerSector;
   const std::int64_t device = VolumeSizeBytes(FVolume);
   scanEndBytes_ = device > 0 ? std::min(volumeBytes, device) : volumeBytes;
@@ -67,6 +67,7 @@ bool ExfatVolume::ReadBootRegion() {
   std::string why;
   const auto parsed = ParseExfatBootSector(region, why);
   if (!parsed) {
+    if (ReadBackupBootRegion()) return true;
     NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0, "exFAT boot sector"}, why);
     return false;
   }
@@ -84,12 +85,12 @@ bool ExfatVolume::ReadBootRegion() {
 bool ExfatVolume::ReadBackupBootRegion() {
   for (std::uint32_t sector = 512; sector <= kMaxSectorBytes; sector *= 2) {
     std::vector<std::uint8_t> region(exfat_boot::kRegionSectors * sector);
-    if (ReadBytes(exfat_boot::kBackupRegionSector * sector, region) != region.size()) continue;
+    const std::int64_t at = static_cast<std::int64_t>(exfat_boot::kBackupRegionSector) * sector;
+    if (ReadBytes(at, region) != region.size()) continue;
     if (!BootRegionChecks(region, sector)) continue;
     std::string why;
     geometry_ = *ParseExfatBootSector(region, why);
-    NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0, "exFAT boot region"},
-               "the main boot region fails its check; the backup region (sectors 12-23) is used");
+    NoteBootSectorCopyUsed(at, sector);
     return true;
   }
   return false;

@@ -115,6 +115,14 @@ FSE_EXPORT int32_t FSE_CALL AddImageDrive(const char* path, char16 letter, char1
   }
 }
 
+FSE_EXPORT int32_t FSE_CALL SearchLostVolumes(char16 letter) {
+  try {
+    return fse::DriveTable::Instance().AddLostVolumes(letter).value_or(-1);
+  } catch (...) {
+    return -1;
+  }
+}
+
 FSE_EXPORT uint32_t FSE_CALL GetDriveLetters(char16* letters, uint32_t capacity) {
   try {
     const auto drives = fse::DriveTable::Instance().List();

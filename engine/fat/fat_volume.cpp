@@ -43,6 +43,8 @@ int TFATVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesuppo
     NoteDamage(DamageSite{DamagedStructure::kBootSector, -1, 0, "FAT boot sector"}, "no usable FAT geometry");
     return kErrorUnsupportedFileSystem;
   }
+  if (const std::int64_t copy = BootSectorOffset(FVolume); copy > 0)
+    NoteBootSectorCopyUsed(copy, geometry_.bytesPerSector);
   ReadMainFat();
   const std::int64_t deviceSectors =
       (VolumeSizeBytes(FVolume) + geometry_.bytesPerSector - 1) / geometry_.bytesPerSector;

@@ -85,6 +85,7 @@ TNTFS_ATTRIBUTE::TNTFS_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader
       FNonResident(header.nonResident) {}
 
 void TNTFS_ATTRIBUTE::TakeName(ByteSpan bytes, std::size_t count, std::size_t at) {
+  if (count == 0) return;
   auto* text = reinterpret_cast<char16_t*>(reinterpret_cast<std::byte*>(this) + at);
   for (std::size_t i = 0; i < count; ++i) {
     text[i] = static_cast<char16_t>(ReadLEOr<std::uint16_t>(bytes, attribute_layout::kNameCharSize * i));
@@ -96,32 +97,28 @@ void TNTFS_ATTRIBUTE::TakeName(ByteSpan bytes, std::size_t count, std::size_t at
 
 TNTFS_ATTRIBUTE::~TNTFS_ATTRIBUTE() = default;
 
-std::int64_t TNTFS_ATTRIBUTE::ReadData(std::int64_t /*offset*/, std::span<std::uint8_t> /*out*/) {
+std::int64_t TNTFS_ATTRIBUTE::ReadData(TNTFSVolume& /*volume*/, std::int64_t /*offset*/,
+                                       std::span<std::uint8_t> /*out*/) {
   return 0;
 }
 
-void TNTFS_ATTRIBUTE::Append(TNTFS_ATTRIBUTE* /*att*/) {
+void TNTFS_ATTRIBUTE::Append(TNTFS_ATTRIBUTE* /*att*/, ParseContext& /*context*/) {
   DebugLog("an extent was joined to an attribute that cannot take one; ignored");
-}
-
-ReadStream* TNTFS_ATTRIBUTE::GetReadStream() {
-  if (FAttType != kAttrData || FRecord == nullptr || FRecord->Volume() == nullptr) return nullptr;
-  return &FRecord->Volume()->StreamOf(this);
 }
 
 TNTFS_RESIDENT_ATTRIBUTE::TNTFS_RESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header,
                                                    ByteSpan recordBytes, std::uint32_t sourceRecord)
-    : TNTFS_ATTRIBUTE(record, header),
+    : DataAttribute(record, header),
       sourceRecord_(sourceRecord),
       sourceSeq_(ReadLEOr<std::uint16_t>(recordBytes, mft_record_layout::kSequenceNumber)),
       headerOffset_(static_cast<std::uint16_t>(header.whole.data() - recordBytes.data())) {
   FDataLen = static_cast<std::int64_t>(header.value.size());
 }
 
-std::int64_t TNTFS_RESIDENT_ATTRIBUTE::ReadData(std::int64_t offset, std::span<std::uint8_t> out) {
-  if (offset < 0 || offset >= FDataLen || out.empty() || FRecord == nullptr || FRecord->Volume() == nullptr) return 0;
+std::int64_t TNTFS_RESIDENT_ATTRIBUTE::ReadData(TNTFSVolume& volume, std::int64_t offset, std::span<std::uint8_t> out) {
+  if (offset < 0 || offset >= FDataLen || out.empty()) return 0;
   std::vector<std::uint8_t> record;
-  if (!FRecord->Volume()->ReadMftRecord(sourceRecord_, record)) return 0;
+  if (!volume.ReadMftRecord(sourceRecord_, record)) return 0;
   // The record must still be the one scanned: a mounted volume may have reused it since.
   const auto header = AttributeHeader::Parse(record, headerOffset_);
   if (ReadLEOr<std::uint16_t>(record, mft_record_layout::kSequenceNumber) != sourceSeq_ || !header ||

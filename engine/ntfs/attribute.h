@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "fsengine/le_reader.h"
-#include "fsengine/read_stream.h"
 #include "ntfs/arena.h"
 #include "ntfs/attribute_layout.h"
 #include "ntfs/data_runs.h"
@@ -69,10 +68,10 @@ struct ParseContext {
   void NoteDamage(std::uint32_t refnr, std::string what) const;
 };
 
-class TNTFS_ATTRIBUTE : public StreamProvider {
+class TNTFS_ATTRIBUTE {
  public:
   TNTFS_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header);
-  ~TNTFS_ATTRIBUTE() override;
+  virtual ~TNTFS_ATTRIBUTE();
 
   // Makes an attribute of type T in the context's arena (constructed from args) with its stream name
   // right behind it: one allocation, no pointer to the name. A volume holds millions of attributes.
@@ -80,7 +79,9 @@ class TNTFS_ATTRIBUTE : public StreamProvider {
   static T* Make(ParseContext& context, const AttributeHeader& header, Args&&... args) {
     static_assert(sizeof(T) <= 0xFF, "the name's place is kept in one byte");
     const std::size_t length = std::min<std::size_t>(header.nameBytes.size() / attribute_layout::kNameCharSize, 0xFF);
-    void* place = context.arena.Allocate(sizeof(T) + (length + 1) * sizeof(char16_t), alignof(T));
+    // The unnamed stream, that of almost every file, takes no room: its name is the shared "".
+    const std::size_t nameBytes = length == 0 ? 0 : (length + 1) * sizeof(char16_t);
+    void* place = context.arena.Allocate(sizeof(T) + nameBytes, alignof(T));
     T* made = new (place) T(std::forward<Args>(args)...);
     static_cast<TNTFS_ATTRIBUTE*>(made)->TakeName(header.nameBytes, length, sizeof(T));
     return made;
@@ -90,14 +91,13 @@ class TNTFS_ATTRIBUTE : public StreamProvider {
 
   // Recoverability of the stream in percent; 0 for attributes without data.
   virtual int GetQuality() { return 0; }
-  // Reads from the stream at offset into out; returns the bytes valid from the start of out.
-  virtual std::int64_t ReadData(std::int64_t offset, std::span<std::uint8_t> out);
-  // Joins a further extent of the same stream (from an extension record).
-  virtual void Append(TNTFS_ATTRIBUTE* att);
-
-  // The stream over the data (kept by the volume, made on first request); nullptr for attributes that
-  // hold no stream or are not part of a scanned volume.
-  ReadStream* GetReadStream() override;
+  // Reads from the stream at offset into out; returns the bytes valid from the start of out. The volume
+  // is the one scanned: attributes do not keep it, since a volume holds millions of them.
+  virtual std::int64_t ReadData(TNTFSVolume& volume, std::int64_t offset, std::span<std::uint8_t> out);
+  // Joins a further extent of the same stream (from an extension record of the context's scan).
+  virtual void Append(TNTFS_ATTRIBUTE* att, ParseContext& context);
+  // The stream's size in bytes; 0 for attributes that hold no stream.
+  [[nodiscard]] virtual std::int64_t DataLen() const { return 0; }
 
   [[nodiscard]] std::u16string_view AttributeName() const { return {AttributeNameZ(), nameLength_}; }
   // The stream name as a zero-terminated string owned by the scan ("" for the unnamed stream).
@@ -108,7 +108,6 @@ class TNTFS_ATTRIBUTE : public StreamProvider {
   [[nodiscard]] std::uint32_t AttributeType() const { return FAttType; }
   [[nodiscard]] int AttributeID() const { return FAttributeID; }
   [[nodiscard]] bool NonResident() const { return FNonResident; }
-  [[nodiscard]] std::int64_t DataLen() const { return FDataLen; }
   [[nodiscard]] int Quality() { return GetQuality(); }
   [[nodiscard]] TNTFS_MFT_Record* Record() const { return FRecord; }
   void SetRecord(TNTFS_MFT_Record* record) { FRecord = record; }
@@ -118,27 +117,38 @@ class TNTFS_ATTRIBUTE : public StreamProvider {
  protected:
   TNTFS_MFT_Record* FRecord;
   TNTFS_ATTRIBUTE* next_ = nullptr;
-  std::int64_t FDataLen = 0;
   std::uint16_t FAttType;  // the kept types are 0x30 and 0x80
   std::uint16_t FAttributeID;
   bool FNonResident;
 
  private:
-  // Copies count UTF-16LE characters of bytes to at bytes behind this attribute (zero-terminated).
+  // Copies count UTF-16LE characters of bytes to at bytes behind this attribute (zero-terminated; no
+  // room is taken for an empty name).
   void TakeName(ByteSpan bytes, std::size_t count, std::size_t at);
 
   std::uint8_t nameLength_ = 0;
   std::uint8_t nameAt_ = 0;
 };
 
+// An attribute that holds a stream (type 0x80): only these have a size, which file names, the most
+// numerous attributes, do without.
+class DataAttribute : public TNTFS_ATTRIBUTE {
+ public:
+  using TNTFS_ATTRIBUTE::TNTFS_ATTRIBUTE;
+  [[nodiscard]] std::int64_t DataLen() const override { return FDataLen; }
+
+ protected:
+  std::int64_t FDataLen = 0;
+};
+
 // Resident data: the value lies inside the MFT record. Its bytes are not kept: a read fetches the
 // record again and checks that it is still the same record and attribute.
-class TNTFS_RESIDENT_ATTRIBUTE : public TNTFS_ATTRIBUTE {
+class TNTFS_RESIDENT_ATTRIBUTE : public DataAttribute {
  public:
   TNTFS_RESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header, ByteSpan recordBytes,
                            std::uint32_t sourceRecord);
   int GetQuality() override { return 100; }
-  std::int64_t ReadData(std::int64_t offset, std::span<std::uint8_t> out) override;
+  std::int64_t ReadData(TNTFSVolume& volume, std::int64_t offset, std::span<std::uint8_t> out) override;
 
  private:
   std::uint32_t sourceRecord_;  // the MFT record that holds the value (a base or extension record)

@@ -30,7 +30,6 @@ TNTFS_FILENAME_ATTRIBUTE::TNTFS_FILENAME_ATTRIBUTE(TNTFS_MFT_Record* record, con
   FFileFlags = ReadLEOr<std::uint32_t>(v, layout::kFileFlags);
   nameLength_ = ReadLEOr<std::uint8_t>(v, layout::kNameLength);
   FNameSpace = ReadLEOr<std::uint8_t>(v, layout::kNameSpace);
-  FDataLen = static_cast<std::int64_t>(v.size());
 }
 
 TNTFS_FILENAME_ATTRIBUTE* TNTFS_FILENAME_ATTRIBUTE::Create(TNTFS_MFT_Record* record, const AttributeHeader& header,

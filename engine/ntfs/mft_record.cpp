@@ -96,8 +96,8 @@ RecordHeader RecordHeader::Parse(ByteSpan record) {
   return h;
 }
 
-TNTFS_MFT_Record::TNTFS_MFT_Record(TNTFSVolume* volume, std::uint32_t refnr, std::uint16_t seqnr, bool isDir)
-    : FVolume(volume), FRefNr(refnr), FSeqNr(seqnr), FisDir(isDir) {}
+TNTFS_MFT_Record::TNTFS_MFT_Record(std::uint32_t refnr, std::uint16_t seqnr, bool isDir)
+    : FRefNr(refnr), FSeqNr(seqnr), FisDir(isDir) {}
 
 TNTFS_MFT_Record::~TNTFS_MFT_Record() {
   for (TNTFS_ATTRIBUTE* a = firstAttribute_; a != nullptr;) {
@@ -127,8 +127,7 @@ TNTFS_MFT_Record* TNTFS_MFT_Record::Create(ParseContext& context, ByteSpan recor
     seq = static_cast<std::uint16_t>(seq - 1);
     if (seq == 0) seq = 0xFFFF;
   }
-  auto* result =
-      context.arena.New<TNTFS_MFT_Record>(context.volume, refnr, seq, (header.flags & layout::kFlagDirectory) != 0);
+  auto* result = context.arena.New<TNTFS_MFT_Record>(refnr, seq, (header.flags & layout::kFlagDirectory) != 0);
   result->FDeleted = deleted;
   result->FisBaseRecord = header.baseReference == 0;
   if (!result->FisBaseRecord) {

@@ -39,7 +39,7 @@ struct RecordHeader {
 class TNTFS_MFT_Record {
  public:
   // A placeholder (no buffer): deleted, no attributes.
-  TNTFS_MFT_Record(TNTFSVolume* volume, std::uint32_t refnr, std::uint16_t seqnr, bool isDir);
+  TNTFS_MFT_Record(std::uint32_t refnr, std::uint16_t seqnr, bool isDir);
   ~TNTFS_MFT_Record();
   TNTFS_MFT_Record(const TNTFS_MFT_Record&) = delete;
   TNTFS_MFT_Record& operator=(const TNTFS_MFT_Record&) = delete;
@@ -49,7 +49,6 @@ class TNTFS_MFT_Record {
   // Destroys a record made by Create or placed in an arena.
   static void Destroy(TNTFS_MFT_Record* record) { std::destroy_at(record); }
 
-  [[nodiscard]] TNTFSVolume* Volume() const { return FVolume; }
   [[nodiscard]] std::int64_t refnr() const { return FRefNr; }
   [[nodiscard]] std::int64_t SeqNr() const { return FSeqNr; }
   [[nodiscard]] bool isDirectory() const { return FisDir; }
@@ -102,6 +101,14 @@ class TNTFS_MFT_Record {
   }
   void AppendChild(TNTFS_MFT_Record* child) { extras_->FChilds[extras_->childCount++] = child; }
   [[nodiscard]] std::uint32_t ChildSlots() const { return hasExtras_ ? extras_->childCount : 0; }
+  // Forgets the child list, before the lists are built again.
+  void ClearChildren() {
+    if (hasExtras_) extras_->childCount = 0;
+  }
+  // Cut from its folders because their links led round a loop back to it: listed under the unknown
+  // files and folders with what hangs below it.
+  [[nodiscard]] bool CutFromLoop() const { return cutFromLoop_; }
+  void SetCutFromLoop() { cutFromLoop_ = true; }
 
   // Folder figures, set by the scan's statistics pass.
   void SetFolderFigures(bool hasFiles, bool hasDeletedChilds, std::int64_t baseSize, std::int64_t totalSize,
@@ -151,7 +158,8 @@ class TNTFS_MFT_Record {
   [[nodiscard]] TNTFS_MFT_Record* FirstParent() const { return hasExtras_ ? extras_->firstParent : parent_; }
   void SetFirstParent(TNTFS_MFT_Record* parent) { (hasExtras_ ? extras_->firstParent : parent_) = parent; }
 
-  TNTFSVolume* FVolume;
+  // No pointer to the volume: a million records would carry the same word; what reads a record's data
+  // is given the volume.
   TNTFS_ATTRIBUTE* firstAttribute_ = nullptr;
   // The first parent, or the extra fields, which then hold it: most records are files with one parent
   // and no extra fields.
@@ -172,6 +180,7 @@ class TNTFS_MFT_Record {
   bool visiting_ : 1 = false;
   bool onPathWalk_ : 1 = false;
   bool hasExtras_ : 1 = false;
+  bool cutFromLoop_ : 1 = false;
 };
 
 }  // namespace fse

@@ -16,7 +16,7 @@ namespace fse {
 namespace {
 
 // Disk reads of one request go in pieces of this size, with progress after each.
-constexpr std::int64_t kReadPiece = 10 * 1024 * 1024;
+constexpr std::int64_t kReadPiece = std::int64_t{10} * 1024 * 1024;
 // NTFS compresses in units of 2^4 clusters; 0 means not compressed.
 constexpr std::uint8_t kCompressionUnit = 4;
 // NTFS compresses only on volumes whose clusters are at most this large.
@@ -36,7 +36,7 @@ std::int64_t StreamSizeLimit(const AttributeHeader& header, const ParseContext& 
 
 TNTFS_NONRESIDENT_ATTRIBUTE::TNTFS_NONRESIDENT_ATTRIBUTE(TNTFS_MFT_Record* record, const AttributeHeader& header,
                                                          ParseContext& context)
-    : TNTFS_ATTRIBUTE(record, header), part_(), flags_(header.flags), compressionUnit_(header.compressionUnit) {
+    : DataAttribute(record, header), part_(), flags_(header.flags), compressionUnit_(header.compressionUnit) {
   const auto refnr = static_cast<std::uint32_t>(record == nullptr ? 0 : record->refnr());
   if (header.firstVcn == 0) {
     const std::int64_t limit = StreamSizeLimit(header, context);
@@ -62,6 +62,7 @@ TNTFS_NONRESIDENT_ATTRIBUTE::TNTFS_NONRESIDENT_ATTRIBUTE(TNTFS_MFT_Record* recor
     part_ =
         DecodeRunList(header.runList, header.firstVcn, header.lastVcn, context.totalClusters, context.runs, damaged);
     hasParts_ = true;
+    hasClusters_ = RunClusters(context.runs) > 0;
     if (damaged) context.NoteDamage(refnr, "damaged data run list at VCN " + std::to_string(header.firstVcn));
   }
 }
@@ -83,16 +84,17 @@ void TNTFS_NONRESIDENT_ATTRIBUTE::TakeStreamFacts(const TNTFS_NONRESIDENT_ATTRIB
   compressionUnit_ = extent.compressionUnit_;
 }
 
-void TNTFS_NONRESIDENT_ATTRIBUTE::Append(TNTFS_ATTRIBUTE* att) {
+void TNTFS_NONRESIDENT_ATTRIBUTE::Append(TNTFS_ATTRIBUTE* att, ParseContext& context) {
   auto* other = dynamic_cast<TNTFS_NONRESIDENT_ATTRIBUTE*>(att);
   if (other == nullptr) {
-    TNTFS_ATTRIBUTE::Append(att);
+    TNTFS_ATTRIBUTE::Append(att, context);
     return;
   }
   const auto otherParts = other->DataRunParts();
   const bool otherStartsStream = otherParts.empty() ? other->FDataLen != 0 : otherParts.front().FStartVCN == 0;
   if (otherStartsStream) TakeStreamFacts(*other);
   if (!hasParts_ || otherParts.empty()) return;
+  hasClusters_ = hasClusters_ || other->hasClusters_;
   if (!manyParts_) {
     auto* parts = new std::vector<TDataRunPart>(1, part_);
     allParts_ = parts;
@@ -113,9 +115,7 @@ bool TNTFS_NONRESIDENT_ATTRIBUTE::CutToRuns(std::int64_t bytesPerCluster) {
   return true;
 }
 
-std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::RunClusters() const {
-  if (!hasParts_ || FRecord == nullptr || FRecord->Volume() == nullptr) return 0;
-  const DataRunPool& pool = FRecord->Volume()->RunPool();
+std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::RunClusters(const DataRunPool& pool) const {
   std::int64_t total = 0;
   for (const TDataRunPart& part : DataRunParts()) {
     for (std::uint32_t i = 0; i < part.runCount; ++i) total += pool[part.firstRun + i].length;
@@ -123,8 +123,8 @@ std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::RunClusters() const {
   return total;
 }
 
-void TNTFS_NONRESIDENT_ATTRIBUTE::SetOverwrittenClusters(std::int64_t clusters) {
-  const std::int64_t total = RunClusters();
+void TNTFS_NONRESIDENT_ATTRIBUTE::SetOverwrittenClusters(std::int64_t clusters, const DataRunPool& pool) {
+  const std::int64_t total = RunClusters(pool);
   if (total <= 0) {
     FQuality = 0;
     return;
@@ -137,12 +137,12 @@ void TNTFS_NONRESIDENT_ATTRIBUTE::SetOverwrittenClusters(std::int64_t clusters) 
 int TNTFS_NONRESIDENT_ATTRIBUTE::GetQuality() {
   if (damaged_ || unreadable_) return 0;
   // Deleted streams are rated by the scan; a stream nobody rated has nothing taken.
-  if (FQuality < 0) SetOverwrittenClusters(0);
+  if (FQuality < 0) return hasClusters_ ? 99 : 0;
   return FQuality;
 }
 
-std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::StoredClusters(std::int64_t firstVcn, std::int64_t count) const {
-  const DataRunPool& pool = FRecord->Volume()->RunPool();
+std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::StoredClusters(const DataRunPool& pool, std::int64_t firstVcn,
+                                                         std::int64_t count) const {
   std::int64_t stored = 0;
   for (const TDataRunPart& part : DataRunParts()) {
     std::int64_t vcn = part.FStartVCN;
@@ -157,8 +157,8 @@ std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::StoredClusters(std::int64_t firstVcn, 
   return stored;
 }
 
-std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadClusters(std::int64_t position, std::span<std::uint8_t> out) {
-  TNTFSVolume& volume = *FRecord->Volume();
+std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadClusters(TNTFSVolume& volume, std::int64_t position,
+                                                       std::span<std::uint8_t> out) {
   const DataRunPool& pool = volume.RunPool();
   const std::int64_t bpc = volume.Volume_Data().BytesPerCluster;
   const std::int64_t end = position + std::ssize(out);
@@ -200,25 +200,25 @@ std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadClusters(std::int64_t position, st
   return std::ssize(out);
 }
 
-bool TNTFS_NONRESIDENT_ATTRIBUTE::DecompressUnit(std::int64_t unit, std::span<std::uint8_t> out) {
-  const std::int64_t bpc = FRecord->Volume()->Volume_Data().BytesPerCluster;
+bool TNTFS_NONRESIDENT_ATTRIBUTE::DecompressUnit(TNTFSVolume& volume, std::int64_t unit, std::span<std::uint8_t> out) {
+  const std::int64_t bpc = volume.Volume_Data().BytesPerCluster;
   const std::int64_t unitClusters = std::int64_t{1} << compressionUnit_;
   const std::int64_t firstVcn = unit * unitClusters;
-  const std::int64_t stored = StoredClusters(firstVcn, unitClusters);
-  if (stored == unitClusters) return ReadClusters(firstVcn * bpc, out) == std::ssize(out);
+  const std::int64_t stored = StoredClusters(volume.RunPool(), firstVcn, unitClusters);
+  if (stored == unitClusters) return ReadClusters(volume, firstVcn * bpc, out) == std::ssize(out);
   if (stored == 0) {
     std::memset(out.data(), 0, out.size());
     return true;
   }
   std::vector<std::uint8_t> packed(static_cast<std::size_t>(stored * bpc));
-  if (ReadClusters(firstVcn * bpc, packed) != std::ssize(packed)) return false;
+  if (ReadClusters(volume, firstVcn * bpc, packed) != std::ssize(packed)) return false;
   bool damaged = false;
   Lznt1Decompress(packed, out, damaged);
   if (damaged) {
     // Bytes made from a damaged unit would pass for the file's content: the read fails instead.
     if (!damaged_) {
-      FRecord->Volume()->NoteDamage(
-          DamageSite{DamagedStructure::kMftRecord, FRecord->refnr(), FRecord->Volume()->RecordOffset(FRecord->refnr())},
+      volume.NoteDamage(
+          DamageSite{DamagedStructure::kMftRecord, FRecord->refnr(), volume.RecordOffset(FRecord->refnr())},
           "damaged compressed data (LZNT1) in compression unit " + std::to_string(unit));
     }
     damaged_ = true;
@@ -227,15 +227,16 @@ bool TNTFS_NONRESIDENT_ATTRIBUTE::DecompressUnit(std::int64_t unit, std::span<st
   return true;
 }
 
-std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadCompressed(std::int64_t position, std::span<std::uint8_t> out) {
-  const std::int64_t bpc = FRecord->Volume()->Volume_Data().BytesPerCluster;
+std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadCompressed(TNTFSVolume& volume, std::int64_t position,
+                                                         std::span<std::uint8_t> out) {
+  const std::int64_t bpc = volume.Volume_Data().BytesPerCluster;
   const std::int64_t unitBytes = (std::int64_t{1} << compressionUnit_) * bpc;
   std::vector<std::uint8_t> unitData(static_cast<std::size_t>(unitBytes));
   std::int64_t done = 0;
   while (done < std::ssize(out)) {
     const std::int64_t pos = position + done;
     const std::int64_t unit = pos / unitBytes;
-    if (!DecompressUnit(unit, unitData)) return done;
+    if (!DecompressUnit(volume, unit, unitData)) return done;
     const std::int64_t skip = pos - unit * unitBytes;
     const std::int64_t take = std::min(unitBytes - skip, std::ssize(out) - done);
     std::memcpy(out.data() + done, unitData.data() + skip, static_cast<std::size_t>(take));
@@ -244,16 +245,14 @@ std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadCompressed(std::int64_t position, 
   return done;
 }
 
-std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadData(std::int64_t offset, std::span<std::uint8_t> out) {
-  if (!hasParts_ || unreadable_ || FRecord == nullptr || FRecord->Volume() == nullptr || offset < 0 ||
-      offset >= FDataLen) {
-    return 0;
-  }
+std::int64_t TNTFS_NONRESIDENT_ATTRIBUTE::ReadData(TNTFSVolume& volume, std::int64_t offset,
+                                                   std::span<std::uint8_t> out) {
+  if (!hasParts_ || unreadable_ || FRecord == nullptr || offset < 0 || offset >= FDataLen) return 0;
   const std::int64_t count = std::min(std::ssize(out), FDataLen - offset);
   // Bytes past the initialised size were never written: they read as zeros, not as what the clusters hold.
   const std::int64_t stored = std::clamp<std::int64_t>(initializedSize_ - offset, 0, count);
   const auto head = out.first(static_cast<std::size_t>(stored));
-  const std::int64_t got = Compressed() ? ReadCompressed(offset, head) : ReadClusters(offset, head);
+  const std::int64_t got = Compressed() ? ReadCompressed(volume, offset, head) : ReadClusters(volume, offset, head);
   if (got < stored) return got;
   std::memset(out.data() + stored, 0, static_cast<std::size_t>(count - stored));
   return count;

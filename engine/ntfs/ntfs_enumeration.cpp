@@ -47,16 +47,18 @@ bool WantedKind(TNTFS_MFT_Record& record, TEnumTypes types) {
 }
 
 bool NameInPlace(TNTFS_FILENAME_ATTRIBUTE& name, const Placement& where) {
-  if (where.wholeVolume || where.fromRoot) return true;
+  // Records listed among the unknown files and folders have names only when cut from a loop: all count.
+  if (where.wholeVolume || where.fromRoot || !where.named) return true;
   return where.parent != nullptr && name.ParentRefNr() == where.parent->refnr() &&
          (name.ParentSeqNr() == where.parent->SeqNr() || where.parentSeq == -1);
 }
 
 // The record's names that pass the mask and lie where the enumeration looks. False when the record is
-// not listed at all: no such name, or (asked for nameless records only) a record that has a name.
+// not listed at all: no such name, or (asked for the unknown files and folders) a record that has a
+// name and was not cut from a loop of folders.
 bool CollectNames(TNTFS_MFT_Record& record, const Placement& where, const NameFilter& filter,
                   std::vector<TNTFS_FILENAME_ATTRIBUTE*>& names) {
-  if (!where.named) return !record.HasFileName() && record.refnr() > 15;
+  if (!where.named && !record.CutFromLoop()) return !record.HasFileName() && record.refnr() > 15;
   for (TNTFS_ATTRIBUTE* a = record.FirstAttribute(); a != nullptr; a = a->Next()) {
     if (a->AttributeType() != kAttrFileName) continue;
     auto* name = static_cast<TNTFS_FILENAME_ATTRIBUTE*>(a);
@@ -207,8 +209,8 @@ bool TNTFSVolume::DescribeEntry(PItemData entry, _EntryDetails& details) {
 
 PItemData TNTFSVolume::ItemDataFor(TNTFS_MFT_Record* record, TNTFS_FILENAME_ATTRIBUTE* name, TNTFS_ATTRIBUTE* stream) {
   if (PItemData cached = FindItemData(record, name, stream)) return cached;
-  PItemData item = NewItemData();
-  if (item == nullptr) return nullptr;
+  // In the scan's arena like the records: one heap block each cost a sixth more for every listed entry.
+  auto* item = arena_.New<_ItemData>();
   item->lEntryID = record->refnr();
   item->lEntryIDEx = record->SeqNr();
   item->bisDeleted = record->Deleted() ? 1 : 0;

@@ -91,7 +91,7 @@ void TNTFSVolume::ComputeOverwritten() {
         if (it != taken.end()) clusters += it->second;
       }
     }
-    data->SetOverwrittenClusters(clusters);
+    data->SetOverwrittenClusters(clusters, runPool_);
   }
 }
 

@@ -162,7 +162,7 @@ std::int64_t TNTFSVolume::SaveFile(TNTFS_MFT_Record* record, SaveFolder& folder,
 }
 
 void TNTFSVolume::WriteStream(TNTFS_ATTRIBUTE* stream, OutputFile& file, SaveProblem& problem) {
-  ReadStream* reader = stream->GetReadStream();
+  ReadStream* reader = stream->AttributeType() == kAttrData ? &StreamOf(stream) : nullptr;
   if (reader == nullptr) {
     problem = {kErrorReadData, "the stream cannot be read"};
     return;

@@ -1,7 +1,10 @@
 // Reading the MFT into records and linking them into a tree: extension records joined to their bases,
 // parents found (placeholders for lost ones), child lists built, folder figures and counts made.
 #include <algorithm>
+#include <span>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "ntfs/nonresident_attribute.h"
 #include "ntfs/ntfs_volume.h"
@@ -22,13 +25,14 @@ int TNTFSVolume::ReadMft() {
                "unreadable, or its geometry is impossible");
     return kErrorOpenMft;
   }
+  if (const std::int64_t copy = BootSectorOffset(FVolume); copy > 0)
+    NoteBootSectorCopyUsed(copy, FVolumeData.BytesPerSector);
   if (const int code = mftLayout_.Load(FVolume, FVolumeData); code != kErrorNone) {
     NoteDamage(DamageSite{DamagedStructure::kMftRecord, 0, FVolumeData.MftStartLcn * FVolumeData.BytesPerCluster,
                           "MFT record 0 ($MFT)"},
                mftLayout_.Problem());
     return code;
   }
-  int code = kErrorNone;
   const std::int64_t claimed = FVolumeData.NumberSectors * FVolumeData.BytesPerSector;
   if (const std::int64_t present = VolumeSizeBytes(FVolume); present > 0 && present < claimed) {
     NoteDamage("volume", "it ends after " + std::to_string(present) + " of its " + std::to_string(claimed) +
@@ -37,7 +41,6 @@ int TNTFSVolume::ReadMft() {
   if (mftLayout_.FromMirror()) {
     NoteDamage(DamageSite{DamagedStructure::kMftRecord, 0, FVolumeData.MftStartLcn * FVolumeData.BytesPerCluster},
                mftLayout_.Problem() + "; its copy in $MFTMirr was used");
-    code = kErrorSectorCorrupt;
   }
   for (const std::string& problem : mftLayout_.ExtentProblems())
     NoteDamage(DamageSite{DamagedStructure::kMft}, problem);
@@ -56,12 +59,11 @@ int TNTFSVolume::ReadMft() {
       NoteDamage(DamageSite{DamagedStructure::kMft, -1, mftLayout_.VolumeOffset(first)},
                  "bytes " + std::to_string(first) + " to " + std::to_string(first + std::ssize(buffer)) +
                      " cannot be read from the volume");
-      code = kErrorSectorCorrupt;
     }
     for (std::int64_t at = 0; at < std::ssize(buffer); at += recordSize) {
       DoSlowDown();
       const auto slot = std::span(buffer).subspan(static_cast<std::size_t>(at), static_cast<std::size_t>(recordSize));
-      ParseSlot(slot, static_cast<std::uint32_t>((first + at) / recordSize), code);
+      ParseSlot(slot, static_cast<std::uint32_t>((first + at) / recordSize));
     }
     if (DoProgress(0, first + std::ssize(buffer), count * recordSize)) return kErrorCancelled;
   }
@@ -75,18 +77,17 @@ int TNTFSVolume::ReadMft() {
         DamageSite{DamagedStructure::kMftRecord, kRootRecord, RecordOffset(kRootRecord), "MFT record 5 (root folder)"},
         "missing or damaged: entries appear under lost folders");
   }
-  return code;
+  return kErrorNone;
 }
 
 ParseContext TNTFSVolume::ScanContext() {
   return ParseContext{arena_, runPool_, FVolumeData.TotalClusters, FUndeleteSupport, this, FVolumeData.BytesPerCluster};
 }
 
-void TNTFSVolume::ParseSlot(std::span<std::uint8_t> slot, std::uint32_t index, int& code) {
+void TNTFSVolume::ParseSlot(std::span<std::uint8_t> slot, std::uint32_t index) {
   if (!HasFileSignature(slot)) return;
   if (const FixUpResult fixUp = DoFixUp(slot); fixUp != FixUpResult::Ok) {
     NoteDamage(DamageSite{DamagedStructure::kMftRecord, index, RecordOffset(index)}, DescribeFixUpResult(fixUp));
-    if (code == kErrorNone) code = kErrorSectorCorrupt;
     return;
   }
   ParseContext context = ScanContext();
@@ -99,13 +100,14 @@ void TNTFSVolume::ParseSlot(std::span<std::uint8_t> slot, std::uint32_t index, i
 }
 
 TNTFS_MFT_Record* TNTFSVolume::NewPlaceholder(std::uint32_t ref, std::uint16_t seq, bool isDir) {
-  TNTFS_MFT_Record* placeholder = arena_.New<TNTFS_MFT_Record>(this, ref, seq, isDir);
+  TNTFS_MFT_Record* placeholder = arena_.New<TNTFS_MFT_Record>(ref, seq, isDir);
   FVirtualRecords.push_back(placeholder);
   virtualIndex_[ref].push_back(placeholder);
   return placeholder;
 }
 
 void TNTFSVolume::JoinExtensionRecords() {
+  ParseContext context = ScanContext();
   for (TNTFS_MFT_Record* extension : extensionRecords_) {
     TNTFS_MFT_Record* base = FindRecord(extension->RefToBase(), extension->RefToBaseSeq());
     if (base == nullptr) {
@@ -129,7 +131,7 @@ void TNTFSVolume::JoinExtensionRecords() {
       TNTFS_ATTRIBUTE* existing =
           a->AttributeType() == kAttrData ? base->FindAttribute(kAttrData, a->AttributeName()) : nullptr;
       if (existing != nullptr) {
-        existing->Append(a);
+        existing->Append(a, context);
         std::destroy_at(a);
       } else {
         base->AdoptAttribute(a);
@@ -227,6 +229,9 @@ void TNTFSVolume::BuildChildLists() {
   const std::int64_t count = MFTRecordCount();
   std::size_t links = 0;
   for (std::int64_t i = 0; i < count; ++i) {
+    if (TNTFS_MFT_Record* record = GetRecord(i)) record->ClearChildren();
+  }
+  for (std::int64_t i = 0; i < count; ++i) {
     TNTFS_MFT_Record* record = GetRecord(i);
     if (record == nullptr) continue;
     for (int p = 0; p < record->ParentRecordsCount(); ++p) record->ParentRecord(p)->CountChild();
@@ -246,6 +251,72 @@ void TNTFSVolume::BuildChildLists() {
     if (record == nullptr) continue;
     for (int p = 0; p < record->ParentRecordsCount(); ++p) record->ParentRecord(p)->AppendChild(record);
   }
+}
+
+// A record whose every way up leads round a loop of folder links (A in B, B in A) lies below neither
+// the root nor a lost folder: no walk of the tree would find it. Marks what the walks from those reach;
+// in each loop left over, the record of the lowest number is cut from its folders.
+bool TNTFSVolume::CutParentLoops() {
+  const std::int64_t count = MFTRecordCount();
+  std::vector<bool> reached(static_cast<std::size_t>(count));
+  std::unordered_map<const TNTFS_MFT_Record*, std::size_t> placeholderAt;
+  for (std::size_t i = 0; i < FVirtualRecords.size(); ++i) placeholderAt[FVirtualRecords[i]] = FFileRecords.size() + i;
+  const auto indexOf = [&](const TNTFS_MFT_Record* record) {
+    const auto ref = static_cast<std::size_t>(record->refnr());
+    return ref < FFileRecords.size() && FFileRecords[ref] == record ? ref : placeholderAt.at(record);
+  };
+  std::vector<TNTFS_MFT_Record*> pending;
+  const auto reach = [&](TNTFS_MFT_Record* from) {
+    reached[indexOf(from)] = true;
+    pending.push_back(from);
+    while (!pending.empty()) {
+      TNTFS_MFT_Record* record = pending.back();
+      pending.pop_back();
+      for (int c = 0; c < record->ChildCount(); ++c) {
+        TNTFS_MFT_Record* child = record->GetChild(c);
+        if (!reached[indexOf(child)]) {
+          reached[indexOf(child)] = true;
+          pending.push_back(child);
+        }
+      }
+    }
+  };
+  for (std::int64_t i = 0; i < count; ++i) {
+    TNTFS_MFT_Record* record = GetRecord(i);
+    if (record != nullptr && record->ParentRecordsCount() == 0 && !reached[static_cast<std::size_t>(i)]) reach(record);
+  }
+  bool cut = false;
+  for (std::int64_t i = 0; i < count; ++i) {
+    TNTFS_MFT_Record* record = GetRecord(i);
+    if (record == nullptr || reached[static_cast<std::size_t>(i)]) continue;
+    // Every folder of a record not reached is not reached either: going up by first folders ends in a loop.
+    std::vector<TNTFS_MFT_Record*> way;
+    std::unordered_map<const TNTFS_MFT_Record*, std::size_t> onWay;
+    for (TNTFS_MFT_Record* r = record; !onWay.contains(r); r = r->ParentRecord(0)) {
+      onWay[r] = way.size();
+      way.push_back(r);
+    }
+    const std::span loop = std::span(way).subspan(onWay.at(way.back()->ParentRecord(0)));
+    TNTFS_MFT_Record* lowest = *std::ranges::min_element(loop, {}, &TNTFS_MFT_Record::refnr);
+    CutLoopAt(lowest);
+    reach(lowest);
+    cut = true;
+  }
+  return cut;
+}
+
+void TNTFSVolume::CutLoopAt(TNTFS_MFT_Record* start) {
+  std::string links = std::to_string(start->refnr());
+  int length = 0;
+  for (const TNTFS_MFT_Record* r = start; length == 0 || r != start; ++length) {
+    r = r->ParentRecord(0);
+    links += " in " + std::to_string(r->refnr());
+  }
+  NoteDamage(DamageSite{DamagedStructure::kAttribute, start->refnr(), RecordOffset(start->refnr())},
+             "its folder links lead round a loop of " + std::to_string(length) + " records (" + links +
+                 "); it is listed under the unknown files and folders");
+  start->ClearParents();
+  start->SetCutFromLoop();
 }
 
 // Folder figures bottom-up, without recursion (folder trees can be deep) and without following a cycle

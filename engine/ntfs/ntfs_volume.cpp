@@ -18,14 +18,18 @@ TNTFSVolume::~TNTFSVolume() {
 
 TDataStream& TNTFSVolume::StreamOf(TNTFS_ATTRIBUTE* attribute) {
   TDataStream*& stream = streams_[attribute];
-  if (stream == nullptr) stream = arena_.New<TDataStream>(attribute);
+  if (stream == nullptr) stream = arena_.New<TDataStream>(*this, attribute);
   return *stream;
 }
 
 TCommonStream* TNTFSVolume::NewCommonStream(TNTFS_ATTRIBUTE* attribute) {
   auto* common = arena_.New<TCommonStream>();
-  common->SetNTFSAttribute(attribute);
+  common->SetNTFSAttribute(arena_.New<ListedStream>(*this, attribute));
   return common;
+}
+
+ReadStream* ListedStream::GetReadStream() {
+  return attribute_->AttributeType() == kAttrData ? &volume_.StreamOf(attribute_) : nullptr;
 }
 
 TNTFS_NONRESIDENT_ATTRIBUTE* TNTFSVolume::DecodedStreamOf(const RereadDataAttribute* attribute) {
@@ -44,7 +48,8 @@ void TNTFSVolume::ClearRecords() {
     if (kept.second != nullptr) std::destroy_at(kept.second);
   }
   decoded_ = {};
-  for (const auto& kept : FItemDatas) FreeItemData(kept.second);
+  // The records live in the arena; the type names the programs fill in do not.
+  for (const auto& kept : FItemDatas) FreeWideString(kept.second->strTypeName);
   FItemDatas = {};
   for (TNTFS_MFT_Record* r : FFileRecords) {
     if (r != nullptr) TNTFS_MFT_Record::Destroy(r);
@@ -108,7 +113,8 @@ int TNTFSVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupp
   FDrive = drive;
   if (code == kErrorNone) code = ReadMft();
   if (code == kErrorMftCorrupt) return code;
-  if (code == kErrorNone || code == kErrorSectorCorrupt || code == kErrorCancelled) {
+  // Damage met while reading the MFT is in the notes: what could be read still makes a volume.
+  if (code == kErrorNone || code == kErrorCancelled) {
     JoinExtensionRecords();
     DropNeverUsedRecords();
     if (FUndeleteSupport) CutStreamsToTheirRuns();
@@ -116,6 +122,7 @@ int TNTFSVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupp
     LinkParents();
     AfterStep(2, kLinkSteps, code);
     BuildChildLists();
+    if (CutParentLoops()) BuildChildLists();
     AfterStep(3, kLinkSteps, code);
     CountStatistics();
     AfterStep(4, kLinkSteps, code);

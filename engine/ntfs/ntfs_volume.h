@@ -89,7 +89,7 @@ class TNTFSVolume : public TCommonVolume {
   void ClearRecords();
   int ReadMft();
   [[nodiscard]] ParseContext ScanContext();
-  void ParseSlot(std::span<std::uint8_t> slot, std::uint32_t index, int& code);
+  void ParseSlot(std::span<std::uint8_t> slot, std::uint32_t index);
   TNTFS_MFT_Record* NewPlaceholder(std::uint32_t ref, std::uint16_t seq, bool isDir);
   void JoinExtensionRecords();
   void DropNeverUsedRecords();
@@ -97,6 +97,10 @@ class TNTFSVolume : public TCommonVolume {
   void FetchParents(TNTFS_MFT_Record* record) const;
   void LinkParents();
   void BuildChildLists();
+  // Cuts every loop of folder links that no walk from the root or a lost folder reaches; true when
+  // there was one (the child lists then need building again).
+  bool CutParentLoops();
+  void CutLoopAt(TNTFS_MFT_Record* start);
   void UpdateStats(TNTFS_MFT_Record* record);
   void CountStatistics();
   void ComputeOverwritten();

@@ -33,25 +33,23 @@ bool RereadDataAttribute::Fits(const AttributeHeader& header, ParseContext& cont
 
 RereadDataAttribute::RereadDataAttribute(TNTFS_MFT_Record* record, const AttributeHeader& header, ByteSpan recordBytes,
                                          std::uint32_t sourceRecord)
-    : TNTFS_ATTRIBUTE(record, header),
+    : DataAttribute(record, header),
       sourceRecord_(sourceRecord),
       sourceSeq_(ReadLEOr<std::uint16_t>(recordBytes, mft_record_layout::kSequenceNumber)),
       headerOffset_(static_cast<std::uint16_t>(header.whole.data() - recordBytes.data())) {
   FDataLen = header.dataSize;
 }
 
-std::int64_t RereadDataAttribute::ReadData(std::int64_t offset, std::span<std::uint8_t> out) {
-  if (FRecord == nullptr || FRecord->Volume() == nullptr) return 0;
-  TNTFS_NONRESIDENT_ATTRIBUTE* decoded = FRecord->Volume()->DecodedStreamOf(this);
-  return decoded == nullptr ? 0 : decoded->ReadData(offset, out);
+std::int64_t RereadDataAttribute::ReadData(TNTFSVolume& volume, std::int64_t offset, std::span<std::uint8_t> out) {
+  TNTFS_NONRESIDENT_ATTRIBUTE* decoded = volume.DecodedStreamOf(this);
+  return decoded == nullptr ? 0 : decoded->ReadData(volume, offset, out);
 }
 
 // Only a record with an attribute list has extension records, and such records keep their streams
 // decoded: an extension that names this stream is damage.
-void RereadDataAttribute::Append(TNTFS_ATTRIBUTE* /*att*/) {
-  TNTFSVolume* volume = FRecord == nullptr ? nullptr : FRecord->Volume();
-  if (volume == nullptr) return;
-  volume->NoteDamage(DamageSite{DamagedStructure::kMftRecord, FRecord->refnr(), volume->RecordOffset(FRecord->refnr())},
+void RereadDataAttribute::Append(TNTFS_ATTRIBUTE* /*att*/, ParseContext& context) {
+  if (FRecord == nullptr) return;
+  context.NoteDamage(static_cast<std::uint32_t>(FRecord->refnr()),
                      "an extension record adds to a stream without an attribute list naming it; the extent is "
                      "left out");
 }

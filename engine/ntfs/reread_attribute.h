@@ -9,7 +9,7 @@ namespace fse {
 
 class TNTFS_NONRESIDENT_ATTRIBUTE;
 
-class RereadDataAttribute : public TNTFS_ATTRIBUTE {
+class RereadDataAttribute : public DataAttribute {
  public:
   // Whether the stream of header, in a record in use that holds all its attributes, can be kept this
   // way: one extent, not compressed, its run list whole and covering its size. What the scan would note
@@ -21,8 +21,8 @@ class RereadDataAttribute : public TNTFS_ATTRIBUTE {
 
   // Nothing of a stream in use is taken; like every stream read through data runs it rates at most 99.
   int GetQuality() override { return 99; }
-  std::int64_t ReadData(std::int64_t offset, std::span<std::uint8_t> out) override;
-  void Append(TNTFS_ATTRIBUTE* att) override;
+  std::int64_t ReadData(TNTFSVolume& volume, std::int64_t offset, std::span<std::uint8_t> out) override;
+  void Append(TNTFS_ATTRIBUTE* att, ParseContext& context) override;
 
   // Reads the record again and decodes the stream from it into the context's scan; nullptr (noted as
   // damage) when the record can no longer be read or no longer holds this stream.

@@ -33,7 +33,8 @@ struct HandleState {
   std::mutex reading;  // the container libraries keep state between reads
   std::unique_ptr<ImageSource> source;
   std::int64_t base = 0;
-  std::int64_t length = 0;  // 0: up to the end of the source
+  std::int64_t length = 0;      // 0: up to the end of the source
+  std::int64_t bootSector = 0;  // where the boot sector in use lies in the volume
   DamageSink sink;
   std::set<std::pair<std::int64_t, std::string>> noted;  // each damaged range is noted once per handle
 };
@@ -96,6 +97,7 @@ int OpenVolumeHandle(RawVolumeHandle& handle, char16_t drive) {
   if (fd < 0) return kErrorOpenVolume;
   state->base = found->offset;
   state->length = found->length;
+  state->bootSector = found->bootSectorOffset;
   OpenHandles::Instance().Add(fd, std::move(state));
   handle = fd;
   return kErrorNone;
@@ -164,7 +166,12 @@ bool ReadBootSector(RawVolumeHandle handle, std::vector<std::uint8_t>& sector) {
   const std::int64_t size = VolumeSizeBytes(handle);
   const std::size_t want = size > 0 ? static_cast<std::size_t>(std::min<std::int64_t>(size, 4096)) : 4096;
   sector.assign(std::max<std::size_t>(want, 512), 0);
-  return ReadVolumeBytes(handle, 0, sector) >= 512;
+  return ReadVolumeBytes(handle, BootSectorOffset(handle), sector) >= 512;
+}
+
+std::int64_t BootSectorOffset(RawVolumeHandle handle) {
+  const auto state = handle > 0 ? OpenHandles::Instance().Find(handle) : nullptr;
+  return state ? state->bootSector : 0;
 }
 
 std::int64_t VolumeSizeBytes(RawVolumeHandle handle) {

@@ -43,8 +43,11 @@ bool ReadDriveSectors(char16_t drive, std::uint16_t count, std::uint32_t bytesPe
 // start of out; the rest is zero-filled.
 std::size_t ReadVolumeBytes(RawVolumeHandle handle, std::int64_t offset, std::span<std::uint8_t> out);
 
-// Reads the first sector of a volume with its real sector size (up to 4096 bytes).
+// Reads the boot sector in use with its real sector size (up to 4096 bytes): the first sector of the
+// volume, or its copy when the drive table found the first one damaged.
 [[nodiscard]] bool ReadBootSector(RawVolumeHandle handle, std::vector<std::uint8_t>& sector);
+// Where the boot sector ReadBootSector reads lies in the volume (bytes): 0 unless a copy is used.
+[[nodiscard]] std::int64_t BootSectorOffset(RawVolumeHandle handle);
 
 // Size of the open volume in bytes (0 when unknown).
 [[nodiscard]] std::int64_t VolumeSizeBytes(RawVolumeHandle handle);

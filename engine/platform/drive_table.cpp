@@ -21,6 +21,8 @@
 #include "boot/fat_boot_sector.h"
 #include "boot/ntfs_boot_sector.h"
 #include "fsengine/le_reader.h"
+#include "platform/backup_boot_sector.h"
+#include "platform/lost_volumes.h"
 #include "source/image_source.h"
 #include "source/probe_view.h"
 
@@ -82,6 +84,27 @@ void ProbeBootSector(DriveSource& source) {
 // The kinds of file system (as blkid names them) that a reader of ours reads.
 bool IsReadableFileSystem(const std::string& fsType) {
   return fsType == "ntfs" || fsType == "vfat" || fsType == "exfat";
+}
+
+// A volume whose first sector fails our checks but whose boot sector's copy is there: named by the
+// copy, which its reader then takes.
+void UseBootSectorCopy(DriveSource& source) {
+  std::string error;
+  const auto image = OpenImageSource(source.path, error);
+  const auto copy = image ? FindBackupBootSector(*image, source.offset, source.length) : std::nullopt;
+  if (!copy) return;
+  source.bootSectorOffset = copy->offset;
+  source.label.clear();
+  source.fsVersion.clear();
+  switch (copy->kind) {
+    case BootKind::Fat:
+      source.fsType = "vfat";
+      source.fsVersion = "FAT32";  // only FAT32 keeps a copy
+      break;
+    case BootKind::Ntfs: source.fsType = "ntfs"; break;
+    case BootKind::Exfat: source.fsType = "exfat"; break;
+    case BootKind::None: break;
+  }
 }
 
 int DeviceIndex(const std::string& diskName) {
@@ -158,6 +181,38 @@ std::vector<DriveSource> DiscoverBlockDevices() {
   return found;
 }
 
+// Every partition the disk's table names, extended ones left out: start and length in bytes. Empty
+// when there is no table libblkid reads.
+std::vector<std::pair<std::int64_t, std::int64_t>> TableRanges(const DriveSource& disk) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+  const int fd = OpenProbeDescriptor(disk.path, 0, 0);
+  if (fd < 0) return ranges;
+  blkid_probe probe = blkid_new_probe();
+  if (probe != nullptr && blkid_probe_set_device(probe, fd, 0, 0) == 0) {
+    blkid_probe_enable_superblocks(probe, 0);
+    blkid_probe_enable_partitions(probe, 1);
+    const blkid_partlist list = blkid_probe_get_partitions(probe);
+    const int count = list == nullptr ? 0 : blkid_partlist_numof_partitions(list);
+    for (int i = 0; i < count; ++i) {
+      const blkid_partition partition = blkid_partlist_get_partition(list, i);
+      if (partition == nullptr || blkid_partition_is_extended(partition) != 0) continue;
+      ranges.emplace_back(blkid_partition_get_start(partition) * 512, blkid_partition_get_size(partition) * 512);
+    }
+  }
+  if (probe != nullptr) blkid_free_probe(probe);
+  close(fd);
+  std::sort(ranges.begin(), ranges.end());
+  return ranges;
+}
+
+// 1048576 as "1,048,576".
+std::string GroupedNumber(std::int64_t value) {
+  std::string digits = std::to_string(value);
+  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<std::size_t>(at), ",");
+  return digits;
+}
+
 }  // namespace
 
 std::string FileSystemName(const DriveSource& source) {
@@ -171,6 +226,7 @@ void ProbeFileSystem(DriveSource& source) {
   source.fsType.clear();
   source.fsVersion.clear();
   source.label.clear();
+  source.bootSectorOffset = 0;
   const int fd = OpenProbeDescriptor(source.path, source.offset, source.length);
   blkid_probe probe = fd < 0 ? nullptr : blkid_new_probe();
   if (probe != nullptr && blkid_probe_set_device(probe, fd, source.offset, source.length) == 0) {
@@ -193,6 +249,8 @@ void ProbeFileSystem(DriveSource& source) {
       source.fsVersion = ours.fsVersion;
     }
   }
+  // Other file systems (ext4 leaves its first sector empty) are no business of ours.
+  if (source.fsType.empty() || IsReadableFileSystem(source.fsType)) UseBootSectorCopy(source);
   if (source.fsType == "vfat" && source.fsVersion.empty()) source.fsVersion = "FAT16";
 }
 
@@ -230,6 +288,43 @@ std::vector<DriveSource> PartitionVolumes(const DriveSource& disk) {
   }
   if (probe != nullptr) blkid_free_probe(probe);
   close(fd);
+  return volumes;
+}
+
+std::vector<DriveSource> LostVolumes(const DriveSource& disk, const std::vector<DriveSource>& known, bool searchAll) {
+  std::vector<DriveSource> volumes;
+  std::string error;
+  const auto image = OpenImageSource(disk.path, error);
+  if (!image) return volumes;
+  const std::int64_t diskBytes = image->MediaSize();
+  const auto table = searchAll ? std::vector<std::pair<std::int64_t, std::int64_t>>() : TableRanges(disk);
+  // The space no partition explains: all of the disk without a table.
+  std::vector<std::pair<std::int64_t, std::int64_t>> gaps;
+  std::int64_t explained = 0;
+  for (const auto& [start, length] : table) {
+    if (start > explained) gaps.emplace_back(explained, start);
+    explained = std::max(explained, start + length);
+  }
+  if (explained < diskBytes) gaps.emplace_back(explained, diskBytes);
+  for (const auto& [from, to] : gaps) {
+    for (const VolumeCandidate& found : SearchLostVolumes(*image, from, to)) {
+      // A drive of the disk already explains the space it takes.
+      const bool explainedByDrive = std::any_of(known.begin(), known.end(), [&](const DriveSource& d) {
+        const std::int64_t end = d.length > 0 ? d.offset + d.length : diskBytes;
+        return d.path == disk.path && IsReadableFileSystem(d.fsType) && d.offset < found.End() && found.start < end;
+      });
+      if (explainedByDrive || found.End() > to) continue;
+      DriveSource volume = disk;
+      volume.offset = found.start;
+      volume.length = found.length;
+      volume.sizeBytes = found.length;
+      volume.partitionNumber = 0;
+      ProbeFileSystem(volume);
+      if (!IsReadableFileSystem(volume.fsType)) continue;
+      volume.description = disk.description + ", lost volume at " + GroupedNumber(found.start) + " bytes";
+      volumes.push_back(std::move(volume));
+    }
+  }
   return volumes;
 }
 
@@ -291,6 +386,10 @@ std::optional<char16_t> DriveTable::AddImage(const std::string& path, char16_t w
   }
   ProbeFileSystem(source);
   std::vector<DriveSource> volumes = PartitionVolumes(source);
+  // A disk whose table is gone or leaves space unexplained may hold volumes no entry names.
+  if (source.fsType.empty()) {
+    for (auto& lost : LostVolumes(source, volumes, false)) volumes.push_back(std::move(lost));
+  }
   if (volumes.empty()) volumes.push_back(std::move(source));
 
   char16_t letter = NormalizeDriveLetter(wanted);
@@ -314,6 +413,26 @@ std::optional<char16_t> DriveTable::AddImage(const std::string& path, char16_t w
     drives_.push_back(std::move(volumes[i]));
   }
   return first;
+}
+
+std::optional<int> DriveTable::AddLostVolumes(char16_t letter) {
+  const auto drive = Find(letter);
+  if (!drive) return std::nullopt;
+  DriveSource disk = *drive;
+  disk.offset = 0;
+  disk.length = 0;
+  disk.partitionNumber = drive->isImage ? -1 : 0;
+  if (drive->offset > 0) disk.description = drive->description.substr(0, drive->description.find(", "));
+  std::vector<DriveSource> found = LostVolumes(disk, List(), true);
+  std::lock_guard lock(mutex_);
+  int added = 0;
+  for (auto& volume : found) {
+    volume.letter = NextFreeLetter();
+    if (volume.letter == 0) break;
+    drives_.push_back(std::move(volume));
+    ++added;
+  }
+  return added;
 }
 
 char16_t DriveTable::NextFreeLetter() const {

@@ -33,6 +33,9 @@ struct DriveSource {
   // its own; a bare volume starts at 0 and length 0 means up to the end.
   std::int64_t offset = 0;
   std::int64_t length = 0;
+  // Where the boot sector in use lies in the volume: 0, or the copy's byte when the first sector fails
+  // its checks.
+  std::int64_t bootSectorOffset = 0;
 };
 
 // The name the operating system would report for the file system: "NTFS", "FAT" (FAT12 and FAT16),
@@ -40,8 +43,9 @@ struct DriveSource {
 [[nodiscard]] std::string FileSystemName(const DriveSource& source);
 
 // Reads the file-system identity of a device or image (at the source's offset): blkid first, then our
-// own boot-sector test for what blkid leaves open (overlaid or unusual FAT/NTFS volumes). Fills fsType,
-// fsVersion, label.
+// own boot-sector test for what blkid leaves open (overlaid or unusual FAT/NTFS volumes), then, when the
+// first sector fails our checks, the boot sector's copy. Fills fsType, fsVersion, label and
+// bootSectorOffset.
 void ProbeFileSystem(DriveSource& source);
 
 // The volumes inside a whole disk: for a disk without a FAT or NTFS file system of its own whose
@@ -49,6 +53,13 @@ void ProbeFileSystem(DriveSource& source);
 // such partition, with its offset, length, partition number and a description that names it. Empty for
 // a bare volume or when no partition holds a FAT or NTFS file system.
 [[nodiscard]] std::vector<DriveSource> PartitionVolumes(const DriveSource& disk);
+
+// The volumes on a whole disk that its partition table does not name, found by their boot sectors: on
+// all of the disk when it holds no table, in what the table leaves unexplained otherwise, or on all of it
+// when searchAll. Each a copy of disk with its offset and length, named "disk, lost volume at N bytes";
+// volumes at an offset of known are left out.
+[[nodiscard]] std::vector<DriveSource> LostVolumes(const DriveSource& disk, const std::vector<DriveSource>& known,
+                                                   bool searchAll);
 
 class DriveTable {
  public:
@@ -58,6 +69,9 @@ class DriveTable {
   // takes the next free letter for the first volume; further partitions take the next free ones. On
   // failure returns nothing and says why; otherwise the first volume's letter.
   std::optional<char16_t> AddImage(const std::string& path, char16_t wanted, std::string& error);
+  // Searches all of the disk that holds the drive for lost volumes and adds those that are no drive yet,
+  // with the next free letters. The number added; nothing when the letter is unknown.
+  std::optional<int> AddLostVolumes(char16_t letter);
   bool Remove(char16_t letter);
   [[nodiscard]] std::optional<DriveSource> Find(char16_t letter);
   [[nodiscard]] std::vector<DriveSource> List();  // by letter

@@ -1,6 +1,7 @@
 // Expert Witness (EWF, .E01 with its segments .E02 ...) images through libewf. A chunk whose checksum
 // fails reads as zeros and as a damaged range; the MD5 and SHA-1 stored at acquisition are offered for
-// comparison with what was read.
+// comparison with what was read. libewf opens and checks every image; the chunks of an EWF (version 1)
+// image are then read through its own chunk tables (ewf_chunk_reader.h).
 #include <fcntl.h>
 #include <libewf.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "source/ewf_chunk_reader.h"
 #include "source/image_source.h"
 #include "source/library_support.h"
 
@@ -36,8 +38,14 @@ struct SectorRange {
 
 class EwfSource final : public ImageSource {
  public:
-  EwfSource(libewf_handle_t* handle, int fd, std::string name, std::int64_t size, std::int64_t sectorBytes)
-      : handle_(handle), fd_(fd), name_(std::move(name)), size_(size), sectorBytes_(sectorBytes) {}
+  EwfSource(libewf_handle_t* handle, int fd, std::string name, std::int64_t size, std::int64_t sectorBytes,
+            std::unique_ptr<EwfChunkReader> chunks)
+      : handle_(handle),
+        fd_(fd),
+        name_(std::move(name)),
+        size_(size),
+        sectorBytes_(sectorBytes),
+        chunks_(std::move(chunks)) {}
   ~EwfSource() override {
     libewf_handle_close(handle_, nullptr);
     libewf_handle_free(&handle_, nullptr);
@@ -49,6 +57,7 @@ class EwfSource final : public ImageSource {
   [[nodiscard]] int Descriptor() const override { return fd_; }
 
   std::size_t Read(std::int64_t offset, std::span<std::uint8_t> out, std::vector<SourceDamage>& damage) override {
+    if (chunks_) return chunks_->Read(offset, out, damage);
     if (offset >= size_) return KeepReadPrefix(out, 0);
     const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(std::ssize(out), size_ - offset));
     libewf_error_t* error = nullptr;
@@ -101,6 +110,7 @@ class EwfSource final : public ImageSource {
   std::string name_;
   std::int64_t size_;
   std::int64_t sectorBytes_;
+  std::unique_ptr<EwfChunkReader> chunks_;  // null: libewf reads
   std::size_t listed_ = 0;
   std::vector<SectorRange> damaged_;
 };
@@ -138,15 +148,18 @@ std::unique_ptr<ImageSource> OpenEwfSource(const std::string& path, std::string&
     return nullptr;
   }
   const std::string lastSegment = segmentCount > 0 ? segments[segmentCount - 1] : path;
+  const std::vector<std::string> segmentPaths(segments, segments + segmentCount);
   libewf_handle_t* handle = nullptr;
   bool opened = libewf_handle_initialize(&handle, &libraryError) == 1 &&
                 libewf_handle_open(handle, segments, segmentCount, LIBEWF_OPEN_READ, &libraryError) == 1;
   libewf_glob_free(segments, segmentCount, nullptr);
   std::uint64_t size = 0;
   std::uint32_t sectorBytes = 0;
+  std::uint32_t chunkBytes = 0;
   if (opened) {
     opened = libewf_handle_get_media_size(handle, &size, &libraryError) == 1 &&
              libewf_handle_get_bytes_per_sector(handle, &sectorBytes, &libraryError) == 1 && sectorBytes > 0 &&
+             libewf_handle_get_chunk_size(handle, &chunkBytes, &libraryError) == 1 &&
              libewf_handle_set_read_zero_chunk_on_error(handle, 1, &libraryError) == 1;
   }
   const int fd = opened ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
@@ -157,7 +170,9 @@ std::unique_ptr<ImageSource> OpenEwfSource(const std::string& path, std::string&
     if (handle != nullptr) libewf_handle_free(&handle, nullptr);
     return nullptr;
   }
-  auto source = std::make_unique<EwfSource>(handle, fd, name, static_cast<std::int64_t>(size), sectorBytes);
+  const EwfGeometry geometry{static_cast<std::int64_t>(size), chunkBytes, sectorBytes};
+  auto source = std::make_unique<EwfSource>(handle, fd, name, geometry.mediaSize, sectorBytes,
+                                            OpenEwfChunkReader(segmentPaths, geometry, name));
   // libewf opens a set that lacks segments at its end, and a gap ends its search for segments: the
   // set would read as zeros from there on. The segment after the last one found must not exist, and
   // the last sector of the media must be there.

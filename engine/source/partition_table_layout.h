@@ -15,9 +15,12 @@ inline constexpr std::uint16_t kBootSignature = 0xAA55;
 
 // One entry of an MBR's partition table (offsets from the entry's start).
 namespace fse::mbr_entry_layout {
-inline constexpr std::size_t kType = 4;  // 1: partition type; 0x05, 0x0F and 0x85 name an extended partition
+inline constexpr std::size_t kStatus = 0;  // 1: 0x80 for the partition booted from, else 0
+inline constexpr std::size_t kType = 4;    // 1: partition type; 0x05, 0x0F and 0x85 name an extended partition
 inline constexpr std::size_t kFirstLba =
     8;  // 4: first sector; in an extended boot record relative to the extended partition
+inline constexpr std::size_t kSectorCount = 12;  // 4: sectors of the partition
+inline constexpr std::uint8_t kActive = 0x80;    // kStatus of the partition booted from
 }  // namespace fse::mbr_entry_layout
 
 // The GPT header in sector 1.

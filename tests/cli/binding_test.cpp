@@ -35,14 +35,14 @@ TEST(CliLibraryExports, ExportsOnlyTheApi) {
   std::istringstream lines(nm.output);
   std::string address, type, name;
   while (lines >> address >> type >> name) exported.insert(name);
-  const std::set<std::string> api = {"OpenVolume",      "CloseVolume",      "EnumSubItems",
-                                     "IsFolderEmpty",   "HasDeletedChilds", "GetSubFolderCount",
-                                     "GetBaseEntries",  "SaveEntry",        "EntryIsIndirectChildOf",
-                                     "GetErrorText",    "AddImageDrive",    "GetDriveLetters",
-                                     "DescribeDrive",   "IsPathOnDrive",    "GetDamageNoteCount",
-                                     "GetDamageNote",   "SetSaveOptions",   "StartCarve",
-                                     "WaitCarve",       "StopCarve",        "HashDriveSource",
-                                     "GetEntryDetails", "GetDamageNoteSite"};
+  const std::set<std::string> api = {"OpenVolume",      "CloseVolume",       "EnumSubItems",
+                                     "IsFolderEmpty",   "HasDeletedChilds",  "GetSubFolderCount",
+                                     "GetBaseEntries",  "SaveEntry",         "EntryIsIndirectChildOf",
+                                     "GetErrorText",    "AddImageDrive",     "GetDriveLetters",
+                                     "DescribeDrive",   "IsPathOnDrive",     "GetDamageNoteCount",
+                                     "GetDamageNote",   "SetSaveOptions",    "StartCarve",
+                                     "WaitCarve",       "StopCarve",         "HashDriveSource",
+                                     "GetEntryDetails", "GetDamageNoteSite", "SearchLostVolumes"};
   EXPECT_EQ(exported, api);
 }
 

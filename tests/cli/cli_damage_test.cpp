@@ -80,13 +80,69 @@ TEST(CliDamage, AnOpenThatFindsNothingSaysWhy) {
   EXPECT_NE(noRoot.err.find("(code 18)"), std::string::npos) << noRoot.err;
 
   REQUIRE_FIXTURE(ntfs, "ntfs-basic");
-  const auto cluster = clitest::RunCli({"scan", DamagedCopy(ntfs, "cluster", 0x0D, "\x81").string()});
+  // The boot sector's copy in the last sector damaged alike, or the copy would be read instead.
+  const fs::path clusterCopy = DamagedCopy(ntfs, "cluster", 0x0D, "\x81");
+  {
+    std::fstream file(clusterCopy, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(fs::file_size(clusterCopy)) - 512 + 0x0D);
+    file.put('\x81');
+  }
+  const auto cluster = clitest::RunCli({"scan", clusterCopy.string()});
   EXPECT_EQ(cluster.exitCode, 2);
   EXPECT_NE(cluster.err.find("Error opening MFT (code 2)"), std::string::npos) << cluster.err;
   // The failed open's own notes say what was wrong, though no volume handle is left to ask.
   EXPECT_NE(cluster.err.find("damaged: NTFS boot sector: unreadable, or its geometry is impossible"), std::string::npos)
       << cluster.err;
   EXPECT_NE(noRoot.err.find("damaged: FAT root folder"), std::string::npos) << noRoot.err;
+}
+
+// A volume whose first sector was wiped is read from the boot sector's copy: the same listing as the
+// intact volume, and the damage named.
+TEST(CliDamage, WipedBootSectorIsReadFromItsCopy) {
+  struct Case {
+    const char* fixture;
+    std::int64_t copySector;  // -1: the last sector
+  };
+  for (const Case& c : {Case{"fat32-basic", 6}, Case{"ntfs-basic", -1}, Case{"exfat-fuse", 12}}) {
+    SCOPED_TRACE(c.fixture);
+    REQUIRE_FIXTURE(image, c.fixture);
+    const fs::path copy = DamagedCopy(image, std::string("wiped-") + c.fixture, 0, std::string(512, '\0'));
+    const auto sector = c.copySector >= 0 ? c.copySector : static_cast<std::int64_t>(fs::file_size(copy)) / 512 - 1;
+    const auto intact = clitest::RunCli({"ls", image.string(), "--all", "-r", "--format", "csv"});
+    const auto wiped = clitest::RunCli({"ls", copy.string(), "--all", "-r", "--format", "csv"});
+    EXPECT_EQ(intact.exitCode, 0) << intact.err;
+    EXPECT_EQ(wiped.exitCode, 3) << wiped.err;
+    EXPECT_NE(wiped.err.find("damaged: boot sector: boot sector damaged, its backup at sector " +
+                             std::to_string(sector) + " was used"),
+              std::string::npos)
+        << wiped.err;
+    EXPECT_GT(intact.out.size(), 1000u);
+    EXPECT_EQ(wiped.out, intact.out);
+  }
+}
+
+// A disk whose table sector was wiped: its volume is a drive of its own, found where it starts, and
+// drives shows where that is.
+TEST(CliDamage, DrivesOffersTheVolumeOfAWipedTable) {
+  REQUIRE_FIXTURE(fat, "fat16-basic");
+  const fs::path disk = testsupport::ScratchDir("cli-damage-lost") / "disk.img";
+  std::ofstream(disk, std::ios::binary).close();
+  fs::resize_file(disk, fs::file_size(fat) + 2 * (1 << 20));
+  {
+    std::ifstream in(fat, std::ios::binary);
+    std::fstream out(disk, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp(1 << 20);
+    out << in.rdbuf();
+  }
+  for (const char* search : {"", "--search-volumes"}) {
+    SCOPED_TRACE(search);
+    std::vector<std::string> args{"drives", "--image", disk.string(), "--format", "csv"};
+    if (*search != 0) args.emplace_back(search);
+    const auto drives = clitest::RunCli(args);
+    ASSERT_EQ(drives.exitCode, 0) << drives.err;
+    EXPECT_NE(drives.out.find(",1048576," + std::to_string(fs::file_size(fat)) + ","), std::string::npos) << drives.out;
+    EXPECT_NE(drives.out.find("disk.img, lost volume at 1,048,576 bytes"), std::string::npos) << drives.out;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Makes one damaged copy of a volume image, the way a failing disk or an attacker would: bit flips in the
-// metadata, absurd boot-sector geometry, truncation, zeroed ranges, hostile data runs, names and sizes.
+// metadata, absurd boot-sector geometry, truncation, zeroed ranges, hostile data runs, names and sizes, a
+// boot sector wiped (and at times its copy damaged too).
 // The same image, seed and kind always give the same copy. Reads the structures on its own (not through
 // the engine), so that what the engine gets wrong cannot hide here.
 //
@@ -18,7 +19,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kKinds = 8;
+constexpr int kKinds = 9;
 
 std::uint64_t Get(const Bytes& b, std::size_t at, unsigned size) {
   std::uint64_t v = 0;
@@ -301,6 +302,13 @@ void Damage(Damager& d, int kind) {
         HostileFatEntry(d, fat);
       break;
     case 6: d.FlipBits(0, std::min<std::size_t>(d.image.size(), 512), 1 + static_cast<int>(d.Below(6))); break;
+    case 7: {
+      // The copy: FAT32 in sector 6, exFAT in the backup region (12-23), NTFS in the last sector.
+      const std::size_t copy = isNtfs ? d.image.size() - 512 : isExfat ? 12 * 512 + 512 * d.Below(12) : 6 * 512;
+      d.Zero(0, 512);
+      if (d.Below(2) == 0) d.FlipBits(copy, std::min(d.image.size(), copy + 512), 1 + static_cast<int>(d.Below(6)));
+      break;
+    }
     default:
       // Several kinds at once.
       for (int i = 0; i < 3; ++i) Damage(d, static_cast<int>(d.Below(kKinds - 1)));

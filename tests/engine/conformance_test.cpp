@@ -471,7 +471,7 @@ TEST_P(ReaderConformance, DamageIsNotedAndNeverSuccess) {
     // The damage notes are what callers learn damage from; the code says whether what was read is usable.
     EXPECT_FALSE(scan.volume->DamageNotes().empty())
         << c.name << ", " << what << ": no note (code " << scan.code << ")";
-    if (scan.volume->RootEntry() != nullptr && scan.code == fse::kErrorSectorCorrupt) Tree(*scan.volume);
+    if (scan.volume->RootEntry() != nullptr && scan.code == fse::kErrorNone) Tree(*scan.volume);
     EXPECT_EQ(ReadBytes(copy), bytes) << c.name << ", " << what << ": the image was written to";
   }
 }

@@ -296,7 +296,7 @@ TEST_F(ExfatSample, MainBootRegionDamagedReadsThroughTheBackup) {
   const std::string before = testsupport::Sha256OfFile(image);
   const auto volume = Open(image);
   EXPECT_EQ(volume->Stats().ideletedfiles, 18);
-  EXPECT_TRUE(Mentions(*volume, "backup region")) << "no note of the backup";
+  EXPECT_TRUE(Mentions(*volume, "its backup at sector 12 was used")) << "no note of the backup";
   EXPECT_EQ(testsupport::Sha256OfFile(image), before);
 }
 

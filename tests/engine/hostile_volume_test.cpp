@@ -144,9 +144,16 @@ TEST(HostileNtfs, ClusterSizeByteAboveTheSignedRange) {
     EXPECT_FALSE(fse::ParseNtfsBootSector(sector, data)) << "offset " << offset << " value " << value;
   }
 
+  // The boot sector's copy in the last sector stands in for it; with the copy damaged alike nothing does.
   const fs::path copy = CopyOfFixture("ntfs-basic", "spc");
   Patch(copy, 0x0D, {0x81});
-  auto opened = OpenNtfs(copy);
+  auto fromCopy = OpenNtfs(copy);
+  EXPECT_EQ(fromCopy.code, fse::kErrorNone);
+  EXPECT_TRUE(HasNote(*fromCopy.volume, "its backup at sector")) << Notes(*fromCopy.volume);
+  const fs::path both = CopyOfFixture("ntfs-basic", "spc-both");
+  Patch(both, 0x0D, {0x81});
+  Patch(both, static_cast<std::int64_t>(fs::file_size(both)) - 512 + 0x0D, {0x81});
+  auto opened = OpenNtfs(both);
   EXPECT_EQ(opened.code, fse::kErrorOpenMft);
   EXPECT_TRUE(HasNote(*opened.volume, "boot sector")) << Notes(*opened.volume);
 }

@@ -291,7 +291,10 @@ TEST(NtfsVolume, DamagedRecordsAreSkippedRecordZeroEndsTheOpen) {
   const fs::path later = CopyImage(image, "ntfs-bad-usa");
   Patch(later, mft + 40 * 1024 + 4, {0x00, 0x02});  // record 40: update sequence offset 0x200
   Opened damaged = Open(later);
-  EXPECT_EQ(damaged.code, fse::kErrorSectorCorrupt);
+  // What could be read makes a volume: the open succeeds and the damage is in the notes.
+  EXPECT_EQ(damaged.code, fse::kErrorNone);
+  ASSERT_FALSE(damaged.volume->DamageNotes().empty());
+  EXPECT_EQ(damaged.volume->DamageNotes().front().where, "MFT record 40");
   EXPECT_GT(Enumerate(*damaged.volume, Options(FSE_PARENT_WHOLE_VOLUME)).size(), 10u);
 
   const fs::path first = CopyImage(image, "ntfs-bad-record0");
@@ -299,6 +302,83 @@ TEST(NtfsVolume, DamagedRecordsAreSkippedRecordZeroEndsTheOpen) {
   Patch(first, data.Mft2StartLcn * data.BytesPerCluster + 510, {0x00, 0x00});
   EXPECT_EQ(Open(first).code, fse::kErrorMftCorrupt);
   EXPECT_EQ(fse::TNTFSVolume().OpenVolume(u'B', false, true), fse::kErrorOpenVolume);
+}
+
+// Gives every file name of MFT record `record` the folder `folder` (number and sequence number).
+void SetFolderOfNames(const fs::path& image, std::int64_t mft, std::int64_t record, std::int64_t folder,
+                      std::int64_t folderSeq) {
+  const std::int64_t at = mft + record * 1024;
+  std::vector<std::uint8_t> bytes(1024);
+  {
+    std::ifstream in(image, std::ios::binary);
+    in.seekg(at);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  const auto get = [&bytes](std::size_t offset, int size) {
+    std::uint64_t value = 0;
+    for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes.at(offset + static_cast<std::size_t>(i));
+    return value;
+  };
+  int names = 0;
+  for (std::size_t a = get(0x14, 2); a + 0x18 < bytes.size() && get(a, 4) != 0xFFFFFFFF && get(a + 4, 4) >= 0x18;
+       a += get(a + 4, 4)) {
+    if (get(a, 4) != 0x30) continue;
+    std::vector<std::uint8_t> reference(8);
+    for (int i = 0; i < 6; ++i) reference[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(folder >> (8 * i));
+    reference[6] = static_cast<std::uint8_t>(folderSeq);
+    reference[7] = static_cast<std::uint8_t>(folderSeq >> 8);
+    Patch(image, at + static_cast<std::int64_t>(a + get(a + 0x14, 2)), reference);
+    ++names;
+  }
+  ASSERT_GT(names, 0) << "record " << record << " has no file name";
+}
+
+// Folder links that go round a loop longer than one step (docs in 2023 in docs; docs in q2 in 2023 in
+// docs) are noted, and the loop's record of the lowest number is listed under the unknown files and
+// folders with everything below it; the open succeeds.
+TEST(NtfsVolume, LoopsOfFolderLinksAreNotedAndListedUnderUnknownFiles) {
+  REQUIRE_FIXTURE(image, "ntfs-basic");
+  Opened intact = Open(image);
+  ASSERT_EQ(intact.code, 0);
+  const fse::NTFS_VOLUME_DATA_BUFFER data = intact.volume->Volume_Data();
+  const std::int64_t mft = data.MftStartLcn * data.BytesPerCluster;
+  const std::u16string drive(1, intact.volume->Drive());
+  struct Folder {
+    std::int64_t id = 0, seq = 0;
+  };
+  const auto folder = [&](const std::u16string& path) {
+    Folder f;
+    EXPECT_TRUE(intact.volume->PathToID(drive + u":\\" + path, f.id, f.seq)) << fse::ToUtf8(path);
+    return f;
+  };
+  const Folder docs = folder(u"docs\\"), year = folder(u"docs\\2023\\"), quarter = folder(u"docs\\2023\\q2\\");
+  ASSERT_LT(docs.id, std::min(year.id, quarter.id));
+  const struct {
+    const char* name;
+    Folder docsIn;
+    int length;
+  } cases[] = {{"ntfs-loop-2", year, 2}, {"ntfs-loop-3", quarter, 3}};
+  for (const auto& c : cases) {
+    const fs::path looped = CopyImage(image, c.name);
+    SetFolderOfNames(looped, mft, docs.id, c.docsIn.id, c.docsIn.seq);
+    Opened v = Open(looped);
+    EXPECT_EQ(v.code, fse::kErrorNone) << c.name;
+    const std::string loop = "loop of " + std::to_string(c.length) + " records";
+    const auto notes = v.volume->DamageNotes();
+    const auto note =
+        std::ranges::find_if(notes, [&](const fse::DamageNote& n) { return n.what.find(loop) != std::string::npos; });
+    ASSERT_NE(note, notes.end()) << c.name;
+    EXPECT_EQ(note->site.index, docs.id) << c.name;
+    const auto unknown = Named(Enumerate(*v.volume, Options(FSE_PARENT_UNKNOWN_FILES)), "docs");
+    ASSERT_EQ(unknown.size(), 1u) << c.name;
+    EXPECT_EQ(+unknown[0]->lEntryID, docs.id);
+    // Below it the folders keep their contents, and the deleted file deep inside keeps its path from there.
+    EXPECT_EQ(Named(Enumerate(*v.volume, Options(docs.id, docs.seq)), "letter.txt").size(), 1u) << c.name;
+    const auto draft = Named(Enumerate(*v.volume, Options(FSE_PARENT_WHOLE_VOLUME)), "draft.txt");
+    ASSERT_EQ(draft.size(), 1u) << c.name;
+    EXPECT_TRUE(Utf8(draft[0]->strFullPath).ends_with(") \\docs\\2023\\q2\\draft.txt")) << Utf8(draft[0]->strFullPath);
+    EXPECT_EQ(ReadAll(*draft[0]).size(), 7000u) << c.name;
+  }
 }
 
 // Every deleted entry with its streams: path (or generated name) and stream -> SHA-256 of the bytes.
@@ -328,7 +408,7 @@ TEST(NtfsVolume, RecordZeroUnreadableOrDamagedIsTakenFromTheMirror) {
     const fs::path damaged = CopyImage(image, name);
     Patch(damaged, bytes.size() == 2 ? mft + 510 : mft, bytes);
     Opened v = Open(damaged);
-    EXPECT_EQ(v.code, fse::kErrorSectorCorrupt) << name;
+    EXPECT_EQ(v.code, fse::kErrorNone) << name;
     ASSERT_FALSE(v.volume->DamageNotes().empty()) << name;
     EXPECT_EQ(v.volume->DamageNotes().front().where, "MFT record 0");
     EXPECT_NE(v.volume->DamageNotes().front().what.find("$MFTMirr"), std::string::npos);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 
+#include "disk_test_support.h"
 #include "drive/DriveInfos.h"
 #include "fat/fat_volume.h"
 #include "ntfs_test_support.h"
@@ -19,52 +20,10 @@ namespace {
 using namespace ntfstest;
 namespace fs = std::filesystem;
 
-constexpr std::int64_t kSector = 512;
-constexpr std::int64_t kMiB = 1 << 20;
-
-// The drives one image gave, removed again at the end so that the tests do not run out of letters.
-class AddedDisk {
- public:
-  explicit AddedDisk(const fs::path& image) {
-    std::string error;
-    const auto first = fse::DriveTable::Instance().AddImage(image.string(), 0, error);
-    EXPECT_TRUE(first.has_value()) << error;
-    for (const auto& drive : fse::DriveTable::Instance().List()) {
-      if (drive.path == fs::absolute(image).lexically_normal()) drives_.push_back(drive);
-    }
-  }
-  AddedDisk(const AddedDisk&) = delete;
-  AddedDisk& operator=(const AddedDisk&) = delete;
-  ~AddedDisk() {
-    for (const auto& drive : drives_) fse::DriveTable::Instance().Remove(drive.letter);
-  }
-  [[nodiscard]] const std::vector<fse::DriveSource>& Drives() const { return drives_; }
-
- private:
-  std::vector<fse::DriveSource> drives_;
-};
-
-void CopyInto(const fs::path& from, const fs::path& to, std::int64_t offset) {
-  std::ifstream in(from, std::ios::binary);
-  std::fstream out(to, std::ios::in | std::ios::out | std::ios::binary);
-  out.seekp(offset);
-  out << in.rdbuf();
-}
-
-// A disk made by sfdisk from the script, holding the volume images at the given sectors.
-fs::path MakeDisk(const std::string& name, std::int64_t sectors, const std::string& script,
-                  const std::vector<std::pair<fs::path, std::int64_t>>& volumes) {
-  const fs::path disk = testsupport::ScratchDir(name) / (name + ".img");
-  std::ofstream(disk, std::ios::binary).close();
-  fs::resize_file(disk, static_cast<std::uintmax_t>(sectors * kSector));
-  const fs::path scriptFile = disk.parent_path() / "table.sfdisk";
-  std::ofstream(scriptFile) << script;
-  const auto made =
-      testsupport::RunCommand({"sh", "-c", "sfdisk -q '" + disk.string() + "' < '" + scriptFile.string() + "'"});
-  EXPECT_EQ(made.exitCode, 0) << "sfdisk failed on " << script;
-  for (const auto& [volume, start] : volumes) CopyInto(volume, disk, start * kSector);
-  return disk;
-}
+using disktest::AddedDisk;
+using disktest::kMiB;
+using disktest::kSector;
+using disktest::MakeDisk;
 
 // Every deleted entry of a volume with its streams: full path without the drive -> SHA-256 of its bytes.
 template <typename Volume>

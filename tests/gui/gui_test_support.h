@@ -29,7 +29,7 @@ QStringList RowTexts(const QAbstractItemModel* model, const QModelIndex& parent,
 // tests/fixtures/recycle/NAME.img.gz unpacked into the build folder once; empty when it is absent.
 QString RecycleFixture(const QString& name);
 // A copy of ntfs-basic whose MFT record of compressed\random.bin fails its update-sequence check: the
-// library opens it with code 9 (damaged but usable). Empty when the fixture is missing.
+// library opens it with damage notes (damaged but usable). Empty when the fixture is missing.
 QString DamagedNtfsImage();
 // A FAT32 image of 1 GiB (sparse) for the long jobs, made once with mkfs.fat and mtools: in its root
 // "letter.txt" (kLetterText, modified at kLetterModified), "filler.bin" (13,000,000 bytes) and

@@ -328,7 +328,7 @@ void ScanTest::screenshotOfMainWindow() {
   guitest::SaveScreenshot(main, QStringLiteral("main-window"));
 }
 
-// An open that meets damaged records (code 9) leaves a usable volume: the wizard says that the drive is
+// An open that meets damaged records (damage notes) leaves a usable volume: the wizard says that the drive is
 // damaged, names the record in the details, and the main window shows what could be read.
 void ScanTest::damagedVolumeIsShownAndNamed() {
   treeTester_.reset();

@@ -650,7 +650,7 @@ void UndeleteTest::listColumnsFitTheDefaultWindow() {
   guitest::SaveScreenshot(Main(), QStringLiteral("undelete-columns-") + language.toLower());
 }
 
-// A volume with damaged records (code 9) is listed, and the scan window says that it is damaged.
+// A volume with damaged records (noted as damage) is listed, and the scan window says that it is damaged.
 void UndeleteTest::damagedVolumeListsWhatCouldBeRead() {
   tester_.reset();
   program_.reset();

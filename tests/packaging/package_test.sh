@@ -30,8 +30,8 @@ lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.txt
   fail "lintian: $(grep -E '^(E|W):' "$work/lintian.txt" || cat "$work/lintian.txt")"
 
 grep -q '^ Depends:.*libc6' "$work/info.txt" || fail "the package names no library dependencies"
-# The engine reads image containers through these.
-for library in libewf libvhdi libvmdk libqcow; do
+# The engine reads image containers through these, and inflates EWF chunks with libdeflate.
+for library in libewf libvhdi libvmdk libqcow libdeflate; do
   grep -qE "^ Depends:.*\b$library[0-9]" "$work/info.txt" || fail "the package does not depend on $library"
 done
 expected=(

@@ -25,6 +25,7 @@ struct FileSystemLibrary {
   decltype(&::GetDamageNote) GetDamageNote = nullptr;
   decltype(&::GetDamageNoteSite) GetDamageNoteSite = nullptr;
   decltype(&::AddImageDrive) AddImageDrive = nullptr;
+  decltype(&::SearchLostVolumes) SearchLostVolumes = nullptr;
   decltype(&::GetDriveLetters) GetDriveLetters = nullptr;
   decltype(&::DescribeDrive) DescribeDrive = nullptr;
   decltype(&::IsPathOnDrive) IsPathOnDrive = nullptr;

@@ -154,6 +154,11 @@ typedef struct _DriveDescription {
 // in *assigned, or 1 with a reason in errorText (capacity characters, always terminated).
 FSE_EXPORT int32_t FSE_CALL AddImageDrive(const char* path, char16 letter, char16* assigned, char16* errorText,
                                           uint32_t capacity);
+// Searches all of the disk that holds the drive (the device or image file it is read from) for volumes no
+// partition table names, by their boot sectors and the copies of them, and adds each one that is no
+// drive yet as a drive ("disk.img, lost volume at 1,048,576 bytes") with the next free letter. Returns
+// how many were added, -1 for an unknown letter. Reads the whole disk: as long as reading it takes.
+FSE_EXPORT int32_t FSE_CALL SearchLostVolumes(char16 letter);
 // The letters of the drive table in order; returns how many there are (only capacity are written).
 FSE_EXPORT uint32_t FSE_CALL GetDriveLetters(char16* letters, uint32_t capacity);
 // Fills the description of a drive (reads its boot sector); false for an unknown letter.

@@ -60,7 +60,9 @@ void ScanWizard::UpdateDeepScanBox(bool warn) {
     chk_deepscan->show();
     deepScanLabel_->show();
   } else if (warn) {
-    ShowUnsupported();
+    // The description found no file system the library reads (a FAT boot sector without a usable
+    // layout included): the words a failed scan of the drive would end with.
+    ShowUnsupported(EngineErrorText(fse::kErrorUnsupportedFileSystem));
   }
 }
 

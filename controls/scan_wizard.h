@@ -52,7 +52,7 @@ class ScanWizard : public TVelintoBorderlessForm {
   // (a ticked box stays ticked).
   void UpdateDeepScanBox(bool warn);
   // "This filesystem is not supported!", with the reason when one is known.
-  void ShowUnsupported(const QString& reason = {});
+  void ShowUnsupported(const QString& reason);
   // Why the last scan could not read the drive: the library's notes of the failed open, else the text
   // of its error code.
   [[nodiscard]] QString UnsupportedReason() const;

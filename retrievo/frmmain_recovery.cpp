@@ -221,7 +221,7 @@ bool TfmMain::OnSaveProgress(int status, const char16* report, qint64 currentRea
   if (status == FSE_PROGRESS_SAVE_FAILED) {
     const qsizetype tab = text.indexOf('\t');
     tally_.AddFailure(tab < 0 ? text : text.left(tab),
-                      tab < 0 ? text : tr("%1: %2").arg(text.left(tab), text.mid(tab + 1)));
+                      tab < 0 ? text : tr("%1: %2").arg(text.left(tab), SaveReasonText(text.mid(tab + 1))));
     return recoverStatus_->FCancel;
   }
   if (status == FSE_PROGRESS_FILE_PARTIAL) {

@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "engine_error_text.h"
@@ -107,9 +106,11 @@ TfmUndeleteMain::TfmUndeleteMain(const fse::FileSystemLibrary* library, TfmNewSc
   lv_files->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lv_files->header()->setSectionsClickable(true);
   lv_files->header()->setSortIndicatorShown(false);
-  constexpr std::array<int, DeletedFilesModel::kColumns> kWidths{220, 170, 80, 130, 160, 70};
+  // Every column in view at any width, in either language: name and folder share what the others,
+  // sized to their texts, leave.
   for (int column = 0; column < DeletedFilesModel::kColumns; ++column) {
-    lv_files->header()->resizeSection(column, kWidths.at(static_cast<std::size_t>(column)));
+    const bool wide = column == DeletedFilesModel::colName || column == DeletedFilesModel::colFolder;
+    lv_files->header()->setSectionResizeMode(column, wide ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
   }
   connect(lv_files->header(), &QHeaderView::sectionClicked, this, [this](int column) {
     QHeaderView* header = lv_files->header();
@@ -538,7 +539,7 @@ FseBool FSE_CALL TfmUndeleteMain::RestoreProgress(int32_t status, const char16* 
   if (status == FSE_PROGRESS_SAVE_FAILED) {
     const QString text = data != nullptr ? QString::fromUtf16(data) : QString();
     window->restoreFailures_.append(text.section(QLatin1Char('\t'), 0, 0) + QStringLiteral(": ") +
-                                    text.section(QLatin1Char('\t'), 1));
+                                    SaveReasonText(text.section(QLatin1Char('\t'), 1)));
     return window->cancelRestore_ ? 1 : 0;
   }
   if (status == FSE_PROGRESS_FILE_PARTIAL) {

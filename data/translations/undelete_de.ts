@@ -115,6 +115,53 @@
     </message>
 </context>
 <context>
+    <name>SaveReason</name>
+    <message>
+        <source>No space left on device</source>
+        <translation>Kein freier Speicherplatz mehr auf dem Laufwerk</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Speicherkontingent überschritten</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>Datei zu groß</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>Vorgang nicht erlaubt</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Das Dateisystem ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>Ein-/Ausgabefehler</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>Datei oder Ordner nicht vorhanden</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>Dateiname zu lang</translation>
+    </message>
+    <message>
+        <source>the recovery was stopped</source>
+        <translation>die Wiederherstellung wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>the rest could not be read from the volume</source>
+        <translation>der Rest konnte nicht vom Laufwerk gelesen werden</translation>
+    </message>
+</context>
+<context>
     <name>ScanRate</name>
     <message>
         <source>about %1 left</source>

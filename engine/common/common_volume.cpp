@@ -197,9 +197,10 @@ bool TCommonVolume::ReportPartialFile(std::string_view keptPath, const SaveSourc
   DebugLog("saved in part: " + ToUtf8(source.volumePath) + ": " + std::string(reason));
   if (FOnProgressCallBack == nullptr) return false;
   std::u16string text = ToUtf16(keptPath);
-  for (const std::u16string& part : {std::u16string(source.volumePath), ToUtf16(std::to_string(source.entryId)),
-                                     ToUtf16(std::to_string(source.entryIdEx)), ToUtf16(std::to_string(written)),
-                                     ToUtf16(std::to_string(source.expectedBytes)), ToUtf16(reason)}) {
+  for (const std::u16string& part :
+       {std::u16string(source.volumePath), ToUtf16(std::to_string(source.entryId)),
+        ToUtf16(std::to_string(source.entryIdEx)), ToUtf16(std::to_string(written)),
+        ToUtf16(std::to_string(source.expectedBytes)), ToUtf16(reason), ToUtf16(std::to_string(code))}) {
     text += u'\0';
     text += part;
   }

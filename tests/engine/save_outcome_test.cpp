@@ -31,7 +31,7 @@ struct Report {
 
 // Status 3 and 4 carry a list of zero-terminated strings; the others one string.
 std::vector<std::string> SplitData(int status, const char16* data) {
-  const int count = status == fse::kProgressFileSaved ? 4 : status == fse::kProgressFilePartial ? 7 : 1;
+  const int count = status == fse::kProgressFileSaved ? 4 : status == fse::kProgressFilePartial ? 8 : 1;
   std::vector<std::string> parts;
   for (int i = 0; i < count; ++i) {
     const std::u16string part(data);
@@ -148,6 +148,7 @@ TEST_P(SaveOfACutImage, FileIsRemovedOrKeptAsPartialAndReportedOnce) {
   EXPECT_EQ(r.parts[4], "1000");
   EXPECT_EQ(r.parts[5], std::to_string(c.size));
   EXPECT_FALSE(r.parts[6].empty());
+  EXPECT_EQ(r.parts[7], std::to_string(fse::kErrorReadData));
   if (c.keepPartial) {
     EXPECT_EQ(fs::file_size(kept), 1000u);
     // A second save keeps both partial files apart.
@@ -191,6 +192,7 @@ TEST(SaveOutcome, FullDestinationGivesAPartialFile) {
   EXPECT_GT(reports.front().current, 0);
   EXPECT_LT(reports.front().current, 40000);
   EXPECT_NE(reports.front().parts[6].find("No space left"), std::string::npos) << reports.front().parts[6];
+  EXPECT_EQ(reports.front().parts[7], std::to_string(fse::kErrorWriteFile));
 }
 
 // Every file written whole has the entry's modified and access times, to the tick the destination keeps.

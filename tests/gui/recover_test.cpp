@@ -512,12 +512,15 @@ void RecoverTest::cancelledRecoveryOfLargeFiles_data() {
   QTest::addColumn<bool>("keep");
   QTest::addColumn<QString>("stopped");
   QTest::addColumn<QString>("left");
+  QTest::addColumn<QString>("why");
   QTest::addColumn<QString>("screenshot");
   QTest::newRow("removed") << "EN" << false << "The recovery was stopped.\n1 file had been recovered completely."
                            << "1 incomplete file was removed."
+                           << "_IDEO2.MP4: the recovery was stopped;"
                            << "recover-cancelled";
   QTest::newRow("kept, German") << "DE" << true << "Die Wiederherstellung wurde abgebrochen."
                                 << "1 unvollständige Datei wurde mit der Endung .partial behalten."
+                                << "_IDEO2.MP4: die Wiederherstellung wurde abgebrochen;"
                                 << "recover-cancelled-de";
 }
 
@@ -528,6 +531,7 @@ void RecoverTest::cancelledRecoveryOfLargeFiles() {
   QFETCH(bool, keep);
   QFETCH(QString, stopped);
   QFETCH(QString, left);
+  QFETCH(QString, why);
   QFETCH(QString, screenshot);
   const auto english =
       qScopeGuard([] { SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("EN")); });
@@ -564,6 +568,7 @@ void RecoverTest::cancelledRecoveryOfLargeFiles() {
   QVERIFY2(message.text.startsWith(stopped), qPrintable(message.text));
   QVERIFY2(message.text.contains(left), qPrintable(message.text));
   QCOMPARE(message.details.count(QStringLiteral("\\_IDEO2.MP4:")), 1);
+  QVERIFY2(message.details.contains(why), qPrintable(message.details));
   QCOMPARE(QFileInfo(target + QStringLiteral("/_IDEO1.MP4")).size(), qint64{64} << 20);
   const QString second = target + QStringLiteral("/_IDEO2.MP4");
   QVERIFY2(!QFileInfo::exists(second), "a cut-off file never keeps its own name");
@@ -575,19 +580,24 @@ void RecoverTest::fullDestinationLeavesNoCutOffFile_data() {
   QTest::addColumn<QString>("language");
   QTest::addColumn<bool>("keep");
   QTest::addColumn<QString>("left");
+  QTest::addColumn<QString>("why");
   QTest::addColumn<QString>("screenshot");
   QTest::newRow("removed") << "EN" << false << "1 incomplete file was removed."
+                           << "filler.bin: No space left on device;"
                            << "recover-disk-full";
   QTest::newRow("kept, German") << "DE" << true << "1 unvollständige Datei wurde mit der Endung .partial behalten."
+                                << "filler.bin: Kein freier Speicherplatz mehr auf dem Laufwerk;"
                                 << "recover-disk-full-de";
 }
 
 // A destination of 2 MiB: the letter is written, the 13 MB filler is cut off and removed (or kept as
-// filler.bin.partial when chosen), and the message counts it once and says what was left.
+// filler.bin.partial when chosen), and the message counts it once and says what was left and why, in
+// the language of the interface.
 void RecoverTest::fullDestinationLeavesNoCutOffFile() {
   QFETCH(QString, language);
   QFETCH(bool, keep);
   QFETCH(QString, left);
+  QFETCH(QString, why);
   QFETCH(QString, screenshot);
   const auto english =
       qScopeGuard([] { SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("EN")); });
@@ -608,6 +618,7 @@ void RecoverTest::fullDestinationLeavesNoCutOffFile() {
   QTRY_VERIFY_WITH_TIMEOUT(message.shown, 60000);
   QVERIFY2(message.text.contains(left), qPrintable(message.text));
   QCOMPARE(message.details.count(QStringLiteral("filler.bin:"), Qt::CaseInsensitive), 1);
+  QVERIFY2(message.details.contains(why, Qt::CaseInsensitive), qPrintable(message.details));
   QStringList written = FilesBelow(target);
   for (QString& name : written) name = name.toLower();
   QCOMPARE(written, keep ? QStringList({QStringLiteral("filler.bin.partial"), QStringLiteral("letter.txt")})

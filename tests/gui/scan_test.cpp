@@ -447,20 +447,25 @@ void ScanTest::unsupportedImageSaysWhy_data() {
   QTest::addColumn<QString>("language");
   QTest::addColumn<bool>("fatWithoutGeometry");
   QTest::addColumn<QString>("said");
+  QTest::addColumn<QString>("clicked");
   QTest::addColumn<QString>("why");
   QTest::newRow("FAT without geometry") << "EN" << true << "This filesystem is not supported!"
+                                        << "The volume has no NTFS or FAT file system."
                                         << "no usable FAT geometry";
   // No note, only the code: its text from the error list, in German.
   QTest::newRow("no file system, German") << "DE" << false << "Dieses Dateisystem wird nicht unterstützt!"
+                                          << "Das Laufwerk hat kein NTFS- oder FAT-Dateisystem."
                                           << "Das Laufwerk hat kein NTFS- oder FAT-Dateisystem.";
 }
 
-// An image the library cannot read is called unsupported with the reason the library noted, or the
-// text of its error code, in the interface language.
+// An image the library cannot read is called unsupported, with a reason in the interface language: when
+// it is clicked in the drive list, what its description found; after a scan, the reason the library
+// noted or the text of its error code.
 void ScanTest::unsupportedImageSaysWhy() {
   QFETCH(QString, language);
   QFETCH(bool, fatWithoutGeometry);
   QFETCH(QString, said);
+  QFETCH(QString, clicked);
   QFETCH(QString, why);
   treeTester_.reset();
   listTester_.reset();
@@ -505,6 +510,13 @@ void ScanTest::unsupportedImageSaysWhy() {
       RetrievoProgram::kRunEventLoop);
   Tfmnewscan* wizard = program_->Wizard();
   QTRY_VERIFY(wizard->isVisible());
+  TZRDriveListView* drives = wizard->DriveList();
+  QVERIFY(drives->currentItem() != nullptr);
+  emit drives->itemClicked(drives->currentItem(), 0);
+  QCOMPARE(text, said);
+  QCOMPARE(reason, clicked);
+  text.clear();
+  reason.clear();
   QSignalSpy finished(wizard, &Tfmnewscan::finished);
   QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("btn_start")), Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 60000);

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimeZone>
@@ -93,6 +94,8 @@ class UndeleteTest : public QObject {
   void restoreToTheScannedVolumeAsksFirst();
   void restoreCanBeCancelled();
   void mainWindowInGerman();
+  void listColumnsFitTheDefaultWindow_data();
+  void listColumnsFitTheDefaultWindow();
   void damagedVolumeListsWhatCouldBeRead();
   void secondStartHandsTheImageOver();
   void cleanupTestCase();
@@ -603,6 +606,48 @@ void UndeleteTest::mainWindowInGerman() {
   QTRY_COMPARE(searched.count(), 1);
   QCOMPARE(Main()->Model()->ItemCount(), all);
   guitest::SaveScreenshot(Main(), QStringLiteral("undelete-dates-de"));
+}
+
+void UndeleteTest::listColumnsFitTheDefaultWindow_data() {
+  QTest::addColumn<QString>("language");
+  QTest::newRow("English") << "EN";
+  QTest::newRow("German") << "DE";
+}
+
+// At the size the window opens with, the list needs no sideways scrolling: the last column ends inside
+// the view, and no column is narrower than its header and its texts.
+void UndeleteTest::listColumnsFitTheDefaultWindow() {
+  QFETCH(QString, language);
+  tester_.reset();
+  program_.reset();
+  SetLanguageCode(QCoreApplication::applicationFilePath(), language);
+  const auto restoreLanguage =
+      qScopeGuard([] { SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("EN")); });
+  program_ = std::make_unique<UndeleteProgram>(guitest::LibraryPath());
+  QCOMPARE(program_->Start({"undelete", "--image", fatImage_}), UndeleteProgram::kRunEventLoop);
+  TfmNewScan* scan = program_->ScanWindow();
+  QTRY_VERIFY(scan->isVisible());
+  QSignalSpy finished(scan, &TfmNewScan::finished);
+  QTest::mouseClick(scan->findChild<QPushButton*>(QStringLiteral("btn_next")), Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+  QTRY_VERIFY(Main()->Model()->ItemCount() > 0);
+  auto* list = Child<QTreeView>("lv_files");
+  // What a column's texts need: public in the view's base class.
+  const QAbstractItemView* texts = list;
+  QHeaderView* header = list->header();
+  QTRY_VERIFY(list->isVisible());
+  QCoreApplication::processEvents();
+  QVERIFY2(header->length() <= list->viewport()->width(),
+           qPrintable(QStringLiteral("%1 > %2").arg(header->length()).arg(list->viewport()->width())));
+  QVERIFY(!list->horizontalScrollBar()->isVisible());
+  for (int column = 0; column < DeletedFilesModel::kColumns; ++column) {
+    // Names and folders share what the others leave and may be cut; the others never.
+    const bool shares = column == DeletedFilesModel::colName || column == DeletedFilesModel::colFolder;
+    const int needed = std::max(header->sectionSizeHint(column), shares ? 0 : texts->sizeHintForColumn(column));
+    QVERIFY2(header->sectionSize(column) >= needed,
+             qPrintable(QStringLiteral("column %1: %2 < %3").arg(column).arg(header->sectionSize(column)).arg(needed)));
+  }
+  guitest::SaveScreenshot(Main(), QStringLiteral("undelete-columns-") + language.toLower());
 }
 
 // A volume with damaged records (noted as damage) is listed, and the scan window says that it is damaged.

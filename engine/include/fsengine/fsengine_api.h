@@ -17,7 +17,9 @@ typedef int32_t VolumeID;
 //           as NAME.partial with FSE_SAVE_KEEP_PARTIAL; never also reported as status 2. currentRead =
 //           bytes written, totalsize = bytes expected; data = zero-terminated strings: the path kept
 //           (empty when removed), the entry's path on the volume, lEntryID, lEntryIDEx, bytes written,
-//           bytes expected (decimal), the reason.
+//           bytes expected (decimal), the reason (English), the error code (decimal: 10 stopped by the
+//           callback, 13 the volume gave no more data, 14 the destination refused; the reason is then
+//           the system's text), so that programs can word the reason in their own language.
 #define FSE_PROGRESS_SAVE_FAILED 2
 #define FSE_PROGRESS_FILE_SAVED 3
 #define FSE_PROGRESS_FILE_PARTIAL 4

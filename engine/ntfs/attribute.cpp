@@ -143,7 +143,7 @@ KeptResidentAttribute::KeptResidentAttribute(TNTFS_MFT_Record* record, const Att
 }
 
 std::int64_t KeptResidentAttribute::ReadData(TNTFSVolume& /*volume*/, std::int64_t offset,
-                                            std::span<std::uint8_t> out) {
+                                             std::span<std::uint8_t> out) {
   if (offset < 0 || offset >= FDataLen) return 0;
   const auto count = static_cast<std::size_t>(std::min<std::int64_t>(FDataLen - offset, std::ssize(out)));
   std::memcpy(out.data(), value_ + offset, count);

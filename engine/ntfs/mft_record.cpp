@@ -153,7 +153,7 @@ TNTFS_MFT_Record::ExtraFields& TNTFS_MFT_Record::Extras() {
 TNTFS_MFT_Record* TNTFS_MFT_Record::Create(ParseContext& context, ByteSpan record, std::uint32_t refnr) {
   const RecordHeader header = RecordHeader::Parse(record);
   auto* result = context.arena.New<TNTFS_MFT_Record>(refnr, header.ReferencedSequence(),
-                                                      (header.flags & layout::kFlagDirectory) != 0);
+                                                     (header.flags & layout::kFlagDirectory) != 0);
   // A record found outside the MFT is no part of the volume's current files, whatever its flags say.
   result->FDeleted = !header.InUse() || context.foundAt >= 0;
   result->foundOutsideMft_ = context.foundAt >= 0;

@@ -126,8 +126,9 @@ int TNTFSVolume::OpenVolume(char16_t drive, bool extendedscan, bool undeletesupp
   if (code == kErrorNone) code = ReadMft();
   if (FExtendedScan && code != kErrorOpenVolume && code != kErrorCancelled) code = SearchMftRecords(code);
   if (code == kErrorMftCorrupt) return code;
-  // Damage met while reading the MFT is in the notes: what could be read still makes a volume.
-  if (code == kErrorNone || code == kErrorCancelled) {
+  // Damage met while reading the MFT is in the notes: what could be read still makes a volume. Code 9
+  // here: the MFT was lost and the deep scan's records are all there is.
+  if (code == kErrorNone || code == kErrorSectorCorrupt || code == kErrorCancelled) {
     JoinExtensionRecords();
     DropNeverUsedRecords();
     if (FUndeleteSupport) CutStreamsToTheirRuns();

@@ -438,8 +438,8 @@ TEST(CarveVolume, StoppedCarveKeepsTheFilesFoundBeforeTheStop) {
     EXPECT_EQ(volume.Wait(60000), kErrorCancelled);
     const auto found = testsupport::Enumerate(volume, DefaultEnumOptions());
     ASSERT_EQ(found.size(), 1u) << "only the file before the stop";
-    EXPECT_EQ(found[0]->lEntryID, 0);
-    EXPECT_EQ(found[0]->lStreamDataSize, static_cast<std::int64_t>(Pdf().size()));
+    EXPECT_EQ(+found[0]->lEntryID, 0);
+    EXPECT_EQ(+found[0]->lStreamDataSize, static_cast<std::int64_t>(Pdf().size()));
   }
   DriveTable::Instance().Remove(*letter);
   EXPECT_EQ(files, 1);

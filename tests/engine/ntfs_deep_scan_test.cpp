@@ -86,7 +86,7 @@ TEST(NtfsDeepScan, QuickFormattedVolumeGivesBackTheOldFilesAtTheirPaths) {
     EXPECT_EQ(+item.lStreamDataSize, row.size) << row.path;
     if (row.state == "overwritten") continue;
     EXPECT_EQ(ContentSha(item), row.sha256) << row.path;
-    EXPECT_GT(item.wQuality, 0) << row.path << ": its clusters are free in the new bitmap";
+    EXPECT_GT(+item.wQuality, 0) << row.path << ": its clusters are free in the new bitmap";
     oldFiles += row.HasNote("formatted") ? 1 : 0;
   }
   EXPECT_GE(oldFiles, 30);
@@ -109,7 +109,7 @@ TEST(NtfsDeepScan, ListsNothingTwiceAndLeavesTheNormalScanAsItWas) {
     const auto again = after.find(path);
     ASSERT_NE(again, after.end()) << path;
     EXPECT_EQ(again->second.item->bisDeleted, entry.item->bisDeleted) << path;
-    EXPECT_EQ(again->second.item->lEntryID, entry.item->lEntryID) << path;
+    EXPECT_EQ(+again->second.item->lEntryID, +entry.item->lEntryID) << path;
   }
   EXPECT_GT(deep.volume->Stats().ideletedfiles, normal.volume->Stats().ideletedfiles + 25);
   EXPECT_EQ(deep.volume->Stats().itotalfiles, normal.volume->Stats().itotalfiles);

@@ -18,26 +18,44 @@ constexpr std::int64_t kCarvedId = -17;
 constexpr std::int64_t kFirstTypeId = -1000;
 constexpr std::int64_t kCopyPieceBytes = 1 << 20;
 
-// A carved file's bytes, read from the volume at their offset.
+// A carved file's bytes, read from the volume where its pieces lie.
 class RangeStream : public ReadStream, public StreamProvider {
  public:
-  RangeStream(RawVolumeHandle handle, std::int64_t offset, std::int64_t length)
-      : handle_(handle), offset_(offset), length_(length) {}
+  RangeStream(RawVolumeHandle handle, std::vector<ByteRange> pieces) : handle_(handle), pieces_(std::move(pieces)) {
+    for (const ByteRange& piece : pieces_) length_ += piece.length;
+  }
   [[nodiscard]] std::int64_t Size() const override { return length_; }
+  [[nodiscard]] const std::vector<ByteRange>& Pieces() const { return pieces_; }
   ReadStream* GetReadStream() override { return this; }
 
  protected:
   std::int64_t ReadAt(std::int64_t position, std::span<std::uint8_t> out) override {
-    const std::size_t got = ReadVolumeBytes(handle_, offset_ + position, out);
-    if (got < out.size()) NoteReadError();
-    return static_cast<std::int64_t>(got);
+    std::size_t done = 0;
+    std::int64_t pieceStart = 0;
+    for (const ByteRange& piece : pieces_) {
+      if (done == out.size()) break;
+      const std::int64_t at = position + static_cast<std::int64_t>(done) - pieceStart;
+      pieceStart += piece.length;
+      if (at >= piece.length) continue;
+      const auto count = static_cast<std::size_t>(
+          std::min<std::int64_t>(piece.length - at, static_cast<std::int64_t>(out.size() - done)));
+      const std::size_t got = ReadVolumeBytes(handle_, piece.offset + at, out.subspan(done, count));
+      done += got;
+      if (got < count) break;
+    }
+    if (done < out.size()) NoteReadError();
+    return static_cast<std::int64_t>(done);
   }
 
  private:
   RawVolumeHandle handle_;
-  std::int64_t offset_;
-  std::int64_t length_;
+  std::vector<ByteRange> pieces_;
+  std::int64_t length_ = 0;
 };
+
+std::vector<ByteRange> PiecesOf(const CarvedItem& item) {
+  return item.pieces.empty() ? std::vector<ByteRange>{{item.offset, item.length}} : item.pieces;
+}
 
 std::u16string CarvedName(const CarvedItem& item) {
   char offset[32];
@@ -91,10 +109,7 @@ struct CarveVolume::Entry {
   RangeStream stream;
   TCommonStream common;
   Entry(const CarvedItem& carved, const Folder& parent, RawVolumeHandle handle)
-      : name(CarvedName(carved)),
-        fullPath(parent.fullPath + name),
-        folder(&parent),
-        stream(handle, carved.offset, carved.length) {
+      : name(CarvedName(carved)), fullPath(parent.fullPath + name), folder(&parent), stream(handle, PiecesOf(carved)) {
     common.SetFatEntry(&stream);
     item->lEntryID = carved.offset;
     item->lEntryIDEx = 0;
@@ -385,7 +400,7 @@ std::int64_t CarveVolume::SaveFile(Entry& file, SaveFolder& folder) {
     return 0;
   }
   // A stream of its own: the entry's stream may be in use by a preview at the same time.
-  RangeStream stream(FVolume, file.item->lEntryID, file.stream.Size());
+  RangeStream stream(FVolume, file.stream.Pieces());
   std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min(stream.Size(), kCopyPieceBytes)));
   std::int64_t copied = 0;
   bool complete = true;

@@ -1,7 +1,10 @@
 #include "carve/carver.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+
+#include "carve/fragment_joiner.h"
 
 namespace fse {
 namespace {
@@ -48,7 +51,50 @@ std::optional<CarvedItem> Carver::Validate(const std::uint8_t* data, std::size_t
                       hit->quality, hit->extension.empty() ? std::string(type.extension) : hit->extension,
                       hit->title,   hit->time};
   });
+  if (!item && headerType >= 0) item = Join(headerType, offset, rangeEnd);
   return item;
+}
+
+std::optional<CarvedItem> Carver::Join(int headerType, std::int64_t offset, std::int64_t rangeEnd) {
+  const CarveType& type = CarveTypes()[static_cast<std::size_t>(headerType)];
+  if (!CanJoin(type.extension)) return std::nullopt;
+  JoinContext context;
+  context.unit = kCarveSectorBytes;
+  context.startsFile = [this](std::int64_t at) { return StartsFile(at); };
+  context.freeEnd = [this](std::int64_t at) { return FreeEnd(at); };
+  const auto join = JoinFragments(source_, type.extension, type.validate, offset, rangeEnd, type.maxSize, context);
+  if (!join) return std::nullopt;
+  const CarveHit& hit = join->hit;
+  CarvedItem item{offset,      hit.length,
+                  hit.quality, hit.extension.empty() ? std::string(type.extension) : hit.extension,
+                  hit.title,   hit.time};
+  const std::int64_t first = join->split - offset;
+  item.pieces = {{offset, first}, {join->split + join->gap, hit.length - first}};
+  return item;
+}
+
+bool Carver::StartsFile(std::int64_t offset) {
+  std::array<std::uint8_t, kCarveSectorBytes> sector{};
+  const std::size_t got = source_.ReadDirect(offset, sector);
+  bool starts = false;
+  if (got > 0) index_.ForEachMatch(sector.data(), got, [&](std::uint8_t) { starts = true; });
+  return starts;
+}
+
+std::int64_t Carver::FreeEnd(std::int64_t offset) const {
+  if (ClaimedEnd(offset) >= 0) return -1;
+  const auto it = std::upper_bound(ranges_.begin(), ranges_.end(), offset,
+                                   [](std::int64_t at, const ByteRange& range) { return at < range.offset; });
+  if (it == ranges_.begin()) return -1;
+  const ByteRange& range = *std::prev(it);
+  return offset < range.offset + range.length ? std::min(range.offset + range.length, source_.Size()) : -1;
+}
+
+std::int64_t Carver::ClaimedEnd(std::int64_t offset) const {
+  auto it = claimed_.upper_bound(offset);
+  if (it == claimed_.begin()) return -1;
+  --it;
+  return offset < it->second ? it->second : -1;
 }
 
 bool Carver::Wanted(const CarvedItem& item) const {
@@ -65,6 +111,8 @@ bool Carver::Run(const std::vector<ByteRange>& ranges, const Found& found, const
   std::int64_t total = 0;
   for (const ByteRange& range : ranges) total += range.length;
   std::int64_t done = 0;
+  ranges_ = ranges;
+  claimed_.clear();
   // No larger than what there is to scan: a small buffer (a test's, a fuzzer's) needs no 1 MiB block.
   std::vector<std::uint8_t> block(static_cast<std::size_t>(std::clamp<std::int64_t>(total, 0, kBlockBytes)));
   for (const ByteRange& range : ranges) {
@@ -84,21 +132,34 @@ bool Carver::Run(const std::vector<ByteRange>& ranges, const Found& found, const
       for (std::size_t at = 0; at < got; at += kCarveSectorBytes) {
         int headerType = -1;
         const std::int64_t offset = position + static_cast<std::int64_t>(at);
-        const auto item = Validate(block.data() + at, got - at, offset, end, headerType);
-        if (headerType >= 0) settle(offset);
-        if (item) {
+        // The second piece of a joined file is no file of its own.
+        std::int64_t after = ClaimedEnd(offset);
+        if (after >= 0) {
+          settle(offset);
+        } else if (const auto item = Validate(block.data() + at, got - at, offset, end, headerType)) {
+          settle(offset);
           Report(*item, found);
-          const std::int64_t after = AlignUp(offset + item->length);
+          if (item->pieces.empty()) {
+            after = AlignUp(offset + item->length);
+          } else {
+            claimed_[item->pieces.back().offset] = AlignUp(item->pieces.back().offset + item->pieces.back().length);
+            after = AlignUp(item->pieces.front().offset + item->pieces.front().length);
+          }
+        } else if (headerType >= 0) {
+          settle(offset);
+          if (settings_.keepUnvalidated) {
+            const CarveType& type = CarveTypes()[static_cast<std::size_t>(headerType)];
+            pending.offset = offset;
+            pending.quality = kQualityHeaderOnly;
+            pending.extension = type.extension;
+          }
+        }
+        if (after >= 0) {
           if (after > position + static_cast<std::int64_t>(got)) {
             next = after;
             break;
           }
           at = static_cast<std::size_t>(after - position) - kCarveSectorBytes;
-        } else if (headerType >= 0 && settings_.keepUnvalidated) {
-          const CarveType& type = CarveTypes()[static_cast<std::size_t>(headerType)];
-          pending.offset = offset;
-          pending.quality = kQualityHeaderOnly;
-          pending.extension = type.extension;
         }
       }
       if (got == 0) next = position + length;  // an unreadable block: go on after it

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct CarvedItem {
   std::string extension;
   std::u16string title;
   std::int64_t time = 0;
+  // Where a file in pieces lies, in order (length: their sum); empty for a file in one piece.
+  std::vector<ByteRange> pieces;
 };
 
 // The headers by their first byte, and those that sit further into the sector.
@@ -68,12 +71,20 @@ class Carver {
   // The hit of the first type whose validator accepts the sector at offset, or nothing.
   std::optional<CarvedItem> Validate(const std::uint8_t* data, std::size_t size, std::int64_t offset,
                                      std::int64_t rangeEnd, int& headerType);
+  // The file as two pieces, when its first piece starts at offset and a continuation validates.
+  std::optional<CarvedItem> Join(int headerType, std::int64_t offset, std::int64_t rangeEnd);
+  [[nodiscard]] bool StartsFile(std::int64_t offset);
+  [[nodiscard]] std::int64_t FreeEnd(std::int64_t offset) const;
+  // The end of a second piece claimed by a join that holds offset, or -1.
+  [[nodiscard]] std::int64_t ClaimedEnd(std::int64_t offset) const;
   [[nodiscard]] bool Wanted(const CarvedItem& item) const;
   void Report(const CarvedItem& item, const Found& found) const;
 
   CarveSource& source_;
   CarveSettings settings_;
   SignatureIndex index_;
+  std::vector<ByteRange> ranges_;                 // of the run: where a second piece may lie
+  std::map<std::int64_t, std::int64_t> claimed_;  // second pieces of joined files: start to end
 };
 
 }  // namespace fse

@@ -23,7 +23,7 @@ packages=(
   # exFAT test images: mkfs.exfat, the FUSE driver that writes them, the public sample disks and their originals
   exfatprogs exfat-fuse forensics-samples-exfat forensics-samples-files forensics-samples-multiple
   # carving benchmark: peers, sample images, tools that make the files carved
-  testdisk foremost forensics-samples-vfat forensics-samples-ntfs imagemagick sox flac
+  testdisk foremost forensics-samples-vfat forensics-samples-ntfs imagemagick sox flac libjpeg-turbo-progs
   # tests: the tools that make image containers from the fixtures
   ewf-tools qemu-utils
   # the Debian package: cpack's dependency list (dpkg-shlibdeps, file), the manual pages (filled from

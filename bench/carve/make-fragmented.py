@@ -60,7 +60,8 @@ def make_files(folder):
                 z.writestr('[Content_Types].xml', '<Types/>')
             for m in range(random.randint(3, 6)):
                 text = ' '.join(random.choice(words) + str(random.randint(0, 99999)) for _ in range(20000))
-                z.writestr(f'word/part{m}.xml' if kind == 'docx' else f'text{m}.txt', text,
+                member = ('word/document.xml' if m == 0 else f'word/part{m}.xml') if kind == 'docx' else f'text{m}.txt'
+                z.writestr(member, text,
                            compress_type=zipfile.ZIP_DEFLATED)
             z.writestr('media/noise.bin', os.urandom(random.randint(20000, 80000)), compress_type=zipfile.ZIP_STORED)
 

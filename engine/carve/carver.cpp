@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "carve/fragment_joiner.h"
+#include "carve/jpeg_scan.h"
+#include "carve/validators.h"
 
 namespace fse {
 namespace {
@@ -40,9 +42,11 @@ std::optional<CarvedItem> Carver::Validate(const std::uint8_t* data, std::size_t
                                            std::int64_t rangeEnd, int& headerType) {
   std::optional<CarvedItem> item;
   headerType = -1;
+  int itemType = -1;
   index_.ForEachMatch(data, size, [&](std::uint8_t index) {
     if (item) return;
     if (headerType < 0) headerType = index;
+    itemType = index;
     const CarveType& type = CarveTypes()[index];
     const std::int64_t limit = std::min(rangeEnd, offset + type.maxSize);
     const auto hit = type.validate(source_, offset, limit);
@@ -51,7 +55,15 @@ std::optional<CarvedItem> Carver::Validate(const std::uint8_t* data, std::size_t
                       hit->quality, hit->extension.empty() ? std::string(type.extension) : hit->extension,
                       hit->title,   hit->time};
   });
-  if (!item && headerType >= 0) item = Join(headerType, offset, rangeEnd);
+  if (!item && headerType >= 0) return Join(headerType, offset, rangeEnd);
+  // Markers can lead through a foreign gap to another image's end; the Huffman codes cannot.
+  if (item && CarveTypes()[static_cast<std::size_t>(itemType)].validate == &ValidateJpeg) {
+    const JpegScanResult decoded = DecodeJpegScans(source_, offset, offset + item->length);
+    if (decoded.decodable && decoded.end < 0) {
+      if (auto joined = Join(itemType, offset, rangeEnd)) return joined;
+      item->quality = std::min(item->quality, kQualityGuessedEnd);
+    }
+  }
   return item;
 }
 

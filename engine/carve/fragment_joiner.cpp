@@ -11,10 +11,12 @@ namespace fse {
 namespace {
 
 // Bytes of a continuation tested for looking like entropy-coded data before a JPEG join is decoded.
-constexpr std::int64_t kEntropyProbeBytes = 4096;
+constexpr std::int64_t kEntropyProbeBytes = 2048;
 constexpr std::int64_t kCrcPieceBytes = 1 << 16;
 // How far before the point where decoding failed a JPEG's first piece may end.
 constexpr std::int64_t kJpegSplitReach = 16;
+// Joins read to their end per file: another image's entropy-coded data in a gap passes every cheap test.
+constexpr int kMaxProofs = 256;
 
 // A few bytes of the joined file, read from the pieces directly (no window of its own).
 bool ReadJoined(CarveSource& source, std::int64_t split, std::int64_t gap, std::int64_t offset,
@@ -75,6 +77,7 @@ class Search {
   std::int64_t limit_;
   std::int64_t maxSize_;
   const JoinContext& context_;
+  int proofs_ = 0;
 };
 
 std::vector<std::int64_t> Search::Splits(std::int64_t from, std::int64_t to) const {
@@ -87,8 +90,8 @@ std::vector<std::int64_t> Search::Splits(std::int64_t from, std::int64_t to) con
 
 template <typename Try>
 std::optional<FragmentJoin> Search::ForEachGap(std::int64_t lastSplit, Try attempt) {
-  for (std::int64_t gap = context_.unit; gap <= kMaxFragmentGap && lastSplit + gap < source_.Size();
-       gap += context_.unit) {
+  for (std::int64_t gap = context_.unit;
+       gap <= kMaxFragmentGap && lastSplit + gap < source_.Size() && proofs_ < kMaxProofs; gap += context_.unit) {
     if (auto join = attempt(gap)) return join;
   }
   return std::nullopt;
@@ -96,7 +99,8 @@ std::optional<FragmentJoin> Search::ForEachGap(std::int64_t lastSplit, Try attem
 
 std::optional<FragmentJoin> Search::Prove(std::int64_t split, std::int64_t gap) {
   const std::int64_t continuation = split + gap;
-  if (context_.startsFile && context_.startsFile(continuation)) return std::nullopt;
+  if (proofs_ >= kMaxProofs || (context_.startsFile && context_.startsFile(continuation))) return std::nullopt;
+  ++proofs_;
   CarveSource joined = JoinedSource(source_, split, gap);
   const auto hit = validate_(joined, start_, std::min(start_ + maxSize_, joined.Size()));
   if (!hit || start_ + hit->length <= split) return std::nullopt;

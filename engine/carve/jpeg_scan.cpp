@@ -25,6 +25,7 @@ struct Component {
   int h = 1;
   int v = 1;
   int dcTable = 0;
+  int quantTable = 0;
   int acTable = 0;
   int dcPrediction = 0;
   std::int64_t blocksWide = 0;  // of the component itself
@@ -108,6 +109,7 @@ class Decoder {
  private:
   bool ReadFrame(std::int64_t segment, std::int64_t length, std::uint8_t marker);
   bool ReadTables(std::int64_t segment, std::int64_t end);
+  bool ReadQuantizers(std::int64_t segment, std::int64_t end);
   bool ReadScan(std::int64_t segment, std::int64_t length, Scan& scan);
   // Decodes the scan's data from position; the offset of the marker after it, or -1 (failedAt_ set).
   std::int64_t DecodeScan(Scan& scan, std::int64_t position);
@@ -125,7 +127,8 @@ class Decoder {
   bool progressive_ = false;
   int maxDcBits_ = 11;
   int maxAcBits_ = 10;
-  int maxDc_ = 2048;
+  int maxSample_ = 1024;              // the largest DC coefficient before quantization
+  std::array<int, 4> dcQuantizer_{};  // 0: table not seen
   std::int64_t mcusWide_ = 0;
   std::int64_t mcusHigh_ = 0;
   int restartInterval_ = 0;
@@ -155,17 +158,19 @@ bool Decoder::ReadFrame(std::int64_t segment, std::int64_t length, std::uint8_t 
   }
   maxDcBits_ = *precision == 8 ? 11 : 15;
   maxAcBits_ = *precision == 8 ? 10 : 14;
-  maxDc_ = *precision == 8 ? 2048 : 32768;
+  maxSample_ = *precision == 8 ? 1024 : 16384;
   int hMax = 1;
   int vMax = 1;
   for (int i = 0; i < *count; ++i) {
     const auto id = source_.Byte(segment + 6 + 3 * i);
     const auto factors = source_.Byte(segment + 7 + 3 * i);
-    if (!id || !factors) return false;
+    const auto quant = source_.Byte(segment + 8 + 3 * i);
+    if (!id || !factors || !quant || *quant > 3) return false;
     Component component;
     component.id = *id;
     component.h = *factors >> 4;
     component.v = *factors & 15;
+    component.quantTable = *quant;
     if (component.h < 1 || component.h > 4 || component.v < 1 || component.v > 4) return false;
     hMax = std::max(hMax, component.h);
     vMax = std::max(vMax, component.v);
@@ -225,6 +230,20 @@ bool Decoder::ReadTables(std::int64_t segment, std::int64_t end) {
   return segment == end;
 }
 
+// Only the DC step of each table matters here (it bounds the DC coefficients).
+bool Decoder::ReadQuantizers(std::int64_t segment, std::int64_t end) {
+  while (segment < end) {
+    const auto kind = source_.Byte(segment);
+    if (!kind || (*kind >> 4) > 1 || (*kind & 15) > 3) return false;
+    const bool wide = (*kind >> 4) == 1;
+    const auto dc = wide ? source_.Be(segment + 1, 2) : source_.Be(segment + 1, 1);
+    if (!dc) return false;
+    dcQuantizer_[*kind & 15] = static_cast<int>(*dc);
+    segment += 1 + (wide ? 128 : 64);
+  }
+  return segment == end;
+}
+
 bool Decoder::ReadScan(std::int64_t segment, std::int64_t length, Scan& scan) {
   const auto count = source_.Byte(segment);
   if (!count || *count < 1 || *count > 4 || length != 6 + 2 * static_cast<std::int64_t>(*count)) return false;
@@ -265,7 +284,8 @@ bool Decoder::DecodeDc(const Scan& scan, Component& component, BitReader& reader
   if (size > 0 && value < (1 << (size - 1))) value -= (1 << size) - 1;
   // A quantized DC coefficient stays within the sample range: a predictor wandering off it is garbage.
   component.dcPrediction += value;
-  return std::abs(component.dcPrediction) <= maxDc_;
+  const int quantizer = std::max(1, dcQuantizer_[static_cast<std::size_t>(component.quantTable)]);
+  return std::abs(component.dcPrediction) <= ((maxSample_ / quantizer + 1) >> scan.al) + 1;
 }
 
 bool Decoder::DecodeAcFirst(const Scan& scan, const Component& component, std::uint64_t& nonZero, BitReader& reader) {
@@ -449,6 +469,8 @@ JpegScanResult Decoder::Run() {
       if (!ReadFrame(segment, size, *marker)) return fail(segment);
     } else if (*marker == 0xC4) {
       if (!ReadTables(segment, next)) return fail(segment);
+    } else if (*marker == 0xDB) {
+      if (!ReadQuantizers(segment, next)) return fail(segment);
     } else if (*marker == 0xDD) {
       const auto interval = source_.Be(segment, 2);
       if (!interval || size != 4) return fail(segment);

@@ -15,7 +15,7 @@ inline constexpr std::size_t kL1Size = 36;                // 4: entries of the L
 inline constexpr std::size_t kL1TableOffset = 40;         // 8: file offset of the L1 table
 inline constexpr std::size_t kIncompatibleFeatures = 72;  // 8: version 3; bit 0 dirty, others change the layout
 inline constexpr std::size_t kVersion3Size = 104;         // bytes of a version-3 header up to its length field
-inline constexpr std::size_t kVersion2Size = 72;          // bytes of a version-2 header
+
 inline constexpr std::uint32_t kMagicValue = 0x514649FB;
 inline constexpr std::uint64_t kDirtyBit = 1;
 }  // namespace fse::qcow2_header_layout

@@ -3,6 +3,7 @@
 #include <zlib.h>
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 #include "carve/jpeg_scan.h"
@@ -69,6 +70,7 @@ class Search {
   std::optional<FragmentJoin> HeaderBreak(std::int64_t at, std::int64_t headerBytes,
                                           bool (*plausible)(std::span<const std::uint8_t>));
   [[nodiscard]] bool EntropyLike(std::int64_t offset);
+  [[nodiscard]] bool ProbeEntropy(std::int64_t offset);
 
   CarveSource& source_;
   std::string_view extension_;
@@ -78,6 +80,7 @@ class Search {
   std::int64_t maxSize_;
   const JoinContext& context_;
   int proofs_ = 0;
+  std::unordered_map<std::int64_t, bool> entropyLike_;  // continuations recur across splits and gaps
 };
 
 std::vector<std::int64_t> Search::Splits(std::int64_t from, std::int64_t to) const {
@@ -283,6 +286,12 @@ std::optional<FragmentJoin> Search::Zip() {
 // Entropy-coded data: every 0xFF stuffed or a restart marker, up to a marker that may follow a scan;
 // not a stretch of one repeated byte (never-written sectors).
 bool Search::EntropyLike(std::int64_t offset) {
+  const auto known = entropyLike_.find(offset);
+  if (known != entropyLike_.end()) return known->second;
+  return entropyLike_[offset] = ProbeEntropy(offset);
+}
+
+bool Search::ProbeEntropy(std::int64_t offset) {
   const std::int64_t available = std::min(kEntropyProbeBytes + 1, source_.Size() - offset);
   if (available < 64) return false;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(available));

@@ -71,6 +71,7 @@ class Search {
                                           bool (*plausible)(std::span<const std::uint8_t>));
   [[nodiscard]] bool EntropyLike(std::int64_t offset);
   [[nodiscard]] bool ProbeEntropy(std::int64_t offset);
+  [[nodiscard]] bool ForeignToScan(std::int64_t offset);
 
   CarveSource& source_;
   std::string_view extension_;
@@ -307,19 +308,49 @@ bool Search::ProbeEntropy(std::int64_t offset) {
   return true;
 }
 
+// A sector that cannot be entropy-coded data: one repeated byte (never written), or a 0xFF that is
+// neither stuffed nor a marker a scan may end with.
+bool Search::ForeignToScan(std::int64_t offset) {
+  std::array<std::uint8_t, 512> bytes{};
+  const auto count = static_cast<std::size_t>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()), source_.Size() - offset));
+  if (count < 2 || !source_.Get(offset, std::span(bytes.data(), count))) return true;
+  if (std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count),
+                  [&](std::uint8_t b) { return b == bytes[0]; }))
+    return true;
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    if (bytes[i] != 0xFF) continue;
+    const std::uint8_t next = bytes[i + 1];
+    if (next == 0x00 || next == 0xFF || (next >= 0xD0 && next <= 0xD7)) continue;
+    return !(next == 0xD9 || next == 0xC4 || next == 0xDA || next == 0xDB || next == 0xDD);
+  }
+  return false;
+}
+
 std::optional<FragmentJoin> Search::Jpeg() {
   const JpegScanResult whole = DecodeJpegScans(source_, start_, limit_);
   if (whole.end >= 0 || !whole.decodable || whole.failedAt <= start_) return std::nullopt;
-  auto splits = Splits(whole.failedAt - kJpegSplitReach * context_.unit, whole.failedAt);
-  if (splits.empty()) return std::nullopt;
-  std::reverse(splits.begin(), splits.end());  // the latest split first: decoding fails soon after a break
-  return ForEachGap(splits.front(), [&](std::int64_t gap) -> std::optional<FragmentJoin> {
-    for (const std::int64_t split : splits) {
-      if (!EntropyLike(split + gap)) continue;
-      if (auto join = Prove(split, gap)) return join;
+  auto search = [&](std::vector<std::int64_t> splits) -> std::optional<FragmentJoin> {
+    if (splits.empty()) return std::nullopt;
+    std::reverse(splits.begin(), splits.end());  // the latest split first: decoding fails soon after a break
+    return ForEachGap(splits.front(), [&](std::int64_t gap) -> std::optional<FragmentJoin> {
+      for (const std::int64_t split : splits) {
+        if (!EntropyLike(split + gap)) continue;
+        if (auto join = Prove(split, gap)) return join;
+      }
+      return std::nullopt;
+    });
+  };
+  // Decoding may run on through a gap of zeros or of another image's data before it fails: the first
+  // sector that cannot be entropy-coded data marks the break better, and is tried first.
+  if (whole.scanData > start_) {
+    for (const std::int64_t sector : Splits(whole.scanData, whole.failedAt)) {
+      if (!ForeignToScan(sector)) continue;
+      if (auto join = search(Splits(sector - 2 * context_.unit, sector))) return join;
+      break;
     }
-    return std::nullopt;
-  });
+  }
+  return search(Splits(whole.failedAt - kJpegSplitReach * context_.unit, whole.failedAt));
 }
 
 }  // namespace

@@ -478,6 +478,7 @@ JpegScanResult Decoder::Run() {
     } else if (*marker == 0xDA) {
       Scan scan;
       if (components_.empty() || !ReadScan(segment, size, scan)) return fail(segment);
+      if (result.scanData < 0) result.scanData = next;
       position = DecodeScan(scan, next);
       if (position < 0) return fail(next);
       sawScan = true;

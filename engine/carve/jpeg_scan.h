@@ -14,6 +14,7 @@ struct JpegScanResult {
   std::int64_t end = -1;       // after the EOI, when every scan decoded; -1 otherwise
   std::int64_t failedAt = -1;  // where decoding went wrong (a byte offset), when it did
   bool decodable = true;       // false for what is not decoded here (arithmetic coding, lossless, huge frames)
+  std::int64_t scanData = -1;  // where the first scan's entropy-coded data starts
 };
 
 [[nodiscard]] JpegScanResult DecodeJpegScans(CarveSource& source, std::int64_t start, std::int64_t limit);

@@ -276,7 +276,7 @@
     </message>
     <message>
         <source>Carved Files</source>
-        <translation>Nach Inhalt gefundene Dateien</translation>
+        <translation>Nach Inhalt gefunden</translation>
     </message>
     <message>
         <source>Other</source>

@@ -250,7 +250,7 @@
     </message>
     <message>
         <source>Carved Files</source>
-        <translation>Nach Inhalt gefundene Dateien</translation>
+        <translation>Nach Inhalt gefunden</translation>
     </message>
     <message>
         <source>Other</source>
@@ -402,7 +402,7 @@
     </message>
     <message>
         <source>A DeepScan searches each sector for FAT directory signatures and NTFS file records, and the free space for files by their content (listed in &quot;Carved Files&quot;). Use this option if a normal scan doesn&apos;t find the deleted file, or after a quick format.</source>
-        <translation>Ein DeepScan durchsucht jeden Sektor nach FAT-Verzeichnissignaturen und NTFS-Dateidatensätzen und den freien Speicher nach Dateien anhand ihres Inhalts (aufgeführt unter „Nach Inhalt gefundene Dateien“). Verwenden Sie diese Option, wenn ein normaler Scan die gelöschte Datei nicht findet, oder nach einer Schnellformatierung.</translation>
+        <translation>Ein DeepScan durchsucht jeden Sektor nach FAT-Verzeichnissignaturen und NTFS-Dateidatensätzen und den freien Speicher nach Dateien anhand ihres Inhalts (aufgeführt unter „Nach Inhalt gefunden“). Verwenden Sie diese Option, wenn ein normaler Scan die gelöschte Datei nicht findet, oder nach einer Schnellformatierung.</translation>
     </message>
 </context>
 <context>

@@ -133,12 +133,14 @@ struct CarveVolume::Folder {
 struct CarveVolume::Entry {
   PItemData item = NewItemData();
   std::u16string name;
+  std::u16string folderPath;  // without the closing backslash, as the file systems' readers give it
   std::u16string fullPath;
   const Folder* folder;
   RangeStream stream;
   TCommonStream common;
   Entry(const CarvedItem& carved, const Folder& parent, RawVolumeHandle handle)
       : name(CarvedName(carved)),
+        folderPath(parent.fullPath.substr(0, parent.fullPath.size() - 1)),
         fullPath(parent.fullPath + name),
         folder(&parent),
         stream(handle, carved.offset, carved.length) {
@@ -153,7 +155,7 @@ struct CarveVolume::Entry {
     item->lStreamDataSize = carved.length;
     item->wQuality = carved.quality;
     item->strFileName = name.data();
-    item->strFolder = const_cast<char16_t*>(parent.fullPath.data());
+    item->strFolder = folderPath.data();
     item->strFullPath = fullPath.data();
     item->Reserved3 = &common;
   }
@@ -298,21 +300,21 @@ bool CarveVolume::EntryIsIndirectChildOf(PItemData entry, std::int64_t parentId,
   return entry->bisDirectory == 0 && entry->lParentFolderID == parentId;
 }
 
-_EnumResult CarveVolume::StartEnumeration(PEnumOptions options) {
-  _EnumResult result{};
+// The entries below the options' parent, gathered under the lock; the caller's callback runs without it,
+// so that it may ask the volume about an entry (its subfolders, its deleted children).
+std::vector<PItemData> CarveVolume::Candidates(const _EnumOptions& options, _EnumResult& result) {
   const std::lock_guard lock(mutex_);
-  if (options->lParentFolderID == FSE_PARENT_WHOLE_VOLUME) options->eEnumType = FSE_SET_BIT(et_deleted);
   std::vector<PItemData> candidates;
-  if (options->lParentFolderID == FSE_PARENT_WHOLE_VOLUME) {
+  if (options.lParentFolderID == FSE_PARENT_WHOLE_VOLUME) {
     for (const Entry* file : FilesBelow(*root_)) candidates.push_back(file->item);
-  } else if (options->lParentFolderID != FSE_PARENT_UNKNOWN_FILES) {
+  } else if (options.lParentFolderID != FSE_PARENT_UNKNOWN_FILES) {
     _ItemData probe{};
     probe.bisDirectory = 1;
-    probe.lEntryID = options->lParentFolderID;
+    probe.lEntryID = options.lParentFolderID;
     const Folder* folder = FolderOf(&probe);
     if (folder == nullptr) {
       result.errorcode = kErrorParentNotFound;
-      return result;
+      return candidates;
     }
     std::vector<const Folder*> pending{folder};
     while (!pending.empty()) {
@@ -320,11 +322,18 @@ _EnumResult CarveVolume::StartEnumeration(PEnumOptions options) {
       pending.pop_back();
       for (const Folder* child : current->folders) {
         candidates.push_back(child->item);
-        if (options->bRecurseFolders != 0) pending.push_back(child);
+        if (options.bRecurseFolders != 0) pending.push_back(child);
       }
       for (const Entry* file : current->files) candidates.push_back(file->item);
     }
   }
+  return candidates;
+}
+
+_EnumResult CarveVolume::StartEnumeration(PEnumOptions options) {
+  _EnumResult result{};
+  if (options->lParentFolderID == FSE_PARENT_WHOLE_VOLUME) options->eEnumType = FSE_SET_BIT(et_deleted);
+  const std::vector<PItemData> candidates = Candidates(*options, result);
   const std::u16string mask = options->strWildMask == nullptr ? u"" : options->strWildMask;
   std::int64_t position = 0;
   for (const PItemData item : candidates) {

@@ -65,6 +65,7 @@ class CarveVolume : public TCommonVolume {
   void Run(FreeSpace freeSpace);
   void Add(const CarvedItem& item);
   Folder* FolderOf(PItemData entry);
+  std::vector<PItemData> Candidates(const _EnumOptions& options, _EnumResult& result);
   Entry* FileOf(PItemData entry);
   std::vector<Entry*> FilesBelow(const Folder& folder);
   std::int64_t SaveFile(Entry& file, SaveFolder& folder);

@@ -17,10 +17,12 @@
 
 #include "deleted_files_model.h"
 #include "fmUndelete.h"
+#include "fmpreview.h"
 #include "fmscan.h"
 #include "gui_test_support.h"
 #include "language_choice.h"
 #include "new_scan.h"
+#include "preview_picture.h"
 #include "retrievo_program.h"
 #include "support/run_command.h"
 #include "support/test_images.h"
@@ -215,6 +217,8 @@ void CarveTest::wizardCarvesTheReformattedImageToARecoveredPicture() {
   main->ShowFileDetails(true);
   QVERIFY(main->PreviewStream() != nullptr);
   QCOMPARE(main->PreviewStream()->size(), qint64{png_.size()});
+  QVERIFY(QTest::qWaitFor([main] { return !main->Preview()->Busy(); }, 15000));
+  QCOMPARE(main->Preview()->PictureView()->Picture().size(), QSize(160, 120));
   guitest::SaveScreenshot(main, QStringLiteral("carved-tree"));
 
   const QString target = QString::fromStdString(testsupport::ScratchDir("gui-carve-recovered").string());
@@ -233,8 +237,7 @@ void CarveTest::carvedTreeInGerman() {
   const auto english =
       qScopeGuard([] { SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("EN")); });
   ScanWithCarving(reformatted_, false);
-  const QModelIndex pictures =
-      SelectCategory(QStringLiteral("Nach Inhalt gefundene Dateien"), QStringLiteral("Bilder"));
+  const QModelIndex pictures = SelectCategory(QStringLiteral("Nach Inhalt gefunden"), QStringLiteral("Bilder"));
   QVERIFY2(pictures.isValid(), qPrintable(guitest::RowTexts(program_->MainWindow()->TreeModel(), {}).join(", ")));
   QVERIFY(ListedFile(QStringLiteral(".png")).isValid());
   guitest::SaveScreenshot(program_->MainWindow(), QStringLiteral("carved-tree-de"));

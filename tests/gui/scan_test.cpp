@@ -456,7 +456,7 @@ void ScanTest::unreadableImageIsSearchedByContent_data() {
       << "DE" << false
       << "Auf diesem Laufwerk wurde kein bekanntes Dateisystem gefunden. Seine Dateien werden in jedem Sektor anhand "
          "ihres Inhalts gesucht."
-      << "Nach Inhalt gefundene Dateien";
+      << "Nach Inhalt gefunden";
 }
 
 // An image without a file system the library reads is not refused: the wizard says so and searches all

@@ -480,8 +480,8 @@ TEST(CarveVolume, FilesGoInTheFoldersTheCallerNames) {
     ASSERT_EQ(volume.Wait(60000), kErrorNone);
     const auto found = testsupport::Enumerate(volume, DefaultEnumOptions());
     ASSERT_EQ(found.size(), 1u);
-    const std::u16string expected = std::u16string(1, *letter) + u":\\Gefunden\\Dokumente\\f0000000000.pdf";
-    EXPECT_EQ(std::u16string(found[0]->strFullPath), expected);
+    // The folder as the file systems' readers give theirs: without the closing backslash.
+    EXPECT_EQ(std::u16string(found[0]->strFolder), std::u16string(1, *letter) + u":\\Gefunden\\Dokumente");
   }
   DriveTable::Instance().Remove(*letter);
 }

@@ -4,6 +4,7 @@
 # the missed originals by type, wall time and peak memory; and cat's rate on each image beside ours.
 #
 #   bench/carve/run.sh [IMAGE ORIGINALS whole|free]...
+#   bench/carve/run.sh --rate
 #
 # Without arguments: Debian's forensics-samples vfat, ntfs and exfat images (unpacked into the cache)
 # against /usr/share/forensics-samples/original-files (deleted: the folders ending in 2), carved whole;
@@ -11,19 +12,54 @@
 # whose deleted files lie in their free space, and larger ones with lossless audio and XCF pictures
 # where two of every three files were deleted (free: ours and PhotoRec read only the free clusters,
 # foremost, which cannot, reads everything).
-# Environment: BENCH_CACHE (default /var/tmp/retrievo-bench/carve).
+# With --rate: the reading rate alone, on two 2 GiB images made once in the cache: random bytes, and
+# the first 2 GiB of a tar of /usr/share and /usr/lib (archive-dense: tens of thousands of gzip streams,
+# jar and zip archives, scripts, executables, all validated to their end). With the page cache warm,
+# cat and `ls --carve --whole` (listing, no writing) take turns three times; the best time of each gives
+# the ratio of our rate to cat's, beside CPU seconds and our peak memory.
+# Environment: BENCH_CACHE (default /var/tmp/retrievo-bench/carve), BENCH_CLI (default the build's
+# retrievo-cli).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cache=${BENCH_CACHE:-/var/tmp/retrievo-bench/carve}
-cli=$root/build/bin/retrievo-cli
+cli=${BENCH_CLI:-$root/build/bin/retrievo-cli}
 score=$root/bench/carve/score.py
 samples=/usr/share/forensics-samples
 mkdir -p "$cache"
 
+[ -x "$cli" ] || { echo "bench/carve/run.sh: build retrievo-cli first" >&2; exit 1; }
+
+# Prints "seconds cpu-seconds peak-KiB" of the fastest of three runs of a command.
+best_of_three() {
+  for _ in 1 2 3; do
+    /usr/bin/time -f "%e %U %S %M" -o "$cache/time.txt" "$@" >/dev/null 2>&1 || true
+    cat "$cache/time.txt"
+  done | sort -n | head -1 | awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }'
+}
+
+if [ "${1:-}" = --rate ]; then
+  rate=$cache/rate
+  mkdir -p "$rate"
+  [ -f "$rate/random.img" ] || head -c 2G /dev/urandom > "$rate/random.img"
+  # --sort=name: the same files in the same order on every run of one machine.
+  [ -f "$rate/archive-dense.img" ] ||
+    { tar -C / --sort=name -cf - usr/share usr/lib 2>/dev/null || true; } | head -c 2G > "$rate/archive-dense.img"
+  printf "%-18s %9s %9s %7s %8s %8s %9s\n" IMAGE "CAT s" "OURS s" RATIO "CAT cpu" "OUR cpu" "OUR PEAK"
+  for image in "$rate/random.img" "$rate/archive-dense.img"; do
+    cat "$image" > /dev/null
+    read -r cat_s cat_cpu _ < <(best_of_three cat "$image")
+    read -r our_s our_cpu our_kib < <(best_of_three "$cli" ls "$image" --carve --whole -r)
+    python3 -c "import sys; n, c, o, cc, oc, k = sys.argv[1:]; print(f'{n:18} {float(c):9.2f} {float(o):9.2f}' \
+f' {float(c) / max(float(o), 0.01):6.2f}x {cc:>8} {oc:>8} {int(k) / 1024:6.1f}MiB')" \
+      "$(basename "$image")" "$cat_s" "$our_s" "$cat_cpu" "$our_cpu" "$our_kib"
+  done
+  rm -f "$cache/time.txt"
+  exit 0
+fi
+
 for tool in photorec foremost; do
   command -v $tool >/dev/null || { echo "bench/carve/run.sh: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
-[ -x "$cli" ] || { echo "bench/carve/run.sh: build retrievo-cli first" >&2; exit 1; }
 
 pairs=("$@")
 if [ ${#pairs[@]} -eq 0 ]; then

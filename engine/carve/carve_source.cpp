@@ -7,7 +7,7 @@ namespace fse {
 namespace {
 
 constexpr std::size_t kWindowBytes = 1 << 20;
-constexpr std::int64_t kWindowAlign = 1 << 16;
+constexpr std::size_t kWindowAlign = 1 << 16;
 
 }  // namespace
 
@@ -25,23 +25,41 @@ CarveSource CarveSource::OverBytes(std::span<const std::uint8_t> bytes) {
       static_cast<std::int64_t>(bytes.size()));
 }
 
+std::span<const std::uint8_t> CarveSource::ReadBlock(std::int64_t offset, std::size_t length) {
+  if (block_.bytes.size() < length) block_.bytes.resize(length);
+  block_.start = offset;
+  block_.length = read_(offset, std::span(block_.bytes.data(), length));
+  return {block_.bytes.data(), block_.length};
+}
+
 const std::uint8_t* CarveSource::At(std::int64_t offset, std::size_t want, std::size_t& available) {
   available = 0;
   if (offset < 0 || offset >= size_) return nullptr;
-  const bool inside = windowStart_ >= 0 && offset >= windowStart_ &&
-                      offset + static_cast<std::int64_t>(std::min(want, kWindowBytes / 2)) <=
-                          windowStart_ + static_cast<std::int64_t>(windowLength_);
-  if (!inside) {
+  // As much of want as a window placed anew would hold.
+  const std::int64_t to =
+      std::min(size_, offset + static_cast<std::int64_t>(std::min(want, kWindowBytes - kWindowAlign)));
+  const bool fromBlock = block_.Holds(offset, to);
+  if (!fromBlock && !window_.Holds(offset, to)) {
     // A source smaller than the window (a test's or a fuzzer's buffer) gets a window of its own size.
-    window_.resize(static_cast<std::size_t>(std::min<std::int64_t>(kWindowBytes, size_)));
-    windowStart_ = offset - offset % kWindowAlign;
-    const auto length = static_cast<std::size_t>(std::min<std::int64_t>(kWindowBytes, size_ - windowStart_));
-    windowLength_ = read_(windowStart_, std::span<std::uint8_t>(window_.data(), length));
+    window_.bytes.resize(std::min<std::size_t>(kWindowBytes, static_cast<std::size_t>(size_)));
+    window_.start = offset - offset % static_cast<std::int64_t>(kWindowAlign);
+    const auto length = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(window_.bytes.size()), size_ - window_.start));
+    window_.length = read_(window_.start, std::span(window_.bytes.data(), length));
   }
-  const std::int64_t end = windowStart_ + static_cast<std::int64_t>(windowLength_);
-  if (offset < windowStart_ || offset >= end) return nullptr;
+  const Buffer& buffer = fromBlock ? block_ : window_;
+  const std::int64_t end = buffer.start + static_cast<std::int64_t>(buffer.length);
+  if (offset < buffer.start || offset >= end) return nullptr;
   available = static_cast<std::size_t>(end - offset);
-  return window_.data() + (offset - windowStart_);
+  return buffer.bytes.data() + (offset - buffer.start);
+}
+
+std::span<const std::uint8_t> CarveSource::View(std::int64_t offset, std::int64_t want, std::int64_t least) {
+  std::size_t available = 0;
+  const std::uint8_t* data = At(
+      offset, static_cast<std::size_t>(std::clamp<std::int64_t>(least, 0, std::max<std::int64_t>(want, 0))), available);
+  if (data == nullptr) return {};
+  return {data, static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(available), want))};
 }
 
 bool CarveSource::Get(std::int64_t offset, std::span<std::uint8_t> out) {

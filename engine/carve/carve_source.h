@@ -22,8 +22,14 @@ class CarveSource {
   static CarveSource OverBytes(std::span<const std::uint8_t> bytes);
 
   [[nodiscard]] std::int64_t Size() const { return size_; }
-  // A large read straight from the source, past the window (the scan's sequential blocks).
-  std::size_t ReadDirect(std::int64_t offset, std::span<std::uint8_t> out) { return read_(offset, out); }
+  // The scan's next large sequential read, into a block of the source's own; reads that it holds are
+  // served from it (a validator walking a file the scan just read reads nothing again). Valid until the
+  // next call; shorter where the source could not be read.
+  std::span<const std::uint8_t> ReadBlock(std::int64_t offset, std::size_t length);
+  // Up to want bytes from offset, straight from the scan's block or the window (no copy): at least least
+  // of them where the source has them, reading a window anew when neither holds that much. Valid until
+  // the next read through the source; empty outside it.
+  [[nodiscard]] std::span<const std::uint8_t> View(std::int64_t offset, std::int64_t want, std::int64_t least);
   // All of out from offset; false when any of it lies outside the source or could not be read.
   bool Get(std::int64_t offset, std::span<std::uint8_t> out);
   // Unsigned integers of 1..8 bytes.
@@ -35,14 +41,23 @@ class CarveSource {
   [[nodiscard]] std::int64_t Find(std::int64_t from, std::int64_t to, std::string_view pattern);
 
  private:
-  // The window holding offset (at least want bytes of it when the source has them); null outside.
+  // Bytes read from the source at start.
+  struct Buffer {
+    std::vector<std::uint8_t> bytes;
+    std::int64_t start = -1;
+    std::size_t length = 0;
+    [[nodiscard]] bool Holds(std::int64_t from, std::int64_t to) const {
+      return start >= 0 && from >= start && to <= start + static_cast<std::int64_t>(length);
+    }
+  };
+
+  // The block or window holding offset (at least want bytes of it when the source has them); null outside.
   const std::uint8_t* At(std::int64_t offset, std::size_t want, std::size_t& available);
 
   ReadFunction read_;
   std::int64_t size_;
-  std::vector<std::uint8_t> window_;
-  std::int64_t windowStart_ = -1;
-  std::size_t windowLength_ = 0;
+  Buffer window_;
+  Buffer block_;
 };
 
 }  // namespace fse

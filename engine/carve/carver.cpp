@@ -126,7 +126,7 @@ bool Carver::Run(const std::vector<ByteRange>& ranges, const Found& found, const
   ranges_ = ranges;
   claimed_.clear();
   // No larger than what there is to scan: a small buffer (a test's, a fuzzer's) needs no 1 MiB block.
-  std::vector<std::uint8_t> block(static_cast<std::size_t>(std::clamp<std::int64_t>(total, 0, kBlockBytes)));
+  const std::int64_t blockBytes = std::clamp<std::int64_t>(total, 0, kBlockBytes);
   for (const ByteRange& range : ranges) {
     const std::int64_t end = std::min(range.offset + range.length, source_.Size());
     CarvedItem pending;  // a hit that did not validate, kept until the next one (length 0: none)
@@ -138,8 +138,9 @@ bool Carver::Run(const std::vector<ByteRange>& ranges, const Found& found, const
     };
     std::int64_t position = AlignUp(range.offset);
     while (position < end) {
-      const std::int64_t length = std::min(static_cast<std::int64_t>(block.size()), end - position);
-      const std::size_t got = source_.ReadDirect(position, std::span(block.data(), static_cast<std::size_t>(length)));
+      const std::int64_t length = std::min(blockBytes, end - position);
+      const auto block = source_.ReadBlock(position, static_cast<std::size_t>(length));
+      const std::size_t got = block.size();
       std::int64_t next = position + length;
       for (std::size_t at = 0; at < got; at += kCarveSectorBytes) {
         int headerType = -1;

@@ -1,8 +1,6 @@
 // PNG: the signature, then chunks (length, type, data, CRC over type and data) from IHDR to IEND;
 // every CRC must match.
-#include <zlib.h>
-#include <vector>
-
+#include "carve/deflate.h"
 #include "carve/validators.h"
 
 namespace fse {
@@ -10,7 +8,6 @@ namespace fse {
 std::optional<CarveHit> ValidatePng(CarveSource& source, std::int64_t start, std::int64_t limit) {
   if (!source.Matches(start, "\x89PNG\r\n\x1A\n")) return std::nullopt;
   std::int64_t position = start + 8;
-  std::vector<std::uint8_t> piece;
   bool first = true;
   while (position + 12 <= limit) {
     const auto length = source.Be(position, 4);
@@ -24,16 +21,9 @@ std::optional<CarveHit> ValidatePng(CarveSource& source, std::int64_t start, std
     const std::string_view name(reinterpret_cast<const char*>(type), 4);
     if (first && name != "IHDR") return std::nullopt;
     first = false;
-    uLong crc = crc32(0L, type, 4);
-    for (std::int64_t done = 0; done < static_cast<std::int64_t>(*length);) {
-      const auto count = static_cast<std::size_t>(std::min<std::int64_t>(1 << 16, *length - done));
-      piece.resize(count);
-      if (!source.Get(position + 8 + done, piece)) return std::nullopt;
-      crc = crc32(crc, piece.data(), static_cast<uInt>(count));
-      done += static_cast<std::int64_t>(count);
-    }
+    const auto crc = Crc32Of(source, position + 8, static_cast<std::int64_t>(*length), Crc32(0, type));
     const auto stored = source.Be(position + 8 + static_cast<std::int64_t>(*length), 4);
-    if (!stored || *stored != crc) return std::nullopt;
+    if (!crc || !stored || *stored != *crc) return std::nullopt;
     position += 12 + static_cast<std::int64_t>(*length);
     if (name == "IEND") return CarveHit{position - start};
   }

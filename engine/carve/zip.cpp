@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "carve/deflate.h"
 #include "carve/validators.h"
 #include "fsengine/wide_string.h"
 
@@ -57,45 +58,16 @@ std::optional<std::string> MemberData(CarveSource& source, std::int64_t start, c
   return out;
 }
 
-// The CRC-32 of a member's data, inflated piece by piece when deflated (no copy of the whole member).
+// The CRC-32 of a member's data, inflated when deflated; nothing when the stream does not end within the
+// member's packed bytes or does not inflate to its size.
 std::optional<std::uint32_t> MemberCrc(CarveSource& source, std::int64_t start, const Member& member) {
   const auto data = DataStart(source, start, member);
   if (!data) return std::nullopt;
-  // Pieces of at most 64 KiB, no larger than the member: archives of many small members stay cheap.
-  constexpr std::uint64_t kPiece = 1 << 16;
-  std::vector<std::uint8_t> in(static_cast<std::size_t>(std::clamp<std::uint64_t>(member.compressed, 1, kPiece)));
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(std::clamp<std::uint64_t>(member.size, 1, kPiece)));
-  uLong crc = crc32(0L, nullptr, 0);
-  z_stream stream{};
-  if (member.method == 8 && inflateInit2(&stream, -MAX_WBITS) != Z_OK) return std::nullopt;
-  int result = Z_OK;
-  for (std::uint64_t done = 0; done < member.compressed && result == Z_OK;) {
-    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(in.size(), member.compressed - done));
-    if (!source.Get(*data + static_cast<std::int64_t>(done), std::span(in.data(), count))) {
-      result = Z_DATA_ERROR;
-      break;
-    }
-    done += count;
-    if (member.method == 0) {
-      crc = crc32(crc, in.data(), static_cast<uInt>(count));
-      continue;
-    }
-    stream.next_in = in.data();
-    stream.avail_in = static_cast<uInt>(count);
-    while (stream.avail_in > 0 && result == Z_OK) {
-      stream.next_out = out.data();
-      stream.avail_out = static_cast<uInt>(out.size());
-      result = inflate(&stream, Z_NO_FLUSH);
-      crc = crc32(crc, out.data(), static_cast<uInt>(out.size() - stream.avail_out));
-      if (stream.total_out > member.size) result = Z_DATA_ERROR;  // more than the directory says: not it
-    }
-  }
-  if (member.method == 0)
-    return result == Z_OK ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(crc)) : std::nullopt;
-  const bool complete = result == Z_STREAM_END && stream.total_out == member.size;
-  inflateEnd(&stream);
-  if (!complete) return std::nullopt;
-  return static_cast<std::uint32_t>(crc);
+  const auto packed = static_cast<std::int64_t>(member.compressed);
+  if (member.method == 0) return Crc32Of(source, *data, packed);
+  const auto stream = InflateStream(source, *data, *data + packed, member.size);
+  if (!stream || stream->size != member.size) return std::nullopt;
+  return stream->crc;
 }
 
 // Every member's CRC, over its inflated data (stored and deflated members; others are taken as they are).

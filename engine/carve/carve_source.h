@@ -26,6 +26,9 @@ class CarveSource {
   // served from it (a validator walking a file the scan just read reads nothing again). Valid until the
   // next call; shorter where the source could not be read.
   std::span<const std::uint8_t> ReadBlock(std::int64_t offset, std::size_t length);
+  // A read straight from the source, leaving the scan's block and the window as they are (a sector
+  // tested for a file's start, the pieces of a joined file).
+  std::size_t ReadDirect(std::int64_t offset, std::span<std::uint8_t> out) { return read_(offset, out); }
   // Up to want bytes from offset, straight from the scan's block or the window (no copy): at least least
   // of them where the source has them, reading a window anew when neither holds that much. Valid until
   // the next read through the source; empty outside it.

@@ -47,7 +47,7 @@ class CarveVolume : public TCommonVolume {
   struct Folder;
 
  private:
-  void Run(FreeSpace freeSpace);
+  void Run(const FreeSpace& freeSpace);
   void Add(const CarvedItem& item);
   Folder* FolderOf(PItemData entry);
   Entry* FileOf(PItemData entry);

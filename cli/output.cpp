@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "arguments.h"
 
@@ -80,37 +81,25 @@ class TableWriter : public RowWriter {
       : keys_(std::move(keys)), headers_(std::move(headers)), out_(out), kinds_(keys_.size(), FieldKind::Text) {
     for (const auto& header : headers_) widths_.push_back(Width(header));
   }
-  // A listing of a whole volume may have a row for each of hundreds of thousands of entries: each is kept
-  // as its shown texts only, one after the other (a shown text holds no zero byte), and the columns'
-  // widths grow as the rows come.
+  // A listing of a whole volume may have a row for each of hundreds of thousands of entries. Measured
+  // first, rows are printed as they come; otherwise each is kept as its shown texts only, one after the
+  // other (a shown text holds no zero byte), until Finish.
+  void Measure(const Row& row) override {
+    measured_ = true;
+    Shown(row);
+  }
   void Write(const Row& row) override {
-    std::string cells;
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-      const auto it = std::find_if(row.begin(), row.end(), [this, i](const Field& f) { return f.key == keys_[i]; });
-      if (it == row.end()) {
-        cells += '\0';
-        continue;
-      }
-      const std::string text = Shorten(Printable(it->text));
-      kinds_[i] = it->kind;
-      widths_[i] = std::max(widths_[i], Width(text));
-      cells += text;
-      cells += '\0';
+    std::string cells = Shown(row);
+    if (measured_) {
+      if (!headerPrinted_) PrintHeader();
+      PrintRow(cells);
+    } else {
+      rows_.push_back(std::move(cells));
     }
-    rows_.push_back(std::move(cells));
   }
   void Finish() override {
-    PrintLine({headers_.begin(), headers_.end()}, std::vector<FieldKind>(headers_.size(), FieldKind::Text));
-    std::vector<std::string_view> cells;
-    for (const auto& row : rows_) {
-      cells.clear();
-      for (std::size_t start = 0; start < row.size();) {
-        const std::size_t end = row.find('\0', start);
-        cells.emplace_back(row.data() + start, end - start);
-        start = end + 1;
-      }
-      PrintLine(cells, kinds_);
-    }
+    if (!headerPrinted_) PrintHeader();
+    for (const auto& row : rows_) PrintRow(row);
   }
 
  private:
@@ -137,6 +126,34 @@ class TableWriter : public RowWriter {
     return static_cast<std::size_t>(
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
   }
+  // The row's shown texts in the table's columns, each ended by a zero byte; the columns grow to hold them.
+  std::string Shown(const Row& row) {
+    std::string cells;
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+      const auto it = std::find_if(row.begin(), row.end(), [this, i](const Field& f) { return f.key == keys_[i]; });
+      if (it != row.end()) {
+        const std::string text = Shorten(Printable(it->text));
+        kinds_[i] = it->kind;
+        widths_[i] = std::max(widths_[i], Width(text));
+        cells += text;
+      }
+      cells += '\0';
+    }
+    return cells;
+  }
+  void PrintHeader() {
+    headerPrinted_ = true;
+    PrintLine({headers_.begin(), headers_.end()}, std::vector<FieldKind>(headers_.size(), FieldKind::Text));
+  }
+  void PrintRow(std::string_view row) {
+    std::vector<std::string_view> cells;
+    for (std::size_t start = 0; start < row.size();) {
+      const std::size_t end = row.find('\0', start);
+      cells.push_back(row.substr(start, end - start));
+      start = end + 1;
+    }
+    PrintLine(cells, kinds_);
+  }
   void PrintLine(const std::vector<std::string_view>& cells, const std::vector<FieldKind>& kinds) {
     std::string line;
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -155,6 +172,8 @@ class TableWriter : public RowWriter {
   std::vector<FieldKind> kinds_;  // of each column, as its rows give it
   std::vector<std::size_t> widths_;
   std::vector<std::string> rows_;  // each row's texts, each ended by a zero byte
+  bool measured_ = false;
+  bool headerPrinted_ = false;
 };
 
 }  // namespace

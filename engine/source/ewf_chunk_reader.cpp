@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <list>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "fsengine/le_reader.h"
@@ -30,6 +33,9 @@ constexpr std::int64_t kLargestChunk = std::int64_t{1} << 24;
 constexpr std::int64_t kCacheBytes = std::int64_t{2} << 20;
 constexpr std::size_t kLeastCachedChunks = 16;
 constexpr std::uint32_t kOffsetBits = ~ewf_table_layout::kCompressed;
+// Large reads (the MFT, big files) inflate the chunks they cover whole straight into the caller's
+// buffer, on a second thread as well from this many chunks on: inflating is most of the cost.
+constexpr std::int64_t kParallelChunks = 8;
 
 std::uint32_t Adler32(const std::uint8_t* bytes, std::size_t length) {
   return libdeflate_adler32(1, bytes, length);
@@ -88,6 +94,12 @@ struct DecompressorFree {
   void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
 };
 
+// What one thread inflates with: its decompressor and the stored bytes of the chunk at hand.
+struct Inflater {
+  std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor{libdeflate_alloc_decompressor()};
+  std::vector<std::uint8_t> stored;
+};
+
 class TableChunkReader {
  public:
   TableChunkReader(const EwfGeometry& geometry, std::string name)
@@ -95,8 +107,7 @@ class TableChunkReader {
         name_(std::move(name)),
         chunkCount_((geometry.mediaSize + geometry.chunkBytes - 1) / geometry.chunkBytes),
         slots_(std::max(kLeastCachedChunks, static_cast<std::size_t>(kCacheBytes / geometry.chunkBytes))),
-        arena_(slots_ * static_cast<std::size_t>(geometry.chunkBytes)),
-        decompressor_(libdeflate_alloc_decompressor()) {}
+        arena_(slots_ * static_cast<std::size_t>(geometry.chunkBytes)) {}
   TableChunkReader(const TableChunkReader&) = delete;
   TableChunkReader& operator=(const TableChunkReader&) = delete;
   ~TableChunkReader() {
@@ -119,21 +130,34 @@ class TableChunkReader {
 
   // True when the tables listed every chunk of the media.
   [[nodiscard]] bool Complete() const {
-    return decompressor_ != nullptr && arena_.Start() != nullptr && std::ssize(entries_) == chunkCount_;
+    return inflaters_[0].decompressor != nullptr && inflaters_[1].decompressor != nullptr &&
+           arena_.Start() != nullptr && std::ssize(entries_) == chunkCount_;
   }
 
   std::size_t Read(std::int64_t offset, std::span<std::uint8_t> out, std::vector<SourceDamage>& damage) {
     if (offset < 0 || offset >= geometry_.mediaSize) return KeepReadPrefix(out, 0);
     const std::int64_t end = offset + std::min<std::int64_t>(std::ssize(out), geometry_.mediaSize - offset);
+    // The chunks the read covers whole (the media's last chunk is whole where the media ends).
+    const std::int64_t firstWhole = (offset + geometry_.chunkBytes - 1) / geometry_.chunkBytes;
+    const std::int64_t endWhole = end == geometry_.mediaSize ? chunkCount_ : end / geometry_.chunkBytes;
+    std::vector<ChunkState> wholeStates;
+    if (endWhole - firstWhole >= kParallelChunks)
+      wholeStates = InflateWhole(firstWhole, endWhole, out.data() + (firstWhole * geometry_.chunkBytes - offset));
     auto good = static_cast<std::size_t>(end - offset);
     for (std::int64_t at = offset; at < end;) {
       const std::int64_t chunk = at / geometry_.chunkBytes;
       const std::int64_t start = chunk * geometry_.chunkBytes;
       const std::int64_t to = std::min(end, start + geometry_.chunkBytes);
-      const CachedChunk& cached = Fetch(chunk);
-      std::memcpy(out.data() + (at - offset), cached.bytes + (at - start), static_cast<std::size_t>(to - at));
-      if (cached.state != ChunkState::Good) {
-        damage.push_back({at, to - at, DamageText(chunk, cached.state)});
+      ChunkState state = ChunkState::Good;
+      if (!wholeStates.empty() && chunk >= firstWhole && chunk < endWhole) {
+        state = wholeStates[static_cast<std::size_t>(chunk - firstWhole)];
+      } else {
+        const CachedChunk& cached = Fetch(chunk);
+        std::memcpy(out.data() + (at - offset), cached.bytes + (at - start), static_cast<std::size_t>(to - at));
+        state = cached.state;
+      }
+      if (state != ChunkState::Good) {
+        damage.push_back({at, to - at, DamageText(chunk, state)});
         good = std::min(good, static_cast<std::size_t>(at - offset));
       }
       at = to;
@@ -240,26 +264,57 @@ class TableChunkReader {
     }
     CachedChunk& slot = cache_.front();
     slot.chunk = chunk;
-    slot.state = Inflate(chunk, slot.bytes);
+    slot.state = Inflate(chunk, slot.bytes, inflaters_[0]);
     cached_[chunk] = cache_.begin();
     return slot;
   }
 
+  // The chunks [first, last) into `into`, one after the other: from the cache where they are in it,
+  // else inflated, on two threads when there are many. The cache is left as it is.
+  std::vector<ChunkState> InflateWhole(std::int64_t first, std::int64_t last, std::uint8_t* into) {
+    std::vector<ChunkState> states(static_cast<std::size_t>(last - first));
+    std::atomic<std::int64_t> next{first};
+    const auto work = [&](Inflater& inflater) {
+      for (std::int64_t chunk = next++; chunk < last; chunk = next++) {
+        std::uint8_t* place = into + (chunk - first) * geometry_.chunkBytes;
+        const auto index = static_cast<std::size_t>(chunk - first);
+        if (const auto found = cached_.find(chunk); found != cached_.end()) {
+          std::memcpy(place, found->second->bytes, static_cast<std::size_t>(ChunkLength(chunk)));
+          states[index] = found->second->state;
+        } else {
+          states[index] = Inflate(chunk, place, inflater);
+        }
+      }
+    };
+    std::thread helper;
+    if (std::thread::hardware_concurrency() > 1) {
+      try {
+        helper = std::thread(work, std::ref(inflaters_[1]));
+      } catch (const std::system_error&) {
+        // No second thread to be had: this one inflates them all.
+      }
+    }
+    work(inflaters_[0]);
+    if (helper.joinable()) helper.join();
+    return states;
+  }
+
   // The chunk's bytes into `into` (zeros when they cannot be had as stored).
-  ChunkState Inflate(std::int64_t chunk, std::uint8_t* into) {
+  ChunkState Inflate(std::int64_t chunk, std::uint8_t* into, Inflater& inflater) const {
     const ChunkTable& table = TableOf(chunk);
     const auto [start, end] = StoredRange(table, chunk);
     const auto length = static_cast<std::size_t>(ChunkLength(chunk));
-    stored_.resize(static_cast<std::size_t>(end - start));
+    std::vector<std::uint8_t>& stored = inflater.stored;
+    stored.resize(static_cast<std::size_t>(end - start));
     ChunkState state = ChunkState::Unreadable;
-    if (PreadAll(files_[table.segment].fd, stored_.data(), end - start, start)) {
+    if (PreadAll(files_[table.segment].fd, stored.data(), end - start, start)) {
       std::size_t inflated = 0;
       const bool good = (entries_[static_cast<std::size_t>(chunk)] & ewf_table_layout::kCompressed) != 0
-                            ? libdeflate_zlib_decompress(decompressor_.get(), stored_.data(), stored_.size(), into,
-                                                         length, &inflated) == LIBDEFLATE_SUCCESS &&
+                            ? libdeflate_zlib_decompress(inflater.decompressor.get(), stored.data(), stored.size(),
+                                                         into, length, &inflated) == LIBDEFLATE_SUCCESS &&
                                   inflated == length
-                            : (std::memcpy(into, stored_.data(), length),
-                               Adler32(into, length) == ReadLEOr<std::uint32_t>(stored_, length));
+                            : (std::memcpy(into, stored.data(), length),
+                               Adler32(into, length) == ReadLEOr<std::uint32_t>(stored, length));
       state = good ? ChunkState::Good : ChunkState::Checksum;
     }
     if (state != ChunkState::Good) std::memset(into, 0, length);
@@ -280,13 +335,12 @@ class TableChunkReader {
   std::int64_t chunkCount_;
   std::size_t slots_;
   CacheArena arena_;
-  std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor_;
+  std::array<Inflater, 2> inflaters_;  // this thread's, and the helper's of a large read
   std::vector<SegmentFile> files_;
   std::vector<ChunkTable> tables_;
   std::vector<std::uint32_t> entries_;  // the table entries of all chunks, as stored
   std::list<CachedChunk> cache_;        // the most recently read first
   std::unordered_map<std::int64_t, std::list<CachedChunk>::iterator> cached_;
-  std::vector<std::uint8_t> stored_;
 };
 
 struct SharedTables {

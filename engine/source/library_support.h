@@ -1,11 +1,15 @@
 // What the container sources share: the text of an error handed out by a container library (which
-// owns it until freed), reading a container file directly, and where the parent of a differencing
-// image lies.
+// owns it until freed), reading a container file directly, big-endian fields, and where the parent of
+// a differencing image lies.
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "fsengine/le_reader.h"
 
 namespace fse {
 
@@ -22,6 +26,15 @@ std::string TakeLibraryError(Error*& error, int (*backtrace)(Error*, char*, std:
   // The libraries name the whole call chain, the cause first.
   if (const auto cut = message.find('\n'); cut != std::string::npos) message.resize(cut);
   return message;
+}
+
+// A big-endian field, as the VHD and QCOW2 headers and tables store them.
+template <std::integral T>
+[[nodiscard]] constexpr std::optional<T> ReadBE(ByteSpan buffer, std::size_t offset) noexcept {
+  if (!FitsIn(buffer, offset, sizeof(T))) return std::nullopt;
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < sizeof(T); ++i) value = value << 8 | buffer[offset + i];
+  return static_cast<T>(value);
 }
 
 // pread of length bytes at offset until all arrived; false at the file's end or on an error.

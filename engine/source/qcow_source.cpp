@@ -1,13 +1,19 @@
-// QEMU copy-on-write disks (QCOW2, also QCOW1) through libqcow, with their backing files.
+// QEMU copy-on-write disks (QCOW2, also QCOW1) through libqcow, with their backing files. libqcow
+// opens and checks every image; a QCOW2 without a backing file is then read through its own cluster
+// tables where they place a cluster: libqcow reads a whole cluster for every request and copies it,
+// which scattered small reads (file records, small files) pay many times over.
 #include <fcntl.h>
 #include <libqcow.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "source/image_source.h"
 #include "source/library_support.h"
+#include "source/qcow_cluster_map.h"
 
 namespace fse {
 namespace {
@@ -25,8 +31,9 @@ void Release(libqcow_file_t*& file) {
 
 class QcowSource final : public ImageSource {
  public:
-  QcowSource(std::vector<libqcow_file_t*> chain, int fd, std::string name, std::int64_t size)
-      : chain_(std::move(chain)), fd_(fd), name_(std::move(name)), size_(size) {}
+  QcowSource(std::vector<libqcow_file_t*> chain, int fd, std::string name, std::int64_t size,
+             std::unique_ptr<QcowClusterMap> map)
+      : chain_(std::move(chain)), fd_(fd), name_(std::move(name)), size_(size), map_(std::move(map)) {}
   ~QcowSource() override {
     for (auto& file : chain_) Release(file);
     close(fd_);
@@ -37,22 +44,43 @@ class QcowSource final : public ImageSource {
   [[nodiscard]] int Descriptor() const override { return fd_; }
 
   std::size_t Read(std::int64_t offset, std::span<std::uint8_t> out, std::vector<SourceDamage>& damage) override {
-    if (offset >= size_) return KeepReadPrefix(out, 0);
-    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(std::ssize(out), size_ - offset));
+    if (offset < 0 || offset >= size_) return KeepReadPrefix(out, 0);
+    const std::int64_t end = offset + std::min<std::int64_t>(std::ssize(out), size_ - offset);
+    if (!map_) return ReadWithLibrary(offset, out.first(static_cast<std::size_t>(end - offset)), damage);
+    for (std::int64_t at = offset; at < end;) {
+      const std::int64_t to = std::min(end, (at / map_->ClusterBytes() + 1) * map_->ClusterBytes());
+      const std::span<std::uint8_t> piece =
+          out.subspan(static_cast<std::size_t>(at - offset), static_cast<std::size_t>(to - at));
+      const QcowCluster cluster = map_->Locate(at);
+      const std::int64_t from = cluster.fileOffset + at % map_->ClusterBytes();
+      if (cluster.kind == QcowCluster::Kind::Zeros) {
+        std::memset(piece.data(), 0, piece.size());
+      } else if (cluster.kind != QcowCluster::Kind::Stored || !PreadAll(fd_, piece.data(), std::ssize(piece), from)) {
+        // What the tables do not place, or a read that fails, goes through libqcow, which names the cause.
+        const std::size_t got = ReadWithLibrary(at, piece, damage);
+        if (got < piece.size()) return KeepReadPrefix(out, static_cast<std::size_t>(at - offset) + got);
+      }
+      at = to;
+    }
+    return KeepReadPrefix(out, static_cast<std::size_t>(end - offset));
+  }
+
+ private:
+  std::size_t ReadWithLibrary(std::int64_t offset, std::span<std::uint8_t> out, std::vector<SourceDamage>& damage) {
     libqcow_error_t* error = nullptr;
-    const ssize_t got = libqcow_file_read_buffer_at_offset(chain_.front(), out.data(), wanted, offset, &error);
+    const ssize_t got = libqcow_file_read_buffer_at_offset(chain_.front(), out.data(), out.size(), offset, &error);
     if (got < 0) {
-      damage.push_back({offset, static_cast<std::int64_t>(wanted), "cannot read " + name_ + ": " + QcowError(error)});
+      damage.push_back({offset, std::ssize(out), "cannot read " + name_ + ": " + QcowError(error)});
       return KeepReadPrefix(out, 0);
     }
     return KeepReadPrefix(out, static_cast<std::size_t>(got));
   }
 
- private:
   std::vector<libqcow_file_t*> chain_;
   int fd_;
   std::string name_;
   std::int64_t size_;
+  std::unique_ptr<QcowClusterMap> map_;  // nothing when libqcow reads everything
 };
 
 libqcow_file_t* OpenOne(const std::string& path, std::string& error) {
@@ -121,8 +149,12 @@ std::unique_ptr<ImageSource> OpenQcowSource(const std::string& path, std::string
     for (auto& opened : chain) Release(opened);
     return nullptr;
   }
+  struct stat info {};
+  std::unique_ptr<QcowClusterMap> map;
+  if (chain.size() == 1 && fstat(fd, &info) == 0)
+    map = QcowClusterMap::Read(fd, info.st_size, static_cast<std::int64_t>(size));
   return std::make_unique<QcowSource>(std::move(chain), fd, std::filesystem::path(path).filename().string(),
-                                      static_cast<std::int64_t>(size));
+                                      static_cast<std::int64_t>(size), std::move(map));
 }
 
 }  // namespace fse

@@ -24,14 +24,6 @@ constexpr std::int64_t kSector = 512;
 constexpr std::uint32_t kUnallocated = 0xFFFFFFFF;
 constexpr std::int64_t kLargestBlock = std::int64_t{1} << 28;
 
-template <std::integral T>
-std::optional<T> ReadBE(ByteSpan buffer, std::size_t offset) {
-  if (!FitsIn(buffer, offset, sizeof(T))) return std::nullopt;
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < sizeof(T); ++i) value = value << 8 | buffer[offset + i];
-  return static_cast<T>(value);
-}
-
 // Where each block of a dynamic disk lies: the sector of the bitmap in front of its data, or
 // unallocated (zeros). A fixed disk is one block at the file's start. The bitmaps are not consulted:
 // a dynamic disk's block is zeros where nothing was written (as qemu-img reads it too), and libvhdi

@@ -1,9 +1,12 @@
-// Fixed and dynamic VHDs and sparse VMDKs read through their own block and grain tables give exactly
-// what libvhdi and libvmdk read from them: unallocated blocks read as zeros, the last block is cut by
-// the disk's end, reads cross blocks. EWF images read through their chunk tables give what libewf
-// reads, damaged chunks included.
+// Fixed and dynamic VHDs, sparse VMDKs and QCOW2 disks read through their own block, grain and cluster
+// tables give exactly what libvhdi, libvmdk and libqcow (or QEMU) read from them: unallocated blocks read as
+// zeros, the last block is cut by the disk's end, reads cross blocks; QCOW2 clusters the tables do not
+// place themselves (compressed ones) are read through libqcow in the same read. EWF images read through their chunk
+// tables give what libewf reads, damaged chunks included.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libewf.h>
+#include <libqcow.h>
 #include <libvhdi.h>
 #include <libvmdk.h>
 
@@ -11,6 +14,7 @@
 
 #include "source/ewf_chunk_reader.h"
 #include "source/image_source.h"
+#include "source/qcow_cluster_map.h"
 #include "support/run_command.h"
 #include "support/test_images.h"
 
@@ -60,6 +64,38 @@ std::vector<std::uint8_t> ReadWithLibvhdi(const fs::path& path, std::int64_t siz
   return bytes;
 }
 
+std::vector<std::uint8_t> ReadWithLibqcow(const fs::path& path, std::int64_t size) {
+  libqcow_file_t* file = nullptr;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  EXPECT_EQ(libqcow_file_initialize(&file, nullptr), 1);
+  EXPECT_EQ(libqcow_file_open(file, path.c_str(), LIBQCOW_OPEN_READ, nullptr), 1);
+  EXPECT_EQ(libqcow_file_read_buffer_at_offset(file, bytes.data(), bytes.size(), 0, nullptr), size);
+  libqcow_file_close(file, nullptr);
+  libqcow_file_free(&file, nullptr);
+  return bytes;
+}
+
+// What QEMU itself reads from an image. libqcow reads the data still stored under a cluster marked
+// "reads as zeros", which QEMU and the cluster tables read as zeros.
+std::vector<std::uint8_t> ReadWithQemu(const fs::path& path, std::int64_t size) {
+  const fs::path raw = path.string() + ".raw";
+  EXPECT_EQ(testsupport::RunCommand({"qemu-img", "convert", "-q", "-O", "raw", path.string(), raw.string()}).exitCode,
+            0);
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), size);
+  EXPECT_EQ(in.gcount(), size);
+  return bytes;
+}
+
+// True when the QCOW2 image's own cluster tables are taken (not everything left to libqcow).
+bool QcowTablesTaken(const fs::path& path, std::int64_t size) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool taken = fd >= 0 && QcowClusterMap::Read(fd, static_cast<std::int64_t>(fs::file_size(path)), size);
+  if (fd >= 0) close(fd);
+  return taken;
+}
+
 TEST(ContainerTables, ReadWhatTheLibrariesRead) {
   if (!testsupport::HaveTool("qemu-img")) GTEST_SKIP() << "needs qemu-img (qemu-utils)";
   const fs::path folder = testsupport::ScratchDir("container-tables");
@@ -70,17 +106,32 @@ TEST(ContainerTables, ReadWhatTheLibrariesRead) {
     const char* format;
     const char* options;
     std::vector<std::uint8_t> (*read)(const fs::path&, std::int64_t);
+    bool compressed = false;
+    const char* qemuIo = nullptr;  // a change made to the image afterwards
   };
   const Case cases[] = {{"fixed.vhd", "vpc", "subformat=fixed,force_size=on", ReadWithLibvhdi},
                         {"dynamic.vhd", "vpc", "subformat=dynamic,force_size=on", ReadWithLibvhdi},
-                        {"sparse.vmdk", "vmdk", "subformat=monolithicSparse", ReadWithLibvmdk}};
+                        {"sparse.vmdk", "vmdk", "subformat=monolithicSparse", ReadWithLibvmdk},
+                        {"v3.qcow2", "qcow2", "compat=1.1", ReadWithLibqcow},
+                        {"v2.qcow2", "qcow2", "compat=0.10", ReadWithLibqcow},
+                        // L2 tables of 512 entries: the disk spans several, more than the tables kept at once
+                        {"small-clusters.qcow2", "qcow2", "cluster_size=512", ReadWithLibqcow},
+                        {"compressed.qcow2", "qcow2", "compat=1.1", ReadWithLibqcow, true},
+                        // written clusters marked "reads as zeros" (version 3) over stored data
+                        {"zero-flag.qcow2", "qcow2", "compat=1.1", ReadWithQemu, false, "write -z 65536 196608"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const fs::path image = folder / c.file;
-    ASSERT_EQ(testsupport::RunCommand({"qemu-img", "convert", "-q", "-f", "raw", "-O", c.format, "-o", c.options,
-                                       raw.string(), image.string()})
-                  .exitCode,
-              0);
+    std::vector<std::string> convert{"qemu-img", "convert", "-q", "-f", "raw", "-O", c.format, "-o", c.options};
+    if (c.compressed) convert.emplace_back("-c");
+    convert.insert(convert.end(), {raw.string(), image.string()});
+    ASSERT_EQ(testsupport::RunCommand(convert).exitCode, 0);
+    if (c.qemuIo != nullptr) {
+      ASSERT_EQ(testsupport::RunCommand({"qemu-io", "-f", "qcow2", "-c", c.qemuIo, image.string()}).exitCode, 0);
+    }
+    if (std::string(c.format) == "qcow2") {
+      EXPECT_TRUE(QcowTablesTaken(image, size));
+    }
     const std::vector<std::uint8_t> expected = c.read(image, size);
     std::string error;
     const auto source = OpenImageSource(image.string(), error);

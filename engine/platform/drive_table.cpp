@@ -282,6 +282,7 @@ std::vector<DriveSource> LostVolumes(const DriveSource& disk, const std::vector<
   if (!image) return volumes;
   const std::int64_t diskBytes = image->MediaSize();
   std::vector<std::pair<std::int64_t, std::int64_t>> ranges;  // start and length in bytes
+  ranges.reserve(table.size());
   for (const TablePartition& partition : table)
     ranges.emplace_back(partition.start * kTableSector, partition.sectors * kTableSector);
   std::sort(ranges.begin(), ranges.end());

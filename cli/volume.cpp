@@ -219,7 +219,7 @@ Volume::Volume(char16 letter, const CarveRequest& request, ProgressFormat format
   _CarveOptions options{
       sizeof(_CarveOptions),
       (request.whole ? FSE_CARVE_WHOLE : 0u) | (request.keepUnvalidated ? FSE_CARVE_KEEP_UNVALIDATED : 0u),
-      request.minSize, extensions.c_str()};
+      request.minSize, extensions.c_str(), nullptr};
   const int started = library.StartCarve(letter, &options, &OnCarveProgress, &progress, &handle_);
   if (started != fse::kErrorNone) {
     throw SourceError("drive " + DriveName(letter) + " cannot be carved: " + ErrorText(started));

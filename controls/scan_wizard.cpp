@@ -6,10 +6,14 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <algorithm>
 #include <array>
 
 #include "engine_error_text.h"
+#include "filetypeclassifier.h"
 #include "fsengine/error_codes.h"
+#include "help.h"
+#include "program_folders.h"
 #include "scan_progress.h"
 
 namespace {
@@ -18,6 +22,8 @@ constexpr int kStartDelayMilliseconds = 100;
 // More notes would only make the details unreadable; the command line lists them all.
 constexpr int kShownDamageNotes = 20;
 constexpr uint32_t kNoteCapacity = 512;
+// How long the window waits for the carve between two looks at its progress and the cancel button.
+constexpr uint32_t kCarvePollMilliseconds = 50;
 
 }  // namespace
 
@@ -132,12 +138,14 @@ void ScanWizard::StartScanPage() {
   }
   pb1->setValue(0);
   lbl_scanprogress->clear();
+  lbl_scanprogress->setWordWrap(true);
   Timer1.start();
   pages_->setCurrentIndex(1);
 }
 
 int ScanWizard::OpenScannedVolume(QChar drive, bool deepScan) {
   FCancel = false;
+  carveAfterFileSystem_ = carving_;
   scanning_ = true;
   rate_.Start();
   scanClock_.start();
@@ -154,7 +162,7 @@ int ScanWizard::OpenScannedVolume(QChar drive, bool deepScan) {
                                                                                                : result.errorcode;
   }
   ReleasePreviousScan();
-  if (FVolume != 0) library_->CloseVolume(FVolume);
+  CloseScanVolumes();
   FVolume = fresh;
   volumeDrive_ = drive;
   // A reader may note damage and still answer 0 (a FAT chain that loops, a size past the volume): the
@@ -191,9 +199,14 @@ void ScanWizard::ReportDamage() {
 
 bool ScanWizard::OnProgress(int status, qint64 done, qint64 total) {
   const int percent = ScanProgressPercent(status, done, total);
-  lbl_scanprogress->setText(tr("%1 % completed...").arg(percent) +
-                            rate_.Text(status, done, total, scanClock_.elapsed()));
-  pb1->setValue(percent);
+  const QString rate = rate_.Text(status, done, total, scanClock_.elapsed());
+  if (carveAfterFileSystem_) {
+    lbl_scanprogress->setText(tr("Part 1 of 2, the file system: %1 % completed...").arg(percent) + rate);
+    pb1->setValue(percent / 2);
+  } else {
+    lbl_scanprogress->setText(tr("%1 % completed...").arg(percent) + rate);
+    pb1->setValue(percent);
+  }
   QCoreApplication::processEvents();
   return FCancel;
 }
@@ -201,6 +214,157 @@ bool ScanWizard::OnProgress(int status, qint64 done, qint64 total) {
 FseBool FSE_CALL ScanWizard::ProgressCallback(int32_t status, const char16* /*data*/, int64_t done, int64_t total,
                                               void* userData) {
   return static_cast<ScanWizard*>(userData)->OnProgress(status, done, total) ? 1 : 0;
+}
+
+// The carved files go in the categories of the file-type catalogue, named in the program's language.
+QString ScanWizard::CarveFolders() {
+  QStringList folders{tr("Carved Files")};
+  classify::TFileTypeCategories catalogue;
+  try {
+    catalogue.LoadFromFile((frame::DataFolder() + QStringLiteral("fileextensions.xml")).toStdString(),
+                           frame::CurrentLanguageCode().toStdString());
+  } catch (const classify::CatalogueError&) {
+    return folders.first();
+  }
+  for (int i = 0; i < catalogue.ItemCount(); ++i) {
+    const classify::TFileTypeCategory& category = catalogue.Item(i);
+    QStringList extensions;
+    for (int j = 0; j < category.ItemCount(); ++j) {
+      for (const std::string& extension : category.Item(j).Extensions().Entries()) {
+        extensions << QString::fromStdString(extension);
+      }
+    }
+    folders << QString::fromStdString(category.Name()) + QLatin1Char('=') + extensions.join(QLatin1Char(';'));
+  }
+  folders << tr("Other") + QStringLiteral("=*");
+  return folders.join(QLatin1Char('|'));
+}
+
+void ScanWizard::CloseScanVolumes() {
+  if (FVolume != 0) library_->CloseVolume(FVolume);
+  if (FCarveVolume != 0) library_->CloseVolume(FCarveVolume);
+  FVolume = 0;
+  FCarveVolume = 0;
+  carvedEntries_.clear();
+  carvedFilesFolder_ = nullptr;
+}
+
+int ScanWizard::CarveDrive(QChar drive, bool fileSystemRead) {
+  FCancel = false;
+  if (!fileSystemRead) {
+    ReleasePreviousScan();
+    CloseScanVolumes();
+    volumeDrive_ = drive;
+    FCurrentDrive = drive;
+    damaged_ = false;
+  }
+  carveAfterFileSystem_ = fileSystemRead;
+  scanning_ = true;
+  int code = StartCarve(drive, !fileSystemRead);
+  // A file system that cannot tell its free space: every sector is searched instead.
+  if (code == fse::kErrorUnsupportedFileSystem && !FCancel) {
+    library_->CloseVolume(FCarveVolume);
+    FCarveVolume = 0;
+    code = StartCarve(drive, true);
+  }
+  scanning_ = false;
+  if (code != fse::kErrorNone && code != fse::kErrorCancelled) {
+    if (FCarveVolume != 0) library_->CloseVolume(FCarveVolume);
+    FCarveVolume = 0;
+    return code;
+  }
+  RememberCarvedEntries();
+  return code;
+}
+
+int ScanWizard::StartCarve(QChar drive, bool whole) {
+  carveProgress_.done = 0;
+  carveProgress_.total = 0;
+  carveProgress_.found = 0;
+  carveProgress_.stop = false;
+  carveRate_.Start();
+  scanClock_.start();
+  const std::u16string folders = CarveFolders().toStdU16String();
+  const _CarveOptions options{sizeof(_CarveOptions), whole ? FSE_CARVE_WHOLE : 0u, 0, nullptr,
+                              folders.empty() ? nullptr : folders.c_str()};
+  int code =
+      library_->StartCarve(drive.unicode(), &options, &ScanWizard::CarveCallback, &carveProgress_, &FCarveVolume);
+  if (code != fse::kErrorNone) return code;
+  while ((code = library_->WaitCarve(FCarveVolume, kCarvePollMilliseconds)) == FSE_CARVE_RUNNING) {
+    if (FCancel) carveProgress_.stop = true;
+    ShowCarveProgress();
+    QCoreApplication::processEvents();
+  }
+  ShowCarveProgress();
+  return code;
+}
+
+void ScanWizard::ShowCarveProgress() {
+  const qint64 done = carveProgress_.done;
+  const qint64 total = carveProgress_.total;
+  const int percent = total > 0 ? static_cast<int>(std::min<qint64>(done * 100 / total, 100)) : 0;
+  const QString text = carveAfterFileSystem_ ? tr("Part 2 of 2, the search by content: %1 % completed...")
+                                             : tr("Search by content: %1 % completed...");
+  lbl_scanprogress->setText(text.arg(percent) + carveRate_.Text(0, done, total, scanClock_.elapsed()) +
+                            QStringLiteral("\n") + tr("Files found: %1").arg(carveProgress_.found.load()));
+  pb1->setValue(carveAfterFileSystem_ ? 50 + percent / 2 : percent);
+}
+
+// The carved entries are those the carve's volume enumerates once it has ended; it adds no more.
+void ScanWizard::RememberCarvedEntries() {
+  carvedEntries_.clear();
+  carvedFilesFolder_ = nullptr;
+  PItemData root = nullptr;
+  PItemData unknown = nullptr;
+  library_->GetBaseEntries(FCarveVolume, &root, &unknown);
+  if (root == nullptr) return;
+  carvedEntries_.insert(root);
+  _EnumOptions options = DefaultEnumOptions();
+  options.lParentFolderID = root->lEntryID;
+  options.lParentFolderIDEx = root->lEntryIDEx;
+  options.bRecurseFolders = 1;
+  _EnumResult result{};
+  library_->EnumSubItems(&result, FCarveVolume, &options, &ScanWizard::CarvedEntryCallback, this);
+  for (PItemData entry : carvedEntries_) {
+    if (entry->bisDirectory != 0 && entry != root && entry->lParentFolderID == root->lEntryID) {
+      carvedFilesFolder_ = entry;
+    }
+  }
+}
+
+FseBool FSE_CALL ScanWizard::CarvedEntryCallback(PItemData item, int64_t /*current*/, int64_t /*total*/,
+                                                 void* userData) {
+  static_cast<ScanWizard*>(userData)->carvedEntries_.insert(item);
+  return 0;
+}
+
+// Called on the carve's worker thread: only the counters are touched.
+FseBool FSE_CALL ScanWizard::CarveCallback(int32_t status, const char16* /*data*/, int64_t done, int64_t total,
+                                           void* userData) {
+  auto* progress = static_cast<CarveProgress*>(userData);
+  if (status == FSE_PROGRESS_CARVED_FILE) {
+    ++progress->found;
+  } else if (status == 0) {
+    progress->done = done;
+    progress->total = total;
+  }
+  return progress->stop ? 1 : 0;
+}
+
+VolumeID ScanWizard::VolumeOf(PItemData entry) const {
+  return FCarveVolume != 0 && carvedEntries_.contains(entry) ? FCarveVolume : FVolume;
+}
+
+PItemData ScanWizard::CarvedFilesFolder() const {
+  return carvedFilesFolder_;
+}
+
+std::vector<VolumeID> ScanWizard::ScanVolumes() const {
+  std::vector<VolumeID> volumes;
+  for (const VolumeID volume : {FVolume, FCarveVolume}) {
+    if (volume != 0) volumes.push_back(volume);
+  }
+  return volumes;
 }
 
 void ScanWizard::OfferDrive(QChar letter) {

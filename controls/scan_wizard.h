@@ -12,6 +12,10 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <atomic>
+#include <unordered_set>
+#include <vector>
+
 #include "drivelistview.h"
 #include "fsengine/filesystemDllLoader.h"
 #include "scan_progress.h"
@@ -26,11 +30,21 @@ class ScanWizard : public TVelintoBorderlessForm {
   // The last scan found damaged structures but left a usable tree (code 9, or damage notes).
   [[nodiscard]] bool VolumeDamaged() const { return damaged_; }
 
+  // The volume an entry of the last scan belongs to: the carve's for a carved file or folder, else FVolume.
+  [[nodiscard]] VolumeID VolumeOf(PItemData entry) const;
+  // The top folder of the carved files ("Carved Files"); nullptr when the last scan searched no content.
+  [[nodiscard]] PItemData CarvedFilesFolder() const;
+  // Both volumes of the last scan, for a search or listing of the whole scan (FVolume first; none is 0).
+  [[nodiscard]] std::vector<VolumeID> ScanVolumes() const;
+
   // A drive added while the program runs (a disk image handed over by a second start): chosen in the
   // list the next time the wizard shows, at once when the drive page is shown now.
   void OfferDrive(QChar letter);
 
   VolumeID FVolume = 0;
+  // The files the last scan found by their content (0: none searched); FVolume may be 0 beside it, for
+  // a drive without a file system the library reads.
+  VolumeID FCarveVolume = 0;
   bool FCancel = false;
   QChar FCurrentDrive;
 
@@ -50,7 +64,15 @@ class ScanWizard : public TVelintoBorderlessForm {
   void AddDeepScanBox(QBoxLayout* layout, QWidget* parent, const QString& labelName);
   // FAT, exFAT and NTFS drives offer the deep scan; others are refused with a message when warn is set
   // (a ticked box stays ticked).
-  void UpdateDeepScanBox(bool warn);
+  virtual void UpdateDeepScanBox(bool warn);
+  // The search by content, run by the next scan after its file-system part (in two parts of the
+  // progress); of every sector when the drive has no file system the library reads.
+  void SetCarving(bool carve) { carving_ = carve; }
+  [[nodiscard]] bool Carving() const { return carving_; }
+  // Part two: the drive searched by content, its free space (every sector when no file system was read).
+  // A search without a file-system part replaces the previous scan before it starts. A stop keeps
+  // what was found. Returns the library's code (0, or 10 for a stop).
+  int CarveDrive(QChar drive, bool fileSystemRead);
   // "This filesystem is not supported!", with the reason when one is known.
   void ShowUnsupported(const QString& reason);
   // Why the last scan could not read the drive: the library's notes of the failed open, else the text
@@ -94,11 +116,35 @@ class ScanWizard : public TVelintoBorderlessForm {
   void ChooseDiskImage();
   void AddDiskImage(const QString& path);
   bool OnProgress(int status, qint64 done, qint64 total);
+  void CloseScanVolumes();
+  // Where the carved files go: "Carved Files|Pictures=jpg;png|...|Other=*", the categories of the file-type
+  // catalogue in the program's language.
+  static QString CarveFolders();
+  int StartCarve(QChar drive, bool whole);
+  void ShowCarveProgress();
+  void RememberCarvedEntries();
+  static FseBool FSE_CALL CarveCallback(int32_t status, const char16* data, int64_t done, int64_t total,
+                                        void* userData);
+  static FseBool FSE_CALL CarvedEntryCallback(PItemData item, int64_t current, int64_t total, void* userData);
   static FseBool FSE_CALL ProgressCallback(int32_t status, const char16* data, int64_t done, int64_t total,
                                            void* userData);
   [[nodiscard]] QString DamageNotes() const;
 
+  // What the carve's worker thread reports, read by the window's thread.
+  struct CarveProgress {
+    std::atomic<qint64> done = 0;
+    std::atomic<qint64> total = 0;
+    std::atomic<int> found = 0;
+    std::atomic<bool> stop = false;
+  };
+
   QLabel* deepScanLabel_ = nullptr;
+  bool carving_ = false;
+  bool carveAfterFileSystem_ = false;
+  CarveProgress carveProgress_;
+  ScanRate carveRate_;
+  std::unordered_set<PItemData> carvedEntries_;
+  PItemData carvedFilesFolder_ = nullptr;
   QChar volumeDrive_;
   int lastScanCode_ = 0;
   ScanRate rate_;

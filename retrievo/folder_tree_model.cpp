@@ -43,19 +43,27 @@ void FolderTreeModel::Clear() {
 }
 
 void FolderTreeModel::AddTopLevelNodes(PItemData root, PItemData unknownFiles, const QString& unknownFilesCaption,
-                                       const void* recycler) {
-  std::vector<TNodeData> nodes(4);
-  nodes[0] = {nullptr, nullptr, nt_allfiles, tr("All deleted Files"), 0, false, true};
-  nodes[1] = {root,
-              nullptr,
-              nt_regular,
-              root != nullptr ? QString::fromUtf16(root->strFullPath) : QString(),
-              root != nullptr ? library_->GetSubFolderCount(volume_, root) : 0,
-              false,
-              root != nullptr && library_->HasDeletedChilds(volume_, root)};
-  nodes[2] = {nullptr, recycler, nt_bitbucket, tr("Recycle Bin"), 0, false, false};
-  nodes[3] = {unknownFiles, nullptr, nt_unknownfolders, unknownFilesCaption, 1, false, false};
+                                       const void* recycler, PItemData carvedFiles) {
+  std::vector<TNodeData> nodes;
+  nodes.push_back({nullptr, nullptr, nt_allfiles, tr("All deleted Files"), 0, false, true});
+  if (root != nullptr) {
+    nodes.push_back(FolderNode(root, QString::fromUtf16(root->strFullPath)));
+    nodes.push_back({nullptr, recycler, nt_bitbucket, tr("Recycle Bin"), 0, false, false});
+    nodes.push_back({unknownFiles, nullptr, nt_unknownfolders, unknownFilesCaption, 1, false, false});
+  }
+  if (carvedFiles != nullptr) nodes.push_back(FolderNode(carvedFiles, QString::fromUtf16(carvedFiles->strFileName)));
   AddChildren({}, &root_, std::move(nodes));
+}
+
+TNodeData FolderTreeModel::FolderNode(PItemData folder, const QString& caption) const {
+  const VolumeID volume = volumeOf_(folder);
+  return {folder,
+          nullptr,
+          nt_regular,
+          caption,
+          library_->GetSubFolderCount(volume, folder),
+          false,
+          library_->HasDeletedChilds(volume, folder) != 0};
 }
 
 QModelIndex FolderTreeModel::TopLevelIndex(TNodeType type) const {
@@ -180,10 +188,11 @@ std::vector<TNodeData> FolderTreeModel::FetchChildren(const TNodeData& node) {
   options.strWildMask = mask;
   options.lParentFolderID = node.entry->lEntryID;
   options.lParentFolderIDEx = node.entry->lEntryIDEx;
-  FolderEnumeration enumeration{library_, volume_, showDeletedOnly_, hideEmptyFolders_, {}};
+  const VolumeID volume = volumeOf_(node.entry);
+  FolderEnumeration enumeration{library_, volume, showDeletedOnly_, hideEmptyFolders_, {}};
   _EnumResult result{};
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  library_->EnumSubItems(&result, volume_, &options, &FolderTreeModel::FolderCallback, &enumeration);
+  library_->EnumSubItems(&result, volume, &options, &FolderTreeModel::FolderCallback, &enumeration);
   QApplication::restoreOverrideCursor();
   return std::move(enumeration.children);
 }

@@ -38,13 +38,17 @@ class FolderTreeModel : public QAbstractItemModel {
 
   FolderTreeModel(const fse::FileSystemLibrary* library, QObject* parent);
 
-  void SetVolume(VolumeID volume) { volume_ = volume; }
+  // The volume an entry is asked about: a scan may hold two (the file system and the carved files).
+  using VolumeOfEntry = std::function<VolumeID(PItemData entry)>;
+  void SetVolumes(VolumeOfEntry volumeOf) { volumeOf_ = std::move(volumeOf); }
   void SetDustbinFolders(DustbinFolders folders) { dustbinFolders_ = std::move(folders); }
   // "Show deleted files only" and "Hide empty folders": applied to children fetched from now on.
   void SetFilters(bool showDeletedOnly, bool hideEmptyFolders);
   void Clear();
+  // Without a root (no file system was read) only "All deleted Files" and the carved files are shown;
+  // without carvedFiles no carved-files node.
   void AddTopLevelNodes(PItemData root, PItemData unknownFiles, const QString& unknownFilesCaption,
-                        const void* recycler);
+                        const void* recycler, PItemData carvedFiles = nullptr);
   [[nodiscard]] QModelIndex TopLevelIndex(TNodeType type) const;
   [[nodiscard]] const TNodeData* NodeData(const QModelIndex& index) const;
   // Tree picture of a node (0 folder, 1 folder with deleted entries, 2 lost folders, 3 unknown names,
@@ -71,10 +75,11 @@ class FolderTreeModel : public QAbstractItemModel {
   static FseBool FSE_CALL FolderCallback(PItemData item, int64_t current, int64_t total, void* userData);
   [[nodiscard]] Node* NodeOf(const QModelIndex& index) const;
   [[nodiscard]] std::vector<TNodeData> FetchChildren(const TNodeData& node);
+  [[nodiscard]] TNodeData FolderNode(PItemData folder, const QString& caption) const;
   void AddChildren(const QModelIndex& parent, Node* node, std::vector<TNodeData> children);
 
   const fse::FileSystemLibrary* library_;
-  VolumeID volume_ = 0;
+  VolumeOfEntry volumeOf_;
   DustbinFolders dustbinFolders_;
   bool showDeletedOnly_ = false;
   bool hideEmptyFolders_ = false;

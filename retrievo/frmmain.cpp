@@ -14,6 +14,7 @@
 
 #include "formadvancedSearch.h"
 #include "frmFolders.h"
+#include "fsengine/error_codes.h"
 #include "help.h"
 #include "language_flags.h"
 #include "program_folders.h"
@@ -149,9 +150,11 @@ TfmMain::~TfmMain() {
   config_->lastPreviewWidth = pn_preview->isVisible() ? pn_preview->width() : previewWidth_;
   config_->lastPreviewVisible = act_vorschau->isChecked();
   FBitBucket.Clear();
-  if (wizard_ != nullptr && wizard_->FVolume != 0) {
-    library_->CloseVolume(wizard_->FVolume);
-    wizard_->FVolume = 0;
+  if (wizard_ != nullptr) {
+    for (VolumeID* volume : {&wizard_->FVolume, &wizard_->FCarveVolume}) {
+      if (*volume != 0) library_->CloseVolume(*volume);
+      *volume = 0;
+    }
   }
 }
 
@@ -545,7 +548,7 @@ void TfmMain::OnWizardFinished(int modalResult) {
   const bool scanned = modalResult == Tfmnewscan::mrOk;
   if (scanned) FillAfterScan();
   // A scan that did not end leaves the drive shown before; with none, the empty window says why.
-  if (!scanned && wizard_->FVolume == 0) SetPanel(stb_Browser, 0, tr("No drive has been scanned yet."));
+  if (!scanned && wizard_->ScanVolumes().empty()) SetPanel(stb_Browser, 0, tr("No drive has been scanned yet."));
   if (showWhenWizardDone_) {
     showWhenWizardDone_ = false;
     show();
@@ -558,11 +561,20 @@ void TfmMain::FillAfterScan() {
   treeModel_->Clear();
   // The recycle bin is read again: a recycled folder chosen for searching is gone with the old lists.
   searchDustFolder_ = nullptr;
-  FBitBucket.EnumFiles(wizard_->FCurrentDrive, MakeRecycleSource(*library_, wizard_->FVolume, wizard_->FCurrentDrive));
-  library_->GetBaseEntries(wizard_->FVolume, &FRootEntry, &FUnknownFilesEntry);
-  treeModel_->SetVolume(wizard_->FVolume);
+  FRootEntry = nullptr;
+  FUnknownFilesEntry = nullptr;
+  // A drive searched by content alone has no file system, and no recycle bin.
+  if (wizard_->FVolume != 0) {
+    FBitBucket.EnumFiles(wizard_->FCurrentDrive,
+                         MakeRecycleSource(*library_, wizard_->FVolume, wizard_->FCurrentDrive));
+    library_->GetBaseEntries(wizard_->FVolume, &FRootEntry, &FUnknownFilesEntry);
+  } else {
+    FBitBucket.Clear();
+  }
+  treeModel_->SetVolumes([this](PItemData entry) { return wizard_->VolumeOf(entry); });
   treeModel_->SetFilters(tbbrowser_showdeletedonly->isChecked(), tb_hideemptyfolders->isChecked());
-  treeModel_->AddTopLevelNodes(FRootEntry, FUnknownFilesEntry, FUnknownFilesCaption, &FBitBucket.Files());
+  treeModel_->AddTopLevelNodes(FRootEntry, FUnknownFilesEntry, FUnknownFilesCaption, &FBitBucket.Files(),
+                               wizard_->CarvedFilesFolder());
   const QModelIndex all = treeModel_->TopLevelIndex(nt_allfiles);
   tv_folders->expand(all);
   tv_folders->setCurrentIndex(all);
@@ -612,7 +624,16 @@ void TfmMain::ListFolder(const TNodeData& node) {
   _EnumResult result{};
   QApplication::setOverrideCursor(Qt::WaitCursor);
   lv_File->Model()->BeginAdd();
-  library_->EnumSubItems(&result, wizard_->FVolume, &options, &TfmMain::ItemCallback, this);
+  if (node.entry != nullptr) {
+    library_->EnumSubItems(&result, wizard_->VolumeOf(node.entry), &options, &TfmMain::ItemCallback, this);
+  } else {
+    // All deleted files: those of the file system and the carved ones.
+    for (const VolumeID volume : wizard_->ScanVolumes()) {
+      _EnumResult listed{};
+      library_->EnumSubItems(&listed, volume, &options, &TfmMain::ItemCallback, this);
+      result.ideletedfiles += listed.ideletedfiles;
+    }
+  }
   lv_File->Model()->EndAdd();
   QApplication::restoreOverrideCursor();
   const int count = lv_File->Model()->ItemCount();
@@ -711,8 +732,23 @@ void TfmMain::btn_startpausesearchClick() {
         searchDustFolder_ != nullptr ? static_cast<const RecycleList*>(searchDustFolder_) : &FBitBucket.Files();
     ShowSearchHits(SearchDustbin(*list, &FCurrentEnumOptions));
   } else {
-    ShowSearchHits(RunVolumeSearch(*library_, wizard_->FVolume, &FCurrentEnumOptions, this).items);
+    ShowSearchHits(SearchScan());
   }
+}
+
+// A search below a folder asks the volume that folder is on; one of the whole scan asks both.
+std::vector<PItemData> TfmMain::SearchScan() {
+  const bool inFolder = FCurrentEnumOptions.lParentFolderID != FSE_PARENT_WHOLE_VOLUME;
+  const TNodeData* node = treeModel_->NodeData(tv_folders->currentIndex());
+  std::vector<VolumeID> volumes = wizard_->ScanVolumes();
+  if (inFolder && node != nullptr && node->entry != nullptr) volumes = {wizard_->VolumeOf(node->entry)};
+  std::vector<PItemData> hits;
+  for (const VolumeID volume : volumes) {
+    SearchHits found = RunVolumeSearch(*library_, volume, &FCurrentEnumOptions, this);
+    hits.insert(hits.end(), found.items.begin(), found.items.end());
+    if (found.result.errorcode == fse::kErrorCancelled) break;
+  }
+  return hits;
 }
 
 void TfmMain::ShowSearchHits(const std::vector<PItemData>& hits) {

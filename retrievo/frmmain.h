@@ -119,6 +119,7 @@ class TfmMain : public TVelintoBorderlessForm, public ScanClient {
   // The tree's click and change handlers; detached while the folder chooser borrows the tree.
   void AttachTreeHandlers(bool attach);
   void ShowSearchHits(const std::vector<PItemData>& hits);
+  std::vector<PItemData> SearchScan();
   static FseBool FSE_CALL ItemCallback(PItemData item, int64_t current, int64_t total, void* userData);
   void RebuildTree();
   void SetBrowsingEnabled(bool enabled);

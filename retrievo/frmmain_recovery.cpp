@@ -90,7 +90,9 @@ bool TfmMain::ConfirmTargetDrive(const QString& folder) {
 void TfmMain::BeginRecovery() {
   FIsRecycling = true;
   tally_ = {};
-  library_->SetSaveOptions(wizard_->FVolume, config_->keepPartialFiles ? FSE_SAVE_KEEP_PARTIAL : 0u);
+  for (const VolumeID volume : wizard_->ScanVolumes()) {
+    library_->SetSaveOptions(volume, config_->keepPartialFiles ? FSE_SAVE_KEEP_PARTIAL : 0u);
+  }
   for (QAction* action : {btn_scan, tbbrowser_showdeletedonly, tb_hideemptyfolders, btn_recover, mnu_recover}) {
     action->setEnabled(false);
   }
@@ -160,7 +162,7 @@ void TfmMain::RecoverFolder(const TNodeData& node) {
 
 void TfmMain::SaveWithLibrary(PItemData item, const QString& folder, bool deletedOnly) {
   const int failuresBefore = static_cast<int>(tally_.failures.size());
-  const int code = library_->SaveEntry(wizard_->FVolume, item, reinterpret_cast<const char16*>(folder.utf16()),
+  const int code = library_->SaveEntry(wizard_->VolumeOf(item), item, reinterpret_cast<const char16*>(folder.utf16()),
                                        deletedOnly ? 1 : 0, &TfmMain::SaveProgressCallback, this);
   if (code == 0 || recoverStatus_->FCancel) return;
   // Every failure came through the callback; a code without one still names the item.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine_error_text.h"
 #include "fsengine/error_codes.h"
 #include "scan_progress.h"
 
@@ -83,6 +84,7 @@ QWidget* Tfmnewscan::MakeChoosePage() {
   drivelist->setParent(body);
   layout->addWidget(drivelist, 1);
   AddDeepScanBox(layout, body, QStringLiteral("lb_extendedscan"));
+  AddCarveBox(layout, body);
   connect(drivelist, &QTreeWidget::itemClicked, this, &Tfmnewscan::drivelistClick);
   connect(drivelist, &QTreeWidget::currentItemChanged, this, [this] {
     UpdateDeepScanBox(false);
@@ -209,6 +211,37 @@ void Tfmnewscan::JvWizardInteriorPage1NextButtonClick() {
   StartScanPage();
 }
 
+void Tfmnewscan::AddCarveBox(QBoxLayout* layout, QWidget* parent) {
+  chk_carve = new QCheckBox(tr("Also search free space for files by their content (slower)"), parent);
+  chk_carve->setObjectName(QStringLiteral("chk_carve"));
+  lbl_carve = WrappedLabel(QString(), parent);
+  lbl_carve->setObjectName(QStringLiteral("lbl_carve"));
+  lbl_carve->setStyleSheet(QStringLiteral("color: #555;"));
+  chk_carve->hide();
+  lbl_carve->hide();
+  layout->addWidget(chk_carve);
+  layout->addWidget(lbl_carve);
+  connect(chk_carve, &QCheckBox::toggled, this, [this](bool checked) {
+    if (chk_carve->isEnabled()) carveChosen_ = checked;
+  });
+}
+
+void Tfmnewscan::UpdateDeepScanBox(bool warn) {
+  const _DriveDescription* drive = drivelist->SelectedDrive();
+  if (drive == nullptr) return;
+  const bool known = IsFat(drive->fileSystem) || drive->fileSystem == kNtfs;
+  // A drive without a known file system is searched by content instead of being refused.
+  ScanWizard::UpdateDeepScanBox(warn && known);
+  chk_carve->setEnabled(known);
+  chk_carve->setChecked(known ? carveChosen_ : true);
+  lbl_carve->setText(known ? tr("Finds files whose folder entries are gone (after a format, for example) by "
+                                "what their content starts with. Such files have no names.")
+                           : tr("No known file system was found on this drive. Its files are searched for by "
+                                "their content in every sector."));
+  chk_carve->show();
+  lbl_carve->show();
+}
+
 void Tfmnewscan::Timer1Timer() {
   Timer1.stop();
   const _DriveDescription* drive = drivelist->SelectedDrive();
@@ -216,17 +249,42 @@ void Tfmnewscan::Timer1Timer() {
     Done(mrCancel);
     return;
   }
-  const bool supported = SetDrive(QChar(drive->letter));
+  const QChar letter(drive->letter);
+  const bool supported = SetDrive(letter);
   FDeepScan = chk_deepscan->isChecked();
-  if (ScanVolume(QChar(drive->letter)) && !CloseRequested()) {
+  SetCarving(chk_carve->isChecked());
+  if (ScanVolume(letter) && !CloseRequested()) {
     if (VolumeDamaged()) ReportDamage();
-    tmr_close.start();
+    FinishScan(letter, true);
     return;
   }
   // The library is the judge: a drive the description did not know may still be read, and one it
   // knew may turn out unreadable; either way the library's notes say why.
-  if (!supported || LastScanCode() == fse::kErrorUnsupportedFileSystem) ShowUnsupported(UnsupportedReason());
+  const bool unreadable = !supported || LastScanCode() == fse::kErrorUnsupportedFileSystem;
+  if (unreadable && Carving() && !FCancel && !CloseRequested()) {
+    FinishScan(letter, false);
+    return;
+  }
+  if (unreadable) ShowUnsupported(UnsupportedReason());
   Done(mrCancel);
+}
+
+void Tfmnewscan::FinishScan(QChar drive, bool fileSystemRead) {
+  if (Carving()) {
+    const int code = CarveDrive(drive, fileSystemRead);
+    // Without a file-system part the search by content is the scan: its failure is the scan's.
+    if (!fileSystemRead && code != fse::kErrorNone && code != fse::kErrorCancelled) {
+      ShowUnsupported(EngineErrorText(code));
+      Done(mrCancel);
+      return;
+    }
+  }
+  // A stop of the search by content keeps what was found.
+  if (CloseRequested()) {
+    Done(mrOk);
+    return;
+  }
+  tmr_close.start();
 }
 
 bool Tfmnewscan::SetDrive(QChar drive) {

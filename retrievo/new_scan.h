@@ -48,6 +48,12 @@ class Tfmnewscan : public ScanWizard {
   void UpdateLostPartitionsButton();
   [[nodiscard]] QString DriveLetters() const;
   void JvWizardInteriorPage1NextButtonClick();
+  // The search by content: a choice for a drive with a file system, the only search without one
+  // (instead of refusing the drive).
+  void UpdateDeepScanBox(bool warn) override;
+  void AddCarveBox(QBoxLayout* layout, QWidget* parent);
+  // Part two after the file system, or the search by content alone; closes the wizard either way.
+  void FinishScan(QChar drive, bool fileSystemRead);
   void Timer1Timer() override;
   void Done(ModalResult result) override;
   void ReleasePreviousScan() override;
@@ -57,6 +63,10 @@ class Tfmnewscan : public ScanWizard {
   // with the scan's data, so that a stopped scan leaves the shown drive's caption alone.
   QString unknownFilesCaption_;
   LanguageFlagBar* flags_;
+  QCheckBox* chk_carve = nullptr;
+  QLabel* lbl_carve = nullptr;
+  // The user's choice, kept while a drive without a file system forces the box on.
+  bool carveChosen_ = false;
   QPushButton* btn_searchlost;
   QLabel* lbl_lostpartitions;
   QPushButton* btn_start;

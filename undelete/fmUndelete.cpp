@@ -304,7 +304,7 @@ void TfmUndeleteMain::NewScan() {
 // failed (one a second start asked for) leaves the list of the previous one.
 void TfmUndeleteMain::OnScanFinished(int modalResult) {
   if (modalResult != TfmNewScan::mrOk) {
-    if (scanWindow_->FVolume == 0) close();
+    if (scanWindow_->ScanVolumes().empty()) close();
     return;
   }
   const QSignalBlocker blocker(ed_directory);
@@ -321,7 +321,9 @@ void TfmUndeleteMain::SpanDatePickers() {
   options.eEnumType = FSE_SET_BIT(et_deleted);
   options.bRecurseFolders = 1;
   _EnumResult result{};
-  library_->EnumSubItems(&result, scanWindow_->FVolume, &options, &AddEntryTimes, &span);
+  for (const VolumeID volume : scanWindow_->ScanVolumes()) {
+    library_->EnumSubItems(&result, volume, &options, &AddEntryTimes, &span);
+  }
   QDateTime from = QDateTime::currentDateTime();
   QDateTime to = from;
   if (span.oldest > 0) {
@@ -437,12 +439,26 @@ bool TfmUndeleteMain::CollectEntries(std::vector<PItemData>& items, _EnumResult&
   options.bRecurseFolders = 1;
   FillDates();
   FillSizes();
-  library_->EnumSubItems(&result, scanWindow_->FVolume, FCurrentEnumOptions, &TfmUndeleteMain::EntryCallback, &items);
+  // The file system's entries, then the carved files; a folder needs to be found on one of them.
+  bool found = false;
+  for (const VolumeID volume : scanWindow_->ScanVolumes()) {
+    std::vector<PItemData> listed;
+    _EnumResult listedResult{};
+    library_->EnumSubItems(&listedResult, volume, FCurrentEnumOptions, &TfmUndeleteMain::EntryCallback, &listed);
+    if (listedResult.errorcode == fse::kErrorParentNotFound) continue;
+    found = true;
+    if (listedResult.errorcode != fse::kErrorNone) {
+      result.errorcode = listedResult.errorcode;
+      continue;
+    }
+    items.insert(items.end(), listed.begin(), listed.end());
+    result.ideletedfiles += listedResult.ideletedfiles;
+    result.itotalfiles += listedResult.itotalfiles;
+    result.itotalfolders += listedResult.itotalfolders;
+  }
   options.strParentFolderPath = nullptr;
   options.strWildMask = nullptr;
-  if (result.errorcode == fse::kErrorParentNotFound && !directory.empty()) return false;
-  if (result.errorcode != fse::kErrorNone) items.clear();
-  return true;
+  return found || directory.empty();
 }
 
 FseBool FSE_CALL TfmUndeleteMain::EntryCallback(PItemData item, int64_t /*current*/, int64_t /*total*/,
@@ -484,7 +500,7 @@ void TfmUndeleteMain::btn_recoverClick() {
   int done = 0;
   for (const PItemData item : items) {
     const auto reportsBefore = restoreFailures_.size();
-    const int code = library_->SaveEntry(scanWindow_->FVolume, item, target.c_str(), kDeletedOnly,
+    const int code = library_->SaveEntry(scanWindow_->VolumeOf(item), item, target.c_str(), kDeletedOnly,
                                          &TfmUndeleteMain::RestoreProgress, this);
     if (code != fse::kErrorNone && code != fse::kErrorCancelled && restoreFailures_.size() == reportsBefore) {
       restoreFailures_.append(QString::fromUtf16(item->strFullPath) + QStringLiteral(": ") + EngineErrorText(code));

@@ -53,6 +53,10 @@ QWidget* TfmNewScan::MakeChoosePage() {
   drivelist->setParent(page);
   layout->addWidget(drivelist, 1);
   AddDeepScanBox(layout, page, QStringLiteral("lbl_deepscan"));
+  page->findChild<QLabel*>(QStringLiteral("lbl_deepscan"))
+      ->setText(tr("A DeepScan searches each sector for FAT directory signatures and NTFS file records, and the "
+                   "free space for files by their content (listed in \"Carved Files\"). Use this option if a normal "
+                   "scan doesn't find the deleted file, or after a quick format."));
   connect(drivelist, &QTreeWidget::itemClicked, this, &TfmNewScan::drivelistClick);
   connect(drivelist, &QTreeWidget::itemActivated, this, &TfmNewScan::btn_nextClick);
 
@@ -122,7 +126,10 @@ void TfmNewScan::Timer1Timer() {
   }
   const QChar letter(drive->letter);
   const bool supported = SetDrive(letter);
+  // The deep scan also searches the free space by content; a stop of that part keeps what was found.
+  SetCarving(chk_deepscan->isChecked());
   const bool scanned = ScanVolume(letter) && !CloseRequested();
+  if (scanned && Carving()) CarveDrive(letter, true);
   if (scanned && VolumeDamaged()) ReportDamage();
   if (!scanned && (!supported || LastScanCode() == fse::kErrorUnsupportedFileSystem)) {
     ShowUnsupported(UnsupportedReason());

@@ -270,6 +270,30 @@
         <source>A DeepScan searches each sector for FAT directory signatures and NTFS file records. Use this option if a normal scan doesn&apos;t find the deleted file, or after a quick format.</source>
         <translation>Ein DeepScan durchsucht jeden Sektor nach FAT-Verzeichnissignaturen und NTFS-Dateidatensätzen. Verwenden Sie diese Option, wenn ein normaler Scan die gelöschte Datei nicht findet, oder nach einer Schnellformatierung.</translation>
     </message>
+    <message>
+        <source>Part 1 of 2, the file system: %1 % completed...</source>
+        <translation>Teil 1 von 2, das Dateisystem: %1 % abgeschlossen...</translation>
+    </message>
+    <message>
+        <source>Carved Files</source>
+        <translation>Nach Inhalt gefunden</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Sonstige</translation>
+    </message>
+    <message>
+        <source>Part 2 of 2, the search by content: %1 % completed...</source>
+        <translation>Teil 2 von 2, die Suche nach Inhalt: %1 % abgeschlossen...</translation>
+    </message>
+    <message>
+        <source>Search by content: %1 % completed...</source>
+        <translation>Suche nach Inhalt: %1 % abgeschlossen...</translation>
+    </message>
+    <message>
+        <source>Files found: %1</source>
+        <translation>Gefundene Dateien: %1</translation>
+    </message>
 </context>
 <context>
     <name>SizeText</name>
@@ -702,6 +726,18 @@ Möchten Sie trotzdem fortfahren?</translation>
     <message>
         <source>No lost partitions were found on this disk.</source>
         <translation>Auf dieser Festplatte wurden keine verlorenen Partitionen gefunden.</translation>
+    </message>
+    <message>
+        <source>Also search free space for files by their content (slower)</source>
+        <translation>Auch den freien Speicher nach Dateien anhand ihres Inhalts durchsuchen (langsamer)</translation>
+    </message>
+    <message>
+        <source>Finds files whose folder entries are gone (after a format, for example) by what their content starts with. Such files have no names.</source>
+        <translation>Findet Dateien, deren Ordnereinträge verloren sind (zum Beispiel nach einer Formatierung), am Anfang ihres Inhalts. Solche Dateien haben keine Namen.</translation>
+    </message>
+    <message>
+        <source>No known file system was found on this drive. Its files are searched for by their content in every sector.</source>
+        <translation>Auf diesem Laufwerk wurde kein bekanntes Dateisystem gefunden. Seine Dateien werden in jedem Sektor anhand ihres Inhalts gesucht.</translation>
     </message>
 </context>
 <context>

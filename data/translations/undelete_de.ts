@@ -244,6 +244,30 @@
         <source>A DeepScan searches each sector for FAT directory signatures and NTFS file records. Use this option if a normal scan doesn&apos;t find the deleted file, or after a quick format.</source>
         <translation>Ein DeepScan durchsucht jeden Sektor nach FAT-Verzeichnissignaturen und NTFS-Dateidatensätzen. Verwenden Sie diese Option, wenn ein normaler Scan die gelöschte Datei nicht findet, oder nach einer Schnellformatierung.</translation>
     </message>
+    <message>
+        <source>Part 1 of 2, the file system: %1 % completed...</source>
+        <translation>Teil 1 von 2, das Dateisystem: %1 % abgeschlossen...</translation>
+    </message>
+    <message>
+        <source>Carved Files</source>
+        <translation>Nach Inhalt gefunden</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Sonstige</translation>
+    </message>
+    <message>
+        <source>Part 2 of 2, the search by content: %1 % completed...</source>
+        <translation>Teil 2 von 2, die Suche nach Inhalt: %1 % abgeschlossen...</translation>
+    </message>
+    <message>
+        <source>Search by content: %1 % completed...</source>
+        <translation>Suche nach Inhalt: %1 % abgeschlossen...</translation>
+    </message>
+    <message>
+        <source>Files found: %1</source>
+        <translation>Gefundene Dateien: %1</translation>
+    </message>
 </context>
 <context>
     <name>SizeText</name>
@@ -375,6 +399,10 @@
     <message>
         <source>Scanning...</source>
         <translation>Scan läuft...</translation>
+    </message>
+    <message>
+        <source>A DeepScan searches each sector for FAT directory signatures and NTFS file records, and the free space for files by their content (listed in &quot;Carved Files&quot;). Use this option if a normal scan doesn&apos;t find the deleted file, or after a quick format.</source>
+        <translation>Ein DeepScan durchsucht jeden Sektor nach FAT-Verzeichnissignaturen und NTFS-Dateidatensätzen und den freien Speicher nach Dateien anhand ihres Inhalts (aufgeführt unter „Nach Inhalt gefunden“). Verwenden Sie diese Option, wenn ein normaler Scan die gelöschte Datei nicht findet, oder nach einer Schnellformatierung.</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "carve/carve_volume.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -55,7 +56,53 @@ bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
          });
 }
 
+// A folder name from the caller names one folder: no separators, no way up.
+std::u16string FolderName(std::u16string_view text) {
+  std::u16string name(text);
+  std::replace_if(
+      name.begin(), name.end(), [](char16_t c) { return c == u'\\' || c == u'/' || c < 0x20; }, u'_');
+  return name == u"." || name == u".." ? u"_" : name;
+}
+
 }  // namespace
+
+std::optional<CarveFolders> CarveFolders::Parse(std::u16string_view text) {
+  CarveFolders folders;
+  std::size_t start = 0;
+  bool first = true;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find(u'|', start), text.size());
+    const std::u16string_view part = text.substr(start, end - start);
+    start = end + 1;
+    if (first) {
+      if (part.empty()) return std::nullopt;
+      folders.top = FolderName(part);
+      first = false;
+      continue;
+    }
+    const std::size_t equals = part.find(u'=');
+    if (equals == 0 || equals == std::u16string_view::npos) continue;
+    const std::u16string name = FolderName(part.substr(0, equals));
+    std::string extensions = ToUtf8(std::u16string(part.substr(equals + 1)));
+    std::transform(extensions.begin(), extensions.end(), extensions.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::size_t from = 0;
+    while (from <= extensions.size()) {
+      const std::size_t to = std::min(extensions.find(';', from), extensions.size());
+      const std::string extension = extensions.substr(from, to - from);
+      // The first folder naming an extension keeps it.
+      if (!extension.empty()) folders.byExtension.emplace(extension, name);
+      from = to + 1;
+    }
+  }
+  return folders;
+}
+
+std::u16string CarveFolders::FolderOf(const std::string& extension) const {
+  if (const auto it = byExtension.find(extension); it != byExtension.end()) return it->second;
+  if (const auto it = byExtension.find("*"); it != byExtension.end()) return it->second;
+  return ToUtf16(extension);
+}
 
 struct CarveVolume::Folder {
   PItemData item = NewItemData();
@@ -86,12 +133,14 @@ struct CarveVolume::Folder {
 struct CarveVolume::Entry {
   PItemData item = NewItemData();
   std::u16string name;
+  std::u16string folderPath;  // without the closing backslash, as the file systems' readers give it
   std::u16string fullPath;
   const Folder* folder;
   RangeStream stream;
   TCommonStream common;
   Entry(const CarvedItem& carved, const Folder& parent, RawVolumeHandle handle)
       : name(CarvedName(carved)),
+        folderPath(parent.fullPath.substr(0, parent.fullPath.size() - 1)),
         fullPath(parent.fullPath + name),
         folder(&parent),
         stream(handle, carved.offset, carved.length) {
@@ -106,7 +155,7 @@ struct CarveVolume::Entry {
     item->lStreamDataSize = carved.length;
     item->wQuality = carved.quality;
     item->strFileName = name.data();
-    item->strFolder = const_cast<char16_t*>(parent.fullPath.data());
+    item->strFolder = folderPath.data();
     item->strFullPath = fullPath.data();
     item->Reserved3 = &common;
   }
@@ -132,7 +181,7 @@ int CarveVolume::Start(char16_t drive, CarveSettings settings, FreeSpace freeSpa
   carveUserData_ = userData;
   const std::u16string drivePath = std::u16string(1, drive) + u":\\";
   root_ = std::make_unique<Folder>(kRootId, -1, u"", drivePath);
-  carved_ = std::make_unique<Folder>(kCarvedId, kRootId, kCarvedFilesFolder, root_->fullPath);
+  carved_ = std::make_unique<Folder>(kCarvedId, kRootId, folders_.top, root_->fullPath);
   root_->folders.push_back(carved_.get());
   FRootEntry->lEntryID = kRootId;
   FRootEntry->bisDirectory = 1;
@@ -177,10 +226,11 @@ void CarveVolume::Add(const CarvedItem& item) {
   Entry* added = nullptr;
   {
     const std::lock_guard lock(mutex_);
-    auto& folder = typeFolders_[item.extension];
+    const std::u16string name = folders_.FolderOf(item.extension);
+    auto& folder = typeFolders_[ToUtf8(name)];
     if (!folder) {
       const auto id = kFirstTypeId - static_cast<std::int64_t>(typeFolders_.size());
-      folder = std::make_unique<Folder>(id, kCarvedId, ToUtf16(item.extension), carved_->fullPath);
+      folder = std::make_unique<Folder>(id, kCarvedId, name, carved_->fullPath);
       carved_->folders.push_back(folder.get());
     }
     files_.push_back(std::make_unique<Entry>(item, *folder, FVolume));
@@ -250,21 +300,21 @@ bool CarveVolume::EntryIsIndirectChildOf(PItemData entry, std::int64_t parentId,
   return entry->bisDirectory == 0 && entry->lParentFolderID == parentId;
 }
 
-_EnumResult CarveVolume::StartEnumeration(PEnumOptions options) {
-  _EnumResult result{};
+// The entries below the options' parent, gathered under the lock; the caller's callback runs without it,
+// so that it may ask the volume about an entry (its subfolders, its deleted children).
+std::vector<PItemData> CarveVolume::Candidates(const _EnumOptions& options, _EnumResult& result) {
   const std::lock_guard lock(mutex_);
-  if (options->lParentFolderID == FSE_PARENT_WHOLE_VOLUME) options->eEnumType = FSE_SET_BIT(et_deleted);
   std::vector<PItemData> candidates;
-  if (options->lParentFolderID == FSE_PARENT_WHOLE_VOLUME) {
+  if (options.lParentFolderID == FSE_PARENT_WHOLE_VOLUME) {
     for (const Entry* file : FilesBelow(*root_)) candidates.push_back(file->item);
-  } else if (options->lParentFolderID != FSE_PARENT_UNKNOWN_FILES) {
+  } else if (options.lParentFolderID != FSE_PARENT_UNKNOWN_FILES) {
     _ItemData probe{};
     probe.bisDirectory = 1;
-    probe.lEntryID = options->lParentFolderID;
+    probe.lEntryID = options.lParentFolderID;
     const Folder* folder = FolderOf(&probe);
     if (folder == nullptr) {
       result.errorcode = kErrorParentNotFound;
-      return result;
+      return candidates;
     }
     std::vector<const Folder*> pending{folder};
     while (!pending.empty()) {
@@ -272,11 +322,18 @@ _EnumResult CarveVolume::StartEnumeration(PEnumOptions options) {
       pending.pop_back();
       for (const Folder* child : current->folders) {
         candidates.push_back(child->item);
-        if (options->bRecurseFolders != 0) pending.push_back(child);
+        if (options.bRecurseFolders != 0) pending.push_back(child);
       }
       for (const Entry* file : current->files) candidates.push_back(file->item);
     }
   }
+  return candidates;
+}
+
+_EnumResult CarveVolume::StartEnumeration(PEnumOptions options) {
+  _EnumResult result{};
+  if (options->lParentFolderID == FSE_PARENT_WHOLE_VOLUME) options->eEnumType = FSE_SET_BIT(et_deleted);
+  const std::vector<PItemData> candidates = Candidates(*options, result);
   const std::u16string mask = options->strWildMask == nullptr ? u"" : options->strWildMask;
   std::int64_t position = 0;
   for (const PItemData item : candidates) {

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "carve/carver.h"
@@ -19,6 +21,17 @@ namespace fse {
 
 inline constexpr char16_t kCarvedFilesFolder[] = u"Carved Files";
 
+// Where the carved files go: a program groups them by its own categories, in its own language.
+struct CarveFolders {
+  std::u16string top = kCarvedFilesFolder;
+  // Folder name by lower-case extension, "*" for the rest; an extension named by neither gets its own.
+  std::map<std::string, std::u16string> byExtension;
+
+  // "Carved Files|Pictures=jpg;png|Other=*"; nothing for text that names no top folder.
+  static std::optional<CarveFolders> Parse(std::u16string_view text);
+  [[nodiscard]] std::u16string FolderOf(const std::string& extension) const;
+};
+
 class CarveVolume : public TCommonVolume {
  public:
   // The free space of the drive's file system, asked for on the worker thread; nothing when the file
@@ -28,6 +41,8 @@ class CarveVolume : public TCommonVolume {
   CarveVolume();
   ~CarveVolume() override;
 
+  // Before Start: the folders the files go in (else one per extension below "Carved Files").
+  void SetFolders(CarveFolders folders) { folders_ = std::move(folders); }
   // Opens the drive and starts the worker; 0, or the code why it could not start.
   int Start(char16_t drive, CarveSettings settings, FreeSpace freeSpace, TOnProgressCallback callback, void* userData);
   void Stop() { stop_ = true; }
@@ -50,12 +65,14 @@ class CarveVolume : public TCommonVolume {
   void Run(const FreeSpace& freeSpace);
   void Add(const CarvedItem& item);
   Folder* FolderOf(PItemData entry);
+  std::vector<PItemData> Candidates(const _EnumOptions& options, _EnumResult& result);
   Entry* FileOf(PItemData entry);
   std::vector<Entry*> FilesBelow(const Folder& folder);
   std::int64_t SaveFile(Entry& file, SaveFolder& folder);
   std::int64_t SaveFolderTree(Folder& folder, SaveFolder& target, bool dryRun);
 
   CarveSettings settings_;
+  CarveFolders folders_;
   TOnProgressCallback carveCallback_ = nullptr;
   void* carveUserData_ = nullptr;
   std::atomic<bool> stop_ = false;

@@ -60,6 +60,9 @@ FSE_EXPORT int32_t FSE_CALL StartCarve(uint32_t drive, const _CarveOptions* opti
     }
     auto opened = std::make_unique<fse::OpenedVolume>();
     auto carve = std::make_unique<fse::CarveVolume>();
+    if (options != nullptr && options->cbSize >= sizeof(_CarveOptions) && options->folders != nullptr) {
+      if (auto folders = fse::CarveFolders::Parse(options->folders)) carve->SetFolders(std::move(*folders));
+    }
     const int code = carve->Start(
         letter, std::move(settings), [letter](int& failure) { return FreeSpaceOf(letter, failure); }, callback,
         userData);

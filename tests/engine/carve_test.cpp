@@ -459,5 +459,46 @@ TEST(CarveVolume, StoppedCarveKeepsTheFilesFoundBeforeTheStop) {
   EXPECT_EQ(files, 1);
 }
 
+TEST(CarveFolders, TopFolderAndTheFolderOfEachExtension) {
+  const auto folders =
+      CarveFolders::Parse(u"Gefunden|Bilder=JPG;png|Archive=zip;jpg|Sonstige=*|a\\b/c=gif|=exe|..=pdf");
+  ASSERT_TRUE(folders);
+  EXPECT_EQ(folders->top, u"Gefunden");
+  const std::pair<std::string, std::u16string> cases[] = {
+      {"jpg", u"Bilder"},                                            // the first folder naming an extension keeps it
+      {"png", u"Bilder"},   {"zip", u"Archive"}, {"gif", u"a_b_c"},  // one folder: no separators
+      {"pdf", u"_"},                                                 // no way up
+      {"exe", u"Sonstige"},                                          // a folder without a name names nothing
+      {"mp3", u"Sonstige"}};                                         // "*": the rest
+  for (const auto& [extension, folder] : cases) EXPECT_EQ(folders->FolderOf(extension), folder) << extension;
+  EXPECT_EQ(CarveFolders::Parse(u"Top|Bilder=jpg")->FolderOf("mp3"), u"mp3") << "without \"*\" a folder per type";
+  EXPECT_FALSE(CarveFolders::Parse(u""));
+  EXPECT_FALSE(CarveFolders::Parse(u"|Bilder=jpg"));
+}
+
+TEST(CarveVolume, FilesGoInTheFoldersTheCallerNames) {
+  const auto image = testsupport::ScratchDir("carve-folders") / "raw.img";
+  {
+    std::ofstream out(image, std::ios::binary);
+    out << Pdf() << std::string(4096, '\0');
+  }
+  std::string error;
+  const auto letter = DriveTable::Instance().AddImage(image.string(), 0, error);
+  ASSERT_TRUE(letter) << error;
+  {
+    CarveVolume volume;
+    volume.SetFolders(*CarveFolders::Parse(u"Gefunden|Dokumente=pdf|Sonstige=*"));
+    CarveSettings settings;
+    settings.whole = true;
+    ASSERT_EQ(volume.Start(*letter, settings, nullptr, nullptr, nullptr), kErrorNone);
+    ASSERT_EQ(volume.Wait(60000), kErrorNone);
+    const auto found = testsupport::Enumerate(volume, DefaultEnumOptions());
+    ASSERT_EQ(found.size(), 1u);
+    // The folder as the file systems' readers give theirs: without the closing backslash.
+    EXPECT_EQ(std::u16string(found[0]->strFolder), std::u16string(1, *letter) + u":\\Gefunden\\Dokumente");
+  }
+  DriveTable::Instance().Remove(*letter);
+}
+
 }  // namespace
 }  // namespace fse

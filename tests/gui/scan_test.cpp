@@ -52,8 +52,8 @@ class ScanTest : public QObject {
   void damagedVolumeIsShownAndNamed();
   void deepScanShowsRateAndTimeLeft();
   void cancelledScanKeepsThePreviousOne();
-  void unsupportedImageSaysWhy_data();
-  void unsupportedImageSaysWhy();
+  void unreadableImageIsSearchedByContent_data();
+  void unreadableImageIsSearchedByContent();
   void liveFileOnALoopingChainIsShownWithItsDamage();
   void deepScanBoxNamesBothFileSystems_data();
   void deepScanBoxNamesBothFileSystems();
@@ -443,30 +443,29 @@ void ScanTest::cancelledScanKeepsThePreviousOne() {
   guitest::SaveScreenshot(main, QStringLiteral("scan-cancelled-kept"));
 }
 
-void ScanTest::unsupportedImageSaysWhy_data() {
+void ScanTest::unreadableImageIsSearchedByContent_data() {
   QTest::addColumn<QString>("language");
   QTest::addColumn<bool>("fatWithoutGeometry");
-  QTest::addColumn<QString>("said");
-  QTest::addColumn<QString>("clicked");
-  QTest::addColumn<QString>("why");
-  QTest::newRow("FAT without geometry") << "EN" << true << "This filesystem is not supported!"
-                                        << "The volume has no NTFS or FAT file system."
-                                        << "no usable FAT geometry";
-  // No note, only the code: its text from the error list, in German.
-  QTest::newRow("no file system, German") << "DE" << false << "Dieses Dateisystem wird nicht unterstützt!"
-                                          << "Das Laufwerk hat kein NTFS- oder FAT-Dateisystem."
-                                          << "Das Laufwerk hat kein NTFS- oder FAT-Dateisystem.";
+  QTest::addColumn<QString>("note");
+  QTest::addColumn<QString>("carved");
+  QTest::newRow("FAT without geometry")
+      << "EN" << true
+      << "No known file system was found on this drive. Its files are searched for by their content in every sector."
+      << "Carved Files";
+  QTest::newRow("no file system, German")
+      << "DE" << false
+      << "Auf diesem Laufwerk wurde kein bekanntes Dateisystem gefunden. Seine Dateien werden in jedem Sektor anhand "
+         "ihres Inhalts gesucht."
+      << "Nach Inhalt gefunden";
 }
 
-// An image the library cannot read is called unsupported, with a reason in the interface language: when
-// it is clicked in the drive list, what its description found; after a scan, the reason the library
-// noted or the text of its error code.
-void ScanTest::unsupportedImageSaysWhy() {
+// An image without a file system the library reads is not refused: the wizard says so and searches all
+// of it by content, and the tree shows what that found.
+void ScanTest::unreadableImageIsSearchedByContent() {
   QFETCH(QString, language);
   QFETCH(bool, fatWithoutGeometry);
-  QFETCH(QString, said);
-  QFETCH(QString, clicked);
-  QFETCH(QString, why);
+  QFETCH(QString, note);
+  QFETCH(QString, carved);
   treeTester_.reset();
   listTester_.reset();
   program_.reset();
@@ -490,16 +489,13 @@ void ScanTest::unsupportedImageSaysWhy() {
       image.write(QByteArray(4096, '\0'));
     }
   }
-  QString text;
-  QString reason;
+  int messages = 0;
   QTimer answerer;
   connect(&answerer, &QTimer::timeout, [&] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* box = qobject_cast<QMessageBox*>(widget);
       if (box == nullptr || !box->isVisible()) continue;
-      text = box->text();
-      reason = box->informativeText();
-      guitest::SaveScreenshot(box, QStringLiteral("wizard-unsupported-") + language);
+      ++messages;
       box->button(QMessageBox::Ok)->click();
     }
   });
@@ -513,19 +509,18 @@ void ScanTest::unsupportedImageSaysWhy() {
   TZRDriveListView* drives = wizard->DriveList();
   QVERIFY(drives->currentItem() != nullptr);
   emit drives->itemClicked(drives->currentItem(), 0);
-  QCOMPARE(text, said);
-  QCOMPARE(reason, clicked);
-  text.clear();
-  reason.clear();
+  auto* carve = wizard->findChild<QCheckBox*>(QStringLiteral("chk_carve"));
+  QVERIFY(carve->isVisible() && carve->isChecked() && !carve->isEnabled());
+  QCOMPARE(wizard->findChild<QLabel*>(QStringLiteral("lbl_carve"))->text(), note);
   QSignalSpy finished(wizard, &Tfmnewscan::finished);
   QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("btn_start")), Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 60000);
-  QCOMPARE(finished.at(0).at(0).toInt(), static_cast<int>(Tfmnewscan::mrCancel));
-  QCOMPARE(text, said);
-  QVERIFY2(reason.contains(why), qPrintable(reason));
+  QCOMPARE(finished.at(0).at(0).toInt(), static_cast<int>(Tfmnewscan::mrOk));
+  QCOMPARE(messages, 0);
   QCOMPARE(wizard->FVolume, 0);
-  if (language == QLatin1String("EN"))
-    QCOMPARE(program_->MainWindow()->StatusText(0), QStringLiteral("No drive has been scanned yet."));
+  QVERIFY(wizard->FCarveVolume != 0);
+  QTRY_VERIFY(program_->MainWindow()->isVisible());
+  QCOMPARE(guitest::RowTexts(program_->MainWindow()->TreeModel(), {}).last(), carved);
 }
 
 // A live file whose cluster chain loops and whose size is past the volume: the wizard says that the

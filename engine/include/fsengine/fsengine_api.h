@@ -187,6 +187,11 @@ typedef struct _CarveOptions {
   uint32_t flags;            // FSE_CARVE_*
   int64_t minSize;           // bytes; smaller files are left out
   const char16* extensions;  // "jpg;pdf;docx" (the carved files' extensions), null or empty: all
+  // The folders the files are put in, for a program that groups them by its own categories:
+  // "Carved Files|Pictures=jpg;png|Documents=pdf;docx|Other=*" names the top folder, then each folder
+  // with its extensions ("*": every extension no other folder names). Null or empty: "Carved Files" and
+  // one folder per extension; an extension no folder names also gets a folder of its own.
+  const char16* folders;
 } _CarveOptions;
 #pragma pack(pop)
 

@@ -37,8 +37,10 @@ python3 - "$build/compile_commands.json" "$PWD" "$build" >"$list/all" <<'EOF'
 import json, os, sys
 database, tree, build = sys.argv[1:]
 files = {os.path.realpath(entry["file"]) for entry in json.load(open(database))}
+# The boundary test's source must not compile: it proves the programs cannot reach engine headers.
+boundary = os.path.join(tree, "tests", "boundary") + os.sep
 for name in sorted(files):
-    if name.startswith(tree + os.sep) and not name.startswith(build + os.sep):
+    if name.startswith(tree + os.sep) and not name.startswith(build + os.sep) and not name.startswith(boundary):
         print(name)
 EOF
 

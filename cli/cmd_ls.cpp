@@ -93,6 +93,8 @@ int RunList(const Arguments& args) {
       std::printf("%s\n", BodyFileLine(*entry, volume.Details(entry), volume.IsNtfs()).c_str());
     }
   } else {
+    // Measured first, the rows of a whole volume's listing need not all be kept for the table.
+    for (const PItemData entry : listing.entries) writer->Measure(EntryRow(*entry, volume.Details(entry)));
     for (const PItemData entry : listing.entries) writer->Write(EntryRow(*entry, volume.Details(entry)));
     writer->Finish();
   }

@@ -1,6 +1,8 @@
 #include "output.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "arguments.h"
 
@@ -76,25 +78,28 @@ class CsvWriter : public RowWriter {
 class TableWriter : public RowWriter {
  public:
   TableWriter(std::vector<std::string> keys, std::vector<std::string> headers, std::FILE* out)
-      : keys_(std::move(keys)), headers_(std::move(headers)), out_(out) {}
+      : keys_(std::move(keys)), headers_(std::move(headers)), out_(out), kinds_(keys_.size(), FieldKind::Text) {
+    for (const auto& header : headers_) widths_.push_back(Width(header));
+  }
+  // A listing of a whole volume may have a row for each of hundreds of thousands of entries. Measured
+  // first, rows are printed as they come; otherwise each is kept as its shown texts only, one after the
+  // other (a shown text holds no zero byte), until Finish.
+  void Measure(const Row& row) override {
+    measured_ = true;
+    Shown(row);
+  }
   void Write(const Row& row) override {
-    std::vector<Field> cells;
-    for (const auto& key : keys_) {
-      const auto it = std::find_if(row.begin(), row.end(), [&key](const Field& f) { return f.key == key; });
-      cells.push_back(it == row.end() ? Field{key, ""} : Field{key, Shorten(Printable(it->text)), it->kind});
+    std::string cells = Shown(row);
+    if (measured_) {
+      if (!headerPrinted_) PrintHeader();
+      PrintRow(cells);
+    } else {
+      rows_.push_back(std::move(cells));
     }
-    rows_.push_back(std::move(cells));
   }
   void Finish() override {
-    std::vector<std::size_t> widths;
-    for (const auto& header : headers_) widths.push_back(header.size());
-    for (const auto& row : rows_) {
-      for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Width(row[i].text));
-    }
-    std::vector<Field> header;
-    for (const auto& text : headers_) header.push_back({"", text});
-    PrintLine(header, widths);
-    for (const auto& row : rows_) PrintLine(row, widths);
+    if (!headerPrinted_) PrintHeader();
+    for (const auto& row : rows_) PrintRow(row);
   }
 
  private:
@@ -117,17 +122,46 @@ class TableWriter : public RowWriter {
     return out;
   }
   // Characters, not bytes, so that UTF-8 names keep the columns aligned.
-  static std::size_t Width(const std::string& text) {
+  static std::size_t Width(std::string_view text) {
     return static_cast<std::size_t>(
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
   }
-  void PrintLine(const std::vector<Field>& cells, const std::vector<std::size_t>& widths) {
+  // The row's shown texts in the table's columns, each ended by a zero byte; the columns grow to hold them.
+  std::string Shown(const Row& row) {
+    std::string cells;
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+      const auto it = std::find_if(row.begin(), row.end(), [this, i](const Field& f) { return f.key == keys_[i]; });
+      if (it != row.end()) {
+        const std::string text = Shorten(Printable(it->text));
+        kinds_[i] = it->kind;
+        widths_[i] = std::max(widths_[i], Width(text));
+        cells += text;
+      }
+      cells += '\0';
+    }
+    return cells;
+  }
+  void PrintHeader() {
+    headerPrinted_ = true;
+    PrintLine({headers_.begin(), headers_.end()}, std::vector<FieldKind>(headers_.size(), FieldKind::Text));
+  }
+  void PrintRow(std::string_view row) {
+    std::vector<std::string_view> cells;
+    for (std::size_t start = 0; start < row.size();) {
+      const std::size_t end = row.find('\0', start);
+      cells.push_back(row.substr(start, end - start));
+      start = end + 1;
+    }
+    PrintLine(cells, kinds_);
+  }
+  void PrintLine(const std::vector<std::string_view>& cells, const std::vector<FieldKind>& kinds) {
     std::string line;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      const std::string pad(widths[i] - Width(cells[i].text), ' ');
+      const std::string pad(widths_[i] - Width(cells[i]), ' ');
       if (i != 0) line += "  ";
-      line += cells[i].kind == FieldKind::Number ? pad + cells[i].text
-                                                 : (i + 1 == cells.size() ? cells[i].text : cells[i].text + pad);
+      if (kinds[i] == FieldKind::Number) line += pad;
+      line += cells[i];
+      if (kinds[i] != FieldKind::Number && i + 1 != cells.size()) line += pad;
     }
     std::fprintf(out_, "%s\n", line.c_str());
   }
@@ -135,7 +169,11 @@ class TableWriter : public RowWriter {
   std::vector<std::string> keys_;
   std::vector<std::string> headers_;
   std::FILE* out_;
-  std::vector<std::vector<Field>> rows_;
+  std::vector<FieldKind> kinds_;  // of each column, as its rows give it
+  std::vector<std::size_t> widths_;
+  std::vector<std::string> rows_;  // each row's texts, each ended by a zero byte
+  bool measured_ = false;
+  bool headerPrinted_ = false;
 };
 
 }  // namespace

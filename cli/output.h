@@ -1,5 +1,6 @@
 // Rows of named fields written as an aligned table, CSV or JSON on standard output. CSV and JSON are
-// written as the rows come; the table waits for all rows to align its columns.
+// written as the rows come; the table waits for all rows to align its columns, unless they were measured
+// first.
 #pragma once
 
 #include <cstdio>
@@ -32,6 +33,9 @@ using Row = std::vector<Field>;
 class RowWriter {
  public:
   virtual ~RowWriter() = default;
+  // Makes room in the table for a row Write will be given, so that it is printed at once rather than kept
+  // to the end; CSV and JSON need no room.
+  virtual void Measure(const Row& /*row*/) {}
   virtual void Write(const Row& row) = 0;
   // Ends the output (the table prints here).
   virtual void Finish() = 0;

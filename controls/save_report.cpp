@@ -36,7 +36,7 @@ constexpr SystemError kSystemErrors[] = {
 QString SystemReasonText(const QString& reason) {
   for (const SystemError& error : kSystemErrors) {
     const QString system = QString::fromLocal8Bit(std::strerror(error.number));
-    const QString own = QCoreApplication::translate("SaveReason", error.english);
+    QString own = QCoreApplication::translate("SaveReason", error.english);
     if (reason == system) return own;
     if (reason.endsWith(QStringLiteral(": ") + system)) return reason.chopped(system.size()) + own;
   }
@@ -76,7 +76,7 @@ QString PartialSaveText(const PartialSave& partial) {
 }
 
 QString SaveReasonText(const QString& reason, int code) {
-  const QString system = SystemReasonText(reason);
+  QString system = SystemReasonText(reason);
   if (!system.isEmpty()) return system;
   if (code == fse::kErrorCancelled) return QCoreApplication::translate("SaveReason", "the recovery was stopped");
   if (code == fse::kErrorReadData) {

@@ -10,7 +10,7 @@
 namespace frame {
 namespace {
 
-constexpr qint64 kChunkSize = 256 * 1024;
+constexpr qint64 kChunkSize = qint64{256} * 1024;
 
 CopyResult Fail(QFile& target, CopyResult result, const QString& error) {
   target.close();
@@ -57,7 +57,7 @@ QString UniqueFileName(const QString& path) {
   const QString extension = dot > 0 ? name.mid(dot) : QString();
   const QString folder = path.left(path.size() - name.size());
   for (int n = 1;; ++n) {
-    const QString candidate = folder + stem + QStringLiteral("(%1)").arg(n) + extension;
+    QString candidate = folder + stem + QStringLiteral("(%1)").arg(n) + extension;
     if (!QFileInfo::exists(candidate)) return candidate;
   }
 }

@@ -120,7 +120,7 @@ QModelIndex FileListModel::IndexOf(PItemData item, int column) const {
   const auto& rows = groupItems_.at(static_cast<std::size_t>(group));
   const auto found = std::find(rows.begin(), rows.end(), item);
   if (found == rows.end()) return {};
-  return createIndex(static_cast<int>(found - rows.begin()), column, static_cast<quintptr>(group + 1));
+  return createIndex(static_cast<int>(found - rows.begin()), column, static_cast<quintptr>(group) + 1);
 }
 
 bool FileListModel::IsGroupRow(const QModelIndex& index) const {
@@ -136,7 +136,7 @@ QModelIndex FileListModel::index(int row, int column, const QModelIndex& parent)
   if (!IsGroupRow(parent) || parent.column() != 0) return {};
   const int group = VisibleGroups().at(static_cast<std::size_t>(parent.row()));
   if (static_cast<std::size_t>(row) >= groupItems_.at(static_cast<std::size_t>(group)).size()) return {};
-  return createIndex(row, column, static_cast<quintptr>(group + 1));
+  return createIndex(row, column, static_cast<quintptr>(group) + 1);
 }
 
 QModelIndex FileListModel::parent(const QModelIndex& child) const {

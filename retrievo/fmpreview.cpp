@@ -332,7 +332,7 @@ void Tformpreview::LoadBytes(std::function<void(std::shared_ptr<QByteArray>)> th
   auto bytes = std::make_shared<QByteArray>();
   bytes->reserve(static_cast<qsizetype>(std::min<qint64>(FStream->size(), StreamLoader::kChunkSize * 64)));
   const int generation = generation_;
-  StartLoader(StreamLoader::IntoBuffer(bytes), [this, generation, bytes, then](bool ok) {
+  StartLoader(StreamLoader::IntoBuffer(bytes), [this, generation, bytes, then = std::move(then)](bool ok) {
     if (generation != generation_) return;
     if (ok) attempt_->bytes = bytes;
     then(ok ? bytes : nullptr);
@@ -349,7 +349,7 @@ void Tformpreview::CopyToTemp(std::function<void(const QString&)> then) {
   }
   FCurrentTmpFilename = path;
   const int generation = generation_;
-  StartLoader(StreamLoader::IntoFile(file), [this, generation, file, path, then](bool ok) {
+  StartLoader(StreamLoader::IntoFile(file), [this, generation, file, path, then = std::move(then)](bool ok) {
     file->close();
     if (generation == generation_) then(ok ? path : QString());
   });

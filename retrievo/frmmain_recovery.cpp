@@ -184,7 +184,7 @@ void TfmMain::ShowOverallProgress(qint64 itemDone, int atLeast) {
 }
 
 void TfmMain::CopyDustbinFile(const TRecylceEntry& entry, const QString& folder) {
-  const QString original = entry.Origfilename();
+  const QString& original = entry.Origfilename();
   const QString file = FileNamePart(original);
   const QString directory = DirectoryPart(original);
   const std::unique_ptr<QIODevice> source = entry.OpenStream();

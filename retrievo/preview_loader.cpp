@@ -1,6 +1,7 @@
 #include "preview_loader.h"
 
 #include <QIODevice>
+#include <utility>
 
 StreamLoader::StreamLoader(QIODevice* stream, ChunkSink sink, Done done, QObject* parent)
     : QObject(parent), stream_(stream), sink_(std::move(sink)), done_(std::move(done)) {
@@ -32,12 +33,12 @@ void StreamLoader::ReadChunk() {
 }
 
 StreamLoader::ChunkSink StreamLoader::IntoBuffer(std::shared_ptr<QByteArray> buffer) {
-  return [buffer](const QByteArray& chunk) {
+  return [buffer = std::move(buffer)](const QByteArray& chunk) {
     buffer->append(chunk);
     return true;
   };
 }
 
 StreamLoader::ChunkSink StreamLoader::IntoFile(std::shared_ptr<QFile> file) {
-  return [file](const QByteArray& chunk) { return file->write(chunk) == chunk.size(); };
+  return [file = std::move(file)](const QByteArray& chunk) { return file->write(chunk) == chunk.size(); };
 }

@@ -17,7 +17,7 @@ class QIODevice;
 class StreamLoader : public QObject {
   Q_OBJECT
  public:
-  static constexpr qint64 kChunkSize = 256 * 1024;
+  static constexpr qint64 kChunkSize = qint64{256} * 1024;
   // Called once per chunk read (the bytes of that chunk); false stops the load as failed.
   using ChunkSink = std::function<bool(const QByteArray& chunk)>;
   // Called once at the end: true when every byte of the stream was read and taken.

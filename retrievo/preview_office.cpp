@@ -21,7 +21,7 @@ OfficeConverter::OfficeConverter(QObject* parent) : QObject(parent) {
 
 QString OfficeConverter::Program() {
   for (const char* name : {"soffice", "libreoffice"}) {
-    const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
     if (!found.isEmpty()) return found;
   }
   return {};

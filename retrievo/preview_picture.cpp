@@ -7,7 +7,7 @@
 namespace {
 
 // Enough for every header the image plugins look at.
-constexpr qint64 kHeaderBytes = 64 * 1024;
+constexpr qint64 kHeaderBytes = qint64{64} * 1024;
 
 }  // namespace
 

@@ -18,7 +18,7 @@ bool CreateExclusively(const QString& path) {
 }  // namespace
 
 QString PreviewTempFiles::SafeExtension(const QString& extension) {
-  const QString lower = extension.toLower();
+  QString lower = extension.toLower();
   if (lower.size() < 2 || lower.size() > kMaxExtensionLength + 1 || lower.front() != u'.') return {};
   for (qsizetype i = 1; i < lower.size(); ++i) {
     const QChar c = lower.at(i);
@@ -40,7 +40,7 @@ QString PreviewTempFiles::Create(const QString& extension) {
     const QString stem =
         folder + QStringLiteral("/zlp") + QString::number(QRandomGenerator::global()->generate() & 0xFFFFu, 16);
     for (int n = 0; n < kMaxAttempts; ++n) {
-      const QString name = n == 0 ? stem + suffix : stem + QStringLiteral("(%1)").arg(n) + suffix;
+      QString name = n == 0 ? stem + suffix : stem + QStringLiteral("(%1)").arg(n) + suffix;
       if (CreateExclusively(name)) return name;
       // Only a name that is taken is worth another try; any other failure repeats itself.
       if (!QFileInfo::exists(name)) return {};

@@ -3,21 +3,30 @@
 # that build compiles it (its compile_commands.json; files it generates are not ours). Any finding fails.
 #
 # The static analyzer (clang-analyzer-*) takes about four fifths of a full run (some 80 minutes of CPU).
+# With --analyzer-on REGEX, every source still gets every other check, but the analyzer runs only on the
+# sources whose path in the tree matches the extended regular expression (CI: the engine's parsers).
 # With --changed-since REF, every source still gets every other check, but the analyzer runs only on the
 # sources whose own text or included headers (ninja's dependency log) changed since the merge base of
 # REF and HEAD, committed or not; without a merge base other than HEAD (on REF's branch itself), or when
 # the build has no dependency log, the analyzer runs on everything.
 #
-# Usage: scripts/clang-tidy.sh [--changed-since REF] [BUILD_DIR]
+# Usage: scripts/clang-tidy.sh [--analyzer-on REGEX | --changed-since REF] [BUILD_DIR]
 #   BUILD_DIR: default build, the release preset's folder, built first (the GUI tests include the
 #   sources the build generates, and the dependency log comes from the build). JOBS: parallel runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 since=""
-if [ "${1:-}" = "--changed-since" ]; then
-  since=$2
-  shift 2
-fi
+analyzed_paths=""
+case "${1:-}" in
+  --changed-since)
+    since=$2
+    shift 2
+    ;;
+  --analyzer-on)
+    analyzed_paths=$2
+    shift 2
+    ;;
+esac
 build=$(realpath "${1:-build}")
 jobs=${JOBS:-$(nproc)}
 list=$(mktemp -d)
@@ -28,13 +37,20 @@ python3 - "$build/compile_commands.json" "$PWD" "$build" >"$list/all" <<'EOF'
 import json, os, sys
 database, tree, build = sys.argv[1:]
 files = {os.path.realpath(entry["file"]) for entry in json.load(open(database))}
+# The boundary test's source must not compile: it proves the programs cannot reach engine headers.
+boundary = os.path.join(tree, "tests", "boundary") + os.sep
 for name in sorted(files):
-    if name.startswith(tree + os.sep) and not name.startswith(build + os.sep):
+    if name.startswith(tree + os.sep) and not name.startswith(build + os.sep) and not name.startswith(boundary):
         print(name)
 EOF
 
-# The sources that get the analyzer: all, or those a change since the merge base reaches.
+# The sources that get the analyzer: all, those the pattern names, or those a change since the merge base
+# reaches.
 cp "$list/all" "$list/analyzed"
+if [ -n "$analyzed_paths" ]; then
+  sed "s|^$PWD/||" "$list/all" | grep -E "$analyzed_paths" | sed "s|^|$PWD/|" >"$list/analyzed" || true
+  echo "clang-tidy: the analyzer on $(wc -l <"$list/analyzed") of $(wc -l <"$list/all") sources ($analyzed_paths)" >&2
+fi
 base=""
 if [ -n "$since" ]; then
   base=$(git merge-base "$since" HEAD 2>/dev/null || true)

@@ -1,5 +1,4 @@
 #include <array>
-#include <cstdio>
 #include <ctime>
 
 #include "carve/carved_file.h"
@@ -62,16 +61,28 @@ std::span<const CarveType> CarveTypes() {
 }
 
 std::int64_t ParseDateTime(std::string_view text) {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  const std::string copy(text.substr(0, 19));
-  if (std::sscanf(copy.c_str(), "%4d%*1[:-]%2d%*1[:-]%2d%*1[ T]%2d:%2d:%2d", &year, &month, &day, &hour, &minute,
-                  &second) != 6)
-    return 0;
+  // "YYYY:MM:DD HH:MM:SS", dashes allowed in the date and a T before the time; fixed widths, digits only.
+  constexpr std::string_view kShape = "dddd:dd:dd dd:dd:dd";
+  if (text.size() < kShape.size()) return 0;
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    const char c = text[i];
+    const bool fits = kShape[i] == 'd'   ? c >= '0' && c <= '9'
+                      : i == 10          ? c == ' ' || c == 'T'
+                      : i == 4 || i == 7 ? c == ':' || c == '-'
+                                         : c == ':';
+    if (!fits) return 0;
+  }
+  const auto number = [text](std::size_t at, std::size_t digits) {
+    int value = 0;
+    for (std::size_t i = at; i < at + digits; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+  };
+  const int year = number(0, 4);
+  const int month = number(5, 2);
+  const int day = number(8, 2);
+  const int hour = number(11, 2);
+  const int minute = number(14, 2);
+  const int second = number(17, 2);
   if (year < 1980 || year > 2200 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
       second > 60)
     return 0;

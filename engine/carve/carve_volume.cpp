@@ -206,11 +206,11 @@ int CarveVolume::Start(char16_t drive, CarveSettings settings, FreeSpace freeSpa
   FRootEntry->strFullPath = root_->fullPath.data();
   FRootEntry->strFileName = root_->fullPath.data();
   running_ = true;
-  worker_ = std::thread([this, freeSpace = std::move(freeSpace)]() mutable { Run(std::move(freeSpace)); });
+  worker_ = std::thread([this, freeSpace = std::move(freeSpace)] { Run(freeSpace); });
   return kErrorNone;
 }
 
-void CarveVolume::Run(FreeSpace freeSpace) {
+void CarveVolume::Run(const FreeSpace& freeSpace) {
   int code = kErrorNone;
   std::vector<ByteRange> ranges;
   if (settings_.whole) {

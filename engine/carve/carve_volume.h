@@ -62,7 +62,7 @@ class CarveVolume : public TCommonVolume {
   struct Folder;
 
  private:
-  void Run(FreeSpace freeSpace);
+  void Run(const FreeSpace& freeSpace);
   void Add(const CarvedItem& item);
   Folder* FolderOf(PItemData entry);
   std::vector<PItemData> Candidates(const _EnumOptions& options, _EnumResult& result);

@@ -23,7 +23,7 @@ std::optional<CarveHit> ValidateGif(CarveSource& source, std::int64_t start, std
   const auto flags = source.Byte(start + 10);
   if (!flags) return std::nullopt;
   std::int64_t position = start + 13;
-  if (*flags & 0x80) position += 3 * (2 << (*flags & 7));
+  if (*flags & 0x80) position += std::int64_t{3} * (2 << (*flags & 7));
   bool sawImage = false;
   while (position < limit) {
     const auto block = source.Byte(position);
@@ -38,7 +38,7 @@ std::optional<CarveHit> ValidateGif(CarveSource& source, std::int64_t start, std
       const auto local = source.Byte(position + 9);
       if (!local) return std::nullopt;
       position += 10;
-      if (*local & 0x80) position += 3 * (2 << (*local & 7));
+      if (*local & 0x80) position += std::int64_t{3} * (2 << (*local & 7));
       const auto codeSize = source.Byte(position);
       if (!codeSize || *codeSize < 2 || *codeSize > 12) return std::nullopt;
       position = SkipSubBlocks(source, position + 1, limit);

@@ -16,7 +16,7 @@ namespace {
 constexpr std::int64_t kSystemReadPiece = 1 << 20;
 constexpr std::uint32_t kMaxBitmapChunk = 4096;
 // NTFS keeps an attribute list below 256 KiB.
-constexpr std::int64_t kMaxAttributeListBytes = 256 * 1024;
+constexpr std::int64_t kMaxAttributeListBytes = std::int64_t{256} * 1024;
 
 struct ListEntry {
   std::int64_t startVcn = 0;

@@ -96,11 +96,11 @@ bool HoldsPartitionTable(ByteSpan sector) {
   return any;
 }
 
-std::optional<BackupBootSector> FindBackupBootSector(ImageSource& source, std::int64_t offset, std::int64_t length) {
-  VolumeWindow volume(source, offset, length);
-  std::array<std::uint8_t, kSector> first{};
-  if (!volume.Read(0, first) || UsableBootSectorKind(first) != BootKind::None || HoldsPartitionTable(first))
+std::optional<BackupBootSector> FindBackupBootSector(ImageSource& source, std::int64_t offset, std::int64_t length,
+                                                     ByteSpan first) {
+  if (first.size() < kSector || UsableBootSectorKind(first) != BootKind::None || HoldsPartitionTable(first))
     return std::nullopt;
+  VolumeWindow volume(source, offset, length);
   if (auto fat = FatCopy(volume, first)) return fat;
   if (auto exfat = ExfatCopy(volume)) return exfat;
   return NtfsCopy(volume);

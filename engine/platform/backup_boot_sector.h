@@ -21,10 +21,11 @@ struct BackupBootSector {
 [[nodiscard]] bool HoldsPartitionTable(ByteSpan sector);
 
 // The copy of the boot sector of the volume at offset with length (0: to the end of the source), for a
-// volume whose first sector fails the checks: the FAT32 copy the damaged sector names or sector 6, the
-// exFAT backup region that checks, or an NTFS backup sector at the volume's end (searched backwards
-// from the end when the volume's window is longer than the volume). Nothing when none is there.
+// volume whose first sector (first, as the caller read it) fails the checks: the FAT32 copy the damaged
+// sector names or sector 6, the exFAT backup region that checks, or an NTFS backup sector at the volume's
+// end (searched backwards from the end when the volume's window is longer than the volume). Nothing when
+// none is there.
 [[nodiscard]] std::optional<BackupBootSector> FindBackupBootSector(ImageSource& source, std::int64_t offset,
-                                                                   std::int64_t length);
+                                                                   std::int64_t length, ByteSpan first);
 
 }  // namespace fse

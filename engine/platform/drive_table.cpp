@@ -62,15 +62,9 @@ std::map<std::string, std::string> MountPointsByDevice() {
   return result;
 }
 
-// Our own boot-sector test, for volumes blkid does not name (or names ambiguously): the readers' own.
-void ProbeBootSector(DriveSource& source) {
-  const int fd = OpenProbeDescriptor(source.path, source.offset, source.length);
-  if (fd < 0) return;
-  std::array<std::uint8_t, 512> sector{};
-  const ssize_t got = pread(fd, sector.data(), sector.size(), static_cast<off_t>(source.offset));
-  close(fd);
-  if (got != static_cast<ssize_t>(sector.size())) return;
-  const ByteSpan boot(sector);
+// Our own boot-sector test of the volume's first sector, for volumes blkid does not name (or names
+// ambiguously): the readers' own.
+void ProbeBootSector(ByteSpan boot, DriveSource& source) {
   if (HasNtfsSignature(boot)) {
     source.fsType = "ntfs";
   } else if (HasExfatSignature(boot)) {
@@ -86,12 +80,14 @@ bool IsReadableFileSystem(const std::string& fsType) {
   return fsType == "ntfs" || fsType == "vfat" || fsType == "exfat";
 }
 
-// A volume whose first sector fails our checks but whose boot sector's copy is there: named by the
-// copy, which its reader then takes.
-void UseBootSectorCopy(DriveSource& source) {
+// A volume whose first sector (first, as the probe read it) fails our checks but whose boot sector's copy
+// is there: named by the copy, which its reader then takes. A first sector that passes them or holds a
+// partition table needs no search, and the source is not opened again for it.
+void UseBootSectorCopy(ByteSpan first, DriveSource& source) {
+  if (UsableBootSectorKind(first) != BootKind::None || HoldsPartitionTable(first)) return;
   std::string error;
   const auto image = OpenImageSource(source.path, error);
-  const auto copy = image ? FindBackupBootSector(*image, source.offset, source.length) : std::nullopt;
+  const auto copy = image ? FindBackupBootSector(*image, source.offset, source.length, first) : std::nullopt;
   if (!copy) return;
   source.bootSectorOffset = copy->offset;
   source.label.clear();
@@ -173,36 +169,12 @@ std::vector<DriveSource> DiscoverBlockDevices() {
     while (!model.empty() && model.back() == ' ') model.pop_back();
     source.description = model.empty() ? source.path : model;
     if (tableOnly) {
-      for (auto& volume : PartitionVolumes(source)) found.push_back(std::move(volume));
+      for (auto& volume : PartitionVolumes(source, ReadPartitionTable(source))) found.push_back(std::move(volume));
     } else {
       found.push_back(std::move(source));
     }
   }
   return found;
-}
-
-// Every partition the disk's table names, extended ones left out: start and length in bytes. Empty
-// when there is no table libblkid reads.
-std::vector<std::pair<std::int64_t, std::int64_t>> TableRanges(const DriveSource& disk) {
-  std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
-  const int fd = OpenProbeDescriptor(disk.path, 0, 0);
-  if (fd < 0) return ranges;
-  blkid_probe probe = blkid_new_probe();
-  if (probe != nullptr && blkid_probe_set_device(probe, fd, 0, 0) == 0) {
-    blkid_probe_enable_superblocks(probe, 0);
-    blkid_probe_enable_partitions(probe, 1);
-    const blkid_partlist list = blkid_probe_get_partitions(probe);
-    const int count = list == nullptr ? 0 : blkid_partlist_numof_partitions(list);
-    for (int i = 0; i < count; ++i) {
-      const blkid_partition partition = blkid_partlist_get_partition(list, i);
-      if (partition == nullptr || blkid_partition_is_extended(partition) != 0) continue;
-      ranges.emplace_back(blkid_partition_get_start(partition) * 512, blkid_partition_get_size(partition) * 512);
-    }
-  }
-  if (probe != nullptr) blkid_free_probe(probe);
-  close(fd);
-  std::sort(ranges.begin(), ranges.end());
-  return ranges;
 }
 
 // 1048576 as "1,048,576".
@@ -240,25 +212,30 @@ void ProbeFileSystem(DriveSource& source) {
     }
   }
   if (probe != nullptr) blkid_free_probe(probe);
+  // The volume's first sector, read once for our own test and the search for its copy; a window shorter
+  // than a sector has none.
+  std::array<std::uint8_t, 512> first{};
+  const bool haveFirst = fd >= 0 && (source.length == 0 || source.length >= std::ssize(first)) &&
+                         pread(fd, first.data(), first.size(), static_cast<off_t>(source.offset)) == std::ssize(first);
   if (fd >= 0) close(fd);
-  if (!IsReadableFileSystem(source.fsType)) {
+  if (haveFirst && !IsReadableFileSystem(source.fsType)) {
     DriveSource ours = source;
-    ProbeBootSector(ours);
+    ProbeBootSector(first, ours);
     if (!ours.fsType.empty() && (source.fsType.empty() || source.path.find("/dev/") != 0)) {
       source.fsType = ours.fsType;
       source.fsVersion = ours.fsVersion;
     }
   }
   // Other file systems (ext4 leaves its first sector empty) are no business of ours.
-  if (source.fsType.empty() || IsReadableFileSystem(source.fsType)) UseBootSectorCopy(source);
+  if (haveFirst && (source.fsType.empty() || IsReadableFileSystem(source.fsType))) UseBootSectorCopy(first, source);
   if (source.fsType == "vfat" && source.fsVersion.empty()) source.fsVersion = "FAT16";
 }
 
-std::vector<DriveSource> PartitionVolumes(const DriveSource& disk) {
-  std::vector<DriveSource> volumes;
-  if (IsReadableFileSystem(disk.fsType)) return volumes;
+std::vector<TablePartition> ReadPartitionTable(const DriveSource& disk) {
+  std::vector<TablePartition> table;
+  if (IsReadableFileSystem(disk.fsType)) return table;
   const int fd = OpenProbeDescriptor(disk.path, 0, 0);
-  if (fd < 0) return volumes;
+  if (fd < 0) return table;
   blkid_probe probe = blkid_new_probe();
   if (probe != nullptr && blkid_probe_set_device(probe, fd, 0, 0) == 0) {
     blkid_probe_enable_superblocks(probe, 0);
@@ -266,42 +243,53 @@ std::vector<DriveSource> PartitionVolumes(const DriveSource& disk) {
     blkid_probe_set_partitions_flags(probe, BLKID_PARTS_ENTRY_DETAILS);
     const blkid_partlist list = blkid_probe_get_partitions(probe);
     const int count = list == nullptr ? 0 : blkid_partlist_numof_partitions(list);
-    const std::int64_t sector = 512;  // libblkid counts partitions in 512-byte sectors
-    const std::int64_t diskBytes = disk.sizeBytes;
     for (int i = 0; i < count; ++i) {
       const blkid_partition partition = blkid_partlist_get_partition(list, i);
       if (partition == nullptr || blkid_partition_is_extended(partition) != 0) continue;
-      const std::int64_t start = blkid_partition_get_start(partition);
-      const std::int64_t size = blkid_partition_get_size(partition);
-      // A damaged table may name space the disk does not have; an image cut short keeps what it holds.
-      if (start <= 0 || size <= 0 || start >= diskBytes / sector) continue;
-      DriveSource volume = disk;
-      volume.offset = start * sector;
-      volume.length = std::min(size, diskBytes / sector - start) * sector;
-      volume.sizeBytes = volume.length;
-      volume.partitionNumber = blkid_partition_get_partno(partition);
-      ProbeFileSystem(volume);
-      if (!IsReadableFileSystem(volume.fsType)) continue;
-      volume.description = disk.description + ", partition " + std::to_string(volume.partitionNumber);
-      volumes.push_back(std::move(volume));
+      table.push_back({blkid_partition_get_start(partition), blkid_partition_get_size(partition),
+                       blkid_partition_get_partno(partition)});
     }
   }
   if (probe != nullptr) blkid_free_probe(probe);
   close(fd);
+  return table;
+}
+
+std::vector<DriveSource> PartitionVolumes(const DriveSource& disk, const std::vector<TablePartition>& table) {
+  std::vector<DriveSource> volumes;
+  const std::int64_t diskSectors = disk.sizeBytes / kTableSector;
+  for (const TablePartition& partition : table) {
+    // A damaged table may name space the disk does not have; an image cut short keeps what it holds.
+    if (partition.start <= 0 || partition.sectors <= 0 || partition.start >= diskSectors) continue;
+    DriveSource volume = disk;
+    volume.offset = partition.start * kTableSector;
+    volume.length = std::min(partition.sectors, diskSectors - partition.start) * kTableSector;
+    volume.sizeBytes = volume.length;
+    volume.partitionNumber = partition.number;
+    ProbeFileSystem(volume);
+    if (!IsReadableFileSystem(volume.fsType)) continue;
+    volume.description = disk.description + ", partition " + std::to_string(volume.partitionNumber);
+    volumes.push_back(std::move(volume));
+  }
   return volumes;
 }
 
-std::vector<DriveSource> LostVolumes(const DriveSource& disk, const std::vector<DriveSource>& known, bool searchAll) {
+std::vector<DriveSource> LostVolumes(const DriveSource& disk, const std::vector<DriveSource>& known,
+                                     const std::vector<TablePartition>& table) {
   std::vector<DriveSource> volumes;
   std::string error;
   const auto image = OpenImageSource(disk.path, error);
   if (!image) return volumes;
   const std::int64_t diskBytes = image->MediaSize();
-  const auto table = searchAll ? std::vector<std::pair<std::int64_t, std::int64_t>>() : TableRanges(disk);
+  std::vector<std::pair<std::int64_t, std::int64_t>> ranges;  // start and length in bytes
+  ranges.reserve(table.size());
+  for (const TablePartition& partition : table)
+    ranges.emplace_back(partition.start * kTableSector, partition.sectors * kTableSector);
+  std::sort(ranges.begin(), ranges.end());
   // The space no partition explains: all of the disk without a table.
   std::vector<std::pair<std::int64_t, std::int64_t>> gaps;
   std::int64_t explained = 0;
-  for (const auto& [start, length] : table) {
+  for (const auto& [start, length] : ranges) {
     if (start > explained) gaps.emplace_back(explained, start);
     explained = std::max(explained, start + length);
   }
@@ -385,10 +373,12 @@ std::optional<char16_t> DriveTable::AddImage(const std::string& path, char16_t w
     source.deviceType = 7;
   }
   ProbeFileSystem(source);
-  std::vector<DriveSource> volumes = PartitionVolumes(source);
+  // One read of the partition table serves the partitions it names and the search beside them.
+  const std::vector<TablePartition> table = ReadPartitionTable(source);
+  std::vector<DriveSource> volumes = PartitionVolumes(source, table);
   // A disk whose table is gone or leaves space unexplained may hold volumes no entry names.
   if (source.fsType.empty()) {
-    for (auto& lost : LostVolumes(source, volumes, false)) volumes.push_back(std::move(lost));
+    for (auto& lost : LostVolumes(source, volumes, table)) volumes.push_back(std::move(lost));
   }
   if (volumes.empty()) volumes.push_back(std::move(source));
 
@@ -423,7 +413,7 @@ std::optional<int> DriveTable::AddLostVolumes(char16_t letter) {
   disk.length = 0;
   disk.partitionNumber = drive->isImage ? -1 : 0;
   if (drive->offset > 0) disk.description = drive->description.substr(0, drive->description.find(", "));
-  std::vector<DriveSource> found = LostVolumes(disk, List(), true);
+  std::vector<DriveSource> found = LostVolumes(disk, List(), {});
   std::lock_guard lock(mutex_);
   int added = 0;
   for (auto& volume : found) {

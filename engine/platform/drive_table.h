@@ -48,18 +48,32 @@ struct DriveSource {
 // bootSectorOffset.
 void ProbeFileSystem(DriveSource& source);
 
-// The volumes inside a whole disk: for a disk without a FAT or NTFS file system of its own whose
-// partition table (MBR with extended partitions, GPT) names partitions carrying one, a copy of disk per
-// such partition, with its offset, length, partition number and a description that names it. Empty for
-// a bare volume or when no partition holds a FAT or NTFS file system.
-[[nodiscard]] std::vector<DriveSource> PartitionVolumes(const DriveSource& disk);
+// libblkid counts partitions in 512-byte sectors, whatever the disk's sector size.
+inline constexpr std::int64_t kTableSector = 512;
 
-// The volumes on a whole disk that its partition table does not name, found by their boot sectors: on
-// all of the disk when it holds no table, in what the table leaves unexplained otherwise, or on all of it
-// when searchAll. Each a copy of disk with its offset and length, named "disk, lost volume at N bytes";
-// volumes at an offset of known are left out.
+// A partition that a disk's table names.
+struct TablePartition {
+  std::int64_t start = 0;    // first sector
+  std::int64_t sectors = 0;  // length; may reach past the disk's end when the table is damaged
+  int number = 0;            // its number in the table
+};
+
+// The partitions of a whole disk's table (MBR with extended partitions, GPT), extended ones left out, in
+// the table's order. Empty for a disk with a FAT, NTFS or exFAT file system of its own, or without a
+// table libblkid reads.
+[[nodiscard]] std::vector<TablePartition> ReadPartitionTable(const DriveSource& disk);
+
+// The volumes inside a whole disk that its table names: a copy of disk per partition carrying a file
+// system one of our readers reads, with its offset, length, partition number and a description that
+// names it. Partitions that start outside the disk are left out; one reaching past its end is cut there.
+[[nodiscard]] std::vector<DriveSource> PartitionVolumes(const DriveSource& disk,
+                                                        const std::vector<TablePartition>& table);
+
+// The volumes on a whole disk that its table does not name, found by their boot sectors: in what the table
+// leaves unexplained, on all of the disk for an empty table. Each a copy of disk with its offset and
+// length, named "disk, lost volume at N bytes"; volumes at an offset of known are left out.
 [[nodiscard]] std::vector<DriveSource> LostVolumes(const DriveSource& disk, const std::vector<DriveSource>& known,
-                                                   bool searchAll);
+                                                   const std::vector<TablePartition>& table);
 
 class DriveTable {
  public:

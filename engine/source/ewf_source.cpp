@@ -181,7 +181,7 @@ std::unique_ptr<ImageSource> OpenEwfSource(const std::string& path, std::string&
   for (int i = 0; i < kLaterSegmentsLookedAt; ++i) {
     later = NextSegmentName(later);
     if (std::filesystem::exists(later)) {
-      error = "the segment '" + next + "' of the EWF image '" + path + "' is missing";
+      error.assign("the segment '").append(next).append("' of the EWF image '").append(path).append("' is missing");
       return nullptr;
     }
   }

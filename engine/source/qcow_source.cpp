@@ -116,14 +116,23 @@ bool OpenBackingFiles(std::vector<libqcow_file_t*>& chain, const std::string& pa
     std::string missing;
     const std::string parentPath = ResolveParentPath(childPath, stored, missing);
     if (parentPath.empty()) {
-      error = "the backing file '" + missing + "' of the QCOW image '" + childPath + "' is missing";
+      error.assign("the backing file '")
+          .append(missing)
+          .append("' of the QCOW image '")
+          .append(childPath)
+          .append("' is missing");
       return false;
     }
     libqcow_file_t* parent = OpenOne(parentPath, error);
     if (parent == nullptr) return false;
     libqcow_error_t* libraryError = nullptr;
     if (libqcow_file_set_parent_file(chain.back(), parent, &libraryError) != 1) {
-      error = "cannot use '" + parentPath + "' as the backing file of '" + childPath + "': " + QcowError(libraryError);
+      error.assign("cannot use '")
+          .append(parentPath)
+          .append("' as the backing file of '")
+          .append(childPath)
+          .append("': ")
+          .append(QcowError(libraryError));
       Release(parent);
       return false;
     }

@@ -130,7 +130,7 @@ std::unique_ptr<ImageSource> OpenSplitRawSource(const std::string& path, std::st
   for (int i = 0; i < kLaterSegmentsLookedAt && !later.empty(); ++i) {
     later = NextSegmentPath(later);
     if (Exists(later)) {
-      error = "the segment '" + next + "' of the split image '" + path + "' is missing";
+      error.assign("the segment '").append(next).append("' of the split image '").append(path).append("' is missing");
       CloseAll(segments);
       return nullptr;
     }

@@ -101,14 +101,23 @@ bool OpenParents(std::vector<libvhdi_file_t*>& chain, const std::string& path, s
     std::string missing;
     const std::string parentPath = ResolveParentPath(childPath, stored, missing);
     if (parentPath.empty()) {
-      error = "the parent '" + missing + "' of the differencing disk '" + childPath + "' is missing";
+      error.assign("the parent '")
+          .append(missing)
+          .append("' of the differencing disk '")
+          .append(childPath)
+          .append("' is missing");
       return false;
     }
     libvhdi_file_t* parent = OpenOne(parentPath, error);
     if (parent == nullptr) return false;
     libvhdi_error_t* libraryError = nullptr;
     if (libvhdi_file_set_parent_file(chain.back(), parent, &libraryError) != 1) {
-      error = "'" + parentPath + "' is not the parent of '" + childPath + "': " + VhdiError(libraryError);
+      error.assign("'")
+          .append(parentPath)
+          .append("' is not the parent of '")
+          .append(childPath)
+          .append("': ")
+          .append(VhdiError(libraryError));
       Release(parent);
       return false;
     }

@@ -110,14 +110,23 @@ bool OpenParents(std::vector<libvmdk_handle_t*>& chain, const std::string& path,
     std::string missing;
     const std::string parentPath = ResolveParentPath(childPath, stored, missing);
     if (parentPath.empty()) {
-      error = "the parent '" + missing + "' of the VMDK snapshot '" + childPath + "' is missing";
+      error.assign("the parent '")
+          .append(missing)
+          .append("' of the VMDK snapshot '")
+          .append(childPath)
+          .append("' is missing");
       return false;
     }
     libvmdk_handle_t* parent = OpenOne(parentPath, error);
     if (parent == nullptr) return false;
     libvmdk_error_t* libraryError = nullptr;
     if (libvmdk_handle_set_parent_handle(chain.back(), parent, &libraryError) != 1) {
-      error = "'" + parentPath + "' is not the parent of '" + childPath + "': " + VmdkError(libraryError);
+      error.assign("'")
+          .append(parentPath)
+          .append("' is not the parent of '")
+          .append(childPath)
+          .append("': ")
+          .append(VmdkError(libraryError));
       Release(parent);
       return false;
     }

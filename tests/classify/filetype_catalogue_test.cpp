@@ -47,6 +47,7 @@ const char* const kSmallCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 std::vector<std::string> Descriptions(const classify::TFileTypeCategory& category) {
   std::vector<std::string> texts;
+  texts.reserve(static_cast<std::size_t>(category.ItemCount()));
   for (int i = 0; i < category.ItemCount(); ++i) texts.push_back(category.Item(i).Description());
   return texts;
 }

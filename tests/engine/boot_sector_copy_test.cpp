@@ -3,6 +3,7 @@
 // list what the intact volume lists, with one damage note that names the copy.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <sstream>
 
@@ -93,7 +94,10 @@ TEST(BootSectorCopy, NoCopyNoVolume) {
     std::string error;
     const auto image = fse::OpenImageSource(damaged.string(), error);
     ASSERT_TRUE(image) << error;
-    EXPECT_FALSE(fse::FindBackupBootSector(*image, 0, 0).has_value());
+    std::array<std::uint8_t, 512> first{};
+    std::vector<fse::SourceDamage> damage;
+    ASSERT_EQ(image->Read(0, first, damage), first.size());
+    EXPECT_FALSE(fse::FindBackupBootSector(*image, 0, 0, first).has_value());
     fse::DriveSource source;
     source.path = damaged.string();
     fse::ProbeFileSystem(source);

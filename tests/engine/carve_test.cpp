@@ -4,9 +4,11 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "carve/carve_volume.h"
+#include "carve/carved_file.h"
 #include "carve/carver.h"
 #include "carve/validators.h"
 #include "fsengine/fsengine_api.h"
@@ -126,6 +128,18 @@ TEST(CarveValidators, PdfTitleAndQualityFromItsTrailer) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->title, u"Second");
   EXPECT_EQ(hit->quality, kQualityValidated);
+}
+
+// Dates inside files name the carved files: fixed widths and digits only, anything else is no date.
+TEST(CarveValidators, DateTimeOnlyInItsFixedShape) {
+  // 2019-06-11 12:34:56 as a FILETIME (100 ns since 1601).
+  constexpr std::int64_t kWhen = (1560256496LL + 11644473600LL) * 10000000LL;
+  const std::pair<const char*, std::int64_t> cases[] = {
+      {"2019:06:11 12:34:56", kWhen}, {"2019-06-11T12:34:56", kWhen}, {"2019:06:11 12:34:56+02:00", kWhen},
+      {"2019:6:11 12:34:56", 0},      {" 2019:06:11 12:34:5", 0},     {"2019:06:11 12:34", 0},
+      {"2019:13:11 12:34:56", 0},     {"2019:06:11 12-34-56", 0},     {"+019:06:11 12:34:56", 0},
+      {"1979:12:31 23:59:59", 0}};
+  for (const auto& [text, expected] : cases) EXPECT_EQ(ParseDateTime(text), expected) << text;
 }
 
 TEST(Carver, FindsFilesAtSectorStartsAndSkipsWhatTheyHold) {

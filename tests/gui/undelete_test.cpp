@@ -100,6 +100,7 @@ class UndeleteTest : public QObject {
   void secondStartHandsTheImageOver();
   void cleanupTestCase();
 
+  // NOLINTNEXTLINE(readability-redundant-access-specifiers): moc tells the slots above from what follows
  private:
   TfmUndeleteMain* Main() const { return program_->MainWindow(); }
   template <typename T>
@@ -438,7 +439,7 @@ void UndeleteTest::restoreToAnotherFolderWritesTheFiles() {
   const QStringList names{"Meeting Minutes 2023.txt", "Holiday at the Beach.jpg", QStringLiteral("Удалённый файл.txt")};
   SelectRowsNamed(names);
   QVERIFY(Child<QPushButton>("btn_recover")->isEnabled());
-  const QString destination = QString::fromStdString(testsupport::ScratchDir("undelete-restore").string());
+  QString destination = QString::fromStdString(testsupport::ScratchDir("undelete-restore").string());
   QString asked;
   QString opened;
   Main()->SetFolderChooser([&](QWidget*, const QString& title) {

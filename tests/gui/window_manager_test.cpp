@@ -37,6 +37,7 @@ class WindowManagerTest : public QObject {
   void rightEdgeResizes();
   void cleanupTestCase();
 
+  // NOLINTNEXTLINE(readability-redundant-access-specifiers): moc tells the slots above from what follows
  private:
   // Runs an X tool on the test display; its standard output, nothing when it failed.
   std::optional<QString> Run(const QString& program, const QStringList& arguments) const;

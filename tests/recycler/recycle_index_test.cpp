@@ -16,6 +16,7 @@ using recycle::Bytes;
 
 std::vector<std::uint8_t> Le(std::uint64_t value, int bytes) {
   std::vector<std::uint8_t> out;
+  out.reserve(static_cast<std::size_t>(bytes));
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
   return out;
 }

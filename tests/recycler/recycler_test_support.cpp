@@ -26,7 +26,7 @@ std::string WayName(const ::testing::TestParamInfo<Way>& info) {
 
 std::filesystem::path UnpackTree(const std::string& fixture, const std::string& scratchName) {
   const auto archive = testsupport::SourceDir() / "tests/fixtures/recycle" / (fixture + ".tree.tar.gz");
-  const auto folder = testsupport::ScratchDir(scratchName);
+  auto folder = testsupport::ScratchDir(scratchName);
   const auto result = testsupport::RunCommand({"tar", "-xzf", archive.string(), "-C", folder.string()});
   if (result.exitCode != 0) ADD_FAILURE() << "could not unpack " << archive;
   return folder;
@@ -69,7 +69,7 @@ std::string DriveUnderTest::Open(Way way, const std::string& fixture, const std:
   std::string error;
   library_ = fse::LoadFileSystemLibrary(error, RECYCLER_TEST_LIBRARY);
   if (library_ == nullptr) return "the file-system library is not built yet: " + error;
-  const auto folder = testsupport::ScratchDir(scratchName);
+  auto folder = testsupport::ScratchDir(scratchName);
   const auto packed = testsupport::SourceDir() / "tests/fixtures/recycle" / (fixture + ".img.gz");
   const auto image = folder / (fixture + ".img");
   if (testsupport::RunCommand({"sh", "-c", "gzip -dc \"$0\" > \"$1\"", packed.string(), image.string()}).exitCode !=

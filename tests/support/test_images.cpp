@@ -50,7 +50,7 @@ fs::path CacheDir() {
 }
 
 fs::path ScratchDir(const std::string& name) {
-  const fs::path dir = CacheDir() / "scratch" / (name + "-" + std::to_string(getpid()));
+  fs::path dir = CacheDir() / "scratch" / (name + "-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

@@ -48,7 +48,7 @@ char16_t DriveLetterFor(const std::filesystem::path& image);
 #define REQUIRE_FIXTURE(var, name)                                           \
   const auto var##_opt = ::testsupport::FixtureImage(name);                  \
   ASSERT_TRUE(var##_opt.has_value()) << "fixture image missing: " << (name); \
-  const std::filesystem::path var = *var##_opt
+  const std::filesystem::path& var = *var##_opt
 
 // Binds var to the unpacked corpus image or skips the test, saying which image is absent.
 #define REQUIRE_CORPUS(var, relative)                                                                        \

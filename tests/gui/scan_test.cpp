@@ -17,6 +17,7 @@
 
 #include <filesystem>
 
+#include "file_list_model.h"
 #include "gui_test_support.h"
 #include "language_choice.h"
 #include "retrievo_program.h"
@@ -54,6 +55,7 @@ class ScanTest : public QObject {
   void cancelledScanKeepsThePreviousOne();
   void unsupportedImageSaysWhy_data();
   void unsupportedImageSaysWhy();
+  void liveFileOnALoopingChainIsShownWithItsDamage_data();
   void liveFileOnALoopingChainIsShownWithItsDamage();
   void deepScanBoxNamesBothFileSystems_data();
   void deepScanBoxNamesBothFileSystems();
@@ -528,14 +530,35 @@ void ScanTest::unsupportedImageSaysWhy() {
     QCOMPARE(program_->MainWindow()->StatusText(0), QStringLiteral("No drive has been scanned yet."));
 }
 
+void ScanTest::liveFileOnALoopingChainIsShownWithItsDamage_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("damaged");
+  QTest::addColumn<QString>("note");
+  QTest::newRow("en") << QStringLiteral("EN") << QStringLiteral("The drive is damaged.")
+                      << QStringLiteral(
+                             "FAT directory entry in cluster 2: \\BIGMAMMA: its size of 4294967295 bytes "
+                             "exceeds the data area; listed with quality 0");
+  QTest::newRow("de") << QStringLiteral("DE") << QStringLiteral("Das Laufwerk ist beschädigt.")
+                      << QStringLiteral(
+                             "FAT-Verzeichniseintrag in Cluster 2: \\BIGMAMMA: ihre Größe von 4294967295 "
+                             "Byte übersteigt den Datenbereich; mit Qualität 0 aufgeführt");
+}
+
 // A live file whose cluster chain loops and whose size is past the volume: the wizard says that the
-// drive is damaged and names the file's chain, and the file is listed all the same.
+// drive is damaged and names the file's entry in the interface language, and the file is listed all the
+// same, rated as the library rated it (not as a whole live file).
 void ScanTest::liveFileOnALoopingChainIsShownWithItsDamage() {
+  QFETCH(QString, language);
+  QFETCH(QString, damaged);
+  QFETCH(QString, note);
   treeTester_.reset();
   listTester_.reset();
   program_.reset();
   const QString image = guitest::LoopingChainImage();
   if (image.isEmpty()) QSKIP("needs mkfs.fat and mtools");
+  SetLanguageCode(QCoreApplication::applicationFilePath(), language);
+  const auto english =
+      qScopeGuard([] { SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("EN")); });
   QString text;
   QString details;
   QTimer answerer;
@@ -543,8 +566,17 @@ void ScanTest::liveFileOnALoopingChainIsShownWithItsDamage() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* box = qobject_cast<QMessageBox*>(widget);
       if (box == nullptr || !box->isVisible()) continue;
+      // Waiting below runs this timer again: one box is answered once.
+      answerer.stop();
       text = box->text();
       details = box->detailedText();
+      // The notes in view: the details button is the one without a role of its own.
+      for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::ActionRole) button->click();
+      }
+      QTest::qWait(50);
+      guitest::SaveScreenshot(
+          box, language == QLatin1String("EN") ? QStringLiteral("damage-notes") : QStringLiteral("damage-notes-de"));
       box->button(QMessageBox::Ok)->click();
     }
   });
@@ -553,14 +585,18 @@ void ScanTest::liveFileOnALoopingChainIsShownWithItsDamage() {
   const QString failure = guitest::StartAndScan(*program_, image);
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
   QVERIFY(program_->Wizard()->VolumeDamaged());
-  QVERIFY2(text.startsWith(QStringLiteral("The drive is damaged.")), qPrintable(text));
-  QVERIFY2(!details.isEmpty(), "the library's note is shown");
+  QVERIFY2(text.startsWith(damaged), qPrintable(text));
+  QVERIFY2(details.split(QLatin1Char('\n')).contains(note), qPrintable(details));
   QVERIFY(guitest::SelectFolder(program_->MainWindow(), {}).isValid());
   const QAbstractItemModel* list = program_->MainWindow()->FileList()->Model();
-  QStringList names;
-  for (int group = 0; group < list->rowCount(); ++group) names += guitest::RowTexts(list, list->index(group, 0));
-  QVERIFY2(names.contains(QStringLiteral("BIGMAMMA")), qPrintable(names.join(", ")));
-  guitest::SaveScreenshot(program_->MainWindow(), QStringLiteral("looping-chain"));
+  QModelIndex big;
+  for (int group = 0; group < list->rowCount() && !big.isValid(); ++group)
+    big = guitest::FindRow(list, list->index(group, 0), QStringLiteral("BIGMAMMA"));
+  QVERIFY2(big.isValid(), "BIGMAMMA is listed");
+  QCOMPARE(big.siblingAtColumn(FileListModel::colStatus).data().toString(), QStringLiteral("~0%"));
+  QCOMPARE(big.siblingAtColumn(FileListModel::colQuality).data(FileListModel::StarsRole).toInt(), 0);
+  guitest::SaveScreenshot(program_->MainWindow(), language == QLatin1String("EN") ? QStringLiteral("looping-chain")
+                                                                                  : QStringLiteral("looping-chain-de"));
 }
 
 void ScanTest::deepScanBoxNamesBothFileSystems_data() {

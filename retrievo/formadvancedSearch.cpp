@@ -213,7 +213,7 @@ void TformAdvancedSearch::FillFields(const QString& mask) {
     ed_sizefrom->setValue(options.lSizeFrom / SizeUnitFactor(unit));
     ed_sizeto->setValue(options.lSizeTo / SizeUnitFactor(unit));
   }
-  sl_quality->setValue(std::clamp(options.wMinQuality, 0, 100));
+  sl_quality->setValue(std::clamp(+options.wMinQuality, 0, 100));
   lb_minquality->setText(QStringLiteral("%1 %").arg(sl_quality->value()));
   for (const auto& [box, flag] : AttributeBoxes()) {
     const uint8_t bit = FSE_SET_BIT(flag);

@@ -533,15 +533,18 @@ void ScanTest::unsupportedImageSaysWhy() {
 void ScanTest::liveFileOnALoopingChainIsShownWithItsDamage_data() {
   QTest::addColumn<QString>("language");
   QTest::addColumn<QString>("damaged");
-  QTest::addColumn<QString>("note");
+  QTest::addColumn<QString>("where");
+  QTest::addColumn<QString>("what");
   QTest::newRow("en") << QStringLiteral("EN") << QStringLiteral("The drive is damaged.")
+                      << QStringLiteral("FAT cluster chain from cluster 3: ")
                       << QStringLiteral(
-                             "FAT directory entry in cluster 2: \\BIGMAMMA: its size of 4294967295 bytes "
-                             "exceeds the data area; listed with quality 0");
+                             "\\BIGMAMMA: the chain loops back after 1 of its 8388608 clusters (at cluster 3); "
+                             "it is read up to there");
   QTest::newRow("de") << QStringLiteral("DE") << QStringLiteral("Das Laufwerk ist beschädigt.")
+                      << QStringLiteral("FAT-Clusterkette ab Cluster 3: ")
                       << QStringLiteral(
-                             "FAT-Verzeichniseintrag in Cluster 2: \\BIGMAMMA: ihre Größe von 4294967295 "
-                             "Byte übersteigt den Datenbereich; mit Qualität 0 aufgeführt");
+                             "\\BIGMAMMA: die Kette läuft nach 1 ihrer 8388608 Cluster im Kreis (bei Cluster "
+                             "3); bis dorthin wird sie gelesen");
 }
 
 // A live file whose cluster chain loops and whose size is past the volume: the wizard says that the
@@ -550,7 +553,8 @@ void ScanTest::liveFileOnALoopingChainIsShownWithItsDamage_data() {
 void ScanTest::liveFileOnALoopingChainIsShownWithItsDamage() {
   QFETCH(QString, language);
   QFETCH(QString, damaged);
-  QFETCH(QString, note);
+  QFETCH(QString, where);
+  QFETCH(QString, what);
   treeTester_.reset();
   listTester_.reset();
   program_.reset();
@@ -586,7 +590,8 @@ void ScanTest::liveFileOnALoopingChainIsShownWithItsDamage() {
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
   QVERIFY(program_->Wizard()->VolumeDamaged());
   QVERIFY2(text.startsWith(damaged), qPrintable(text));
-  QVERIFY2(details.split(QLatin1Char('\n')).contains(note), qPrintable(details));
+  // Where the note was met, then the entry (its path begins with the drive letter) and what was damaged.
+  QVERIFY2(details.startsWith(where) && details.contains(what), qPrintable(details));
   QVERIFY(guitest::SelectFolder(program_->MainWindow(), {}).isValid());
   const QAbstractItemModel* list = program_->MainWindow()->FileList()->Model();
   QModelIndex big;

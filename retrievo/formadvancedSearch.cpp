@@ -204,7 +204,7 @@ void TformAdvancedSearch::FillFields(const QString& mask) {
     cb_checkdate->setChecked(true);
     cb_searchdatetype->setCurrentIndex(std::clamp<int>(options.eDateType, dt_created, dt_lastread));
     datefrom->setDate(DayOf(options.lDateFrom));
-    dateto->setDate(DayOf(std::max<int64_t>(options.lDateTo, 0)));
+    dateto->setDate(DayOf(std::max<int64_t>(+options.lDateTo, 0)));
   }
   if (options.lSizeFrom > 0) {
     cb_checksize->setChecked(true);

@@ -103,7 +103,7 @@ void LostPartitionsTest::searchFindsTheVolumeTheTableMisplaces() {
   QVERIFY2(note->text().startsWith(found), qPrintable(note->text()));
   drive = wizard->DriveList()->SelectedDrive();
   QVERIFY(drive != nullptr);
-  QCOMPARE(drive->partitionOffset, exfatStart);
+  QCOMPARE(+drive->partitionOffset, exfatStart);
   QCOMPARE(DriveFileSystemName(*drive), QStringLiteral("exFAT"));
   // Named in the interface language, the offset grouped as the system writes numbers, or as German does.
   const QLocale numbers = language == QLatin1String("DE") ? QLocale(QLocale::German) : QLocale::system();

@@ -82,7 +82,7 @@ class VolumeRecycleSource final : public RecycleSource {
   std::optional<std::int64_t> FileSize(const QString& path) override {
     const PItemData item = Resolve(path);
     if (item == nullptr || item->bisDirectory != 0) return std::nullopt;
-    return item->lStreamDataSize;
+    return +item->lStreamDataSize;
   }
 
  private:

@@ -4,6 +4,7 @@
 #include <QCollator>
 #include <QHeaderView>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstddef>
@@ -39,6 +40,16 @@ int Sign(T a, T b) {
 }
 
 }  // namespace
+
+QString DriveNameText(const _DriveDescription& drive) {
+  const QString name = DRIVE_TEXT(drive, displayName).trimmed();
+  static const QRegularExpression lost(QStringLiteral("^(.*), lost volume at [0-9,]+ bytes( \\(.:\\))?$"));
+  const QRegularExpressionMatch m = lost.match(name);
+  if (!m.hasMatch()) return name;
+  return TZRDriveListView::tr("%1, lost volume at %2 bytes")
+             .arg(m.captured(1), QLocale().toString(drive.partitionOffset)) +
+         m.captured(2);
+}
 
 QString DriveFileSystemName(const _DriveDescription& drive) {
   return DRIVE_TEXT(drive, fileSystemName);
@@ -111,7 +122,7 @@ void TZRDriveListView::Fill() {
 
 void TZRDriveListView::AddDrive(std::unique_ptr<_DriveDescription> drive) {
   auto* item = new QTreeWidgetItem;
-  item->setText(0, DRIVE_TEXT(*drive, displayName).trimmed());
+  item->setText(0, DriveNameText(*drive));
   item->setIcon(0, DriveIcon(drive->iconKind));
   item->setText(1, SizeText(drive->totalBytes));
   item->setText(2, SizeText(drive->freeBytes));

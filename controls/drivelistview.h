@@ -12,6 +12,9 @@
 #include "fsengine/filesystemDllLoader.h"
 
 // The file-system name of a description ("NTFS", "FAT32" ...).
+// The drive's name as the list shows it. The library names a volume found outside the partition table
+// "DISK, lost volume at 1,048,576 bytes (E:)": that is said in the interface language and its grouping.
+QString DriveNameText(const _DriveDescription& drive);
 QString DriveFileSystemName(const _DriveDescription& drive);
 
 class TZRDriveListView : public QTreeWidget {

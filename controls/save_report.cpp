@@ -3,45 +3,13 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <cerrno>
-#include <cstring>
-
+#include "engine_text.h"
 #include "fsengine/error_codes.h"
 #include "size_text.h"
 
 namespace {
 
 constexpr int kFields = 8;
-
-// The system's texts for what a destination commonly answers: the engine hands them on as the C library
-// words them in this process, so they are recognised by comparing with that text.
-struct SystemError {
-  int number;
-  const char* english;
-};
-
-constexpr SystemError kSystemErrors[] = {
-    {ENOSPC, QT_TRANSLATE_NOOP("SaveReason", "No space left on device")},
-    {EDQUOT, QT_TRANSLATE_NOOP("SaveReason", "Disk quota exceeded")},
-    {EFBIG, QT_TRANSLATE_NOOP("SaveReason", "File too large")},
-    {EACCES, QT_TRANSLATE_NOOP("SaveReason", "Permission denied")},
-    {EPERM, QT_TRANSLATE_NOOP("SaveReason", "Operation not permitted")},
-    {EROFS, QT_TRANSLATE_NOOP("SaveReason", "Read-only file system")},
-    {EIO, QT_TRANSLATE_NOOP("SaveReason", "Input/output error")},
-    {ENOENT, QT_TRANSLATE_NOOP("SaveReason", "No such file or directory")},
-    {ENAMETOOLONG, QT_TRANSLATE_NOOP("SaveReason", "File name too long")},
-};
-
-// reason with a system text (whole, or at the end after ": ") in the interface language; empty when none.
-QString SystemReasonText(const QString& reason) {
-  for (const SystemError& error : kSystemErrors) {
-    const QString system = QString::fromLocal8Bit(std::strerror(error.number));
-    QString own = QCoreApplication::translate("SaveReason", error.english);
-    if (reason == system) return own;
-    if (reason.endsWith(QStringLiteral(": ") + system)) return reason.chopped(system.size()) + own;
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -76,8 +44,14 @@ QString PartialSaveText(const PartialSave& partial) {
 }
 
 QString SaveReasonText(const QString& reason, int code) {
-  QString system = SystemReasonText(reason);
+  QString system = SystemErrorText(reason);
   if (!system.isEmpty()) return system;
+  QString worded = EngineText(reason);
+  if (worded != reason) return worded;
+  // A wording of its own followed by the system's text.
+  const qsizetype colon = reason.lastIndexOf(QStringLiteral(": "));
+  const QString tail = colon < 0 ? QString() : SystemErrorText(reason.mid(colon + 2));
+  if (!tail.isEmpty()) return reason.left(colon + 2) + tail;
   if (code == fse::kErrorCancelled) return QCoreApplication::translate("SaveReason", "the recovery was stopped");
   if (code == fse::kErrorReadData) {
     return QCoreApplication::translate("SaveReason", "the rest could not be read from the volume");

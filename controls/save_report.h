@@ -24,6 +24,6 @@ PartialSave ParsePartialSave(const char16* data);
 // "E:\big.mp4: No space left on device; 2 MB of 13 MB written, removed" (or "kept as ...").
 QString PartialSaveText(const PartialSave& partial);
 // The engine's reason for a file not saved, in the language of the user interface: the system's texts
-// for the common errors, the program's own words for a stop and for data the volume did not give
-// (error code); any other reason as the engine wrote it.
+// for the common errors, the library's known wordings (EngineText), the program's own words for a stop
+// and for data the volume did not give (error code); any other reason as the engine wrote it.
 QString SaveReasonText(const QString& reason, int code = 0);

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "engine_error_text.h"
+#include "engine_text.h"
 #include "filetypeclassifier.h"
 #include "fsengine/error_codes.h"
 #include "help.h"
@@ -122,7 +123,7 @@ QString ScanWizard::UnsupportedReason() const {
     char16 where[kNoteCapacity] = {};
     char16 what[kNoteCapacity] = {};
     if (library_->GetDamageNote(0, i, where, what, kNoteCapacity) == 0) continue;
-    reasons << tr("%1 (%2)").arg(QString::fromUtf16(what), QString::fromUtf16(where));
+    reasons << tr("%1 (%2)").arg(EngineText(QString::fromUtf16(what)), EngineText(QString::fromUtf16(where)));
   }
   if (reasons.isEmpty() && lastScanCode_ != fse::kErrorNone && lastScanCode_ != fse::kErrorCancelled) {
     reasons << EngineErrorText(lastScanCode_);
@@ -182,7 +183,7 @@ QString ScanWizard::DamageNotes() const {
     char16 where[kNoteCapacity] = {};
     char16 what[kNoteCapacity] = {};
     if (library_->GetDamageNote(FVolume, i, where, what, kNoteCapacity) == 0) continue;
-    lines << QString::fromUtf16(where) + QStringLiteral(": ") + QString::fromUtf16(what);
+    lines << EngineText(QString::fromUtf16(where)) + QStringLiteral(": ") + EngineText(QString::fromUtf16(what));
   }
   if (count > kShownDamageNotes) lines << tr("... and %1 more").arg(count - kShownDamageNotes);
   return lines.join(QLatin1Char('\n'));

@@ -28,7 +28,7 @@ std::vector<PItemData> OnePerEntry(const std::vector<PItemData>& items) {
   std::vector<PItemData> kept;
   std::map<std::pair<std::int64_t, std::int64_t>, std::size_t> where;
   for (PItemData item : items) {
-    const auto key = std::make_pair(item->lEntryID, item->lEntryIDEx);
+    const auto key = std::make_pair(+item->lEntryID, +item->lEntryIDEx);
     const auto [it, added] = where.emplace(key, kept.size());
     if (added) {
       kept.push_back(item);
@@ -82,7 +82,7 @@ class VolumeRecycleSource final : public RecycleSource {
   std::optional<std::int64_t> FileSize(const QString& path) override {
     const PItemData item = Resolve(path);
     if (item == nullptr || item->bisDirectory != 0) return std::nullopt;
-    return item->lStreamDataSize;
+    return +item->lStreamDataSize;
   }
 
  private:
@@ -107,7 +107,7 @@ class VolumeRecycleSource final : public RecycleSource {
 
   // The existing entries directly inside a folder, asked once per folder.
   const std::vector<PItemData>& Children(PItemData folder) {
-    const auto key = std::make_pair(folder->lEntryID, folder->lEntryIDEx);
+    const auto key = std::make_pair(+folder->lEntryID, +folder->lEntryIDEx);
     const auto cached = children_.find(key);
     if (cached != children_.end()) return cached->second;
     _EnumOptions options = DefaultEnumOptions();

@@ -162,14 +162,19 @@ QString FileListModel::ModifiedText(qint64 fileTime) {
   return text.isEmpty() ? tr("Unknown") : text;
 }
 
+// A live entry is whole unless the library rated its data lower (a FAT chain that breaks off, a size past
+// the volume). Live folders and empty files carry no rating (0), a live stream outside its record 99.
+bool FileListModel::IsWhole(PItemData item) {
+  return item->bisDeleted == 0 && (item->bisDirectory != 0 || item->lStreamDataSize == 0 || item->wQuality >= 99);
+}
+
 QString FileListModel::StatusText(PItemData item) {
-  if (!item->bisDeleted || item->wQuality == 100)
-    return QStringLiteral("%1%").arg(item->bisDeleted ? item->wQuality : 100);
-  return QStringLiteral("~%1%").arg(item->wQuality);
+  const int q = IsWhole(item) ? 100 : item->wQuality;
+  return q == 100 ? QStringLiteral("%1%").arg(q) : QStringLiteral("~%1%").arg(q);
 }
 
 int FileListModel::StarCount(PItemData item) {
-  if (!item->bisDeleted) return 5;
+  if (IsWhole(item)) return 5;
   const int q = item->wQuality;
   if (q >= 100) return 5;
   if (q == 99) return 4;

@@ -34,6 +34,7 @@ class FileListModel : public QAbstractItemModel {
 
   // The rules of the list, shared with the search results.
   static QString CellText(PItemData item, int column);
+  static bool IsWhole(PItemData item);
   static QString StatusText(PItemData item);
   static QString ModifiedText(qint64 fileTime);
   static int StarCount(PItemData item);

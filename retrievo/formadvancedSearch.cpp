@@ -204,7 +204,7 @@ void TformAdvancedSearch::FillFields(const QString& mask) {
     cb_checkdate->setChecked(true);
     cb_searchdatetype->setCurrentIndex(std::clamp<int>(options.eDateType, dt_created, dt_lastread));
     datefrom->setDate(DayOf(options.lDateFrom));
-    dateto->setDate(DayOf(std::max<int64_t>(options.lDateTo, 0)));
+    dateto->setDate(DayOf(std::max<int64_t>(+options.lDateTo, 0)));
   }
   if (options.lSizeFrom > 0) {
     cb_checksize->setChecked(true);
@@ -213,7 +213,7 @@ void TformAdvancedSearch::FillFields(const QString& mask) {
     ed_sizefrom->setValue(options.lSizeFrom / SizeUnitFactor(unit));
     ed_sizeto->setValue(options.lSizeTo / SizeUnitFactor(unit));
   }
-  sl_quality->setValue(std::clamp(options.wMinQuality, 0, 100));
+  sl_quality->setValue(std::clamp(+options.wMinQuality, 0, 100));
   lb_minquality->setText(QStringLiteral("%1 %").arg(sl_quality->value()));
   for (const auto& [box, flag] : AttributeBoxes()) {
     const uint8_t bit = FSE_SET_BIT(flag);

@@ -15,9 +15,17 @@ def unescape(text):
     return text.replace("\\r", "\r").replace("\\n", "\n")
 
 
+conflicts = []
 for line in (here / "german.tsv").read_text(encoding="utf-8").splitlines():
-    english, german = line.split("\t")
-    table[unescape(english)] = unescape(german)
+    english, german = (unescape(part) for part in line.split("\t"))
+    # One English text has one German text in both programs.
+    if table.get(english, german) != german:
+        conflicts.append(english)
+    table[english] = german
+for english in conflicts:
+    print("two German texts for:", repr(english), file=sys.stderr)
+if conflicts:
+    sys.exit(1)
 
 missing = []
 

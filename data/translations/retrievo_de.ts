@@ -2,6 +2,453 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>EngineText</name>
+    <message>
+        <source>volume</source>
+        <translation>Laufwerk</translation>
+    </message>
+    <message>
+        <source>boot sector</source>
+        <translation>Bootsektor</translation>
+    </message>
+    <message>
+        <source>FAT</source>
+        <translation>FAT</translation>
+    </message>
+    <message>
+        <source>FAT directory cluster %1</source>
+        <translation>FAT-Verzeichniscluster %1</translation>
+    </message>
+    <message>
+        <source>FAT directory entry in cluster %1</source>
+        <translation>FAT-Verzeichniseintrag in Cluster %1</translation>
+    </message>
+    <message>
+        <source>FAT cluster chain from cluster %1</source>
+        <translation>FAT-Clusterkette ab Cluster %1</translation>
+    </message>
+    <message>
+        <source>MFT</source>
+        <translation>MFT</translation>
+    </message>
+    <message>
+        <source>MFT record %1</source>
+        <translation>MFT-Eintrag %1</translation>
+    </message>
+    <message>
+        <source>attribute of MFT record %1</source>
+        <translation>Attribut des MFT-Eintrags %1</translation>
+    </message>
+    <message>
+        <source>data runs of MFT record %1</source>
+        <translation>Datenläufe des MFT-Eintrags %1</translation>
+    </message>
+    <message>
+        <source>index entry of MFT record %1</source>
+        <translation>Indexeintrag des MFT-Eintrags %1</translation>
+    </message>
+    <message>
+        <source>volume bitmap</source>
+        <translation>Cluster-Bitmap des Laufwerks</translation>
+    </message>
+    <message>
+        <source>directory entry set in cluster %1</source>
+        <translation>Verzeichniseintragsgruppe in Cluster %1</translation>
+    </message>
+    <message>
+        <source>FAT boot sector</source>
+        <translation>FAT-Bootsektor</translation>
+    </message>
+    <message>
+        <source>FAT root folder</source>
+        <translation>FAT-Stammordner</translation>
+    </message>
+    <message>
+        <source>NTFS boot sector</source>
+        <translation>NTFS-Bootsektor</translation>
+    </message>
+    <message>
+        <source>MFT record %1 ($MFT)</source>
+        <translation>MFT-Eintrag %1 ($MFT)</translation>
+    </message>
+    <message>
+        <source>MFT record %1 (root folder)</source>
+        <translation>MFT-Eintrag %1 (Stammordner)</translation>
+    </message>
+    <message>
+        <source>MFT records outside the MFT</source>
+        <translation>MFT-Einträge außerhalb der MFT</translation>
+    </message>
+    <message>
+        <source>exFAT boot sector</source>
+        <translation>exFAT-Bootsektor</translation>
+    </message>
+    <message>
+        <source>exFAT boot region</source>
+        <translation>exFAT-Bootbereich</translation>
+    </message>
+    <message>
+        <source>exFAT FAT</source>
+        <translation>exFAT-FAT</translation>
+    </message>
+    <message>
+        <source>exFAT root folder</source>
+        <translation>exFAT-Stammordner</translation>
+    </message>
+    <message>
+        <source>exFAT directory</source>
+        <translation>exFAT-Verzeichnis</translation>
+    </message>
+    <message>
+        <source>exFAT up-case table</source>
+        <translation>exFAT-Großbuchstabentabelle</translation>
+    </message>
+    <message>
+        <source>exFAT allocation bitmap</source>
+        <translation>exFAT-Belegungsbitmap</translation>
+    </message>
+    <message>
+        <source>image bytes %1-%2</source>
+        <translation>Abbild-Bytes %1–%2</translation>
+    </message>
+    <message>
+        <source>no usable FAT geometry</source>
+        <translation>keine brauchbare FAT-Geometrie</translation>
+    </message>
+    <message>
+        <source>the volume claims %1 sectors but only %2 can be read</source>
+        <translation>das Laufwerk gibt %1 Sektoren an, aber nur %2 sind lesbar</translation>
+    </message>
+    <message>
+        <source>the volume claims %1 bytes but only %2 can be read</source>
+        <translation>das Laufwerk gibt %1 Byte an, aber nur %2 sind lesbar</translation>
+    </message>
+    <message>
+        <source>starts at sector %1, beyond the %2 sectors of the volume</source>
+        <translation>beginnt bei Sektor %1, hinter den %2 Sektoren des Laufwerks</translation>
+    </message>
+    <message>
+        <source>its first cluster lies outside the data area</source>
+        <translation>sein erster Cluster liegt außerhalb des Datenbereichs</translation>
+    </message>
+    <message>
+        <source>its first cluster %1 is marked free in the FAT</source>
+        <translation>sein erster Cluster %1 ist in der FAT als frei markiert</translation>
+    </message>
+    <message>
+        <source>holds no entries although the FAT has %1 clusters in use: the folder is probably damaged</source>
+        <translation>enthält keine Einträge, obwohl in der FAT %1 Cluster belegt sind: der Ordner ist wahrscheinlich beschädigt</translation>
+    </message>
+    <message>
+        <source>the first FAT cannot be read whole</source>
+        <translation>die erste FAT kann nicht vollständig gelesen werden</translation>
+    </message>
+    <message>
+        <source>the FAT cannot be read whole</source>
+        <translation>die FAT kann nicht vollständig gelesen werden</translation>
+    </message>
+    <message>
+        <source>the chain loops back after %1 of its %2 clusters (at cluster %3)</source>
+        <translation>die Kette läuft nach %1 ihrer %2 Cluster im Kreis (bei Cluster %3)</translation>
+    </message>
+    <message>
+        <source>the chain leads into a free cluster after %1 of its %2 clusters (at cluster %3)</source>
+        <translation>die Kette führt nach %1 ihrer %2 Cluster in einen freien Cluster (bei Cluster %3)</translation>
+    </message>
+    <message>
+        <source>the chain leads to a bad or out-of-range cluster after %1 of its %2 clusters (at cluster %3)</source>
+        <translation>die Kette führt nach %1 ihrer %2 Cluster zu einem defekten oder ungültigen Cluster (bei Cluster %3)</translation>
+    </message>
+    <message>
+        <source>the chain ends after %1 of its %2 clusters (at cluster %3)</source>
+        <translation>die Kette endet nach %1 ihrer %2 Cluster (bei Cluster %3)</translation>
+    </message>
+    <message>
+        <source>the chain leads past the end of the FAT after %1 of its %2 clusters (at cluster %3)</source>
+        <translation>die Kette führt nach %1 ihrer %2 Cluster über das Ende der FAT hinaus (bei Cluster %3)</translation>
+    </message>
+    <message>
+        <source>the first cluster %1 lies outside the data area</source>
+        <translation>der erste Cluster %1 liegt außerhalb des Datenbereichs</translation>
+    </message>
+    <message>
+        <source>it is read up to there</source>
+        <translation>bis dorthin wird sie gelesen</translation>
+    </message>
+    <message>
+        <source>its size of %1 bytes exceeds the data area</source>
+        <translation>ihre Größe von %1 Byte übersteigt den Datenbereich</translation>
+    </message>
+    <message>
+        <source>listed with quality 0</source>
+        <translation>mit Qualität 0 aufgeführt</translation>
+    </message>
+    <message>
+        <source>folders nested more than %1 deep: %2 is listed but not walked</source>
+        <translation>Ordner mehr als %1 Ebenen tief verschachtelt: %2 wird aufgeführt, aber nicht durchsucht</translation>
+    </message>
+    <message>
+        <source>%1 sectors of %2 cannot be read (they read as zeros)</source>
+        <translation>%1 Sektoren von %2 können nicht gelesen werden (sie werden als Nullen gelesen)</translation>
+    </message>
+    <message>
+        <source>the chain of folder %1 leads from cluster %2 to %3</source>
+        <translation>die Kette des Ordners %1 führt von Cluster %2 nach %3</translation>
+    </message>
+    <message>
+        <source>its walk ends there</source>
+        <translation>dort endet seine Durchsuchung</translation>
+    </message>
+    <message>
+        <source>free clusters from here on cannot be read while searching for lost folders</source>
+        <translation>freie Cluster ab hier können bei der Suche nach verlorenen Ordnern nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the main boot region fails its checksum and no backup region checks</source>
+        <translation>die Prüfsumme des Haupt-Bootbereichs stimmt nicht, und kein Sicherungsbereich ist gültig</translation>
+    </message>
+    <message>
+        <source>its directory entry names no place in the cluster heap</source>
+        <translation>sein Verzeichniseintrag nennt keinen Ort im Clusterbereich</translation>
+    </message>
+    <message>
+        <source>cannot be read whole</source>
+        <translation>kann nicht vollständig gelesen werden</translation>
+    </message>
+    <message>
+        <source>its size of %1 bytes is out of range</source>
+        <translation>ihre Größe von %1 Byte liegt außerhalb des gültigen Bereichs</translation>
+    </message>
+    <message>
+        <source>fails its checksum</source>
+        <translation>die Prüfsumme stimmt nicht</translation>
+    </message>
+    <message>
+        <source>names compare by what it holds</source>
+        <translation>Namen werden nach ihrem Inhalt verglichen</translation>
+    </message>
+    <message>
+        <source>names no allocation bitmap</source>
+        <translation>nennt keine Belegungsbitmap</translation>
+    </message>
+    <message>
+        <source>every cluster counts as in use</source>
+        <translation>jeder Cluster gilt als belegt</translation>
+    </message>
+    <message>
+        <source>the folder&apos;s chain does not end after cluster %1 (FAT value %2)</source>
+        <translation>die Kette des Ordners endet nicht nach Cluster %1 (FAT-Wert %2)</translation>
+    </message>
+    <message>
+        <source>clusters from %1 cannot be read</source>
+        <translation>Cluster ab %1 können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>a File entry without its secondary entries</source>
+        <translation>ein Dateieintrag ohne seine Folgeeinträge</translation>
+    </message>
+    <message>
+        <source>its data length of %1 bytes exceeds the cluster heap</source>
+        <translation>seine Datenlänge von %1 Byte übersteigt den Clusterbereich</translation>
+    </message>
+    <message>
+        <source>the set fails its checksum</source>
+        <translation>die Prüfsumme der Gruppe stimmt nicht</translation>
+    </message>
+    <message>
+        <source>boot sector damaged, its backup at sector %1 was used</source>
+        <translation>Bootsektor beschädigt, seine Sicherung bei Sektor %1 wurde verwendet</translation>
+    </message>
+    <message>
+        <source>more damage was met</source>
+        <translation>weitere Schäden wurden gefunden</translation>
+    </message>
+    <message>
+        <source>only the first notes are kept</source>
+        <translation>nur die ersten Hinweise werden behalten</translation>
+    </message>
+    <message>
+        <source>unreadable, or its geometry is impossible</source>
+        <translation>unlesbar, oder seine Geometrie ist unmöglich</translation>
+    </message>
+    <message>
+        <source>cannot be read at cluster %1</source>
+        <translation>kann bei Cluster %1 nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>no FILE record at the MFT&apos;s start</source>
+        <translation>kein FILE-Eintrag am Anfang der MFT</translation>
+    </message>
+    <message>
+        <source>has no usable $DATA run list: the MFT cannot be located</source>
+        <translation>hat keine brauchbare $DATA-Laufliste: die MFT kann nicht gefunden werden</translation>
+    </message>
+    <message>
+        <source>its copy in $MFTMirr was used</source>
+        <translation>seine Kopie in $MFTMirr wurde verwendet</translation>
+    </message>
+    <message>
+        <source>it ends after %1 of its %2 bytes (cut short): what lies past the end cannot be read</source>
+        <translation>es endet nach %1 seiner %2 Byte (abgeschnitten): was hinter dem Ende liegt, kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>bytes %1 to %2 cannot be read from the volume</source>
+        <translation>Byte %1 bis %2 können nicht vom Laufwerk gelesen werden</translation>
+    </message>
+    <message>
+        <source>none of its %1 slots holds a readable record</source>
+        <translation>keiner ihrer %1 Plätze enthält einen lesbaren Eintrag</translation>
+    </message>
+    <message>
+        <source>missing or damaged: entries appear under lost folders</source>
+        <translation>fehlt oder ist beschädigt: Einträge erscheinen unter verlorenen Ordnern</translation>
+    </message>
+    <message>
+        <source>passes its update-sequence check</source>
+        <translation>besteht seine Update-Sequence-Prüfung</translation>
+    </message>
+    <message>
+        <source>its update-sequence array lies where no record keeps it</source>
+        <translation>sein Update-Sequence-Array liegt, wo kein Eintrag es hat</translation>
+    </message>
+    <message>
+        <source>its update-sequence count does not cover the record: its sectors cannot be checked</source>
+        <translation>seine Update-Sequence-Anzahl deckt den Eintrag nicht ab: seine Sektoren können nicht geprüft werden</translation>
+    </message>
+    <message>
+        <source>fails its update-sequence check (a torn or damaged sector)</source>
+        <translation>besteht seine Update-Sequence-Prüfung nicht (ein unvollständig geschriebener oder beschädigter Sektor)</translation>
+    </message>
+    <message>
+        <source>extension of record %1, which is missing: its attributes go to a lost entry</source>
+        <translation>Erweiterung des fehlenden Eintrags %1: seine Attribute kommen zu einem verlorenen Eintrag</translation>
+    </message>
+    <message>
+        <source>stream longer than its data runs</source>
+        <translation>Datenstrom länger als seine Datenläufe</translation>
+    </message>
+    <message>
+        <source>cut to %1 bytes</source>
+        <translation>auf %1 Byte gekürzt</translation>
+    </message>
+    <message>
+        <source>a file name gives the record itself as its folder</source>
+        <translation>ein Dateiname nennt den Eintrag selbst als seinen Ordner</translation>
+    </message>
+    <message>
+        <source>that name is left out of the tree</source>
+        <translation>dieser Name wird im Baum weggelassen</translation>
+    </message>
+    <message>
+        <source>its folder links lead round a loop of %1 records (%2)</source>
+        <translation>seine Ordnerverweise laufen im Kreis über %1 Einträge (%2)</translation>
+    </message>
+    <message>
+        <source>it is listed under the unknown files and folders</source>
+        <translation>er wird unter den unbekannten Dateien und Ordnern aufgeführt</translation>
+    </message>
+    <message>
+        <source>an extension record adds to a stream without an attribute list naming it</source>
+        <translation>ein Erweiterungseintrag ergänzt einen Datenstrom, ohne dass eine Attributliste ihn nennt</translation>
+    </message>
+    <message>
+        <source>the extent is left out</source>
+        <translation>der Abschnitt wird weggelassen</translation>
+    </message>
+    <message>
+        <source>can no longer be read: a stream it held at the scan cannot be opened</source>
+        <translation>kann nicht mehr gelesen werden: ein Datenstrom, den er beim Scan enthielt, lässt sich nicht öffnen</translation>
+    </message>
+    <message>
+        <source>changed since the scan: a stream it held then cannot be opened</source>
+        <translation>seit dem Scan verändert: ein Datenstrom, den er damals enthielt, lässt sich nicht öffnen</translation>
+    </message>
+    <message>
+        <source>$Bitmap cannot be read: deleted streams are rated as overwritten</source>
+        <translation>$Bitmap kann nicht gelesen werden: gelöschte Datenströme gelten als überschrieben</translation>
+    </message>
+    <message>
+        <source>bytes %1 to %2 cannot be read: the deep scan skips them</source>
+        <translation>Byte %1 bis %2 können nicht gelesen werden: der DeepScan überspringt sie</translation>
+    </message>
+    <message>
+        <source>%1 found by the deep scan fail their update-sequence check (torn or damaged) and are left out</source>
+        <translation>%1 vom DeepScan gefundene bestehen ihre Update-Sequence-Prüfung nicht (unvollständig oder beschädigt) und werden weggelassen</translation>
+    </message>
+    <message>
+        <source>damaged file name attribute left out</source>
+        <translation>beschädigtes Dateinamen-Attribut weggelassen</translation>
+    </message>
+    <message>
+        <source>damaged attribute at offset %1 (%2)</source>
+        <translation>beschädigtes Attribut bei Offset %1 (%2)</translation>
+    </message>
+    <message>
+        <source>the rest of the record is left out</source>
+        <translation>der Rest des Eintrags wird weggelassen</translation>
+    </message>
+    <message>
+        <source>stream size %1 exceeds its clusters or the volume</source>
+        <translation>Datenstromgröße %1 übersteigt seine Cluster oder das Laufwerk</translation>
+    </message>
+    <message>
+        <source>cut to %1</source>
+        <translation>auf %1 gekürzt</translation>
+    </message>
+    <message>
+        <source>compressed stream with compression unit %1</source>
+        <translation>komprimierter Datenstrom mit Kompressionseinheit %1</translation>
+    </message>
+    <message>
+        <source>compressed stream on clusters of %1 bytes, where NTFS never compresses</source>
+        <translation>komprimierter Datenstrom auf Clustern von %1 Byte, wo NTFS nie komprimiert</translation>
+    </message>
+    <message>
+        <source>its data cannot be read</source>
+        <translation>seine Daten können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>damaged data run list at VCN %1</source>
+        <translation>beschädigte Laufliste bei VCN %1</translation>
+    </message>
+    <message>
+        <source>damaged compressed data (LZNT1) in compression unit %1</source>
+        <translation>beschädigte komprimierte Daten (LZNT1) in Kompressionseinheit %1</translation>
+    </message>
+    <message>
+        <source>cannot create the destination folder %1: %2</source>
+        <translation>der Zielordner %1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot create folder %1: %2</source>
+        <translation>der Ordner %1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot open folder %1: %2</source>
+        <translation>der Ordner %1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot create %1: %2</source>
+        <translation>%1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot find a free name for %1</source>
+        <translation>für %1 ist kein freier Name zu finden</translation>
+    </message>
+    <message>
+        <source>it runs past its record</source>
+        <translation>es reicht über seinen Eintrag hinaus</translation>
+    </message>
+    <message>
+        <source>its name lies outside it</source>
+        <translation>sein Name liegt außerhalb davon</translation>
+    </message>
+    <message>
+        <source>its value or run list lies outside it</source>
+        <translation>sein Wert oder seine Laufliste liegt außerhalb davon</translation>
+    </message>
+</context>
+<context>
     <name>FileListModel</name>
     <message>
         <source>Unknown</source>
@@ -386,6 +833,10 @@
     <message>
         <source>At byte %1 of the disk, %2 bytes long</source>
         <translation>Ab Byte %1 der Festplatte, %2 Byte lang</translation>
+    </message>
+    <message>
+        <source>%1, lost volume at %2 bytes</source>
+        <translation>%1, verlorenes Laufwerk bei Byte %2</translation>
     </message>
 </context>
 <context>
@@ -836,7 +1287,7 @@ Möchten Sie trotzdem fortfahren?</translation>
     </message>
     <message>
         <source>Creation Date</source>
-        <translation>Erstelldatum</translation>
+        <translation>Erstellungsdatum</translation>
     </message>
     <message>
         <source>Modified Date</source>

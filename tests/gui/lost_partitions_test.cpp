@@ -2,6 +2,7 @@
 // table names a partition that no longer starts where the volume in it does gives that volume as a new
 // drive of the list, chosen, named after the disk and where it starts.
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 
 #include <filesystem>
@@ -66,16 +67,20 @@ void LostPartitionsTest::searchFindsTheVolumeTheTableMisplaces_data() {
   QTest::addColumn<QString>("language");
   QTest::addColumn<QString>("button");
   QTest::addColumn<QString>("found");
+  QTest::addColumn<QString>("lostAt");
   QTest::newRow("english") << QStringLiteral("EN") << QStringLiteral("Search for lost partitions")
-                           << QStringLiteral("Lost partitions found: 1.");
+                           << QStringLiteral("Lost partitions found: 1.")
+                           << QStringLiteral(", lost volume at %1 bytes (");
   QTest::newRow("german") << QStringLiteral("DE") << QStringLiteral("Nach verlorenen Partitionen suchen")
-                          << QStringLiteral("Verlorene Partitionen gefunden: 1.");
+                          << QStringLiteral("Verlorene Partitionen gefunden: 1.")
+                          << QStringLiteral(", verlorenes Laufwerk bei Byte %1 (");
 }
 
 void LostPartitionsTest::searchFindsTheVolumeTheTableMisplaces() {
   QFETCH(QString, language);
   QFETCH(QString, button);
   QFETCH(QString, found);
+  QFETCH(QString, lostAt);
   std::int64_t exfatStart = 0;
   const QString disk = MakeDisk("gui-lost-" + language.toStdString(), exfatStart);
   QVERIFY(!disk.isEmpty());
@@ -98,10 +103,12 @@ void LostPartitionsTest::searchFindsTheVolumeTheTableMisplaces() {
   QVERIFY2(note->text().startsWith(found), qPrintable(note->text()));
   drive = wizard->DriveList()->SelectedDrive();
   QVERIFY(drive != nullptr);
-  QCOMPARE(drive->partitionOffset, exfatStart);
+  QCOMPARE(+drive->partitionOffset, exfatStart);
   QCOMPARE(DriveFileSystemName(*drive), QStringLiteral("exFAT"));
-  QVERIFY(QString::fromStdU16String(DRIVE_DESCRIPTION_TEXT(*drive, displayName))
-              .contains(QStringLiteral("lost volume at")));
+  // Named in the interface language, the offset grouped as the system writes numbers, or as German does.
+  const QLocale numbers = language == QLatin1String("DE") ? QLocale(QLocale::German) : QLocale::system();
+  const QString name = wizard->DriveList()->currentItem()->text(0);
+  QVERIFY2(name.contains(lostAt.arg(numbers.toString(exfatStart))), qPrintable(name));
   guitest::SaveScreenshot(wizard, language == QStringLiteral("DE") ? QStringLiteral("wizard-lost-partitions-de")
                                                                    : QStringLiteral("wizard-lost-partitions"));
   wizard->close();

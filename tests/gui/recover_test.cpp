@@ -431,7 +431,8 @@ void RecoverTest::recycleBinFilesOfAnUnmountedImage() {
   QCOMPARE(Sha256Of(target + QStringLiteral("/notes(1).txt")), original);
 }
 
-// The progress window, "Recovery Settings" and a completion message with a failure, in German.
+// The progress window, "Recovery Settings" and a completion message with a failure and its reasons, in
+// German.
 void RecoverTest::germanWindowsAndMessages() {
   program_.reset();
   SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("DE"));
@@ -464,6 +465,10 @@ void RecoverTest::germanWindowsAndMessages() {
   main->btn_recoverClick();
   QTRY_VERIFY(message.shown);
   QVERIFY2(message.text.contains(QStringLiteral("konnten nicht wiederhergestellt werden")), qPrintable(message.text));
+  // The library's reason in German too: "<target> kann nicht angelegt werden: Vorgang nicht zulässig".
+  QVERIFY2(!message.details.contains(QStringLiteral("cannot")), qPrintable(message.details));
+  QVERIFY2(message.details.contains(QStringLiteral("/notes.txt kann nicht angelegt werden: ")),
+           qPrintable(message.details));
 }
 
 // mtools writes "letter.txt" and "filler.bin" as short names with the lowercase flags: the list shows

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 
+#include "file_list_model.h"
 #include "gui_test_support.h"
 #include "language_choice.h"
 #include "retrievo_program.h"
@@ -54,6 +55,7 @@ class ScanTest : public QObject {
   void cancelledScanKeepsThePreviousOne();
   void unreadableImageIsSearchedByContent_data();
   void unreadableImageIsSearchedByContent();
+  void liveFileOnALoopingChainIsShownWithItsDamage_data();
   void liveFileOnALoopingChainIsShownWithItsDamage();
   void deepScanBoxNamesBothFileSystems_data();
   void deepScanBoxNamesBothFileSystems();
@@ -523,14 +525,39 @@ void ScanTest::unreadableImageIsSearchedByContent() {
   QCOMPARE(guitest::RowTexts(program_->MainWindow()->TreeModel(), {}).last(), carved);
 }
 
+void ScanTest::liveFileOnALoopingChainIsShownWithItsDamage_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("damaged");
+  QTest::addColumn<QString>("where");
+  QTest::addColumn<QString>("what");
+  QTest::newRow("en") << QStringLiteral("EN") << QStringLiteral("The drive is damaged.")
+                      << QStringLiteral("FAT cluster chain from cluster 3: ")
+                      << QStringLiteral(
+                             "\\BIGMAMMA: the chain loops back after 1 of its 8388608 clusters (at cluster 3); "
+                             "it is read up to there");
+  QTest::newRow("de") << QStringLiteral("DE") << QStringLiteral("Das Laufwerk ist beschädigt.")
+                      << QStringLiteral("FAT-Clusterkette ab Cluster 3: ")
+                      << QStringLiteral(
+                             "\\BIGMAMMA: die Kette läuft nach 1 ihrer 8388608 Cluster im Kreis (bei Cluster "
+                             "3); bis dorthin wird sie gelesen");
+}
+
 // A live file whose cluster chain loops and whose size is past the volume: the wizard says that the
-// drive is damaged and names the file's chain, and the file is listed all the same.
+// drive is damaged and names the file's entry in the interface language, and the file is listed all the
+// same, rated as the library rated it (not as a whole live file).
 void ScanTest::liveFileOnALoopingChainIsShownWithItsDamage() {
+  QFETCH(QString, language);
+  QFETCH(QString, damaged);
+  QFETCH(QString, where);
+  QFETCH(QString, what);
   treeTester_.reset();
   listTester_.reset();
   program_.reset();
   const QString image = guitest::LoopingChainImage();
   if (image.isEmpty()) QSKIP("needs mkfs.fat and mtools");
+  SetLanguageCode(QCoreApplication::applicationFilePath(), language);
+  const auto english =
+      qScopeGuard([] { SetLanguageCode(QCoreApplication::applicationFilePath(), QStringLiteral("EN")); });
   QString text;
   QString details;
   QTimer answerer;
@@ -538,8 +565,17 @@ void ScanTest::liveFileOnALoopingChainIsShownWithItsDamage() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* box = qobject_cast<QMessageBox*>(widget);
       if (box == nullptr || !box->isVisible()) continue;
+      // Waiting below runs this timer again: one box is answered once.
+      answerer.stop();
       text = box->text();
       details = box->detailedText();
+      // The notes in view: the details button is the one without a role of its own.
+      for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::ActionRole) button->click();
+      }
+      QTest::qWait(50);
+      guitest::SaveScreenshot(
+          box, language == QLatin1String("EN") ? QStringLiteral("damage-notes") : QStringLiteral("damage-notes-de"));
       box->button(QMessageBox::Ok)->click();
     }
   });
@@ -548,14 +584,19 @@ void ScanTest::liveFileOnALoopingChainIsShownWithItsDamage() {
   const QString failure = guitest::StartAndScan(*program_, image);
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
   QVERIFY(program_->Wizard()->VolumeDamaged());
-  QVERIFY2(text.startsWith(QStringLiteral("The drive is damaged.")), qPrintable(text));
-  QVERIFY2(!details.isEmpty(), "the library's note is shown");
+  QVERIFY2(text.startsWith(damaged), qPrintable(text));
+  // Where the note was met, then the entry (its path begins with the drive letter) and what was damaged.
+  QVERIFY2(details.startsWith(where) && details.contains(what), qPrintable(details));
   QVERIFY(guitest::SelectFolder(program_->MainWindow(), {}).isValid());
   const QAbstractItemModel* list = program_->MainWindow()->FileList()->Model();
-  QStringList names;
-  for (int group = 0; group < list->rowCount(); ++group) names += guitest::RowTexts(list, list->index(group, 0));
-  QVERIFY2(names.contains(QStringLiteral("BIGMAMMA")), qPrintable(names.join(", ")));
-  guitest::SaveScreenshot(program_->MainWindow(), QStringLiteral("looping-chain"));
+  QModelIndex big;
+  for (int group = 0; group < list->rowCount() && !big.isValid(); ++group)
+    big = guitest::FindRow(list, list->index(group, 0), QStringLiteral("BIGMAMMA"));
+  QVERIFY2(big.isValid(), "BIGMAMMA is listed");
+  QCOMPARE(big.siblingAtColumn(FileListModel::colStatus).data().toString(), QStringLiteral("~0%"));
+  QCOMPARE(big.siblingAtColumn(FileListModel::colQuality).data(FileListModel::StarsRole).toInt(), 0);
+  guitest::SaveScreenshot(program_->MainWindow(), language == QLatin1String("EN") ? QStringLiteral("looping-chain")
+                                                                                  : QStringLiteral("looping-chain-de"));
 }
 
 void ScanTest::deepScanBoxNamesBothFileSystems_data() {

@@ -521,8 +521,10 @@ void SearchTest::germanWindows() {
   main_ = program_->MainWindow();
   QString title;
   QString sizeWord;
-  InspectWindow(main_, [&title, &sizeWord](TformAdvancedSearch* form) {
+  QString created;
+  InspectWindow(main_, [&title, &sizeWord, &created](TformAdvancedSearch* form) {
     title = form->windowTitle();
+    created = form->cb_searchdatetype->itemText(0);
     guitest::SaveScreenshot(form, QStringLiteral("search-de"));
     form->cb_checksize->setChecked(true);
     form->ed_sizefrom->setValue(200000);
@@ -532,6 +534,8 @@ void SearchTest::germanWindows() {
     guitest::SaveScreenshot(form, QStringLiteral("search-size-de"));
   });
   QCOMPARE(title, QStringLiteral("Neue Suche"));
+  // The same word as the undelete program's date filter.
+  QCOMPARE(created, QStringLiteral("Erstellungsdatum"));
   QVERIFY2(sizeWord.startsWith(QStringLiteral("Der Größenbereich")), qPrintable(sizeWord));
   TfrmExtensionForm types(frame::DataFolder(), QStringLiteral("DE"));
   types.show();

@@ -591,6 +591,8 @@ void UndeleteTest::mainWindowInGerman() {
   QCOMPARE(Child<QPushButton>("btn_recover")->text(), QStringLiteral("Ausgewählte Dateien wiederherstellen"));
   QCOMPARE(Main()->Model()->headerData(DeletedFilesModel::colDeleteDate, Qt::Horizontal, Qt::DisplayRole).toString(),
            QStringLiteral("Löschdatum"));
+  // The same word as the recovery program's search.
+  QCOMPARE(Child<QComboBox>("cb_searchdatetype")->itemText(0), QStringLiteral("Erstellungsdatum"));
   // German dates whatever the system's locale (the tests run in the C locale, whose months are English).
   QStringList dates = Column(DeletedFilesModel::colDeleteDate);
   dates.removeAll(QString());

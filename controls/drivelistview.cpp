@@ -42,7 +42,7 @@ int Sign(T a, T b) {
 }  // namespace
 
 QString DriveNameText(const _DriveDescription& drive) {
-  const QString name = DRIVE_TEXT(drive, displayName).trimmed();
+  QString name = DRIVE_TEXT(drive, displayName).trimmed();
   static const QRegularExpression lost(QStringLiteral("^(.*), lost volume at [0-9,]+ bytes( \\(.:\\))?$"));
   const QRegularExpressionMatch m = lost.match(name);
   if (!m.hasMatch()) return name;

@@ -119,7 +119,7 @@ TEST(CliCarve, StoppedCarveStillWritesAndListsWhatItFound) {
   {
     std::ofstream out(image, std::ios::binary);
     for (int i = 0; i < 3; ++i) {
-      out.seekp(i * 4096);
+      out.seekp(std::streamoff{i} * 4096);
       out << Pdf(10 + i);
       pdfs.insert(HashOf(Pdf(10 + i)));
     }

@@ -117,7 +117,7 @@ const ContainerKind kKinds[] = {
 fs::path PartitionedDisk() {
   const fs::path ntfs = testsupport::FixtureImage("ntfs-basic").value();
   const fs::path fat = testsupport::FixtureImage("fat32-basic").value();
-  const fs::path disk = testsupport::ScratchDir("container-disk") / "disk.img";
+  fs::path disk = testsupport::ScratchDir("container-disk") / "disk.img";
   const std::int64_t ntfsSectors = static_cast<std::int64_t>(fs::file_size(ntfs)) / kSector;
   const std::int64_t fatSectors = static_cast<std::int64_t>(fs::file_size(fat)) / kSector;
   const std::int64_t fatStart = 2048 + ntfsSectors + 2048;
@@ -181,7 +181,7 @@ Seen ReadThrough(const fs::path& image, const fs::path& out) {
     const auto recovered = RunCli({"recover", "--image", given, letter, "--all-deleted", "--to", to.string()});
     EXPECT_NE(recovered.exitCode, 2) << image << " " << letter << ": " << recovered.err;
     seen.exitCodes.push_back(recovered.exitCode);
-    for (const auto& [path, hash] : TreeHashes(to)) seen.recovered[volume + "/" + path] = hash;
+    for (const auto& [path, hash] : TreeHashes(to)) seen.recovered[(volume + "/").append(path)] = hash;
   }
   return seen;
 }

@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path DamagedCopy(const fs::path& original, const std::string& name, std::int64_t offset, const std::string& bytes) {
-  const fs::path copy = testsupport::ScratchDir("cli-damage-" + name) / original.filename();
+  fs::path copy = testsupport::ScratchDir("cli-damage-" + name) / original.filename();
   fs::copy_file(original, copy, fs::copy_options::overwrite_existing);
   std::fstream file(copy, std::ios::in | std::ios::out | std::ios::binary);
   file.seekp(offset);
@@ -127,7 +127,7 @@ TEST(CliDamage, DrivesOffersTheVolumeOfAWipedTable) {
   REQUIRE_FIXTURE(fat, "fat16-basic");
   const fs::path disk = testsupport::ScratchDir("cli-damage-lost") / "disk.img";
   std::ofstream(disk, std::ios::binary).close();
-  fs::resize_file(disk, fs::file_size(fat) + 2 * (1 << 20));
+  fs::resize_file(disk, fs::file_size(fat) + (std::uintmax_t{2} << 20));
   {
     std::ifstream in(fat, std::ios::binary);
     std::fstream out(disk, std::ios::in | std::ios::out | std::ios::binary);

@@ -194,7 +194,7 @@ TEST(CliReport, JsonReportHoldsFailuresAndParses) {
   const auto folder = testsupport::ScratchDir("cli-report-json");
   const auto cut = folder / "cut.img";
   fs::copy_file(image, cut);
-  fs::resize_file(cut, 2560 * 4096);
+  fs::resize_file(cut, std::uintmax_t{2560} * 4096);
   const auto report = folder / "report.json";
   const auto run = RunCli({"recover", cut.string(), "docs/notes.txt", "docs/letter.txt", "--to",
                            (folder / "out").string(), "--report", report.string()});

@@ -119,7 +119,7 @@ TEST(CliCat, WritesContentOfDeletedFilesAndStreams) {
 
 // A FAT image with many deleted files (fileN.bin, 4096 + N bytes), made with mtools.
 fs::path ManyDeletedFiles(const fs::path& folder, int count) {
-  const fs::path image = folder / "many.img";
+  fs::path image = folder / "many.img";
   const fs::path source = folder / "files";
   fs::create_directories(source);
   for (int i = 0; i < count; ++i) {

@@ -54,4 +54,4 @@ char16_t DriveLetterFor(const std::filesystem::path& image);
 #define REQUIRE_CORPUS(var, relative)                                                                        \
   const auto var##_opt = ::testsupport::CorpusImage(relative);                                               \
   if (!var##_opt) GTEST_SKIP() << "corpus image not available: " << ::testsupport::CorpusDir() / (relative); \
-  const std::filesystem::path var = *var##_opt
+  const std::filesystem::path& var = *var##_opt

@@ -162,9 +162,9 @@ bool Decoder::ReadFrame(std::int64_t segment, std::int64_t length, std::uint8_t 
   int hMax = 1;
   int vMax = 1;
   for (int i = 0; i < *count; ++i) {
-    const auto id = source_.Byte(segment + 6 + 3 * i);
-    const auto factors = source_.Byte(segment + 7 + 3 * i);
-    const auto quant = source_.Byte(segment + 8 + 3 * i);
+    const auto id = source_.Byte(segment + 6 + std::int64_t{3} * i);
+    const auto factors = source_.Byte(segment + 7 + std::int64_t{3} * i);
+    const auto quant = source_.Byte(segment + 8 + std::int64_t{3} * i);
     if (!id || !factors || !quant || *quant > 3) return false;
     Component component;
     component.id = *id;
@@ -178,8 +178,8 @@ bool Decoder::ReadFrame(std::int64_t segment, std::int64_t length, std::uint8_t 
   }
   const auto w = static_cast<std::int64_t>(*width);
   const auto h = static_cast<std::int64_t>(*height);
-  mcusWide_ = (w + 8 * hMax - 1) / (8 * hMax);
-  mcusHigh_ = (h + 8 * vMax - 1) / (8 * vMax);
+  mcusWide_ = (w + std::int64_t{8} * hMax - 1) / (std::int64_t{8} * hMax);
+  mcusHigh_ = (h + std::int64_t{8} * vMax - 1) / (std::int64_t{8} * vMax);
   std::int64_t blocks = 0;
   for (Component& component : components_) {
     component.blocksWide = ((w * component.h + hMax - 1) / hMax + 7) / 8;
@@ -248,8 +248,8 @@ bool Decoder::ReadScan(std::int64_t segment, std::int64_t length, Scan& scan) {
   const auto count = source_.Byte(segment);
   if (!count || *count < 1 || *count > 4 || length != 6 + 2 * static_cast<std::int64_t>(*count)) return false;
   for (int i = 0; i < *count; ++i) {
-    const auto id = source_.Byte(segment + 1 + 2 * i);
-    const auto tables = source_.Byte(segment + 2 + 2 * i);
+    const auto id = source_.Byte(segment + 1 + std::int64_t{2} * i);
+    const auto tables = source_.Byte(segment + 2 + std::int64_t{2} * i);
     if (!id || !tables) return false;
     const auto it =
         std::find_if(components_.begin(), components_.end(), [&](const Component& c) { return c.id == *id; });

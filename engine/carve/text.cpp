@@ -12,7 +12,7 @@ namespace {
 constexpr auto kPlain = [] {
   std::array<bool, 256> plain{};
   for (int c = 0x20; c < 0x7F; ++c) plain[static_cast<std::size_t>(c)] = true;
-  for (const char c : {'\t', '\n', '\r', '\f'}) plain[static_cast<std::size_t>(c)] = true;
+  for (const char c : {'\t', '\n', '\r', '\f'}) plain[static_cast<unsigned char>(c)] = true;
   return plain;
 }();
 

@@ -37,8 +37,8 @@ def main():
     types = sorted({e['type'] for e in two})
     print(f"{'TYPE':6} {'FILES':>5}", end='')
     tools = []
-    for spec in sys.argv[2:]:
-        tool, paths = spec.split('=', 1)
+    for argument in sys.argv[2:]:
+        tool, paths = argument.split('=', 1)
         tools.append((tool, *(paths.split(',') + [None])[:2]))
         print(f" {tool + ' exact':>15} {tool + ' wrong':>15}", end='')
     print()

@@ -143,11 +143,12 @@ void CarveTest::initTestCase() {
   again.push_back(image);
   QCOMPARE(testsupport::RunCommand(again).exitCode, 0);
 
-  // A disk of 1 GiB without a file system (sparse): one picture near its start, one at its end.
+  // A disk of 8 GiB without a file system (sparse): one picture near its start, one at its end, far
+  // enough that a quick machine cannot reach it between the first find and the stop.
   bare_ = work_ + QStringLiteral("/bare.img");
   QFile bare(bare_);
   QVERIFY(bare.open(QIODevice::WriteOnly));
-  const qint64 size = qint64{1} << 30;
+  const qint64 size = qint64{8} << 30;
   QVERIFY(bare.resize(size));
   QVERIFY(bare.seek(1 << 20) && bare.write(png_) == png_.size());
   QVERIFY(bare.seek(size - (1 << 20)) && bare.write(lastPng_) == lastPng_.size());
